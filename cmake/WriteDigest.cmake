@@ -1,0 +1,10 @@
+file(SHA256 "${INPUT}" digest)
+set(content "#pragma once\n#define QUENZIT_KERNEL_DIGEST \"${digest}\"\n")
+# Rewrite only on change so that a rebuild of an unchanged kernel recompiles nothing.
+if(EXISTS "${OUTPUT}")
+  file(READ "${OUTPUT}" old)
+  if(old STREQUAL content)
+    return()
+  endif()
+endif()
+file(WRITE "${OUTPUT}" "${content}")

@@ -1,0 +1,97 @@
+// The desktop runner: loads the application library by name, registers the plug-ins with their
+// registrar, then hands control to the application.
+#include "quenzit/channel.h"
+#include "skerrin_plugin_c_api.h"
+
+#include <cstdio>
+#include <string>
+
+#if defined(_WIN32)
+#  include <windows.h>
+#else
+#  include <dlfcn.h>
+#  include <climits>
+#  include <unistd.h>
+#endif
+
+namespace {
+
+using AppMain = int (*)(int argc, char** argv, QzMessenger* messenger);
+
+std::string executableDir()
+{
+#if defined(_WIN32)
+    wchar_t buffer[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
+    std::wstring path(buffer, n);
+    path.resize(path.find_last_of(L"\\/") + 1);
+    int size = WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(size > 0 ? size - 1 : 0, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, out.data(), size, nullptr, nullptr);
+    return out;
+#else
+    char buffer[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    std::string path(buffer, n > 0 ? n : 0);
+    return path.substr(0, path.find_last_of('/') + 1);
+#endif
+}
+
+AppMain loadApp(std::string& error)
+{
+#if defined(_WIN32)
+    const std::string path = executableDir() + "app.dll";
+    HMODULE module = LoadLibraryA(path.c_str());
+    if (!module) {
+        error = "cannot load " + path;
+        return nullptr;
+    }
+    auto entry = reinterpret_cast<AppMain>(GetProcAddress(module, "QuenzitAppMain"));
+#else
+    const std::string path = executableDir() + "libapp.so";
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        error = dlerror();
+        return nullptr;
+    }
+    auto entry = reinterpret_cast<AppMain>(dlsym(module, "QuenzitAppMain"));
+#endif
+    if (!entry)
+        error = "entry point QuenzitAppMain missing in " + path;
+    return entry;
+}
+
+struct Plugin {
+    const char* name;
+    void (*registerWith)(QzRegistrar*);
+};
+
+// The generated plug-in list of this build.
+constexpr Plugin kPlugins[] = {
+    {"skerrin", SkerrinCApiRegisterWithRegistrar},
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    AppMain appMain = loadApp(error);
+    if (!appMain) {
+        std::fprintf(stderr, "quenzit: %s\n", error.c_str());
+        return 1;
+    }
+
+    QzMessenger* messenger = QzMessengerCreate();
+    for (const auto& plugin : kPlugins) {
+        QzRegistrar* registrar = QzRegistrarCreate(messenger, plugin.name);
+        plugin.registerWith(registrar);
+        QzRegistrarDestroy(registrar);
+    }
+    std::fprintf(stdout, "[RUNNER] channels: %s\n", QzMessengerChannels(messenger));
+    std::fflush(stdout);
+
+    const int code = appMain(argc, argv, messenger);
+    QzMessengerDestroy(messenger);
+    return code;
+}
