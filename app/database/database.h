@@ -1,0 +1,137 @@
+#pragma once
+
+#include "database/outcome.h"
+#include "database/sqlite_connection.h"
+
+#include <QObject>
+#include <QThreadPool>
+
+#include <qcoro/qcorotask.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace quenzit::db {
+
+using TableSet = std::set<std::string, std::less<>>;
+
+// Write statements collected in order and run in one transaction.
+class Batch {
+public:
+    struct Write {
+        Statement statement;
+        std::string table;
+        bool isDelete = false;
+    };
+
+    void add(Statement statement, std::string_view table, bool isDelete = false)
+    {
+        m_writes.push_back({std::move(statement), std::string(table), isDelete});
+    }
+    const std::vector<Write>& writes() const { return m_writes; }
+    bool empty() const { return m_writes.empty(); }
+
+private:
+    std::vector<Write> m_writes;
+};
+
+// The upgrade from an older stored schema version; runs on the worker inside the opening.
+using UpgradeStep = std::function<void(SqliteConnection&, int oldVersion, int newVersion)>;
+
+class WatchSubscription;
+
+// The local database: one SQLite file served by one background worker that runs one statement
+// at a time, in the order received. It opens on its first statement; callers await results on
+// their own thread. Watched queries run again after every write to a table they read.
+class Database : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int schemaVersion = 2;
+
+    struct Options {
+        // Called on the worker when the first statement arrives.
+        std::function<std::string()> path;
+        UpgradeStep upgrade;
+    };
+
+    explicit Database(Options options, QObject* parent = nullptr);
+    ~Database() override;
+
+    QCoro::Task<Rows> select(Statement statement);
+    QCoro::Task<ExecResult> write(Statement statement, std::string_view table, bool isDelete = false);
+    // Runs the statements `fill` adds in one transaction; every watched query over a touched table
+    // runs again once afterwards.
+    QCoro::Task<void> batch(const std::function<void(Batch&)>& fill);
+    QCoro::Task<void> batch(Batch batch);
+
+    // Runs `convert` over the rows on the worker and hands the result (or the error of the query or
+    // conversion) to `onResult` on this object's thread: once now, then after every write to
+    // one of `reads`. Ends when the subscription is dropped.
+    template <class T>
+    WatchSubscription watch(Statement statement, TableSet reads, std::function<T(const Rows&)> convert,
+                            std::function<void(Outcome<T>)> onResult);
+
+    // Closes the file for good (clearing all data); every later statement fails.
+    QCoro::Task<void> close();
+
+    // Runs `job` on the worker with the open connection (used by operations spanning statements).
+    template <class T>
+    QCoro::Task<T> run(std::function<T(SqliteConnection&)> job, TableSet writes = {});
+
+    // The tables that count as changed when `table` is written (a delete also changes the tables
+    // whose rows refer to the deleted ones).
+    static TableSet affectedTables(std::string_view table, bool isDelete);
+
+private:
+    struct Watcher {
+        TableSet reads;
+        std::function<void()> runAndDeliver; // worker only
+        std::atomic<bool> alive{true};
+    };
+    friend class WatchSubscription;
+
+    SqliteConnection& connection(); // worker only
+    void open();                    // worker only
+    void notifyWritten(const TableSet& tables); // worker only
+    std::uint64_t addWatcher(std::shared_ptr<Watcher> watcher);
+    void removeWatcher(std::uint64_t id);
+    template <class T>
+    QCoro::Task<Outcome<T>> onWorker(std::function<T()> job);
+
+    Options m_options;
+    QThreadPool m_pool;
+
+    // Worker-owned state.
+    enum class State { NotOpened, Open, Failed, Closed };
+    State m_state = State::NotOpened;
+    std::string m_failure;
+    std::unique_ptr<SqliteConnection> m_connection;
+
+    std::mutex m_watchMutex;
+    std::uint64_t m_nextWatcher = 1;
+    std::map<std::uint64_t, std::shared_ptr<Watcher>> m_watchers;
+};
+
+// Keeps a watched query alive; dropping it stops deliveries.
+class WatchSubscription {
+public:
+    WatchSubscription() = default;
+    WatchSubscription(Database* database, std::uint64_t id) : m_database(database), m_id(id) {}
+    WatchSubscription(WatchSubscription&& other) noexcept { *this = std::move(other); }
+    WatchSubscription& operator=(WatchSubscription&& other) noexcept;
+    ~WatchSubscription() { cancel(); }
+    void cancel();
+    bool active() const { return m_database != nullptr; }
+
+private:
+    Database* m_database = nullptr;
+    std::uint64_t m_id = 0;
+};
+
+} // namespace quenzit::db
+
+#include "database/database_impl.h"
