@@ -19,8 +19,8 @@ LocalizationBridge::LocalizationBridge()
 
 LocalizationBridge* LocalizationBridge::instance()
 {
-    static LocalizationBridge* bridge = new LocalizationBridge();
-    return bridge;
+    static LocalizationBridge bridge;
+    return &bridge;
 }
 
 LocalizationBridge* LocalizationBridge::create(QQmlEngine*, QJSEngine*)
