@@ -136,16 +136,28 @@ TEST(MessageCatalogue, CellsWhoseTextIsGiven)
     }
 }
 
-TEST(MessageCatalogue, KeysReachedOnlyByNameHaveNoAccessorButAnEnglishDefault)
+// Keys formed at run time have no accessor; keys also shown through code named in advance do.
+template <typename T> constexpr bool hasGlobal = requires(const T& t) { t.global(); };
+template <typename T> constexpr bool hasActionStart = requires(const T& t) { t.action_start(); };
+template <typename T> constexpr bool hasZhCN = requires(const T& t) { t.zh_CN(); };
+template <typename T> constexpr bool hasRequestsDesc = requires(const T& t) { t.requestsDesc(); };
+template <typename T> constexpr bool hasRequests = requires(const T& t) { t.requests(); };
+template <typename T> constexpr bool hasRule = requires(const T& t) { t.rule(); };
+static_assert(!hasGlobal<AppLocalizations> && !hasActionStart<AppLocalizations> &&
+              !hasZhCN<AppLocalizations> && !hasRequestsDesc<AppLocalizations>);
+static_assert(hasRequests<AppLocalizations> && hasRule<AppLocalizations>);
+
+TEST(MessageCatalogue, KeysReachedOnlyByNameAreListedAndCarryAnEnglishDefault)
 {
-    // These keys are formed at run time; the English defaults still carry them so the QML side
-    // can show them, and the generated accessor count leaves them out.
-    const char* nameOnly[] = {"action_mode", "action_proxy", "action_start", "action_tun",
-                              "action_view", "connectionsDesc", "direct", "en", "expand",
-                              "global", "ja", "list", "logsDesc", "min", "requestsDesc",
-                              "resourcesDesc", "ru", "shrink", "tab", "zh_CN"};
-    for (const char* key : nameOnly)
-        EXPECT_TRUE(AppLocalizations::englishDefaults().contains(QString::fromLatin1(key))) << key;
+    const QStringList nameOnly{"action_mode", "action_proxy", "action_start", "action_tun",
+                               "action_view", "connectionsDesc", "direct", "en", "expand",
+                               "global", "ja", "list", "logsDesc", "min", "requestsDesc",
+                               "resourcesDesc", "ru", "shrink", "tab", "zh_CN"};
+    for (const QString& key : nameOnly) {
+        const auto it = AppLocalizations::englishDefaults().constFind(key);
+        ASSERT_NE(it, AppLocalizations::englishDefaults().constEnd()) << key.toStdString();
+        EXPECT_EQ(it->kind, Kind::fixed) << key.toStdString();
+    }
 }
 
 struct BadCatalogue {

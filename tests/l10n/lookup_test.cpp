@@ -23,6 +23,11 @@ struct StartupRow {
     const char* shownCancel;         // `cancel` once the host has loaded its pick
 };
 
+void PrintTo(const StartupRow& row, std::ostream* out)
+{
+    *out << row.startupName;
+}
+
 class StartupTable : public LocalizationTest, public ::testing::WithParamInterface<StartupRow> {};
 
 TEST_P(StartupTable, LoadsTheRequestedLocaleThenTheHostPick)
