@@ -228,3 +228,29 @@ TEST_F(LocalizationTest, GenericLookupsRefuseKeysOfAnotherKind)
 
 } // namespace
 } // namespace quenzit
+
+namespace quenzit {
+namespace {
+
+TEST_F(LocalizationTest, HostFollowsTheSystemListOrTheChosenLanguageAlone)
+{
+    const QList<LocaleValue> system{{"pt", std::nullopt, "BR"}, {"ja", std::nullopt, "JP"}};
+    LocalizationHost host;
+    ASSERT_TRUE(host.update(std::nullopt, system));
+    EXPECT_EQ(host.pickedLocale(), (LocaleValue{"ja", std::nullopt, std::nullopt}));
+    EXPECT_EQ(currentAppLocalizations().confirm(), QStringLiteral("確認"));
+
+    ASSERT_TRUE(host.update(LocaleValue{"ru", std::nullopt, std::nullopt}, system));
+    EXPECT_EQ(currentAppLocalizations().confirm(), QStringLiteral("Подтвердить"));
+
+    // A chosen language the application lacks does not fall through to the system list.
+    ASSERT_TRUE(host.update(LocaleValue{"pt", std::nullopt, std::nullopt}, system));
+    EXPECT_EQ(host.pickedLocale(), (LocaleValue{"en", std::nullopt, std::nullopt}));
+    EXPECT_EQ(currentAppLocalizations().confirm(), QStringLiteral("Confirm"));
+
+    ASSERT_TRUE(host.update(std::nullopt, system));
+    EXPECT_EQ(currentAppLocalizations().confirm(), QStringLiteral("確認"));
+}
+
+} // namespace
+} // namespace quenzit
