@@ -1,4 +1,5 @@
 // The one entry point of the application library, called by the desktop runner.
+#include "l10n/localization_startup.h"
 #include "main/unix_signal_quit.h"
 #include "quenzit/channel.h"
 
@@ -30,6 +31,7 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     QObject::connect(&signalQuit, &quenzit::UnixSignalQuit::quitRequested, &application,
                      &QGuiApplication::quit);
 
+    quenzit::loadStartupLocalization(std::nullopt);
     QQmlApplicationEngine engine;
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &application,
                      [](QObject* object, const QUrl&) {

@@ -1,0 +1,47 @@
+import QtQuick
+import QtTest
+import Quenzit
+
+TestCase {
+    name: "Localization"
+
+    Text { id: confirmLabel; text: L10n.tr.text("confirm") }
+    Text { id: modeLabel; text: L10n.tr.byName("global") }
+    Text { id: emptyLabel; text: L10n.tr.format("emptyTip", "SSID") }
+    Text { id: agoLabel; text: L10n.tr.plural("minutesAgo", 21) }
+
+    function cleanup() {
+        L10n.localeSetting = "en"
+    }
+
+    function test_bound_texts_follow_the_language() {
+        const rows = [
+            { setting: "en", confirm: "Confirm", mode: "Global", empty: "SSID cannot be empty", ago: "21 minutes ago" },
+            { setting: "ru", confirm: "Подтвердить", mode: "Глобальный", empty: "SSID не может быть пустым", ago: "21 минута назад" },
+            { setting: "ja", confirm: "確認", mode: "グローバル", empty: "SSIDは空欄にできません", ago: "21分前" },
+            { setting: "zh_CN", confirm: "确定", mode: "全局", empty: "SSID不能为空", ago: "21 分钟前" },
+            { setting: "en", confirm: "Confirm", mode: "Global", empty: "SSID cannot be empty", ago: "21 minutes ago" },
+        ]
+        for (const row of rows) {
+            L10n.localeSetting = row.setting
+            compare(L10n.localeName, row.setting)
+            compare(confirmLabel.text, row.confirm, row.setting)
+            compare(modeLabel.text, row.mode, row.setting)
+            compare(emptyLabel.text, row.empty, row.setting)
+            compare(agoLabel.text, row.ago, row.setting)
+        }
+    }
+
+    function test_a_supported_locale_with_a_country_shows_its_language() {
+        L10n.localeSetting = "ru_RU"
+        compare(L10n.localeName, "ru")
+        compare(confirmLabel.text, "Подтвердить")
+        L10n.localeSetting = "pt_BR"
+        compare(L10n.localeName, "en")
+        compare(confirmLabel.text, "Confirm")
+    }
+
+    function test_supported_locales_are_offered_in_order() {
+        compare(L10n.supportedLocales, ["en", "ja", "ru", "zh_CN"])
+    }
+}
