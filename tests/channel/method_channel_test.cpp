@@ -141,9 +141,11 @@ TEST_F(MethodChannelTest, ALaterAnswerArrivesOnceAndNotAfterTeardown)
 TEST_F(MethodChannelTest, ADestroyedChannelLeavesItsSuccessorsHandlerInPlace)
 {
     auto older = std::make_unique<MethodChannel>(plugins, "wifi_ssid");
-    older->setMethodCallHandler([](const MethodCall&, std::unique_ptr<MethodResult> result) { result->success("old"); });
+    older->setMethodCallHandler(
+        [](const MethodCall&, std::unique_ptr<MethodResult> result) { result->success("old"); });
     MethodChannel newer(plugins, "wifi_ssid");
-    newer.setMethodCallHandler([](const MethodCall&, std::unique_ptr<MethodResult> result) { result->success("new"); });
+    newer.setMethodCallHandler(
+        [](const MethodCall&, std::unique_ptr<MethodResult> result) { result->success("new"); });
     older.reset();
 
     MethodChannel dart(app, "wifi_ssid");

@@ -47,7 +47,8 @@ int main()
                                      ++answers;
                                      std::printf("%s: %s\n", method.c_str(), describe(value).c_str());
                                  },
-                                 [&](const std::string& code, const std::string& message, const EncodableValue& details) {
+                                 [&](const std::string& code, const std::string& message,
+                                     const EncodableValue& details) {
                                      ++answers;
                                      std::printf("%s: error %s \"%s\" %s\n", method.c_str(), code.c_str(),
                                                  message.c_str(), describe(details).c_str());

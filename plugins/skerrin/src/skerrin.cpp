@@ -45,9 +45,10 @@ void Skerrin::RegisterWithRegistrar(PluginRegistrar& registrar, std::unique_ptr<
     channelHolder = std::make_unique<MethodChannel>(registrar.messenger(), kChannelName);
     auto plugin = std::make_unique<Skerrin>(std::move(wlan));
     // The registrar owns the plug-in and outlives every message the channel can receive.
-    channelHolder->setMethodCallHandler([raw = plugin.get()](const MethodCall& call, std::unique_ptr<MethodResult> result) {
-        raw->HandleMethodCall(call, std::move(result));
-    });
+    channelHolder->setMethodCallHandler(
+        [raw = plugin.get()](const MethodCall& call, std::unique_ptr<MethodResult> result) {
+            raw->HandleMethodCall(call, std::move(result));
+        });
     registrar.addPlugin(std::move(plugin));
 }
 
