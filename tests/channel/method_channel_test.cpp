@@ -56,7 +56,7 @@ TEST_F(MethodChannelTest, AnswersEachCallExactlyOnceWhateverTheHandlerDoes)
             result->notImplemented();
         }
     });
-    MethodChannel dart(app, "proxy");
+    MethodChannel appChannel(app, "proxy");
 
     const EncodableValue arguments(EncodableMap{{"port", int32_t{7890}}, {"id", int64_t{1} << 62}});
     const std::vector<std::tuple<std::string, Answer::Kind, EncodableValue>> cases = {
@@ -68,12 +68,12 @@ TEST_F(MethodChannelTest, AnswersEachCallExactlyOnceWhateverTheHandlerDoes)
     };
     for (const auto& [method, kind, value] : cases) {
         SCOPED_TRACE(method);
-        const Answer answer = call(dart, method, arguments);
+        const Answer answer = call(appChannel, method, arguments);
         EXPECT_EQ(answer.count, 1);
         EXPECT_EQ(answer.kind, kind);
         EXPECT_EQ(answer.value, value);
     }
-    const Answer failed = call(dart, "fail");
+    const Answer failed = call(appChannel, "fail");
     EXPECT_EQ(failed.code, "E");
     EXPECT_EQ(failed.message, "went wrong");
     EXPECT_EQ(failed.details, EncodableValue(int32_t{42}));
@@ -105,8 +105,8 @@ TEST_F(MethodChannelTest, CarriesMessagesFromThePlugInToTheApp)
 
 TEST_F(MethodChannelTest, AnswersNotImplementedWithoutAHandler)
 {
-    MethodChannel dart(app, "wifi_ssid");
-    const Answer answer = call(dart, "getSsid");
+    MethodChannel appChannel(app, "wifi_ssid");
+    const Answer answer = call(appChannel, "getSsid");
     EXPECT_EQ(answer.kind, Answer::Kind::NotImplemented);
     EXPECT_EQ(answer.count, 1);
 }
@@ -117,12 +117,12 @@ TEST_F(MethodChannelTest, ALaterAnswerArrivesOnceAndNotAfterTeardown)
     MethodChannel native(plugins, "c");
     native.setMethodCallHandler(
         [&](const MethodCall&, std::unique_ptr<MethodResult> result) { kept.push_back(std::move(result)); });
-    MethodChannel dart(app, "c");
+    MethodChannel appChannel(app, "c");
 
     Answer first;
     Answer second;
-    dart.invokeMethod("m", {}, recordInto(first));
-    dart.invokeMethod("m", {}, recordInto(second));
+    appChannel.invokeMethod("m", {}, recordInto(first));
+    appChannel.invokeMethod("m", {}, recordInto(second));
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(first.count, 0);
 
@@ -148,11 +148,11 @@ TEST_F(MethodChannelTest, ADestroyedChannelLeavesItsSuccessorsHandlerInPlace)
         [](const MethodCall&, std::unique_ptr<MethodResult> result) { result->success("new"); });
     older.reset();
 
-    MethodChannel dart(app, "wifi_ssid");
-    EXPECT_EQ(call(dart, "getSsid").value, EncodableValue("new"));
+    MethodChannel appChannel(app, "wifi_ssid");
+    EXPECT_EQ(call(appChannel, "getSsid").value, EncodableValue("new"));
 
     newer.setMethodCallHandler(nullptr);
-    EXPECT_EQ(call(dart, "getSsid").kind, Answer::Kind::NotImplemented);
+    EXPECT_EQ(call(appChannel, "getSsid").kind, Answer::Kind::NotImplemented);
 }
 
 TEST_F(MethodChannelTest, AnswersAMalformedCallWithADecodeError)
