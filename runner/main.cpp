@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #if defined(_WIN32)
 #  include <windows.h>
@@ -82,16 +83,21 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    QzMessenger* messenger = QzMessengerCreate();
+    // The plug-ins get one end of the messenger pair, the app the other.
+    QzMessenger* pluginSide = QzMessengerCreate();
+    QzMessenger* appSide = QzMessengerPeer(pluginSide);
+    std::vector<QzRegistrar*> registrars;
     for (const auto& plugin : kPlugins) {
-        QzRegistrar* registrar = QzRegistrarCreate(messenger, plugin.name);
-        plugin.registerWith(registrar);
-        QzRegistrarDestroy(registrar);
+        registrars.push_back(QzRegistrarCreate(pluginSide, plugin.name));
+        plugin.registerWith(registrars.back());
     }
-    std::fprintf(stdout, "[RUNNER] channels: %s\n", QzMessengerChannels(messenger));
+    std::fprintf(stdout, "[RUNNER] channels: %s\n", QzMessengerChannels(pluginSide));
     std::fflush(stdout);
 
-    const int code = appMain(argc, argv, messenger);
-    QzMessengerDestroy(messenger);
+    const int code = appMain(argc, argv, appSide);
+    // Close the messenger before the plug-ins go, so no message can reach a destroyed plug-in.
+    QzMessengerDestroy(pluginSide);
+    for (auto it = registrars.rbegin(); it != registrars.rend(); ++it)
+        QzRegistrarDestroy(*it);
     return code;
 }
