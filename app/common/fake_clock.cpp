@@ -7,6 +7,27 @@ FakeClock::FakeClock(std::int64_t startEpochMs)
 {
 }
 
+Clock::WallTime FakeClock::now() const
+{
+    tick();
+    return wall_;
+}
+
+Clock::MonotonicTime FakeClock::monotonicNow() const
+{
+    tick();
+    return monotonic_;
+}
+
+void FakeClock::tick() const
+{
+    ++reads_;
+    if (stepPerRead_.count() > 0) {
+        wall_ += std::chrono::duration_cast<WallTime::duration>(stepPerRead_);
+        monotonic_ += std::chrono::duration_cast<MonotonicTime::duration>(stepPerRead_);
+    }
+}
+
 void FakeClock::advance(std::chrono::nanoseconds by)
 {
     if (by.count() <= 0)
