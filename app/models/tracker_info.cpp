@@ -1,18 +1,10 @@
 #include "models/tracker_info.h"
 
-#include "models/date_time_json.h"
+#include "models/record_json.h"
 
 namespace quenzit {
 
 namespace {
-
-const Json& required(const JsonReader& reader, std::string_view key)
-{
-    const Json* value = reader.find(key);
-    if (!value)
-        throw JsonReadError(reader.keyPath(key), "missing");
-    return *value;
-}
 
 std::string trimmedBlanks(const std::string& text)
 {
@@ -31,9 +23,9 @@ TrackerInfo TrackerInfo::fromJson(const Json& json, const std::string& path)
         .id = reader.requiredText("id"),
         .upload = reader.integer("upload", 0),
         .download = reader.integer("download", 0),
-        .start = readJsonDateTime(required(reader, "start"), reader.keyPath("start")),
-        .metadata = Metadata::fromJson(required(reader, "metadata"), reader.keyPath("metadata")),
-        .chains = readJsonTextList(required(reader, "chains"), reader.keyPath("chains")),
+        .start = readJsonDateTime(requiredJsonValue(reader, "start"), reader.keyPath("start")),
+        .metadata = Metadata::fromJson(requiredJsonValue(reader, "metadata"), reader.keyPath("metadata")),
+        .chains = readJsonTextList(requiredJsonValue(reader, "chains"), reader.keyPath("chains")),
         .rule = reader.requiredText("rule"),
         .rulePayload = reader.requiredText("rulePayload"),
         .downloadSpeed = reader.optionalInteger("downloadSpeed"),
