@@ -118,6 +118,8 @@ TEST_F(Async, WithTimeoutGivesTheHandlerResultAtTheLimitAndCleansUp300msLater)
         EXPECT_EQ(probe.value, c.value);
         EXPECT_EQ(probe.finishedAt, c.finishedAt);
         EXPECT_EQ(cleanedAt, 1300ms);
+        never.safeComplete(0); // lets the abandoned operation end; its late result is ignored
+        EXPECT_EQ(probe.value, c.value);
     }
 }
 
@@ -134,6 +136,7 @@ TEST_F(Async, WithTimeoutPassesErrorsThroughAndAwaitsAnAsynchronousHandler)
     EXPECT_EQ(failed.finishedAt, 0ms);
     EXPECT_EQ(slowHandler.value, -2);
     EXPECT_EQ(slowHandler.finishedAt, 1050ms);
+    never.safeComplete(0);
 }
 
 TEST_F(Async, CompleterReleasesEveryWaiterOnceAndIgnoresALateSafeCompletion)
