@@ -43,6 +43,8 @@ private:
 using UpgradeStep = std::function<void(SqliteConnection&, int oldVersion, int newVersion)>;
 
 class WatchSubscription;
+template <class T>
+class Query;
 
 // The local database: one SQLite file served by one background worker that runs one statement
 // at a time, in the order received. It opens on its first statement; callers await results on
@@ -93,6 +95,8 @@ private:
         std::atomic<bool> alive{true};
     };
     friend class WatchSubscription;
+template <class T>
+class Query;
 
     SqliteConnection& connection(); // worker only
     void open();                    // worker only
@@ -130,6 +134,41 @@ public:
 private:
     Database* m_database = nullptr;
     std::uint64_t m_id = 0;
+};
+
+// A query that can be read once or watched: the statement, the tables it reads and the conversion
+// of its rows, which runs on the worker.
+template <class T>
+class Query {
+public:
+    Query(Database* database, Statement statement, TableSet reads, std::function<T(const Rows&)> convert)
+        : m_database(database), m_statement(std::move(statement)), m_reads(std::move(reads)),
+          m_convert(std::move(convert))
+    {
+    }
+
+    QCoro::Task<T> get() const
+    {
+        std::function<T(SqliteConnection&)> job = [statement = m_statement,
+                                                   convert = m_convert](SqliteConnection& connection) {
+            return convert(connection.query(statement));
+        };
+        auto value = co_await m_database->run<T>(std::move(job));
+        co_return value;
+    }
+
+    WatchSubscription watch(std::function<void(Outcome<T>)> onResult) const
+    {
+        return m_database->watch<T>(m_statement, m_reads, m_convert, std::move(onResult));
+    }
+
+    const Statement& statement() const { return m_statement; }
+
+private:
+    Database* m_database;
+    Statement m_statement;
+    TableSet m_reads;
+    std::function<T(const Rows&)> m_convert;
 };
 
 } // namespace quenzit::db
