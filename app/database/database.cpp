@@ -1,6 +1,10 @@
 #include "database/database.h"
 
 #include "database/schema.h"
+#include "database/icon_records_dao.h"
+#include "database/profiles_dao.h"
+#include "database/proxy_groups_dao.h"
+#include "database/rules_dao.h"
 
 namespace quenzit::db {
 
@@ -18,6 +22,7 @@ Database::Database(Options options, QObject* parent) : QObject(parent), m_option
 
 Database::~Database()
 {
+    // The data-access objects go first; they hold no statement of their own.
     m_pool.waitForDone();
     m_connection.reset();
 }

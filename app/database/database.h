@@ -2,6 +2,11 @@
 
 #include "database/outcome.h"
 #include "database/sqlite_connection.h"
+#include "models/profile.h"
+#include "models/profile_rule_link.h"
+#include "models/proxy_group.h"
+#include "models/rule.h"
+#include "models/script.h"
 
 #include <QObject>
 #include <QThreadPool>
@@ -43,6 +48,13 @@ private:
 using UpgradeStep = std::function<void(SqliteConnection&, int oldVersion, int newVersion)>;
 
 class WatchSubscription;
+template <class T>
+class Query;
+class ProfilesDao;
+class ScriptsDao;
+class RulesDao;
+class ProxyGroupsDao;
+class IconRecordsDao;
 
 // The local database: one SQLite file served by one background worker that runs one statement
 // at a time, in the order received. It opens on its first statement; callers await results on
@@ -78,6 +90,22 @@ public:
     // Closes the file for good (clearing all data); every later statement fails.
     QCoro::Task<void> close();
 
+    // The data-access objects, created on first use; they share this database's worker.
+    ProfilesDao& profilesDao();
+    ScriptsDao& scriptsDao();
+    RulesDao& rulesDao();
+    ProxyGroupsDao& proxyGroupsDao();
+    IconRecordsDao& iconRecordsDao();
+
+    // Moves older stored data in, in one batch: profiles upserted with their own order, scripts,
+    // rules and links replaced, proxy groups replaced. Writes nothing when there are no profiles,
+    // scripts, rules or links.
+    QCoro::Task<void> restore(std::vector<Profile> profiles, std::vector<Script> scripts, std::vector<Rule> rules,
+                              std::vector<ProfileRuleLink> links, std::vector<ProxyGroup> proxyGroups);
+    // Starts a profile's custom groups and rules from the given ones, in one batch.
+    QCoro::Task<void> setProfileCustomData(std::int64_t profileId, std::vector<ProxyGroup> proxyGroups,
+                                           std::vector<Rule> rules);
+
     // Runs `job` on the worker with the open connection (used by operations spanning statements).
     template <class T>
     QCoro::Task<T> run(std::function<T(SqliteConnection&)> job, TableSet writes = {});
@@ -111,10 +139,20 @@ private:
     std::string m_failure;
     std::unique_ptr<SqliteConnection> m_connection;
 
+    std::unique_ptr<ProfilesDao> m_profilesDao;
+    std::unique_ptr<ScriptsDao> m_scriptsDao;
+    std::unique_ptr<RulesDao> m_rulesDao;
+    std::unique_ptr<ProxyGroupsDao> m_proxyGroupsDao;
+    std::unique_ptr<IconRecordsDao> m_iconRecordsDao;
+
     std::mutex m_watchMutex;
     std::uint64_t m_nextWatcher = 1;
     std::map<std::uint64_t, std::shared_ptr<Watcher>> m_watchers;
 };
+
+// The process-wide database: "database.sqlite" in the home directory, upgraded from older
+// versions on its first statement.
+Database& database();
 
 // Keeps a watched query alive; dropping it stops deliveries.
 class WatchSubscription {
@@ -130,6 +168,41 @@ public:
 private:
     Database* m_database = nullptr;
     std::uint64_t m_id = 0;
+};
+
+// A query that can be read once or watched: the statement, the tables it reads and the conversion
+// of its rows, which runs on the worker.
+template <class T>
+class Query {
+public:
+    Query(Database* database, Statement statement, TableSet reads, std::function<T(const Rows&)> convert)
+        : m_database(database), m_statement(std::move(statement)), m_reads(std::move(reads)),
+          m_convert(std::move(convert))
+    {
+    }
+
+    QCoro::Task<T> get() const
+    {
+        std::function<T(SqliteConnection&)> job = [statement = m_statement,
+                                                   convert = m_convert](SqliteConnection& connection) {
+            return convert(connection.query(statement));
+        };
+        auto value = co_await m_database->run<T>(std::move(job));
+        co_return value;
+    }
+
+    WatchSubscription watch(std::function<void(Outcome<T>)> onResult) const
+    {
+        return m_database->watch<T>(m_statement, m_reads, m_convert, std::move(onResult));
+    }
+
+    const Statement& statement() const { return m_statement; }
+
+private:
+    Database* m_database;
+    Statement m_statement;
+    TableSet m_reads;
+    std::function<T(const Rows&)> m_convert;
 };
 
 } // namespace quenzit::db

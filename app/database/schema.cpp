@@ -41,6 +41,21 @@ std::string TableDef::createStatement() const
     return sql;
 }
 
+std::string TableDef::upsertStatement() const
+{
+    std::string names, placeholders, updates, keys;
+    for (const auto& column : columns) {
+        const bool first = names.empty();
+        names += (first ? "" : ", ") + quoted(column.name);
+        placeholders += first ? "?" : ", ?";
+        updates += (first ? "" : ", ") + quoted(column.name) + " = excluded." + quoted(column.name);
+    }
+    for (const auto& key : primaryKey)
+        keys += (keys.empty() ? "" : ", ") + quoted(key);
+    return "INSERT INTO " + quoted(name) + " (" + names + ") VALUES (" + placeholders + ") ON CONFLICT (" + keys
+           + ") DO UPDATE SET " + updates;
+}
+
 namespace schema {
 
 const TableDef& profilesTable()

@@ -22,6 +22,8 @@ struct TableDef {
     // CREATE TABLE IF NOT EXISTS "name" ("col" TYPE NULL|NOT NULL [DEFAULT x] [constraint], ...,
     // PRIMARY KEY ("key"));
     std::string createStatement() const;
+    // INSERT of every column that, on a primary-key conflict, updates every column instead.
+    std::string upsertStatement() const;
 };
 
 struct IndexDef {

@@ -1,0 +1,67 @@
+#include "database/database.h"
+
+#include "common/app_path.h"
+#include "common/common_print.h"
+#include "database/icon_records_dao.h"
+#include "database/profiles_dao.h"
+#include "database/proxy_groups_dao.h"
+#include "database/rules_dao.h"
+#include "database/schema_upgrade.h"
+
+namespace quenzit::db {
+
+namespace {
+template <class Dao>
+Dao& lazily(std::unique_ptr<Dao>& member, Database& database)
+{
+    if (!member)
+        member = std::make_unique<Dao>(database);
+    return *member;
+}
+} // namespace
+
+ProfilesDao& Database::profilesDao() { return lazily(m_profilesDao, *this); }
+ScriptsDao& Database::scriptsDao() { return lazily(m_scriptsDao, *this); }
+RulesDao& Database::rulesDao() { return lazily(m_rulesDao, *this); }
+ProxyGroupsDao& Database::proxyGroupsDao() { return lazily(m_proxyGroupsDao, *this); }
+IconRecordsDao& Database::iconRecordsDao() { return lazily(m_iconRecordsDao, *this); }
+
+QCoro::Task<void> Database::restore(std::vector<Profile> profiles, std::vector<Script> scripts,
+                                    std::vector<Rule> rules, std::vector<ProfileRuleLink> links,
+                                    std::vector<ProxyGroup> proxyGroups)
+{
+    if (profiles.empty() && scripts.empty() && rules.empty() && links.empty())
+        co_return;
+    Batch batch;
+    ProfilesDao::putAllWithBatch(batch, profiles);
+    ScriptsDao::setAllWithBatch(batch, scripts);
+    RulesDao::restoreWithBatch(batch, rules, links);
+    ProxyGroupsDao::setAllWithBatch(std::nullopt, batch, proxyGroups);
+    co_await this->batch(std::move(batch));
+}
+
+QCoro::Task<void> Database::setProfileCustomData(std::int64_t profileId, std::vector<ProxyGroup> proxyGroups,
+                                                 std::vector<Rule> rules)
+{
+    Batch batch;
+    ProxyGroupsDao::setAllWithBatch(profileId, batch, proxyGroups);
+    RulesDao::setWithBatch(batch, rules, profileId);
+    co_await this->batch(std::move(batch));
+}
+
+Database& database()
+{
+    static Database instance(Database::Options{
+        [] { return AppPath::instance().databasePath().toStdString(); },
+        [](SqliteConnection& connection, int from, int to) {
+            upgradeSchema(connection, from, to, [](std::string_view text, std::string_view reason) {
+                // Runs on the worker during start-up, before the log list exists: console only.
+                std::string line = "database upgrade left out the unreadable rule \"";
+                line.append(text).append("\": ").append(reason);
+                std::fprintf(stdout, "%s%s\n", CommonPrint::kPrefix.data(), line.c_str());
+            });
+        }});
+    return instance;
+}
+
+} // namespace quenzit::db
