@@ -54,7 +54,7 @@ QString keyText(const K& key);
 namespace detail {
 
 template <class K>
-concept HasQtEnum = std::is_enum_v<K> && QtPrivate::IsQEnumHelper<K>::Value;
+concept HasQtEnum = std::is_enum_v<K> && bool(QtPrivate::IsQEnumHelper<K>::Value);
 
 template <class K>
 concept HasToString = requires(const K& key) {

@@ -223,11 +223,10 @@ auto ProviderContainer::read(const H& holder)
         return holder.project(read(holder.holder()));
     } else {
         auto& element = resolve(holder);
-        StateOf<H> value = element.value();
         if (element.listenerCount() == 0) {
             scheduleDispose(&element);
         }
-        return value;
+        return StateOf<H>(element.value());
     }
 }
 
@@ -237,6 +236,9 @@ Subscription ProviderContainer::listen(const H& holder, F callback, bool fireImm
     if constexpr (IsSelection<H>::value) {
         using U = StateOf<H>;
         auto& element = resolve(holder.holder());
+        if (element.listenerCount() == 0) {
+            scheduleDispose(&element); // in case reading it fails; a listener keeps it
+        }
         auto last = std::make_shared<U>(holder.project(element.value()));
         auto it = element.addListener(
             {nullptr, {},
@@ -258,6 +260,9 @@ Subscription ProviderContainer::listen(const H& holder, F callback, bool fireImm
     } else {
         using S = StateOf<H>;
         auto& element = resolve(holder);
+        if (element.listenerCount() == 0) {
+            scheduleDispose(&element); // in case reading it fails; a listener keeps it
+        }
         element.value();
         auto it = element.addListener(
             {nullptr, {}, [callback](const S* previous, const S& next) { callback(previous, next); }});
@@ -276,11 +281,10 @@ auto ProviderContainer::notifier(const H& holder)
 {
     static_assert(!std::is_void_v<typename H::Notifier>, "only notifier holders have a notifier");
     auto& element = resolve(holder);
-    auto result = std::static_pointer_cast<typename H::Notifier>(element.notifier());
     if (element.listenerCount() == 0) {
         scheduleDispose(&element);
     }
-    return result;
+    return std::static_pointer_cast<typename H::Notifier>(element.notifier());
 }
 
 // ---- element and notifier templates that need the container ---------------------------------
