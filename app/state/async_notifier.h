@@ -25,6 +25,13 @@ public:
     AsyncSource(Stream<T> stream) : m_source(std::in_place_index<1>, std::move(stream)) {}
     AsyncSource(QCoro::Task<T>&& task) : m_source(std::in_place_index<2>, std::move(task)) {}
 
+    // Stays loading until the holder is built again (a holder waiting for the data of one it
+    // watches: the watched holder's next change rebuilds it).
+    static AsyncSource pending()
+    {
+        return AsyncSource(Stream<T>([](auto, auto) { return StreamSubscription(); }));
+    }
+
     std::variant<T, Stream<T>, QCoro::Task<T>>& source() { return m_source; }
 
 private:
@@ -44,8 +51,15 @@ protected:
     {
         stop();
         std::optional<T> carried = previous ? previous->carried() : std::nullopt;
-        AsyncSource<T> source = build();
-        auto& variant = source.source();
+        std::optional<AsyncSource<T>> source;
+        try {
+            source.emplace(build());
+        } catch (...) {
+            // A failing build is the holder's error state, not a failure to read the holder.
+            this->initialize(AsyncValue<T>::error(std::current_exception(), std::move(carried)));
+            return;
+        }
+        auto& variant = source->source();
         if (auto* value = std::get_if<0>(&variant)) {
             this->initialize(AsyncValue<T>::data(std::move(*value)));
             return;

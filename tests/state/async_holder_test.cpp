@@ -135,3 +135,37 @@ TEST_F(AsyncHolderTest, AOneShotHolderReloadsKeepingItsDataAndIgnoresStaleResult
 
 } // namespace
 } // namespace quenzit::test
+
+namespace quenzit::test {
+namespace {
+
+// Tells every change of state, also between data and error.
+const StreamProvider<Labels> rawScriptsProvider{"rawScriptsProvider", Lifetime::autoDispose,
+                                                [](Ref&) { return query->stream(); }};
+
+// Like a script looked up by id: waits for the list's data, fails with the list's error.
+const AsyncProviderFamily<QString, qint64> labelAtProvider{
+    "labelAtProvider", Lifetime::autoDispose, [](Ref& ref, const qint64& index) -> AsyncSource<QString> {
+        const AsyncValue<Labels> labels = ref.watch(rawScriptsProvider);
+        if (labels.isLoading()) {
+            return AsyncSource<QString>::pending();
+        }
+        const Labels& list = labels.value();  // raises the list's error
+        return index < static_cast<qint64>(list.size()) ? list[index] : QString();
+    }};
+
+TEST_F(AsyncHolderTest, AHolderWaitingForAnotherFollowsItsDataAndError)
+{
+    auto subscription = container.listen(labelAtProvider(1), [](const auto*, const auto&) {});
+    EXPECT_TRUE(container.read(labelAtProvider(1)).isLoading());
+    controller.add({"a", "b"});
+    EXPECT_EQ(container.read(labelAtProvider(1)).value(), QStringLiteral("b"));
+    controller.addError(std::make_exception_ptr(std::runtime_error("database is locked")));
+    const auto failed = container.read(labelAtProvider(1));
+    ASSERT_TRUE(failed.hasError());
+    EXPECT_EQ(*failed.valueOrNull(), QStringLiteral("b"));
+    EXPECT_THROW(failed.value(), std::runtime_error);
+}
+
+} // namespace
+} // namespace quenzit::test
