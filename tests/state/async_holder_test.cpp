@@ -131,6 +131,11 @@ TEST_F(AsyncHolderTest, AOneShotHolderReloadsKeepingItsDataAndIgnoresStaleResult
     EXPECT_FALSE(container.exists(fetchedProvider));
     gates.back()->open(5);  // arrives after disposal: dropped
     EXPECT_TRUE(container.read(fetchedProvider).isLoading()) << "a new use starts a new run";
+    for (auto& gate : gates) {
+        if (gate->waiting()) {
+            gate->open(0);  // lets the last run finish so nothing waits past the test
+        }
+    }
 }
 
 } // namespace
