@@ -17,7 +17,8 @@ struct DepthOrder {
 } // namespace
 
 ProviderContainer::ProviderContainer(std::vector<Override> seeds, Post post)
-    : m_post(std::move(post)), m_self(std::make_shared<ProviderContainer*>(this))
+    : m_post(std::move(post)), m_self(std::make_shared<ProviderContainer*>(this)),
+      m_thread(QThread::currentThread())
 {
     if (!m_post) {
         m_post = [](std::function<void()> task) { QTimer::singleShot(0, std::move(task)); };
@@ -26,7 +27,8 @@ ProviderContainer::ProviderContainer(std::vector<Override> seeds, Post post)
 }
 
 ProviderContainer::ProviderContainer(ProviderContainer& parent, std::vector<Override> overrides)
-    : m_parent(&parent), m_root(parent.m_root), m_self(std::make_shared<ProviderContainer*>(this))
+    : m_parent(&parent), m_root(parent.m_root), m_self(std::make_shared<ProviderContainer*>(this)),
+      m_thread(parent.m_thread)
 {
     addOverrides(std::move(overrides));
 }
@@ -78,6 +80,12 @@ const Override* ProviderContainer::findOverride(const void* origin, const void* 
         }
     }
     return nullptr;
+}
+
+void ProviderContainer::assertOwnThread() const
+{
+    Q_ASSERT_X(QThread::currentThread() == m_thread, "ProviderContainer",
+               "state holders are used on the UI thread only; hand workers copies of values");
 }
 
 void ProviderContainer::markDirty(ElementBase* element)

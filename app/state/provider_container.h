@@ -5,6 +5,8 @@
 #include "state/override.h"
 #include "state/subscription.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -88,6 +90,8 @@ public:
     Element<StateOf<H>>& resolve(const H& holder);
     void markDirty(ElementBase* element);
     void flush();
+    // Holders are never shared with other threads; workers get copies of values.
+    void assertOwnThread() const;
     void scheduleDispose(ElementBase* element);
 
 private:
@@ -133,6 +137,7 @@ private:
     std::unordered_map<const void*, std::unique_ptr<ElementBase>> m_elements;
     std::unordered_map<const void*, std::unique_ptr<MemberTableBase>> m_families;
     bool m_tearingDown = false;
+    QThread* m_thread;
 
     // Root only: the rebuild queue ordered by depth, and the pending auto-dispose checks.
     std::vector<ElementBase*> m_dirty;
@@ -190,6 +195,7 @@ Element<StateOf<H>>& ProviderContainer::create(const H& holder, const Override* 
 template <class H>
 Element<StateOf<H>>& ProviderContainer::resolve(const H& holder)
 {
+    assertOwnThread();
     const void* key = keyOf(holder);
     for (ProviderContainer* scope = this; scope; scope = scope->m_parent) {
         if (const Override* override = scope->findOverride(holder.origin(), key)) {

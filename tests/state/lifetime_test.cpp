@@ -117,6 +117,27 @@ TEST_F(LifetimeTest, AWatchingHolderKeepsItsInputsAndReleasesThemWhenItGoes)
     EXPECT_EQ(disposals, 2);
 }
 
+std::vector<int> seenByWatcher;
+const Provider<int> echoProvider{"echoProvider", Lifetime::autoDispose, [](Ref& ref) {
+                                     ref.listen(numberProvider, [](const int*, const int& next) {
+                                         seenByWatcher.push_back(next);
+                                     });
+                                     return 0;
+                                 }};
+
+TEST_F(LifetimeTest, AListenFromAHolderEndsWithThatHolder)
+{
+    seenByWatcher.clear();
+    auto subscription = container.listen(echoProvider, [](const int*, const int&) {});
+    container.notifier(numberProvider)->setState(1);
+    subscription.close();
+    loop.run();
+    EXPECT_FALSE(container.exists(echoProvider));
+    EXPECT_FALSE(container.exists(numberProvider)) << "the ended listen no longer keeps its holder";
+    container.notifier(numberProvider)->setState(2);
+    EXPECT_EQ(seenByWatcher, std::vector<int>{1});
+}
+
 class RealTunEnable : public AutoDisposeNotifierMixin<bool> {
 public:
     bool build() override { return true; }
