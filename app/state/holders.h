@@ -54,6 +54,9 @@ public:
     {
         return overrideWith([value = std::move(value)] { return value; });
     }
+    // For a nested scope: a separate instance of the holder lives in the scope, built as usual,
+    // so that it sees the holders the scope supplies.
+    Override scoped() const { return Override(origin(), {}, nullptr); }
 
 private:
     Factory m_factory;

@@ -17,7 +17,8 @@ public:
 
     const void* origin() const { return m_origin; }
     bool matches(const void* key) const { return !m_matchesKey || (key && m_matchesKey(key)); }
-    // Type-erased std::function<State()>; the holder that made it knows State.
+    // Type-erased std::function<State()>; the holder that made it knows State. Null for a
+    // holder that only lives in a scope and builds as usual.
     const void* start() const { return m_start.get(); }
 
 private:

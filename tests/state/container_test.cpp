@@ -264,6 +264,23 @@ public:
 };
 const NotifierProvider<ProxyGroupNotifier> proxyGroupProvider{"proxyGroupProvider", Lifetime::autoDispose};
 
+const Provider<QString> groupTitleProvider{"groupTitleProvider", Lifetime::autoDispose, [](Ref& ref) {
+                                               const ProxyGroup group = ref.watch(proxyGroupProvider);
+                                               return group.id < 0 ? QStringLiteral("New group") : group.name;
+                                           }};
+
+TEST(Scopes, AHolderPlacedInAScopeSeesTheScopesValues)
+{
+    ManualLoop loop;
+    ProviderContainer root({}, loop.post());
+    ProviderContainer editSheet(root, {proxyGroupProvider.overrideWithValue(ProxyGroup{4, QStringLiteral("Media")}),
+                                       groupTitleProvider.scoped()});
+    ProviderContainer addSheet(root, {proxyGroupProvider.overrideWithValue(ProxyGroup{}), groupTitleProvider.scoped()});
+    EXPECT_EQ(editSheet.read(groupTitleProvider), QStringLiteral("Media"));
+    EXPECT_EQ(addSheet.read(groupTitleProvider), QStringLiteral("New group"));
+    EXPECT_THROW(root.read(groupTitleProvider), StateError);
+}
+
 TEST(Scopes, AScopeSuppliesItsHoldersAndSharesTheRest)
 {
     ManualLoop loop;
