@@ -395,11 +395,11 @@ auto Ref::watch(const H& holder) const
 {
     if constexpr (IsSelection<H>::value) {
         using U = StateOf<H>;
+        if (!m_element->isBuilding()) {
+            return m_element->owner().read(holder);
+        }
         auto& source = m_element->owner().resolve(holder.holder());
         auto last = std::make_shared<U>(holder.project(source.value()));
-        if (!m_element->isBuilding()) {
-            return *last;
-        }
         auto it = source.addListener({m_element,
                                       [last, projection = holder.projection()](const auto& next) {
                                           U projected = projection(next);
@@ -414,8 +414,11 @@ auto Ref::watch(const H& holder) const
         m_element->addDependency(raw, [raw, it] { raw->removeListener(it); }, true);
         return *last;
     } else {
+        if (!m_element->isBuilding()) {
+            return m_element->owner().read(holder);  // outside a build there is nothing to re-run
+        }
         auto& source = m_element->owner().resolve(holder);
-        if (m_element->isBuilding() && !m_element->reuseDependency(&source)) {
+        if (!m_element->reuseDependency(&source)) {
             auto it = source.addListener({m_element, {}, {}});
             auto* raw = &source;
             m_element->addDependency(raw, [raw, it] { raw->removeListener(it); }, false);
