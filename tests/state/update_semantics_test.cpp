@@ -1,0 +1,132 @@
+// How a holder decides that a new value is a change: records by value, held collections by
+// identity, update() storing only a different value.
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace quenzit::test {
+namespace {
+
+static_assert(!HolderState<std::vector<int>>, "plain collections must be held as Shared");
+static_assert(!HolderState<QList<QString>>, "plain collections must be held as Shared");
+static_assert(HolderState<Shared<std::vector<int>>>);
+static_assert(HolderState<Section>);
+
+class SectionSetting : public AutoDisposeNotifierMixin<Section> {
+public:
+    Section build() override { return {}; }
+};
+const NotifierProvider<SectionSetting> sectionSettingProvider{"sectionSettingProvider", Lifetime::keepAlive};
+
+using Names = Shared<std::vector<QString>>;
+class NameList : public AutoDisposeNotifierMixin<Names> {
+public:
+    Names build() override { return Names({QStringLiteral("home"), QStringLiteral("office")}); }
+};
+const NotifierProvider<NameList> nameListProvider{"nameListProvider", Lifetime::keepAlive};
+
+class Flag : public AutoDisposeNotifierMixin<bool> {
+public:
+    bool build() override { return false; }
+};
+const NotifierProvider<Flag> flagProvider{"flagProvider", Lifetime::keepAlive};
+
+// Equal by value only; stamp tells whether a stored value was replaced.
+struct Stamped {
+    int value = 0;
+    int stamp = 0;
+    bool operator==(const Stamped& other) const { return value == other.value; }
+};
+class StampedSetting : public AutoDisposeNotifierMixin<Stamped> {
+public:
+    Stamped build() override { return {1, 1}; }
+};
+const NotifierProvider<StampedSetting> stampedProvider{"stampedProvider", Lifetime::keepAlive};
+
+TEST(UpdateSemantics, RecordChangesNotifyOnlyWhenUnequal)
+{
+    struct Case {
+        const char* what;
+        std::function<void(SectionSetting&)> change;
+        int expectedCalls;
+        Section expected;
+    };
+    const std::vector<Case> cases = {
+        {"store an equal record", [](SectionSetting& n) { n.setState(Section{}); }, 0, Section{}},
+        {"update rebuilding the same record",
+         [](SectionSetting& n) { n.update([](Section s) { return Section{s.port, s.mode}; }); }, 0, Section{}},
+        {"update changing one field",
+         [](SectionSetting& n) {
+             n.update([](Section s) {
+                 s.port = 7891;
+                 return s;
+             });
+         },
+         1, Section{7891, QStringLiteral("rule")}},
+        {"store a different record", [](SectionSetting& n) { n.setState(Section{1, QStringLiteral("global")}); }, 1,
+         Section{1, QStringLiteral("global")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ManualLoop loop;
+        ProviderContainer container({}, loop.post());
+        Heard<Section> heard;
+        auto subscription = container.listen(sectionSettingProvider, heard.callback());
+        c.change(*container.notifier(sectionSettingProvider));
+        EXPECT_EQ(static_cast<int>(heard.calls.size()), c.expectedCalls);
+        EXPECT_EQ(container.read(sectionSettingProvider), c.expected);
+    }
+}
+
+TEST(UpdateSemantics, UpdateWithEqualResultStoresNothing)
+{
+    ManualLoop loop;
+    ProviderContainer container({}, loop.post());
+    auto notifier = container.notifier(stampedProvider);
+    notifier->update([](Stamped s) { return Stamped{s.value, 2}; });
+    EXPECT_EQ(notifier->state().stamp, 1) << "an equal result must not replace the state";
+    notifier->setState(Stamped{1, 3});
+    EXPECT_EQ(notifier->state().stamp, 3) << "a plain store always stores";
+}
+
+TEST(UpdateSemantics, CollectionsCompareByIdentity)
+{
+    ManualLoop loop;
+    ProviderContainer container({}, loop.post());
+    Heard<Names> heard;
+    auto subscription = container.listen(nameListProvider, heard.callback());
+    auto notifier = container.notifier(nameListProvider);
+    const Names before = notifier->state();
+
+    notifier->setState(before);
+    EXPECT_TRUE(heard.calls.empty()) << "the same collection object is never a change";
+
+    notifier->setState(Names(*before));
+    ASSERT_EQ(heard.calls.size(), 1u) << "a new collection with equal elements is a change";
+    EXPECT_TRUE(heard.calls[0].first->isSameAs(before));
+
+    notifier->update([](const Names& names) { return names.with([](auto& list) { list.push_back("cafe"); }); });
+    ASSERT_EQ(heard.calls.size(), 2u);
+    EXPECT_EQ(notifier->state()->size(), 3u);
+    EXPECT_EQ(before->size(), 2u) << "the stored collection is never changed in place";
+}
+
+TEST(UpdateSemantics, BooleanSetToItsValueIsSilent)
+{
+    ManualLoop loop;
+    ProviderContainer container({}, loop.post());
+    Heard<bool> heard;
+    auto subscription = container.listen(flagProvider, heard.callback());
+    auto flag = container.notifier(flagProvider);
+    flag->setState(false);
+    flag->setState(true);
+    flag->setState(true);
+    ASSERT_EQ(heard.calls.size(), 1u);
+    EXPECT_EQ(heard.calls[0].first, false);
+    EXPECT_TRUE(heard.calls[0].second);
+}
+
+} // namespace
+} // namespace quenzit::test
