@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+
+namespace quenzit::helper {
+
+// The program around the helper service: the Windows service host under the service control
+// manager, or, elsewhere, a foreground host that treats SIGTERM as the stop control.
+class ServiceHost {
+public:
+    virtual ~ServiceHost() = default;
+    // The process's exit code.
+    virtual int run() = 0;
+};
+
+std::unique_ptr<ServiceHost> makeServiceHost(int argc, char** argv);
+
+} // namespace quenzit::helper
