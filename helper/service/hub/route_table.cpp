@@ -112,9 +112,12 @@ bool RouteTable::hostAllowed(const std::optional<std::string>& host) const
 {
     if (!host)
         return false;
-    const std::string port = ":" + std::to_string(port_);
     const std::string_view value = trim(*host);
-    return value == "127.0.0.1" + port || equalsIgnoreCase(value, "localhost" + port);
+    const auto colon = value.rfind(':');
+    if (colon == std::string_view::npos || value.substr(colon + 1) != std::to_string(port_))
+        return false;
+    const auto name = value.substr(0, colon);
+    return name == "127.0.0.1" || equalsIgnoreCase(name, "localhost");
 }
 
 HelperReply RouteTable::handle(const HelperRequest& request, const std::function<bool()>& callerIsClient) const
