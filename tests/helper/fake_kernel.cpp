@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 int main(int argc, char** argv)
 {
     if (const char* record = std::getenv("FAKE_KERNEL_RECORD")) {
@@ -16,6 +18,7 @@ int main(int argc, char** argv)
         const std::string tmp = std::string(record) + ".tmp";
         {
             std::ofstream out(tmp, std::ios::binary);
+            out << "pid " << ::getpid() << '\n';
             for (int i = 1; i < argc; ++i)
                 out << std::string(argv[i]).size() << ':' << argv[i] << '\n';
         }
