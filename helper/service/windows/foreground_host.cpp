@@ -46,7 +46,10 @@ std::optional<ForegroundOptions> parseForegroundOptions(
     return options;
 }
 
-ForegroundHost::ForegroundHost(std::vector<std::string> args) : args_(std::move(args)) { }
+ForegroundHost::ForegroundHost(std::vector<std::string> args, std::string expectedDigest)
+    : args_(std::move(args)), expectedDigest_(std::move(expectedDigest))
+{
+}
 
 int ForegroundHost::run()
 {
@@ -61,6 +64,7 @@ int ForegroundHost::run()
 
     std::unique_ptr<boost::asio::signal_set> stopSignals;
     ServiceOptions service;
+    service.expectedDigest = expectedDigest_;
     service.port = options->port;
     service.clientExecutable = resolveBesideService(options->client);
     service.onListening = [](std::uint16_t port) {

@@ -26,11 +26,12 @@ std::optional<ForegroundOptions> parseForegroundOptions(
 // does on its stop control.
 class ForegroundHost final : public ServiceHost {
 public:
-    explicit ForegroundHost(std::vector<std::string> args);
+    ForegroundHost(std::vector<std::string> args, std::string expectedDigest);
     int run() override;
 
 private:
     std::vector<std::string> args_;
+    std::string expectedDigest_;
 };
 
 } // namespace quenzit::helper

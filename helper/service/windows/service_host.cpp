@@ -11,13 +11,14 @@
 
 namespace quenzit::helper {
 
-std::unique_ptr<ServiceHost> makeServiceHost([[maybe_unused]] int argc, [[maybe_unused]] char** argv)
+std::unique_ptr<ServiceHost> makeServiceHost(
+    [[maybe_unused]] int argc, [[maybe_unused]] char** argv, const char* expectedDigest)
 {
 #ifdef _WIN32
     // The service reads no command-line options.
-    return std::make_unique<WindowsServiceHost>();
+    return std::make_unique<WindowsServiceHost>(expectedDigest);
 #else
-    return std::make_unique<ForegroundHost>(std::vector<std::string>(argv + 1, argv + argc));
+    return std::make_unique<ForegroundHost>(std::vector<std::string>(argv + 1, argv + argc), expectedDigest);
 #endif
 }
 

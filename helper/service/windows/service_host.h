@@ -13,6 +13,7 @@ public:
     virtual int run() = 0;
 };
 
-std::unique_ptr<ServiceHost> makeServiceHost(int argc, char** argv);
+// `expectedDigest` is the only kernel digest the service accepts.
+std::unique_ptr<ServiceHost> makeServiceHost(int argc, char** argv, const char* expectedDigest);
 
 } // namespace quenzit::helper

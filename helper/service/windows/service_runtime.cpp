@@ -5,8 +5,6 @@
 #include "../hub/kernel_hub.h"
 #include "../hub/route_table.h"
 
-#include "quenzit/kernel_digest.h"
-
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -28,7 +26,7 @@ int runHelperService(const ServiceOptions& options, const std::function<bool(boo
         return 0;
 
     auto launcher = makeSystemProcessLauncher();
-    KernelHub hub(HubSettings{QUENZIT_KERNEL_DIGEST}, *launcher);
+    KernelHub hub(HubSettings{options.expectedDigest}, *launcher);
     RouteTable routes(hub, options.port);
     ProcessCallerCheck callers(options.clientExecutable);
     ServerSettings settings;

@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace quenzit::helper {
 
 struct ServiceOptions {
+    // The digest a kernel must have to be started, fixed when the service is built.
+    std::string expectedDigest;
     std::uint16_t port = 47890;
     // The only program allowed to start, stop and read the kernel.
     std::filesystem::path clientExecutable;

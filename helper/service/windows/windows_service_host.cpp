@@ -22,6 +22,8 @@ namespace quenzit::helper {
 namespace {
 
 wchar_t kServiceName[] = L"quenzitHelperService";
+// Set once before the dispatcher starts; the service entry, called by the dispatcher, reads it.
+std::string gExpectedDigest;
 constexpr std::uint16_t kPort = 47890;
 
 DWORD WINAPI handleControl(DWORD control, DWORD, LPVOID, LPVOID)
@@ -39,6 +41,7 @@ void WINAPI serviceMain(DWORD argc, LPWSTR* argv)
     (void)args;
 
     ServiceOptions options;
+    options.expectedDigest = gExpectedDigest;
     options.port = kPort;
     options.clientExecutable = resolveBesideService(QUENZIT_HELPER_CLIENT);
     const int code = runHelperService(options, [](boost::asio::io_context&) {
@@ -62,6 +65,11 @@ void WINAPI serviceMain(DWORD argc, LPWSTR* argv)
 }
 
 } // namespace
+
+WindowsServiceHost::WindowsServiceHost(std::string expectedDigest)
+{
+    gExpectedDigest = std::move(expectedDigest);
+}
 
 int WindowsServiceHost::run()
 {

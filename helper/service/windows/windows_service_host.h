@@ -4,6 +4,8 @@
 
 #include "service_host.h"
 
+#include <string>
+
 namespace quenzit::helper {
 
 // Runs under the service control manager: the calling thread becomes the control dispatcher and
@@ -11,6 +13,7 @@ namespace quenzit::helper {
 // and ends with exit code 1.
 class WindowsServiceHost final : public ServiceHost {
 public:
+    explicit WindowsServiceHost(std::string expectedDigest);
     int run() override;
 };
 
