@@ -5,8 +5,8 @@
 #   wine_smoke.sh service <exe> <prefix> <digest header> <wine>
 #     started through wine's service manager, /ping answers the built-in digest over loopback from
 #     Linux, the kernel routes refuse Linux callers, and the stop control ends the process; then the
-#     same service built to accept the stand-in client as its kernel (helper_wine_smoke_service.exe
-#     beside <exe>) serves that client: mismatch, start, captured error output, refusal and stop
+#     same service built to accept the stand-in client as its kernel (wine-smoke/ in the Windows
+#     build folder) serves that client: mismatch, start, captured error output, refusal and stop
 set -u
 mode=$1 exe=$2 prefix=$3 digest_header=$4 wine=$5
 wineserver="$(dirname "$wine")/wineserver"
@@ -76,8 +76,8 @@ case $mode in
     grep -q '^Error: ' <<<"$errors" || fail "no line beginning with \"Error: \" on standard error"
     ;;
   service)
-    smoke=$(dirname "$exe")/helper_wine_smoke_service.exe
-    client=$(dirname "$exe")/helper_wine_client.exe
+    smoke=$(dirname "$exe")/../wine-smoke/helper_wine_smoke_service.exe
+    client=$(dirname "$exe")/../wine-smoke/helper_wine_client.exe
     [[ -f $smoke && -f $client ]] || fail "missing $smoke or $client"
     expected=$(sed -n 's/.*"\([0-9a-f]\{64\}\)".*/\1/p' "$digest_header")
     [[ ${#expected} -eq 64 ]] || fail "no digest in $digest_header"
