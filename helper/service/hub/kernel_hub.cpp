@@ -4,7 +4,6 @@
 #include "held_file.h"
 #include "pipe_name.h"
 
-#include <cstdio>
 #include <exception>
 #include <thread>
 #include <utility>

@@ -94,8 +94,8 @@ public:
         if (seen(key))
             return fail("duplicate key " + inQuotes(key));
         seen(key) = true;
-        currentKey_ = slot;
         // The value must be a string; anything else is caught by the scalar and open callbacks.
+        currentKey_ = slot;
         return true;
     }
 
@@ -104,10 +104,11 @@ public:
         --depth_;
         if (depth_ != 0)
             return true;
+        // A key whose value was not a string has already failed, so an empty slot is a missing key.
         if (!path_)
-            return fail(pathSeen_ ? "invalid type for \"path\", expected a string" : "missing key \"path\"");
+            return fail("missing key \"path\"");
         if (!arg_)
-            return fail(argSeen_ ? "invalid type for \"arg\", expected a string" : "missing key \"arg\"");
+            return fail("missing key \"arg\"");
         result = StartParams{std::move(*path_), std::move(*arg_)};
         return true;
     }
