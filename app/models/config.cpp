@@ -48,6 +48,8 @@ Config Config::fromJson(const Json& json, const CredentialStore& credentials) {
   if (const Json* patch = sectionObject(reader, "patchClashConfig")) {
     config.patchClashConfig = PatchClashConfig::fromJson(*patch, reader.keyPath("patchClashConfig"));
   }
+  config.rules = reader.list<Rule>(
+      "rules", [](const Json& value, const std::string& at) { return Rule::fromJson(value, at); });
   config.excludeSSIDs = reader.textList("excludeSSIDs", {});
   config.ipv6Migrated = reader.boolean("ipv6Migrated", false);
   return config;
@@ -73,6 +75,9 @@ Json toJson(const Config& config) {
   json["proxiesStyleProps"] = toJson(config.proxiesStyleProps);
   json["windowProps"] = toJson(config.windowProps);
   json["patchClashConfig"] = toJson(config.patchClashConfig);
+  Json rules = Json::array();
+  for (const Rule& rule : config.rules) rules.push_back(toJson(rule));
+  json["rules"] = std::move(rules);
   json["excludeSSIDs"] = config.excludeSSIDs;
   json["ipv6Migrated"] = config.ipv6Migrated;
   return json;

@@ -13,6 +13,7 @@
 #include "models/network_props.h"
 #include "models/patch_clash_config.h"
 #include "models/proxies_style_props.h"
+#include "models/rule.h"
 #include "models/theme_props.h"
 #include "models/vpn_props.h"
 #include "models/window_props.h"
@@ -36,6 +37,8 @@ struct Config {
   ProxiesStyleProps proxiesStyleProps;
   WindowProps windowProps;
   PatchClashConfig patchClashConfig;
+  // Legacy list: read and written back, but nothing acts on it; the running system keeps it empty.
+  std::vector<Rule> rules;
   std::vector<std::string> excludeSSIDs;
   // Legacy marker: always written false, never acted on.
   bool ipv6Migrated = false;

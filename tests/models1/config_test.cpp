@@ -42,7 +42,7 @@ TEST_F(ConfigTest, WritesEveryKeyInDeclarationOrderWithNulls) {
   EXPECT_EQ(keys, (std::vector<std::string>{"currentProfileId", "overrideDns", "hotKeyActions",
                                             "appSettingProps", "davProps", "networkProps",
                                             "vpnProps", "themeProps", "proxiesStyleProps",
-                                            "windowProps", "patchClashConfig", "excludeSSIDs",
+                                            "windowProps", "patchClashConfig", "rules", "excludeSSIDs",
                                             "ipv6Migrated"}));
   EXPECT_TRUE(json["currentProfileId"].is_null());
   EXPECT_TRUE(json["davProps"].is_null());
@@ -181,6 +181,8 @@ TEST_F(ConfigTest, OtherFaultsFailTheWholeRead) {
       {R"({"windowProps": {"width": "800"}})", "windowProps.width"},
       {R"({"windowProps": 5})", "windowProps"},
       {R"({"patchClashConfig": {"mixed-port": "7890"}})", "patchClashConfig.mixed-port"},
+      {R"({"rules": {}})", "rules"},
+      {R"({"rules": [{"id": 1, "ruleAction": "DOMAIN-SUFFIX"}]})", "rules[0].ruleAction"},
       {R"({"excludeSSIDs": "home"})", "excludeSSIDs"},
       {R"({"ipv6Migrated": "true"})", "ipv6Migrated"},
       {R"([])", ""},
@@ -260,6 +262,12 @@ TEST_F(ConfigTest, WrittenRecordsReadBackEqual) {
   edited.patchClashConfig.globalUa = "ua";
   edited.patchClashConfig.hosts = {{"nas.lan", "192.168.1.2"}};
   edited.excludeSSIDs = {"home", "office"};
+  Rule rule;
+  rule.id = INT64_C(9007199254740995);
+  rule.ruleAction = RuleAction::SRC_IP_CIDR;
+  rule.content = "10.0.0.0/8";
+  rule.ruleTarget = "DIRECT";
+  edited.rules = {rule};
 
   Config emptyLists;
   emptyLists.appSettingProps.dashboardWidgets.clear();
