@@ -48,6 +48,9 @@ Config Config::fromJson(const Json& json, const CredentialStore& credentials) {
   if (const Json* patch = sectionObject(reader, "patchClashConfig")) {
     config.patchClashConfig = PatchClashConfig::fromJson(*patch, reader.keyPath("patchClashConfig"));
   }
+  config.scripts = reader.list<Script>("scripts", [](const Json& value, const std::string& at) {
+    return Script::fromJson(value, at);
+  });
   config.rules = reader.list<Rule>(
       "rules", [](const Json& value, const std::string& at) { return Rule::fromJson(value, at); });
   config.excludeSSIDs = reader.textList("excludeSSIDs", {});
@@ -75,6 +78,9 @@ Json toJson(const Config& config) {
   json["proxiesStyleProps"] = toJson(config.proxiesStyleProps);
   json["windowProps"] = toJson(config.windowProps);
   json["patchClashConfig"] = toJson(config.patchClashConfig);
+  Json scripts = Json::array();
+  for (const Script& script : config.scripts) scripts.push_back(toJson(script));
+  json["scripts"] = std::move(scripts);
   Json rules = Json::array();
   for (const Rule& rule : config.rules) rules.push_back(toJson(rule));
   json["rules"] = std::move(rules);

@@ -42,7 +42,8 @@ TEST_F(ConfigTest, WritesEveryKeyInDeclarationOrderWithNulls) {
   EXPECT_EQ(keys, (std::vector<std::string>{"currentProfileId", "overrideDns", "hotKeyActions",
                                             "appSettingProps", "davProps", "networkProps",
                                             "vpnProps", "themeProps", "proxiesStyleProps",
-                                            "windowProps", "patchClashConfig", "rules", "excludeSSIDs",
+                                            "windowProps", "patchClashConfig", "scripts", "rules",
+                                            "excludeSSIDs",
                                             "ipv6Migrated"}));
   EXPECT_TRUE(json["currentProfileId"].is_null());
   EXPECT_TRUE(json["davProps"].is_null());
@@ -181,6 +182,7 @@ TEST_F(ConfigTest, OtherFaultsFailTheWholeRead) {
       {R"({"windowProps": {"width": "800"}})", "windowProps.width"},
       {R"({"windowProps": 5})", "windowProps"},
       {R"({"patchClashConfig": {"mixed-port": "7890"}})", "patchClashConfig.mixed-port"},
+      {R"({"scripts": [{"id": 1, "label": "s"}]})", "scripts[0].lastUpdateTime"},
       {R"({"rules": {}})", "rules"},
       {R"({"rules": [{"id": 1, "ruleAction": "DOMAIN-SUFFIX"}]})", "rules[0].ruleAction"},
       {R"({"excludeSSIDs": "home"})", "excludeSSIDs"},
@@ -268,6 +270,8 @@ TEST_F(ConfigTest, WrittenRecordsReadBackEqual) {
   rule.content = "10.0.0.0/8";
   rule.ruleTarget = "DIRECT";
   edited.rules = {rule};
+  edited.scripts = {Script{INT64_C(9007199254740997), "override",
+                           QDateTime::fromMSecsSinceEpoch(1700000000123)}};
 
   Config emptyLists;
   emptyLists.appSettingProps.dashboardWidgets.clear();
