@@ -89,4 +89,10 @@ Json toJson(const Config& config) {
   return json;
 }
 
+bool settingsHoldDavPassword(const Json& settings) {
+  if (!settings.is_object()) return false;
+  const auto dav = settings.find("davProps");
+  return dav != settings.end() && dav->is_object() && dav->contains("password");
+}
+
 }  // namespace quenzit

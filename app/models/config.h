@@ -58,4 +58,8 @@ struct Config {
 
 Json toJson(const Config& config);
 
+// Whether stored settings text still carries the WebDAV password of an older layout; the loader
+// then saves once right away so that the text loses it.
+bool settingsHoldDavPassword(const Json& settings);
+
 }  // namespace quenzit

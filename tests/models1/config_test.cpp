@@ -228,8 +228,11 @@ TEST_F(ConfigTest, DavPasswordStaysOutOfTheSettingsText) {
   const Config legacy = read(
       R"({"davProps": {"uri": "u", "user": "me", "password": "old-pw", "fileName": "b.zip"}})");
   EXPECT_EQ(legacy.davProps->password, "old-pw");
+  EXPECT_TRUE(settingsHoldDavPassword(Json::parse(R"({"davProps": {"password": ""}})")));
   EXPECT_EQ(roundTrip(legacy, &text).davProps->password, "old-pw");
   EXPECT_EQ(text.find("old-pw"), std::string::npos);
+  EXPECT_FALSE(settingsHoldDavPassword(Json::parse(text)));
+  EXPECT_FALSE(settingsHoldDavPassword(Json()));
 
   // Without a WebDAV section nothing stays behind in the store.
   EXPECT_EQ(roundTrip(Config{}), Config{});
