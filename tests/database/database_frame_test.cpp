@@ -3,11 +3,9 @@
 #include "database/value_codec.h"
 #include "database/with_rollback.h"
 
-#include "await_task.h"
+#include "dao_test_fixture.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +13,7 @@
 
 using namespace quenzit::db;
 using quenzit::testing::awaitTask;
+using quenzit::testing::waitUntil;
 
 namespace {
 
@@ -33,19 +32,6 @@ protected:
     }
     QTemporaryDir dir;
 };
-
-// Spins the event loop until `done` holds or the deadline passes (results arrive queued).
-template <class F>
-bool waitUntil(F done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThread::msleep(1);
-    }
-    return done();
-}
 
 } // namespace
 
