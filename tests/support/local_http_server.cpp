@@ -1,6 +1,7 @@
 #include "local_http_server.h"
 
 #include <memory>
+#include <utility>
 
 namespace quenzit::test {
 
@@ -39,16 +40,32 @@ void LocalHttpServer::serve(QTcpSocket* socket)
                 request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
         }
         requests_.append(request);
-
-        QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply_.status) + " Status\r\n";
-        answer += "Content-Length: " + QByteArray::number(reply_.body.size()) + "\r\n";
-        answer += "Connection: close\r\n";
-        for (const auto& [name, value] : reply_.headers)
-            answer += name + ": " + value + "\r\n";
-        answer += "\r\n" + reply_.body;
-        socket->write(answer);
-        socket->disconnectFromHost();
+        if (holding_)
+            held_.append(socket);
+        else
+            answer(socket);
     });
+}
+
+void LocalHttpServer::release()
+{
+    holding_ = false;
+    for (const auto& socket : std::exchange(held_, {})) {
+        if (socket)
+            answer(socket);
+    }
+}
+
+void LocalHttpServer::answer(QTcpSocket* socket)
+{
+    QByteArray text = "HTTP/1.1 " + QByteArray::number(reply_.status) + " Status\r\n";
+    text += "Content-Length: " + QByteArray::number(reply_.body.size()) + "\r\n";
+    text += "Connection: close\r\n";
+    for (const auto& [name, value] : reply_.headers)
+        text += name + ": " + value + "\r\n";
+    text += "\r\n" + reply_.body;
+    socket->write(text);
+    socket->disconnectFromHost();
 }
 
 } // namespace quenzit::test

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -11,7 +12,8 @@
 namespace quenzit::test {
 
 // A one-answer HTTP/1.1 server on an ephemeral loopback port. It records what each request sent
-// and answers every request with the reply set last, then closes the connection.
+// and answers every request with the reply set last, then closes the connection. While holding,
+// requests are recorded but wait for their answer until release().
 class LocalHttpServer : public QObject {
 public:
     struct Reply {
@@ -30,13 +32,18 @@ public:
     QUrl url(const QString& path = QStringLiteral("/")) const;
     void setReply(Reply reply) { reply_ = std::move(reply); }
     const QList<Request>& requests() const { return requests_; }
+    void hold() { holding_ = true; }
+    void release();
 
 private:
     void serve(QTcpSocket* socket);
+    void answer(QTcpSocket* socket);
 
     QTcpServer server_;
     Reply reply_;
     QList<Request> requests_;
+    bool holding_ = false;
+    QList<QPointer<QTcpSocket>> held_;
 };
 
 } // namespace quenzit::test

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quenzit {
+
+// The account client's settings fixed when the app is built.
+struct AccelBuildSettings {
+    // Addresses of the bootstrap configuration document, tried in order.
+    static std::vector<std::string> configUrls();
+    // Base64 text of the private key that opens enciphered bootstrap documents. The environment
+    // variable QUENZIT_CONFIG_PRIVATE_KEY, when set and not empty, takes the place of the built-in
+    // value. A secret: never write it to a log.
+    static std::string configPrivateKey();
+    // Base addresses of the two support-chat vendors' pages.
+    static std::string chatwootHost();
+    static std::string crispHost();
+};
+
+} // namespace quenzit

@@ -1,0 +1,124 @@
+#include "accel/config/app_config.h"
+
+namespace quenzit {
+
+namespace {
+
+// Reads a text member that the document may leave out, or hold a value the app ignores.
+void checkIgnoredText(const JsonReader& reader, std::string_view key)
+{
+    (void)reader.optionalText(key);
+}
+
+std::string trimmed(std::string_view text)
+{
+    constexpr std::string_view blanks = " \t\n\r\f\v";
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(blanks);
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// A member's text form, or empty text when it is absent or null.
+std::string memberText(const Json& object, std::string_view key)
+{
+    const auto found = object.find(key);
+    if (found == object.end() || found->is_null())
+        return {};
+    return jsonValueText(*found);
+}
+
+} // namespace
+
+std::string jsonValueText(const Json& value)
+{
+    if (value.is_string())
+        return value.get<std::string>();
+    return value.dump();
+}
+
+AppVersion AppVersion::fromJson(const Json& json, std::string_view path)
+{
+    const JsonReader reader(json, std::string(path));
+    AppVersion version;
+    version.windows = reader.text("windows", version.windows);
+    checkIgnoredText(reader, "macos");
+    checkIgnoredText(reader, "android");
+    return version;
+}
+
+Json toJson(const AppVersion& version)
+{
+    return Json { { "windows", version.windows } };
+}
+
+std::vector<UserAgentOption> UserAgentOption::listFromJson(const Json& json)
+{
+    std::vector<UserAgentOption> options;
+    if (!json.is_array())
+        return options;
+    for (const Json& element : json) {
+        if (!element.is_object())
+            continue;
+        UserAgentOption option { trimmed(memberText(element, "label")), trimmed(memberText(element, "value")) };
+        if (!option.label.empty() && !option.value.empty())
+            options.push_back(std::move(option));
+    }
+    return options;
+}
+
+Json toJson(const UserAgentOption& option)
+{
+    return Json { { "label", option.label }, { "value", option.value } };
+}
+
+AppConfig AppConfig::fromJson(const Json& json)
+{
+    const JsonReader reader(json);
+    AppConfig config;
+    config.domain = reader.list<std::string>("domain", [](const Json& element, const std::string&) {
+        return jsonValueText(element);
+    });
+    if (const auto version = reader.find("version"))
+        config.version = AppVersion::fromJson(*version, reader.keyPath("version"));
+    config.minSupportedVersion = reader.text("minSupportedVersion", {});
+    config.download = reader.text("download", {});
+    config.notes = reader.text("notes", {});
+    config.imgbbApiKey = reader.text("imgbbApiKey", {});
+    config.website = reader.text("website", {});
+    config.invitationWebsite = reader.text("invitationWebsite", {});
+    config.customerServiceType = reader.text("customerServiceType", {});
+    config.customerServiceToken = reader.text("customerServiceToken", {});
+    config.latencyReductionPct = memberText(json, "latencyReductionPct");
+    config.minLatencyThresholdMs = memberText(json, "minLatencyThresholdMs");
+    if (const auto userAgents = reader.find("userAgents"))
+        config.userAgents = UserAgentOption::listFromJson(*userAgents);
+    checkIgnoredText(reader, "crisp_id");
+    checkIgnoredText(reader, "logo");
+    return config;
+}
+
+Json toJson(const AppConfig& config)
+{
+    Json userAgents = Json::array();
+    for (const auto& option : config.userAgents)
+        userAgents.push_back(toJson(option));
+    return Json {
+        { "domain", config.domain },
+        { "version", toJson(config.version) },
+        { "minSupportedVersion", config.minSupportedVersion },
+        { "download", config.download },
+        { "notes", config.notes },
+        { "imgbbApiKey", config.imgbbApiKey },
+        { "website", config.website },
+        { "invitationWebsite", config.invitationWebsite },
+        { "customerServiceType", config.customerServiceType },
+        { "customerServiceToken", config.customerServiceToken },
+        { "latencyReductionPct", config.latencyReductionPct },
+        { "minLatencyThresholdMs", config.minLatencyThresholdMs },
+        { "userAgents", std::move(userAgents) },
+    };
+}
+
+} // namespace quenzit

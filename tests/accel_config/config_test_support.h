@@ -1,0 +1,75 @@
+#pragma once
+
+#include "accel/config/diagnostic_lines.h"
+#include "common/http_client.h"
+#include "common/timer_source.h"
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace quenzit::test {
+
+// Keeps every diagnostic line as "LEVEL module: message".
+class RecordingLines : public DiagnosticLines {
+public:
+    void info(std::string_view module, std::string_view message) override { add("INFO", module, message); }
+    void warning(std::string_view module, std::string_view message) override { add("WARNING", module, message); }
+    void error(std::string_view module, std::string_view message) override { add("ERROR", module, message); }
+
+    std::vector<std::string> lines;
+    bool contains(const std::string& line) const;
+
+private:
+    void add(std::string_view level, std::string_view module, std::string_view message);
+};
+
+// Answers from a script keyed by the address. An address without an entry fails as refused;
+// a held entry answers only after an hour on the given timers.
+class ScriptedHttpClient : public HttpClient {
+public:
+    struct Entry {
+        int status = 200;
+        std::string body;
+        bool refuse = false;
+        bool hold = false;
+    };
+
+    explicit ScriptedHttpClient(TimerSource& timers)
+        : timers_(timers)
+    {
+    }
+
+    QCoro::Task<HttpResponse> getBytes(QUrl url) override;
+
+    std::map<std::string, Entry> script;
+    std::vector<std::string> requested;
+
+private:
+    TimerSource& timers_;
+};
+
+// Passes requests on and counts those still running, so a test can let them end before teardown.
+class CountingHttpClient : public HttpClient {
+public:
+    explicit CountingHttpClient(HttpClient& inner)
+        : inner_(inner)
+    {
+    }
+
+    QCoro::Task<HttpResponse> getBytes(QUrl url) override;
+    int running() const { return running_; }
+
+private:
+    HttpClient& inner_;
+    int running_ = 0;
+};
+
+// Runs the event loop until the condition holds; false when it still fails after `limit` of real
+// time (a guard against a hang, not a wait the test relies on).
+bool processEventsUntil(const std::function<bool()>& condition,
+                        std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
+
+} // namespace quenzit::test
