@@ -6,6 +6,25 @@ namespace quenzit {
 
 namespace {
 
+std::function<void(const std::string&)>& uncaughtErrorHandler()
+{
+    static std::function<void(const std::string&)> handler = [](const std::string& message) {
+        qWarning("uncaught error in a timer callback: %s", message.c_str());
+    };
+    return handler;
+}
+
+void runGuarded(const std::function<void()>& callback)
+{
+    try {
+        callback();
+    } catch (const std::exception& error) {
+        uncaughtErrorHandler()(error.what());
+    } catch (...) {
+        uncaughtErrorHandler()("unknown error");
+    }
+}
+
 class QtTimer final : public Timer {
 public:
     QtTimer(std::chrono::milliseconds interval, bool singleShot, std::function<void()> callback)
@@ -38,7 +57,7 @@ private:
         auto callback = callback_;
         std::weak_ptr<bool> alive = alive_;
         firing_ = true;
-        callback();
+        runGuarded(callback);
         if (!alive.expired())
             firing_ = false;
     }
@@ -65,7 +84,13 @@ std::unique_ptr<Timer> QtTimerSource::startPeriodic(std::chrono::milliseconds in
 
 void QtTimerSource::runAfter(std::chrono::milliseconds delay, std::function<void()> callback)
 {
-    QTimer::singleShot(delay, Qt::PreciseTimer, std::move(callback));
+    QTimer::singleShot(delay, Qt::PreciseTimer, [callback = std::move(callback)] { runGuarded(callback); });
+}
+
+void setUncaughtTimerErrorHandler(std::function<void(const std::string& message)> handler)
+{
+    if (handler)
+        uncaughtErrorHandler() = std::move(handler);
 }
 
 TimerSource& qtTimerSource()

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace quenzit {
 
@@ -42,5 +43,9 @@ public:
 
 // The stateless Qt timer source shared by every default collaborator.
 TimerSource& qtTimerSource();
+
+// An error that escapes a Qt timer callback must not unwind through the event loop; it goes to
+// this handler instead (by default a warning on the console). Start-up points it at the app log.
+void setUncaughtTimerErrorHandler(std::function<void(const std::string& message)> handler);
 
 } // namespace quenzit

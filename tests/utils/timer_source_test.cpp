@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -129,4 +130,20 @@ TEST(QtTimers, SingleShotPeriodicAndSelfDroppingTimersRunOnTheEventLoop)
     EXPECT_TRUE(ranAfter);
     EXPECT_GE(ticks, 3);
     EXPECT_EQ(self, nullptr);
+}
+
+TEST(QtTimers, AnErrorInACallbackGoesToTheHandlerNotThroughTheEventLoop)
+{
+    std::vector<std::string> errors;
+    quenzit::setUncaughtTimerErrorHandler([&](const std::string& message) { errors.push_back(message); });
+    auto& source = quenzit::qtTimerSource();
+    auto timer = source.startSingleShot(0ms, [] { throw std::runtime_error("boom"); });
+    source.runAfter(0ms, [] { throw 42; });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (errors.size() < 2 && elapsed.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    quenzit::setUncaughtTimerErrorHandler([](const std::string&) {});
+    std::sort(errors.begin(), errors.end());
+    EXPECT_EQ(errors, (std::vector<std::string>{"boom", "unknown error"}));
 }
