@@ -24,8 +24,6 @@ public:
     // `makeId` names temporary files; it must give a new text on every call.
     AppPath(Folders folders, IdSource makeId);
 
-    // The one instance of the running app, on the platform's folders.
-    static const AppPath& instance();
     // The platform's folders; a folder the platform cannot name falls back to one it can.
     static Folders platformFolders();
 
