@@ -1,5 +1,7 @@
 #include "common/app_path.h"
 
+#include "common/utils.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -33,8 +35,7 @@ QString orDefault(QString value, const QString& fallback)
 AppPath::AppPath(Folders folders, IdSource makeId)
     : folders_(std::move(folders))
     , makeId_(std::move(makeId))
-{
-}
+{ }
 
 AppPath::Folders AppPath::platformFolders()
 {
@@ -42,18 +43,24 @@ AppPath::Folders AppPath::platformFolders()
     // folder inside it keeps our files apart from everyone else's.
     QString home = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (QCoreApplication::applicationName().isEmpty() || home.isEmpty()) {
-        const QString generic = orDefault(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
-                                          QDir::homePath());
+        const QString generic = orDefault(
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), QDir::homePath());
         home = generic + QStringLiteral("/Quenzit");
     }
     return Folders {
         .home = QDir::cleanPath(home),
-        .temp = QDir::cleanPath(orDefault(QStandardPaths::writableLocation(QStandardPaths::TempLocation),
-                                          QDir::tempPath())),
-        .download = QDir::cleanPath(orDefault(
-            QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), QDir::homePath())),
+        .temp = QDir::cleanPath(
+            orDefault(QStandardPaths::writableLocation(QStandardPaths::TempLocation), QDir::tempPath())),
+        .download = QDir::cleanPath(
+            orDefault(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), QDir::homePath())),
         .executableDir = QDir::cleanPath(runningExecutableDir()),
     };
+}
+
+const AppPath& AppPath::instance()
+{
+    static const AppPath paths(platformFolders(), [] { return utils().id(); });
+    return paths;
 }
 
 QString AppPath::join(const QString& dir, const QString& name)

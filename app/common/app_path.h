@@ -14,9 +14,9 @@ namespace quenzit {
 class AppPath {
 public:
     struct Folders {
-        QString home;          // per-user application-support directory
-        QString temp;          // the system's temporary directory
-        QString download;      // the user's download directory
+        QString home; // per-user application-support directory
+        QString temp; // the system's temporary directory
+        QString download; // the user's download directory
         QString executableDir; // directory of the running executable
     };
     using IdSource = std::function<std::string()>;
@@ -24,6 +24,9 @@ public:
     // `makeId` names temporary files; it must give a new text on every call.
     AppPath(Folders folders, IdSource makeId);
 
+    // The one instance of the running app: the platform's folders, temporary files named by
+    // the shared text ids.
+    static const AppPath& instance();
     // The platform's folders; a folder the platform cannot name falls back to one it can.
     static Folders platformFolders();
 

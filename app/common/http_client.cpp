@@ -15,7 +15,6 @@ HttpError::HttpError(Kind kind, const std::string& message, int status)
     : std::runtime_error(message)
     , kind_(kind)
     , status_(status)
-{
-}
+{ }
 
 } // namespace quenzit

@@ -56,8 +56,7 @@ QtHttpClient::QtHttpClient(UserAgentSource userAgent, QNetworkAccessManager* man
     : userAgent_(std::move(userAgent))
     , ownedManager_(manager ? nullptr : std::make_unique<QNetworkAccessManager>())
     , manager_(manager ? manager : ownedManager_.get())
-{
-}
+{ }
 
 QtHttpClient::~QtHttpClient() = default;
 

@@ -21,10 +21,10 @@ ClashConfig ClashConfig::fromJson(const Json& json, const std::string& path)
 {
     const JsonReader reader(json, path);
     ClashConfig config;
-    config.proxyGroups = reader.list<ProxyGroup>(
-        "proxy-groups", [](const Json& element, const std::string& elementPath) {
-            return ProxyGroup::fromJson(element, elementPath);
-        });
+    config.proxyGroups
+        = reader.list<ProxyGroup>("proxy-groups", [](const Json& element, const std::string& elementPath) {
+              return ProxyGroup::fromJson(element, elementPath);
+          });
     config.rules = reader.list<Rule>("rules", [](const Json& element, const std::string& elementPath) {
         return Rule::parse(readJsonText(element, elementPath));
     });

@@ -20,8 +20,8 @@ bool operator==(const CustomOverwriteDate& a, const CustomOverwriteDate& b)
         && asSet(a.ruleTargets) == asSet(b.ruleTargets) && a.subRules == b.subRules;
 }
 
-CustomOverwriteDate CustomOverwriteDate::build(const std::optional<ClashConfig>& picture,
-                                               std::vector<ProxyGroup> customGroups)
+CustomOverwriteDate CustomOverwriteDate::build(
+    const std::optional<ClashConfig>& picture, std::vector<ProxyGroup> customGroups)
 {
     CustomOverwriteDate data;
     if (picture) {
@@ -57,12 +57,14 @@ bool CustomOverwriteDate::isValidProxyProvider(std::string_view name) const
 
 bool CustomOverwriteDate::areValidProxyProviders(const std::vector<std::string>& names) const
 {
-    return std::all_of(names.begin(), names.end(), [this](const std::string& name) { return isValidProxyProvider(name); });
+    return std::all_of(
+        names.begin(), names.end(), [this](const std::string& name) { return isValidProxyProvider(name); });
 }
 
 bool CustomOverwriteDate::areValidMembers(const std::vector<std::string>& names) const
 {
-    return std::all_of(names.begin(), names.end(), [this](const std::string& name) { return isValidRuleTarget(name); });
+    return std::all_of(
+        names.begin(), names.end(), [this](const std::string& name) { return isValidRuleTarget(name); });
 }
 
 bool CustomOverwriteDate::isValidGroup(const ProxyGroup& group) const

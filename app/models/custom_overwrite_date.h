@@ -26,7 +26,8 @@ struct CustomOverwriteDate {
     // Gathers the names from the profile's configuration picture (none when it failed to load)
     // and its custom groups. The targets are DIRECT and REJECT, then every proxy, then every
     // custom group; the profile's own groups are not among them.
-    static CustomOverwriteDate build(const std::optional<ClashConfig>& picture, std::vector<ProxyGroup> customGroups);
+    static CustomOverwriteDate build(
+        const std::optional<ClashConfig>& picture, std::vector<ProxyGroup> customGroups);
 
     bool isValidRuleTarget(std::string_view name) const;
     bool isValidProxyProvider(std::string_view name) const;

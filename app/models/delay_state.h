@@ -4,7 +4,7 @@ namespace quenzit {
 
 // The sort key of one entry when a group's members are ordered by delay.
 struct DelayState {
-    int delay = 0;      // milliseconds; 0 while testing or never measured, negative when it failed
+    int delay = 0; // milliseconds; 0 while testing or never measured, negative when it failed
     bool group = false; // the entry is itself a group
 
     bool operator==(const DelayState&) const = default;

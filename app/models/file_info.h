@@ -1,8 +1,13 @@
 #pragma once
 
+#include "common/clock.h"
+#include "common/date_time_utils.h"
+
 #include <QDateTime>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace quenzit {
 
@@ -13,5 +18,10 @@ struct FileInfo {
 
     bool operator==(const FileInfo&) const = default;
 };
+
+// The size as shown, "  ·  ", and how long ago the file changed in the words `timeAgoText` gives
+// for the message key and count (the screens pass their catalogue lookup).
+std::string getDesc(const FileInfo& info, const std::function<std::string(const TimeAgo&)>& timeAgoText,
+    const Clock& clock = systemClock());
 
 } // namespace quenzit

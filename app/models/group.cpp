@@ -18,9 +18,10 @@ Group Group::fromJson(const Json& json, const std::string& path)
     const Json* hidden = reader.find("hidden");
     return Group {
         .type = groupType,
-        .all = reader.list<Proxy>("all", [](const Json& element, const std::string& elementPath) {
-            return Proxy::fromJson(element, elementPath);
-        }),
+        .all = reader.list<Proxy>("all",
+            [](const Json& element, const std::string& elementPath) {
+                return Proxy::fromJson(element, elementPath);
+            }),
         .now = reader.optionalText("now"),
         .hidden = hidden ? std::optional(readJsonBool(*hidden, reader.keyPath("hidden"))) : std::nullopt,
         .testUrl = reader.optionalText("testUrl"),

@@ -23,8 +23,7 @@ IpInfo read(const Json& json, const char* ipKey, const char* countryKey)
 
 IpInfoFormatError::IpInfoFormatError()
     : std::runtime_error("invalid json")
-{
-}
+{ }
 
 IpInfo IpInfo::fromIpCountryCodeJson(const Json& json)
 {

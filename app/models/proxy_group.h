@@ -19,7 +19,7 @@ struct ProxyGroup {
     std::string name;
     GroupType type = GroupType::Selector;
     std::optional<std::vector<std::string>> proxies; // member proxies and groups
-    std::optional<std::vector<std::string>> use;     // proxy providers whose proxies join
+    std::optional<std::vector<std::string>> use; // proxy providers whose proxies join
     std::optional<std::int64_t> interval;
     std::optional<bool> lazy;
     std::optional<bool> disableUDP;

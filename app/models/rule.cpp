@@ -48,8 +48,7 @@ std::vector<std::string_view> splitAtCommas(std::string_view text)
 
 RuleTextError::RuleTextError(std::string_view text)
     : std::invalid_argument("A rule needs a kind and a target: \"" + std::string(text) + "\"")
-{
-}
+{ }
 
 Rule Rule::parse(std::string_view text, std::optional<std::int64_t> id)
 {

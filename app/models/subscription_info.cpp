@@ -88,3 +88,46 @@ SubscriptionInfo SubscriptionInfo::formHString(std::optional<std::string_view> h
 }
 
 } // namespace quenzit
+
+namespace quenzit {
+
+namespace {
+
+constexpr std::string_view keyNames[] = {"upload", "download", "total", "expire"};
+
+std::int64_t SubscriptionInfo::*const fields[] = {&SubscriptionInfo::upload, &SubscriptionInfo::download,
+    &SubscriptionInfo::total, &SubscriptionInfo::expire};
+
+} // namespace
+
+std::optional<SubscriptionInfo> subscriptionInfoFormCore(const Json& map)
+{
+    if (map.is_null())
+        return std::nullopt;
+    const JsonReader reader(map);
+    SubscriptionInfo info;
+    info.upload = reader.integer("Upload", 0);
+    info.download = reader.integer("Download", 0);
+    info.total = reader.integer("Total", 0);
+    info.expire = reader.integer("Expire", 0);
+    return info;
+}
+
+SubscriptionInfo SubscriptionInfo::fromJson(const Json& json, const std::string& path)
+{
+    const JsonReader reader(json, path);
+    SubscriptionInfo info;
+    for (std::size_t i = 0; i < std::size(keyNames); ++i)
+        info.*fields[i] = reader.integer(keyNames[i], 0);
+    return info;
+}
+
+Json toJson(const SubscriptionInfo& info)
+{
+    Json json = Json::object();
+    for (std::size_t i = 0; i < std::size(keyNames); ++i)
+        json[std::string(keyNames[i])] = info.*fields[i];
+    return json;
+}
+
+} // namespace quenzit

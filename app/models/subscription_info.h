@@ -1,9 +1,10 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "common/json_reader.h"
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace quenzit {
@@ -22,13 +23,15 @@ struct SubscriptionInfo {
     // expire=4"). No header gives four zeros; a part that is not a key=value pair is skipped, and a
     // value that is not an integer counts as 0.
     static SubscriptionInfo formHString(std::optional<std::string_view> header);
+
+    // Keys "upload", "download", "total", "expire"; a missing one reads as 0.
+    static SubscriptionInfo fromJson(const Json& json, const std::string& path = {});
 };
 
 // Reads the quota the kernel reports for a provider ("Upload", "Download", "Total", "Expire");
 // absent or null gives nothing.
-std::optional<SubscriptionInfo> subscriptionInfoFormCore(const nlohmann::ordered_json& map);
+std::optional<SubscriptionInfo> subscriptionInfoFormCore(const Json& map);
 
-void to_json(nlohmann::ordered_json& json, const SubscriptionInfo& info);
-void from_json(const nlohmann::ordered_json& json, SubscriptionInfo& info);
+Json toJson(const SubscriptionInfo& info);
 
 } // namespace quenzit

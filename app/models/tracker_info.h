@@ -20,7 +20,7 @@ struct TrackerInfo {
     QDateTime start;
     Metadata metadata;
     std::vector<std::string> chains;
-    std::string rule;        // the kind of the rule that matched
+    std::string rule; // the kind of the rule that matched
     std::string rulePayload; // and its payload
     std::optional<std::int64_t> downloadSpeed;
     std::optional<std::int64_t> uploadSpeed;

@@ -1,5 +1,7 @@
 #include "models/traffic.h"
 
+#include "common/number_utils.h"
+
 #include <cmath>
 #include <limits>
 
@@ -29,6 +31,12 @@ Json toJson(const Traffic& traffic)
     json["up"] = numberJson(traffic.up);
     json["down"] = numberJson(traffic.down);
     return json;
+}
+
+std::string desc(const Traffic& traffic)
+{
+    return quenzit::traffic(traffic.up).show() + " \u2191 " + quenzit::traffic(traffic.down).show()
+        + " \u2193";
 }
 
 } // namespace quenzit

@@ -21,4 +21,7 @@ struct Traffic {
 // Whole numbers are written as integers, as the kernel sends them.
 Json toJson(const Traffic& traffic);
 
+// Both amounts as shown: "1.5KB ↑ 2MB ↓".
+std::string desc(const Traffic& traffic);
+
 } // namespace quenzit

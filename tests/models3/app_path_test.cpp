@@ -24,7 +24,7 @@ protected:
     QString exe_ = root_.filePath(QStringLiteral("bin"));
     int nextId_ = 0;
     AppPath paths_ {AppPath::Folders {home_, temp_, root_.filePath(QStringLiteral("dl")), exe_},
-                    [this] { return std::to_string(++nextId_) + "abcdefgh"; }};
+        [this] { return std::to_string(++nextId_) + "abcdefgh"; }};
 };
 
 TEST_F(AppPathTest, EveryFileHasItsPlaceUnderTheHomeDirectory)
@@ -48,7 +48,8 @@ TEST_F(AppPathTest, EveryFileHasItsPlaceUnderTheHomeDirectory)
         {paths_.downloadDirPath(), QDir::toNativeSeparators(root_.filePath(QStringLiteral("dl")))},
         {paths_.executableDirPath(), QDir::toNativeSeparators(exe_)},
         {paths_.corePath(), under(exe_, QStringLiteral("quenzitCore") + paths_.executableExtension())},
-        {paths_.helperPath(), under(exe_, QStringLiteral("quenzitHelperService") + paths_.executableExtension())},
+        {paths_.helperPath(),
+            under(exe_, QStringLiteral("quenzitHelperService") + paths_.executableExtension())},
     };
     for (const auto& [actual, expected] : cases)
         EXPECT_EQ(actual.toStdString(), expected.toStdString());
@@ -58,7 +59,7 @@ TEST_F(AppPathTest, IdsAbove53BitsNameTheirFilesExactly)
 {
     const std::int64_t id = 9007199254740993; // 2^53 + 1, not representable as a double
     EXPECT_EQ(paths_.getProfilePath(id).toStdString(),
-              under(home_, QStringLiteral("profiles/9007199254740993.yaml")).toStdString());
+        under(home_, QStringLiteral("profiles/9007199254740993.yaml")).toStdString());
 }
 
 TEST_F(AppPathTest, TempFilePathIsNewOnEveryReadAndLiesInTheTemporaryDirectory)

@@ -13,8 +13,8 @@ namespace quenzit::test {
 namespace detail {
 
 template <typename T>
-QCoro::Task<> settle(QCoro::Task<T> task, std::optional<T>& result, std::exception_ptr& error, bool& done,
-                     QEventLoop& loop)
+QCoro::Task<> settle(
+    QCoro::Task<T> task, std::optional<T>& result, std::exception_ptr& error, bool& done, QEventLoop& loop)
 {
     try {
         result.emplace(co_await std::move(task));
@@ -28,8 +28,7 @@ QCoro::Task<> settle(QCoro::Task<T> task, std::optional<T>& result, std::excepti
 } // namespace detail
 
 // Runs the task in a nested event loop and gives its result, or throws what it threw.
-template <typename T>
-T awaitTask(QCoro::Task<T> task)
+template <typename T> T awaitTask(QCoro::Task<T> task)
 {
     QEventLoop loop;
     std::optional<T> result;

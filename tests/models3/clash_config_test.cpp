@@ -47,7 +47,8 @@ TEST(ClashConfigRead, ReadsTheSevenKeysAndKeepsTheirOrder)
     EXPECT_EQ(config.proxyTypeMap, (OrderedTextMap {{"hk", "ss"}}));
 
     EXPECT_EQ(ClashConfig::fromJson(Json::object()), ClashConfig {});
-    EXPECT_EQ(ClashConfig::fromJson(Json::parse(R"({"rules": null, "proxy-providers": null})")), ClashConfig {});
+    EXPECT_EQ(
+        ClashConfig::fromJson(Json::parse(R"({"rules": null, "proxy-providers": null})")), ClashConfig {});
 }
 
 TEST(ClashConfigRead, EveryReadGivesRulesAndUnnumberedGroupsNewIds)
@@ -105,16 +106,16 @@ TEST(ProxyGroupJson, WritesAll22KeysInOrderWithNulls)
     group.order = "a1";
     const Json json = toJson(group);
     EXPECT_EQ(json.dump(),
-              R"({"profileId":5,"id":9007199254740993,"name":"Media","type":"load-balance","proxies":null,)"
-              R"("use":["pz"],"interval":null,"lazy":null,"disable-udp":null,"url":null,"timeout":null,)"
-              R"("max-failed-times":3,"filter":null,"exclude-filter":null,"exclude-type":null,)"
-              R"("expected-status":null,"include-all":null,"include-all-proxies":null,)"
-              R"("include-all-providers":null,"hidden":null,"icon":null,"order":"a1"})");
+        R"({"profileId":5,"id":9007199254740993,"name":"Media","type":"load-balance","proxies":null,)"
+        R"("use":["pz"],"interval":null,"lazy":null,"disable-udp":null,"url":null,"timeout":null,)"
+        R"("max-failed-times":3,"filter":null,"exclude-filter":null,"exclude-type":null,)"
+        R"("expected-status":null,"include-all":null,"include-all-proxies":null,)"
+        R"("include-all-providers":null,"hidden":null,"icon":null,"order":"a1"})");
     EXPECT_EQ(ProxyGroup::fromJson(json), group);
 }
 
 ProxyGroup customGroup(std::string name, std::optional<std::vector<std::string>> members,
-                       std::optional<std::vector<std::string>> providers)
+    std::optional<std::vector<std::string>> providers)
 {
     ProxyGroup group;
     group.name = std::move(name);
@@ -126,14 +127,16 @@ ProxyGroup customGroup(std::string name, std::optional<std::vector<std::string>>
 TEST(CustomOverwriteDateBuild, TargetsAreBuiltInsThenProxiesThenCustomGroupsEachOnce)
 {
     const ClashConfig picture = ClashConfig::fromJson(Json::parse(configuration));
-    const auto data = CustomOverwriteDate::build(
-        picture, {customGroup("Streaming", std::nullopt, std::nullopt), customGroup("hk", std::nullopt, std::nullopt)});
+    const auto data = CustomOverwriteDate::build(picture,
+        {customGroup("Streaming", std::nullopt, std::nullopt),
+            customGroup("hk", std::nullopt, std::nullopt)});
     EXPECT_EQ(data.ruleTargets, (std::vector<std::string> {"DIRECT", "REJECT", "hk", "jp", "Streaming"}));
     EXPECT_EQ(data.proxyProviders, (std::set<std::string> {"pa", "pm", "pz"}));
     EXPECT_EQ(data.subRules, (std::set<std::string> {"s1", "s2"}));
     EXPECT_FALSE(data.isValidRuleTarget("Proxy")) << "the profile's own groups are no targets in custom mode";
 
-    const auto failed = CustomOverwriteDate::build(std::nullopt, {customGroup("Mine", std::nullopt, std::nullopt)});
+    const auto failed
+        = CustomOverwriteDate::build(std::nullopt, {customGroup("Mine", std::nullopt, std::nullopt)});
     EXPECT_EQ(failed.ruleTargets, (std::vector<std::string> {"DIRECT", "REJECT", "Mine"}));
     EXPECT_TRUE(failed.proxies.empty());
 }
@@ -141,7 +144,8 @@ TEST(CustomOverwriteDateBuild, TargetsAreBuiltInsThenProxiesThenCustomGroupsEach
 TEST(CustomOverwriteDateBuild, AnswersTheEditorsValidityQuestions)
 {
     const ClashConfig picture = ClashConfig::fromJson(Json::parse(configuration));
-    const auto data = CustomOverwriteDate::build(picture, {customGroup("Streaming", std::nullopt, std::nullopt)});
+    const auto data
+        = CustomOverwriteDate::build(picture, {customGroup("Streaming", std::nullopt, std::nullopt)});
 
     EXPECT_TRUE(data.isValidRuleTarget("Streaming"));
     EXPECT_TRUE(data.isValidRuleTarget("DIRECT"));
@@ -159,7 +163,8 @@ TEST(CustomOverwriteDateBuild, AnswersTheEditorsValidityQuestions)
         {customGroup("Members", std::vector<std::string> {"hk", "REJECT", "Streaming"}, std::nullopt), true},
         {customGroup("Providers", std::nullopt, std::vector<std::string> {"pz", "pa"}), true},
         {customGroup("Unknown member", std::vector<std::string> {"hk", "us"}, std::nullopt), false},
-        {customGroup("Unknown provider", std::vector<std::string> {}, std::vector<std::string> {"nowhere"}), false},
+        {customGroup("Unknown provider", std::vector<std::string> {}, std::vector<std::string> {"nowhere"}),
+            false},
     };
     for (const auto& [group, valid] : groups)
         EXPECT_EQ(data.isValidGroup(group), valid) << group.name;

@@ -1,8 +1,10 @@
+#include "common/fake_clock.h"
 #include "models/delay_state.h"
+#include "models/file_info.h"
 #include "models/group.h"
 #include "models/ip_info.h"
-#include "models/traffic.h"
 #include "models/tracker_info.h"
+#include "models/traffic.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +48,9 @@ TEST(GroupRecord, MissingMembersAreEmptyButTypeAndNameAreRequired)
     EXPECT_EQ(bare.now, std::nullopt);
     EXPECT_EQ(bare.hidden, std::nullopt);
 
-    for (const char* bad : {R"({"name": "G"})", R"({"type": "Select", "name": 3})", R"({"type": "load_balance", "name": "G"})",
-                            R"({"type": "select"})", R"({"type": "select", "name": "G", "all": [{"name": "A"}]})"}) {
+    for (const char* bad :
+        {R"({"name": "G"})", R"({"type": "Select", "name": 3})", R"({"type": "load_balance", "name": "G"})",
+            R"({"type": "select"})", R"({"type": "select", "name": "G", "all": [{"name": "A"}]})"}) {
         EXPECT_THROW(Group::fromJson(parse(bad)), JsonReadError) << bad;
     }
 }
@@ -79,11 +82,10 @@ TEST(DelayOrder, MeasuredThenUntestedThenFailedWithGroupsFirstAtEqualDelays)
         std::string name;
         DelayState state;
     };
-    std::vector<Entry> entries {
-        {"120", {120, false}}, {"0", {0, false}}, {"-1", {-1, false}}, {"80", {80, false}},
-        {"group80", {80, true}}, {"-5", {-5, false}}, {"30", {30, false}}};
+    std::vector<Entry> entries {{"120", {120, false}}, {"0", {0, false}}, {"-1", {-1, false}},
+        {"80", {80, false}}, {"group80", {80, true}}, {"-5", {-5, false}}, {"30", {30, false}}};
     std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return compareTo(a.state, b.state) < 0; });
+        [](const Entry& a, const Entry& b) { return compareTo(a.state, b.state) < 0; });
     std::vector<std::string> order;
     for (const Entry& entry : entries)
         order.push_back(entry.name);
@@ -158,6 +160,18 @@ TEST(TrafficRecord, KeepsIntegersAndRealsAndReadsNullAsZero)
     EXPECT_THROW(Traffic::fromJson(parse(R"({"up": "1"})")), JsonReadError);
 }
 
+TEST(ShownTexts, TrafficAndFileDescriptions)
+{
+    EXPECT_EQ(desc(Traffic {1536, 1048576}), "1.5KB \u2191 1MB \u2193");
+    EXPECT_EQ(desc(Traffic {}), "0B \u2191 0B \u2193");
+
+    const FakeClock clock;
+    const FileInfo file {
+        2048, QDateTime::fromMSecsSinceEpoch(FakeClock::kDefaultStartEpochMs - 2 * 86400000LL)};
+    const auto words = [](const TimeAgo& ago) { return ago.key + ":" + std::to_string(ago.count); };
+    EXPECT_EQ(getDesc(file, words, clock), "2KB  \u00B7  daysAgo:2");
+}
+
 TEST(IpInfoParsers, EachShapeReadsItsOwnKeysAndRejectsTheRest)
 {
     using Parser = IpInfo (*)(const Json&);
@@ -167,11 +181,13 @@ TEST(IpInfoParsers, EachShapeReadsItsOwnKeysAndRejectsTheRest)
         const char* nullCountry;
     } shapes[] = {
         {&IpInfo::fromIpCountryCodeJson, R"({"ip": "1.1.1.1", "country_code": "AU"})",
-         R"({"ip": "1.1.1.1", "country_code": null})"},
-        {&IpInfo::fromIpCcJson, R"({"ip": "1.1.1.1", "cc": "AU"})", R"({"ip": "1.1.1.1", "country_code": "AU"})"},
+            R"({"ip": "1.1.1.1", "country_code": null})"},
+        {&IpInfo::fromIpCcJson, R"({"ip": "1.1.1.1", "cc": "AU"})",
+            R"({"ip": "1.1.1.1", "country_code": "AU"})"},
         {&IpInfo::fromQueryCountryCodeJson, R"({"query": "1.1.1.1", "countryCode": "AU"})",
-         R"({"query": "1.1.1.1", "countryCode": 61})"},
-        {&IpInfo::fromIpCountryJson, R"({"ip": "1.1.1.1", "country": "AU"})", R"({"ip": 1, "country": "AU"})"},
+            R"({"query": "1.1.1.1", "countryCode": 61})"},
+        {&IpInfo::fromIpCountryJson, R"({"ip": "1.1.1.1", "country": "AU"})",
+            R"({"ip": 1, "country": "AU"})"},
     };
     for (const auto& shape : shapes) {
         EXPECT_EQ(shape.parse(parse(shape.good)), (IpInfo {"1.1.1.1", "AU"})) << shape.good;

@@ -1,7 +1,7 @@
 #include "common/qt_http_client.h"
 
-#include "local_http_server.h"
 #include "await_task.h"
+#include "local_http_server.h"
 #include "qt_app.h"
 
 #include <QTcpServer>
@@ -25,7 +25,8 @@ protected:
 TEST_F(QtHttpClientTest, ReturnsBodyAndHeadersAndSendsTheUserAgentOfTheMoment)
 {
     LocalHttpServer server;
-    server.setReply({200, {{"Subscription-Userinfo", "upload=1; total=9"}}, QByteArray("proxies: []\n\0x", 15)});
+    server.setReply(
+        {200, {{"Subscription-Userinfo", "upload=1; total=9"}}, QByteArray("proxies: []\n\0x", 15)});
 
     const HttpResponse first = get(server.url(QStringLiteral("/sub?token=1")));
     userAgent_ = QStringLiteral("custom-agent/2");

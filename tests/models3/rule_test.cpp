@@ -29,17 +29,19 @@ TEST(RuleParse, ReadsKernelRuleLines)
         {"IP-CIDR,,10.0.0.0/8,,DIRECT", IP_CIDR, "10.0.0.0/8", none, "DIRECT", none, false, false},
         {"IP-CIDR, ,10.0.0.0/8", IP_CIDR, "", none, "10.0.0.0/8", none, false, false},
         {"domain-suffix,a,DIRECT", DOMAIN, "a", none, "DIRECT", none, false, false},
-        {" DOMAIN-SUFFIX , example.com , Proxy ", DOMAIN_SUFFIX, "example.com", none, "Proxy", none, false, false},
+        {" DOMAIN-SUFFIX , example.com , Proxy ", DOMAIN_SUFFIX, "example.com", none, "Proxy", none, false,
+            false},
         {"DOMAIN,example.com,DIRECT,no-resolve", DOMAIN, "example.com", none, "DIRECT", none, false, true},
-        {"SUB-RULE,(NETWORK,tcp),streaming", SUB_RULE, "(NETWORK,tcp)", none, none, "streaming", false, false},
-        {"AND,((DOMAIN,a.com),(NETWORK,UDP)),REJECT", AND, "((DOMAIN,a.com),(NETWORK,UDP))", none, "REJECT", none,
-         false, false},
-        {"NOT,((IP-CIDR,1.1.1.1/32,no-resolve)),DIRECT", NOT, "((IP-CIDR,1.1.1.1/32,no-resolve))", none, "DIRECT",
-         none, false, false},
-        {"DOMAIN-REGEX,^ad[0-9]{1,3}\\.example$,REJECT", DOMAIN_REGEX, "^ad[0-9]{1,3}\\.example$", none, "REJECT",
-         none, false, false},
-        {"OR,((DST-PORT,80),(SRC-IP-CIDR,10.0.0.0/8)),Proxy,no-resolve", OR, "((DST-PORT,80),(SRC-IP-CIDR,10.0.0.0/8))",
-         none, "Proxy", none, false, true},
+        {"SUB-RULE,(NETWORK,tcp),streaming", SUB_RULE, "(NETWORK,tcp)", none, none, "streaming", false,
+            false},
+        {"AND,((DOMAIN,a.com),(NETWORK,UDP)),REJECT", AND, "((DOMAIN,a.com),(NETWORK,UDP))", none, "REJECT",
+            none, false, false},
+        {"NOT,((IP-CIDR,1.1.1.1/32,no-resolve)),DIRECT", NOT, "((IP-CIDR,1.1.1.1/32,no-resolve))", none,
+            "DIRECT", none, false, false},
+        {"DOMAIN-REGEX,^ad[0-9]{1,3}\\.example$,REJECT", DOMAIN_REGEX, "^ad[0-9]{1,3}\\.example$", none,
+            "REJECT", none, false, false},
+        {"OR,((DST-PORT,80),(SRC-IP-CIDR,10.0.0.0/8)),Proxy,no-resolve", OR,
+            "((DST-PORT,80),(SRC-IP-CIDR,10.0.0.0/8))", none, "Proxy", none, false, true},
     };
     for (const auto& c : cases) {
         const Rule rule = Rule::parse(c.text, 7);
@@ -129,9 +131,10 @@ TEST(RuleJson, WritesAllNineKeysWithTheKindsNameAndReadsThemBack)
     Rule rule = Rule::parse("SRC-IP-CIDR,192.168.0.0/16,DIRECT", 9007199254740993);
     rule.order = "a0";
     const Json json = toJson(rule);
-    EXPECT_EQ(json.dump(), R"({"id":9007199254740993,"ruleAction":"SRC_IP_CIDR","content":"192.168.0.0/16",)"
-                           R"("ruleTarget":"DIRECT","ruleProvider":null,"subRule":null,"noResolve":false,)"
-                           R"("src":false,"order":"a0"})");
+    EXPECT_EQ(json.dump(),
+        R"({"id":9007199254740993,"ruleAction":"SRC_IP_CIDR","content":"192.168.0.0/16",)"
+        R"("ruleTarget":"DIRECT","ruleProvider":null,"subRule":null,"noResolve":false,)"
+        R"("src":false,"order":"a0"})");
     EXPECT_EQ(Rule::fromJson(json), rule);
 }
 
@@ -144,7 +147,7 @@ TEST(RuleJson, DefaultsAndFaults)
     EXPECT_EQ(Rule::fromJson(Json::parse(R"({"id": 12.9})")).id, 12);
 
     for (const char* bad : {R"({"ruleAction": "SRC-IP-CIDR"})", R"({"id": "12"})", R"({"content": 1})",
-                            R"({"noResolve": "yes"})"})
+             R"({"noResolve": "yes"})"})
         EXPECT_THROW(Rule::fromJson(Json::parse(bad)), JsonReadError) << bad;
 }
 
