@@ -1,31 +1,17 @@
 #include "core/core_service.h"
 
+#include "common/json_decode.h"
+#include "common/utils.h"
 #include "common/with_timeout.h"
 #include "core/ipc_bridge_library.h"
 #include "core/pipe_name.h"
 #include "models/action.h"
 
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <stdexcept>
 
 namespace quenzit {
 namespace {
-
-struct Decoded {
-    Json value;
-    std::string error;
-};
-
-Decoded decodeJson(const std::string& text)
-{
-    try {
-        return {Json::parse(text), {}};
-    } catch (const std::exception& error) {
-        return {nullptr, error.what()};
-    }
-}
 
 QCoro::Task<bool> waitConnected(Completer<bool> connected)
 {
@@ -42,8 +28,7 @@ CoreService::CoreService(Collaborators collaborators, std::string pipeName)
       clock_(collaborators.clock),
       log_(std::move(collaborators.log)),
       transport_(bridge_, std::move(pipeName), log_),
-      utf8_(QStringDecoder::Utf8),
-      random_(std::random_device{}())
+      utf8_(QStringDecoder::Utf8)
 {
     initServer();
 }
@@ -77,15 +62,9 @@ QCoro::Task<> CoreService::initServer()
     transport_.setDataHandler([this](const QByteArray& payload) { handlePayload(payload); });
 }
 
-std::string CoreService::makeRequestId(ActionMethod method)
+std::string CoreService::makeRequestId(ActionMethod method) const
 {
-    std::string id(enumName(method));
-    id += '#';
-    id += std::to_string(clock_.epochMicroseconds());
-    std::uniform_int_distribution<int> letter('a', 'z');
-    for (int i = 0; i < 8; ++i)
-        id += static_cast<char>(letter(random_));
-    return id;
+    return std::string(enumName(method)) + "#" + Utils(clock_).id();
 }
 
 QCoro::Task<std::optional<ActionResult>> CoreService::invokeGuarded(ActionMethod method, Json data, ReplyKind kind,
@@ -176,26 +155,30 @@ void CoreService::handleText(QString text)
         return;
     }
     ++decodeCounts_.inlineDecodes;
-    Decoded decoded = decodeJson(text.toStdString());
-    if (!decoded.error.empty()) {
-        log_(LogLevel::error, "Failed to parse transport data: " + decoded.error);
+    Json message;
+    try {
+        message = decodeJson(text.toStdString());
+    } catch (const std::exception& error) {
+        log_(LogLevel::error, std::string("Failed to parse transport data: ") + error.what());
         return;
     }
-    dispatch(decoded.value);
+    dispatch(message);
 }
 
 QCoro::Task<> CoreService::decodeOnWorker(std::string text)
 {
     std::weak_ptr<int> alive = alive_;
-    QFuture<Decoded> work = QtConcurrent::run([text = std::move(text)] { return decodeJson(text); });
-    Decoded decoded = co_await work;
-    if (alive.expired())
-        co_return;
-    if (!decoded.error.empty()) {
-        log_(LogLevel::error, "Failed to parse transport data: " + decoded.error);
+    Json message;
+    try {
+        auto decoding = commonToJSON(std::move(text));
+        message = co_await std::move(decoding);
+    } catch (const std::exception& error) {
+        if (!alive.expired())
+            log_(LogLevel::error, std::string("Failed to parse transport data: ") + error.what());
         co_return;
     }
-    dispatch(decoded.value);
+    if (!alive.expired())
+        dispatch(message);
 }
 
 void CoreService::dispatch(const Json& message)

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <unordered_map>
 
@@ -77,7 +76,7 @@ public:
     DecodeCounts decodeCounts() const { return decodeCounts_; }
 
     // "<method>#<microseconds><8 lower-case letters>"
-    std::string makeRequestId(ActionMethod method);
+    std::string makeRequestId(ActionMethod method) const;
 
 private:
     struct PendingCall {
@@ -104,7 +103,6 @@ private:
     std::unordered_map<std::string, std::uint64_t> pendingIndex_;
     std::uint64_t nextSequence_ = 0;
     Completer<bool> shutdownCompleter_;
-    std::mt19937_64 random_;
     DecodeCounts decodeCounts_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
