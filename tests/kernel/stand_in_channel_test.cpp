@@ -4,6 +4,7 @@
 #include "core/pipe_name.h"
 
 #include <QFileInfo>
+#include <QProcessEnvironment>
 
 #include <regex>
 
@@ -115,6 +116,35 @@ TEST_F(StandInKernel, LargeRepliesAreDecodedOnAWorkerAndStillDispatched)
     const Json value = await(config);
     EXPECT_EQ(value["rules"], Json({"MATCH,DIRECT"}));
     EXPECT_EQ(service->decodeCounts().workerDecodes, 1u);
+}
+
+} // namespace
+} // namespace quenzit::test
+
+namespace quenzit::test {
+namespace {
+
+TEST(StandInKernelControl, WritesStandardErrorAndCrashesAtStartWhenAsked)
+{
+    ensureQtApp();
+    QProcess kernel;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUENZIT_KERNEL_CONTROL"),
+               QString::fromStdString(Json{{"stderr", {"first line", "second line"}}, {"crashAtStart", true}}.dump()));
+    kernel.setProcessEnvironment(env);
+    kernel.start(QStringLiteral(QUENZIT_TEST_KERNEL_PATH), {QStringLiteral("/nonexistent/pipe")});
+    ASSERT_TRUE(kernel.waitForFinished(10000));
+    EXPECT_EQ(kernel.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(kernel.readAllStandardError(), "first line\nsecond line\n");
+}
+
+TEST(StandInKernelControl, WantsExactlyOneArgument)
+{
+    ensureQtApp();
+    QProcess kernel;
+    kernel.start(QStringLiteral(QUENZIT_TEST_KERNEL_PATH), {});
+    ASSERT_TRUE(kernel.waitForFinished(10000));
+    EXPECT_EQ(kernel.exitCode(), 2);
 }
 
 } // namespace
