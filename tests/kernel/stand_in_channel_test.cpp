@@ -6,7 +6,8 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 
 namespace quenzit::test {
 namespace {
@@ -16,7 +17,12 @@ using namespace std::chrono_literals;
 TEST_F(StandInKernel, ThePipeNameKeepsItsFormAndServesEveryKernelRestart)
 {
     const std::string name = windowsPipeName();
-    EXPECT_TRUE(std::regex_match(name, std::regex(R"(\\\\\.\\pipe\\VorlaneCore_(0|[1-9][0-9]{0,3}))"))) << name;
+    const std::string prefix = "\\\\.\\pipe\\VorlaneCore_";
+    ASSERT_EQ(name.substr(0, prefix.size()), prefix);
+    const std::string number = name.substr(prefix.size());
+    EXPECT_TRUE(!number.empty() && number.size() <= 4 && (number == "0" || number[0] != '0') &&
+                std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); }))
+        << name;
     EXPECT_EQ(windowsPipeName(), name) << "drawn once per run";
     EXPECT_EQ(pipeNameFor(0), "\\\\.\\pipe\\VorlaneCore_0");
     EXPECT_EQ(pipeNameFor(9999), "\\\\.\\pipe\\VorlaneCore_9999");
