@@ -26,7 +26,17 @@ CoreService::CoreService(Collaborators collaborators, std::string pipeName)
     initServer();
 }
 
-CoreService::~CoreService() { transport_.close(); }
+CoreService::~CoreService()
+{
+    // Nothing may touch this object once the callers resume: mark it gone first, then release
+    // every waiting call with null so that no caller is left suspended.
+    alive_.reset();
+    deadlineTimer_.reset();
+    for (auto& wait : std::exchange(connectWaits_, {}))
+        wait->settle(false);
+    clearCompleter();
+    transport_.close();
+}
 
 CoreService& CoreService::instance()
 {
