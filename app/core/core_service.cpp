@@ -101,7 +101,7 @@ QCoro::Task<std::optional<ActionResult>> CoreService::invokeGuarded(ActionMethod
             expired->settle(false);
         });
         connectWaits_.push_back(wait);
-        const bool connected = co_await ConnectAwaiter{wait};
+        const bool connected = co_await ConnectAwaiter{wait.get()};
         if (alive.expired())
             co_return std::nullopt;
         if (!connected) {

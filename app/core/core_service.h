@@ -101,8 +101,10 @@ private:
         std::unique_ptr<Timer> limit;
         void settle(bool value);
     };
+    // Trivially destructible: GCC 12 can destroy a temporary awaiter twice inside co_await. The
+    // awaiting frame keeps the wait alive.
     struct ConnectAwaiter {
-        std::shared_ptr<ConnectWait> wait;
+        ConnectWait* wait;
         bool await_ready() const noexcept { return wait->settled; }
         void await_suspend(std::coroutine_handle<> handle) noexcept { wait->waiter = handle; }
         bool await_resume() const noexcept { return wait->connected; }
