@@ -1,0 +1,23 @@
+#include "core/migrated_data_store.h"
+
+#include "common/common_print.h"
+
+namespace quenzit {
+
+Migration::Callback storeMigratedData(db::Database& database, Preferences& preferences)
+{
+    return [&database, &preferences](MigrationData data) -> QCoro::Task<Config> {
+        const Json map = data.configMap ? *data.configMap : Json(nullptr);
+        Config config = Config::realFromJson(map, preferences.credentials());
+        QCoro::Task<void> restoring = database.restore(std::move(data.profiles), std::move(data.scripts),
+            std::move(data.rules), std::move(data.links), std::move(data.proxyGroups));
+        // The settings are saved only once the records are stored: saved settings of today's
+        // layout beside a failed restore would make the next start convert them as old ones.
+        co_await std::move(restoring);
+        if (!preferences.saveConfig(config))
+            commonPrint().log("The migrated settings could not be saved", LogLevel::error);
+        co_return config;
+    };
+}
+
+} // namespace quenzit
