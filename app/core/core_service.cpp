@@ -70,16 +70,20 @@ std::string CoreService::makeRequestId(ActionMethod method) const
 QCoro::Task<std::optional<ActionResult>> CoreService::invokeGuarded(ActionMethod method, Json data, ReplyKind kind,
                                                                     std::optional<std::chrono::milliseconds> timeout)
 {
-    std::weak_ptr<int> alive = alive_;
-    auto onTimeout = [] { return false; };
-    auto bounded = withTimeout<bool>(timers_, waitConnected(transport_.connectedCompleter()), kConnectTimeout, onTimeout);
-    const bool connected = co_await std::move(bounded);
-    if (alive.expired())
-        co_return std::nullopt;
-    if (!connected) {
-        log_(LogLevel::error, "Invoke pre " + std::string(enumName(method)) + " timeout no kernel connection within " +
-                                  std::to_string(kConnectTimeout.count()) + " ms");
-        co_return std::nullopt;
+    if (!isConnected()) {
+        std::weak_ptr<int> alive = alive_;
+        auto onTimeout = [] { return false; };
+        auto bounded =
+            withTimeout<bool>(timers_, waitConnected(transport_.connectedCompleter()), kConnectTimeout, onTimeout);
+        const bool connected = co_await std::move(bounded);
+        if (alive.expired())
+            co_return std::nullopt;
+        if (!connected) {
+            log_(LogLevel::error, "Invoke pre " + std::string(enumName(method)) +
+                                      " timeout no kernel connection within " +
+                                      std::to_string(kConnectTimeout.count()) + " ms");
+            co_return std::nullopt;
+        }
     }
     auto request = invoke(method, std::move(data), kind, timeout);
     std::optional<ActionResult> result = co_await std::move(request);
@@ -94,32 +98,53 @@ QCoro::Task<std::optional<ActionResult>> CoreService::invoke(ActionMethod method
     const std::uint64_t sequence = nextSequence_++;
     pending_.emplace(sequence, PendingCall{id, kind, completer});
     pendingIndex_.emplace(id, sequence);
+    // The call yields null at its limit; its entry stays 300 ms longer, so a late reply finds it.
+    schedule(clock_.monotonicNow() + timeout.value_or(kDefaultCallTimeout), Deadline{sequence, false});
 
     transport_.send(toJson(Action{method, std::move(data), id}).dump());
 
-    // Named, not temporaries inside the co_await: some compilers mishandle lambda temporaries
-    // that live across a suspension.
-    std::weak_ptr<int> alive = alive_;
-    std::function<void()> cleanup = [this, alive, id, completer]() mutable {
-        completer.safeComplete(std::nullopt);
-        if (!alive.expired())
-            removeCall(id);
-    };
-    auto onTimeout = [] { return std::optional<ActionResult>(); };
-    auto bounded = withTimeout<std::optional<ActionResult>>(timers_, completer.future(),
-                                                            timeout.value_or(kDefaultCallTimeout), onTimeout,
-                                                            std::move(cleanup));
-    std::optional<ActionResult> result = co_await std::move(bounded);
+    auto reply = completer.future();
+    std::optional<ActionResult> result = co_await std::move(reply);
     co_return result;
 }
 
-void CoreService::removeCall(const std::string& id)
+void CoreService::schedule(Clock::MonotonicTime when, Deadline deadline)
 {
-    auto it = pendingIndex_.find(id);
-    if (it == pendingIndex_.end())
+    const bool earliest = deadlines_.empty() || when < deadlines_.begin()->first;
+    deadlines_.emplace(when, deadline);
+    if (earliest)
+        armDeadlineTimer();
+}
+
+void CoreService::armDeadlineTimer()
+{
+    deadlineTimer_.reset();
+    if (deadlines_.empty())
         return;
-    pending_.erase(it->second);
-    pendingIndex_.erase(it);
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadlines_.begin()->first - clock_.monotonicNow());
+    deadlineTimer_ = timers_.startSingleShot(std::max(wait, std::chrono::milliseconds(0)), [this] { fireDeadlines(); });
+}
+
+void CoreService::fireDeadlines()
+{
+    const auto now = clock_.monotonicNow();
+    while (!deadlines_.empty() && deadlines_.begin()->first <= now) {
+        const auto [when, deadline] = *deadlines_.begin();
+        deadlines_.erase(deadlines_.begin());
+        auto it = pending_.find(deadline.sequence);
+        if (it == pending_.end())
+            continue;
+        if (deadline.cleanup) {
+            pendingIndex_.erase(it->second.id);
+            pending_.erase(it);
+            continue;
+        }
+        deadlines_.emplace(when + kCleanupDelay, Deadline{deadline.sequence, true});
+        // Completing resumes the caller, which may start calls and touch the table.
+        auto completer = it->second.completer;
+        completer.safeComplete(std::nullopt);
+    }
+    armDeadlineTimer();
 }
 
 void CoreService::clearCompleter()
