@@ -1,9 +1,8 @@
+#include "service/windows/service_host.h"
+
 #include "quenzit/kernel_digest.h"
 
-#include <cstdio>
-
-int main()
+int main(int argc, char** argv)
 {
-    std::printf("%s\n", QUENZIT_KERNEL_DIGEST);
-    return 0;
+    return quenzit::helper::makeServiceHost(argc, argv, QUENZIT_KERNEL_DIGEST)->run();
 }

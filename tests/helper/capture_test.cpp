@@ -1,0 +1,135 @@
+// Cutting the kernel's error output into lines and keeping the newest hundred.
+#include "service/hub/error_capture.h"
+#include "service/hub/log_ring.h"
+#include "service/hub/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace quenzit::helper {
+namespace {
+
+std::vector<std::string> split(const std::vector<std::string>& pieces, std::size_t maxLine = 1024)
+{
+    std::vector<std::string> lines;
+    LineSplitter splitter(maxLine, [&](const std::string& line) { lines.push_back(line); });
+    for (const auto& piece : pieces)
+        splitter.feed(piece);
+    splitter.finish();
+    return lines;
+}
+
+TEST(LineSplitting, HandlesLineEndsAcrossPieces)
+{
+    using Lines = std::vector<std::string>;
+    const std::pair<std::vector<std::string>, Lines> cases[] = {
+        {{"a\nb\n"}, {"a", "b"}},
+        {{"a\r\n", "b\r\n"}, {"a", "b"}},
+        {{"a\r", "\nb"}, {"a", "b"}},
+        {{"last without line feed"}, {"last without line feed"}},
+        {{"ends in cr\r"}, {"ends in cr\r"}},
+        {{"a\r\r\n"}, {"a\r"}},
+        {{"\n\n"}, {"", ""}},
+        {{"x\n", "", "\ny"}, {"x", "", "y"}},
+        {{"sp", "lit", "\n"}, {"split"}},
+        {{}, {}},
+        {{""}, {}},
+    };
+    for (const auto& [pieces, expected] : cases)
+        EXPECT_EQ(split(pieces), expected);
+}
+
+TEST(LineSplitting, CutsLongLinesAndKeepsGoing)
+{
+    EXPECT_EQ(split({"abcdefgh\nxy\n"}, 4), (std::vector<std::string>{"abcd", "xy"}));
+    EXPECT_EQ(split({"ab", "cd", "ef", "\r\nz"}, 4), (std::vector<std::string>{"abcd", "z"}));
+    // A carriage return inside the kept bytes is not a line ending when more followed it.
+    EXPECT_EQ(split({"abc\rdef\n"}, 4), (std::vector<std::string>{"abc\r"}));
+}
+
+TEST(LineSplitting, DecodesInvalidUtf8LossilyInsteadOfStopping)
+{
+    EXPECT_EQ(split({"ok\n", "bad \xFF\xFE\n", "after\n"}),
+        (std::vector<std::string>{"ok", "bad \xEF\xBF\xBD\xEF\xBF\xBD", "after"}));
+}
+
+TEST(LossyUtf8, ReplacesEachMaximalIllFormedSubpart)
+{
+    const std::string r = "\xEF\xBF\xBD";
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "plain"},
+        {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"\x80", r},
+        {"\xC0\xAF", r + r},              // overlong lead
+        {"\xE2\x82", r},                  // truncated three-byte sequence
+        {"\xE2\x82x", r + "x"},
+        {"\xED\xA0\x80", r + r + r},      // surrogate
+        {"\xF4\x90\x80\x80", r + r + r + r}, // above U+10FFFF
+        {"\xF0\x9F\x98", r},
+        {"a\xFF" "b", "a" + r + "b"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(decodeUtf8Lossy(in), out);
+}
+
+TEST(LogRing, KeepsTheNewestHundredLinesInOrder)
+{
+    LogRing ring;
+    EXPECT_EQ(ring.text(), "");
+    ring.append("a");
+    EXPECT_EQ(ring.text(), "a\n");
+    ring.append("b");
+    ring.append("");
+    EXPECT_EQ(ring.text(), "a\n\nb\n\n\n");
+
+    LogRing full;
+    for (int i = 1; i <= 101; ++i)
+        full.append(std::to_string(i));
+    std::string expected;
+    for (int i = 2; i <= 101; ++i)
+        expected += (i > 2 ? "\n" : "") + std::to_string(i) + "\n";
+    EXPECT_EQ(full.text(), expected);
+}
+
+class ScriptedSource : public ByteSource {
+public:
+    explicit ScriptedSource(std::vector<long> script, std::string data = {}) : script_(std::move(script)), data_(std::move(data)) { }
+    long read(char* buffer, std::size_t size) override
+    {
+        if (next_ >= script_.size())
+            return 0;
+        const long n = script_[next_++];
+        if (n <= 0)
+            return n;
+        const auto count = std::min({static_cast<std::size_t>(n), size, data_.size() - offset_});
+        data_.copy(buffer, count, offset_);
+        offset_ += count;
+        return static_cast<long>(count);
+    }
+
+private:
+    std::vector<long> script_;
+    std::string data_;
+    std::size_t next_ = 0;
+    std::size_t offset_ = 0;
+};
+
+TEST(ReadChildErrors, FlushesTheLastLineAtTheEndAndDropsItOnAFailure)
+{
+    std::vector<std::string> lines;
+    auto sink = [&](const std::string& l) { lines.push_back(l); };
+
+    ScriptedSource ended({3, 2}, "a\nbcd");
+    readChildErrors(ended, 100, sink);
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "bcd"}));
+
+    lines.clear();
+    ScriptedSource failed({3, -1, 2}, "a\nbcd");
+    readChildErrors(failed, 100, sink);
+    EXPECT_EQ(lines, (std::vector<std::string>{"a"}));
+}
+
+} // namespace
+} // namespace quenzit::helper
