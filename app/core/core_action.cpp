@@ -8,7 +8,7 @@
 namespace quenzit {
 
 CoreAction::CoreAction(Collaborators c)
-    : runner_(c.runner), controller_(c.controller), timers_(c.timers), setStatus_(std::move(c.setStatus)),
+    : preload_(std::move(c.preload)), controller_(c.controller), timers_(c.timers), setStatus_(std::move(c.setStatus)),
       version_(std::move(c.version)), updateGroups_(std::move(c.updateGroups)), diagnostic_(std::move(c.diagnostic)),
       log_(std::move(c.log))
 {
@@ -19,7 +19,7 @@ QCoro::Task<> CoreAction::connectCore()
     diagnostic("connect start");
     setStatus_(CoreStatus::connecting);
     // Both run together: the status stays connecting for at least the delay.
-    auto preloading = runner_.preload();
+    auto preloading = preload_();
     auto delaying = sleepFor(timers_, kMinimumConnecting);
     std::string failure;
     std::exception_ptr error;

@@ -3,7 +3,6 @@
 #include "common/timer_source.h"
 #include "core/core_controller.h"
 #include "core/core_log.h"
-#include "core/core_runner.h"
 #include "enum/runtime_enums.h"
 
 #include <QCoro/QCoroTask>
@@ -11,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace quenzit {
@@ -22,7 +22,9 @@ public:
     static constexpr std::string_view kDiagnosticModule = "Core";
 
     struct Collaborators {
-        CoreRunner& runner;
+        // Starts the kernel and waits for it (CoreRunner::preload): the empty text once it is
+        // connected, otherwise why not.
+        std::function<QCoro::Task<std::string>()> preload;
         CoreController& controller;
         TimerSource& timers;
         // The kernel status holder.
@@ -47,7 +49,7 @@ public:
 private:
     void diagnostic(std::string_view message) { diagnostic_(kDiagnosticModule, message); }
 
-    CoreRunner& runner_;
+    std::function<QCoro::Task<std::string>()> preload_;
     CoreController& controller_;
     TimerSource& timers_;
     std::function<void(CoreStatus)> setStatus_;
