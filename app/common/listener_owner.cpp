@@ -15,8 +15,8 @@ QString canonical(const QString& path)
 
 bool ProcessListenerCheck::isInstalledService(std::uint16_t port)
 {
-    const auto executables = loopbackListenerExecutables(port);
-    if (!executables || executables->empty())
+    const auto listeners = loopbackListeners(port);
+    if (!listeners || listeners->empty())
         return false;
 #ifdef _WIN32
     const Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive;
@@ -24,9 +24,18 @@ bool ProcessListenerCheck::isInstalledService(std::uint16_t port)
     const Qt::CaseSensitivity sensitivity = Qt::CaseSensitive;
 #endif
     const QString expected = canonical(serviceExecutable_);
-    for (const QString& executable : *executables)
-        if (canonical(executable).compare(expected, sensitivity) != 0)
+    std::optional<std::optional<std::uint32_t>> servicePid; // asked at most once
+    for (const PortListener& listener : *listeners) {
+        if (listener.executable) {
+            if (canonical(*listener.executable).compare(expected, sensitivity) != 0)
+                return false;
+            continue;
+        }
+        if (!servicePid)
+            servicePid = helperServiceProcessId();
+        if (!*servicePid || **servicePid != listener.processId)
             return false;
+    }
     return true;
 }
 

@@ -47,7 +47,9 @@ QSet<QString> listeningInodes(const QString& table, std::uint16_t port, const QS
 
 } // namespace
 
-std::optional<std::vector<QString>> loopbackListenerExecutables(std::uint16_t port)
+std::optional<std::uint32_t> helperServiceProcessId() { return std::nullopt; }
+
+std::optional<std::vector<PortListener>> loopbackListeners(std::uint16_t port)
 {
     // Addresses as the kernel prints them: 32-bit words in host (little-endian) order.
     QSet<QString> inodes = listeningInodes(QStringLiteral("/proc/net/tcp"), port,
@@ -56,10 +58,10 @@ std::optional<std::vector<QString>> loopbackListenerExecutables(std::uint16_t po
                                  {QStringLiteral("00000000000000000000000000000000"),
                                   QStringLiteral("0000000000000000FFFF00000100007F")}));
     if (inodes.isEmpty())
-        return std::vector<QString>{};
+        return std::vector<PortListener>{};
 
     QSet<QString> found;
-    std::vector<QString> executables;
+    std::vector<PortListener> listeners;
     const QDir proc(QStringLiteral("/proc"));
     for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool numeric = false;
@@ -80,15 +82,15 @@ std::optional<std::vector<QString>> loopbackListenerExecutables(std::uint16_t po
         }
         if (!holds)
             continue;
-        const QString exe = readLink(proc.filePath(pid + QStringLiteral("/exe")));
-        if (exe.isEmpty())
-            return std::nullopt;
-        executables.push_back(exe);
+        PortListener listener{pid.toUInt(), {}};
+        if (const QString exe = readLink(proc.filePath(pid + QStringLiteral("/exe"))); !exe.isEmpty())
+            listener.executable = exe;
+        listeners.push_back(listener);
     }
     // A listener whose process we may not look into stays unidentified.
     if (found.size() != inodes.size())
         return std::nullopt;
-    return executables;
+    return listeners;
 }
 
 } // namespace quenzit
@@ -98,7 +100,8 @@ std::optional<std::vector<QString>> loopbackListenerExecutables(std::uint16_t po
 #include "common/listener_owner.h"
 
 namespace quenzit {
-std::optional<std::vector<QString>> loopbackListenerExecutables(std::uint16_t) { return std::nullopt; }
+std::optional<std::vector<PortListener>> loopbackListeners(std::uint16_t) { return std::nullopt; }
+std::optional<std::uint32_t> helperServiceProcessId() { return std::nullopt; }
 } // namespace quenzit
 
 #endif

@@ -27,7 +27,26 @@ std::optional<QString> processImage(DWORD pid)
 
 } // namespace
 
-std::optional<std::vector<QString>> loopbackListenerExecutables(std::uint16_t port)
+std::optional<std::uint32_t> helperServiceProcessId()
+{
+    SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+    if (!manager)
+        return std::nullopt;
+    std::optional<std::uint32_t> pid;
+    if (SC_HANDLE service = OpenServiceW(manager, L"quenzitHelperService", SERVICE_QUERY_STATUS)) {
+        SERVICE_STATUS_PROCESS status{};
+        DWORD needed = 0;
+        if (QueryServiceStatusEx(service, SC_STATUS_PROCESS_INFO, reinterpret_cast<LPBYTE>(&status), sizeof status,
+                                 &needed) &&
+            status.dwCurrentState == SERVICE_RUNNING && status.dwProcessId != 0)
+            pid = status.dwProcessId;
+        CloseServiceHandle(service);
+    }
+    CloseServiceHandle(manager);
+    return pid;
+}
+
+std::optional<std::vector<PortListener>> loopbackListeners(std::uint16_t port)
 {
     ULONG size = 0;
     std::vector<unsigned char> buffer;
@@ -41,19 +60,16 @@ std::optional<std::vector<QString>> loopbackListenerExecutables(std::uint16_t po
         return std::nullopt;
     const auto* table = reinterpret_cast<const MIB_TCPTABLE_OWNER_PID*>(buffer.data());
     const DWORD loopback = htonl(INADDR_LOOPBACK);
-    std::vector<QString> executables;
+    std::vector<PortListener> listeners;
     for (DWORD i = 0; i < table->dwNumEntries; ++i) {
         const MIB_TCPROW_OWNER_PID& row = table->table[i];
         if (ntohs(u_short(row.dwLocalPort)) != port)
             continue;
         if (row.dwLocalAddr != loopback && row.dwLocalAddr != INADDR_ANY)
             continue;
-        auto image = processImage(row.dwOwningPid);
-        if (!image)
-            return std::nullopt;
-        executables.push_back(*image);
+        listeners.push_back(PortListener{row.dwOwningPid, processImage(row.dwOwningPid)});
     }
-    return executables;
+    return listeners;
 }
 
 } // namespace quenzit

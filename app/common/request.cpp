@@ -1,5 +1,7 @@
 #include "common/request.h"
 
+#include "common/app_path.h"
+#include "common/build_settings.h"
 #include "common/completer.h"
 #include "common/json_reader.h"
 
@@ -19,6 +21,15 @@ Request::Request(TimerSource& timers, HelperService helper)
 }
 
 Request::~Request() = default;
+
+Request& Request::instance()
+{
+    static ProcessListenerCheck installedService(AppPath::instance().helperPath());
+    static Request request(qtTimerSource(),
+                           HelperService{AppPath::instance().corePath(), std::string(BuildSettings::kernelDigest()),
+                                         &installedService, kHelperPort});
+    return request;
+}
 
 bool Request::trustListener()
 {
@@ -45,7 +56,8 @@ QCoro::Task<Request::Reply> Request::send(QString route, bool post, QByteArray b
     std::unique_ptr<Timer> limit = timers_.startSingleShot(kHelperTimeout, [finished]() mutable {
         finished.safeComplete(false);
     });
-    const bool inTime = co_await finished.future();
+    auto waiting = finished.future();
+    const bool inTime = co_await std::move(waiting);
     limit.reset();
     if (!reply)
         co_return Reply{};

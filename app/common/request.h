@@ -40,6 +40,10 @@ public:
     Request(TimerSource& timers, HelperService helper);
     ~Request() override;
 
+    // The app's one instance: the kernel beside the app, the built-in digest, and the listener
+    // checked against the helper service's executable beside the app.
+    static Request& instance();
+
     QCoro::Task<bool> pingHelper() override;
     QCoro::Task<bool> startCoreByHelper(QString arg) override;
     QCoro::Task<bool> stopCoreByHelper() override;

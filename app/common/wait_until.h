@@ -27,7 +27,8 @@ inline QCoro::Task<bool> waitUntil(TimerSource& timers, std::function<bool()> co
     std::unique_ptr<Timer> deadline = timers.startSingleShot(limit, [done, condition]() mutable {
         done.safeComplete(condition());
     });
-    const bool held = co_await done.future();
+    auto waiting = done.future();
+    const bool held = co_await std::move(waiting);
     co_return held;
 }
 

@@ -1,6 +1,7 @@
 #include "core/core_runner.h"
 
 #include "common/completer.h"
+#include "common/request.h"
 #include "common/wait_until.h"
 #include "models/core_event.h"
 
@@ -27,6 +28,14 @@ CoreRunner::CoreRunner(Collaborators c)
 }
 
 CoreRunner::~CoreRunner() = default;
+
+CoreRunner& CoreRunner::instance()
+{
+    static CoreRunner runner(Collaborators{CoreService::instance(), CoreEventManager::instance(), System::instance(),
+                                           Request::instance(), AppPath::instance(), qtTimerSource(),
+                                           consoleCoreLog()});
+    return runner;
+}
 
 QCoro::Task<bool> CoreRunner::start()
 {
@@ -89,7 +98,8 @@ QCoro::Task<bool> CoreRunner::startChild()
     process_ = std::move(child);
     raw->start(paths_.corePath(), {QString::fromStdString(service_.transport().pipeName())});
 
-    const std::optional<QString> error = co_await started.future();
+    auto waiting = started.future();
+    const std::optional<QString> error = co_await std::move(waiting);
     if (!error)
         co_return true;
     if (process_.get() == raw)

@@ -44,6 +44,9 @@ public:
     explicit CoreRunner(Collaborators collaborators);
     ~CoreRunner();
 
+    // The app's one instance, for CoreService::instance().
+    static CoreRunner& instance();
+
     // True once the kernel has connected; false when it could not be started or did not connect
     // in time (the reason is in the app log, and a child that never connected is stopped).
     QCoro::Task<bool> start();

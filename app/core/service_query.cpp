@@ -40,7 +40,8 @@ QCoro::Task<ServiceQueryOutput> ProcessServiceQuery::query()
     });
     process->start(program_, service_command_line::queryArguments());
 
-    const std::optional<QString> failure = co_await ended.future();
+    auto waiting = ended.future();
+    const std::optional<QString> failure = co_await std::move(waiting);
     limit.reset();
     if (failure && process->state() == QProcess::NotRunning && process->error() == QProcess::FailedToStart) {
         const std::string text = "cannot run " + program_.toStdString() + ": " + failure->toStdString();

@@ -2,6 +2,12 @@
 
 namespace quenzit {
 
+System& System::instance()
+{
+    static System system(Windows::instance());
+    return system;
+}
+
 QCoro::Task<bool> System::checkIsAdmin()
 {
     if (!windows_)

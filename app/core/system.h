@@ -12,6 +12,9 @@ class System {
 public:
     explicit System(Windows* windows) : windows_(windows) {}
 
+    // The app's one instance, on Windows::instance().
+    static System& instance();
+
     // The app is elevated, or the helper service runs and answers.
     QCoro::Task<bool> checkIsAdmin();
     QCoro::Task<AuthorizeCode> authorizeCore();

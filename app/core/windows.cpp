@@ -1,8 +1,11 @@
 #include "core/windows.h"
 
+#include "common/request.h"
 #include "common/retry.h"
 #include "common/sleep.h"
 #include "core/service_command_line.h"
+
+#include <memory>
 
 namespace quenzit {
 
@@ -10,6 +13,19 @@ Windows::Windows(Collaborators c)
     : shell_(c.shell), serviceQuery_(c.serviceQuery), helper_(c.helper), timers_(c.timers), paths_(c.paths),
       log_(std::move(c.log))
 {
+}
+
+Windows* Windows::instance()
+{
+#ifdef _WIN32
+    static std::unique_ptr<WindowsShell> shell = makeShell32();
+    static ProcessServiceQuery query(qtTimerSource());
+    static Windows windows(Collaborators{*shell, query, Request::instance(), qtTimerSource(), AppPath::instance(),
+                                         consoleCoreLog()});
+    return &windows;
+#else
+    return nullptr;
+#endif
 }
 
 bool Windows::isElevated() { return shell_.isUserAnAdmin(); }

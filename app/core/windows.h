@@ -33,6 +33,9 @@ public:
 
     explicit Windows(Collaborators collaborators);
 
+    // The app's one instance on Windows, on shell32 and "sc"; none elsewhere.
+    static Windows* instance();
+
     bool isElevated();
     // none: the query failed; running: "RUNNING" and the service answers its health check;
     // presence otherwise. Throws ServiceQueryError when the query cannot be run at all.

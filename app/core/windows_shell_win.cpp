@@ -17,8 +17,8 @@ public:
     {
         if (!shell32_)
             throw std::runtime_error("shell32.dll cannot be loaded");
-        isUserAnAdmin_ = reinterpret_cast<IsUserAnAdminFn>(GetProcAddress(shell32_, "IsUserAnAdmin"));
-        shellExecute_ = reinterpret_cast<ShellExecuteFn>(GetProcAddress(shell32_, "ShellExecuteW"));
+        isUserAnAdmin_ = entry<IsUserAnAdminFn>("IsUserAnAdmin");
+        shellExecute_ = entry<ShellExecuteFn>("ShellExecuteW");
         if (!isUserAnAdmin_ || !shellExecute_)
             throw std::runtime_error("shell32.dll lacks IsUserAnAdmin or ShellExecuteW");
     }
@@ -35,6 +35,13 @@ public:
     }
 
 private:
+    // Through the generic function pointer type, which any function pointer converts to cleanly.
+    template <typename Fn>
+    Fn entry(const char* name) const
+    {
+        return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(shell32_, name)));
+    }
+
     using IsUserAnAdminFn = BOOL(WINAPI*)();
     using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
 

@@ -8,6 +8,8 @@
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <nlohmann/json.hpp>
 
 #include <memory>
@@ -56,6 +58,7 @@ struct ReplyCase {
     QByteArray body;
     bool expected;
 };
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
 
 class HelperReplies : public HelperRequests, public ::testing::WithParamInterface<ReplyCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <stdexcept>
 
 namespace quenzit {
@@ -15,6 +17,7 @@ struct InstallCase {
     WindowsHelperServiceStatus status;
     QString expected;
 };
+void PrintTo(const InstallCase& c, std::ostream* os) { *os << c.name; }
 
 class InstallParameters : public ::testing::TestWithParam<InstallCase> {};
 

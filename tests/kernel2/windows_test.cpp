@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 namespace quenzit {
@@ -107,6 +109,7 @@ struct StatusCase {
     bool pings;
     WindowsHelperServiceStatus expected;
 };
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
 
 class ServiceStatus : public WindowsHelpers, public ::testing::WithParamInterface<StatusCase> {};
 
@@ -166,6 +169,7 @@ struct InstallCase {
     int checks;                 // checks after the launch
     int waitedMs;               // hand-driven time the installation took
 };
+void PrintTo(const InstallCase& c, std::ostream* os) { *os << c.name; }
 
 class Installation : public WindowsHelpers, public ::testing::WithParamInterface<InstallCase> {};
 
