@@ -203,6 +203,8 @@ TEST_F(KernelStart, PipeServerThatNeverGetsReadyStartsNoKernel)
     EXPECT_EQ(started->value, false);
     EXPECT_TRUE(kernelArgs().isEmpty());
     EXPECT_TRUE(log.contains(LogLevel::error, "IPC server not ready"));
+    // The channel's own wait for readiness is not bounded; end it so that it does not outlive the test.
+    silent.ready();
 }
 
 class KernelShutdown : public KernelStart {
