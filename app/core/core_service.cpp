@@ -2,7 +2,6 @@
 
 #include "common/json_decode.h"
 #include "common/utils.h"
-#include "common/with_timeout.h"
 #include "core/ipc_bridge_library.h"
 #include "core/pipe_name.h"
 #include "models/action.h"
@@ -12,12 +11,6 @@
 
 namespace quenzit {
 namespace {
-
-QCoro::Task<bool> waitConnected(Completer<bool> connected)
-{
-    co_await connected.future();
-    co_return true;
-}
 
 } // namespace
 
@@ -33,7 +26,17 @@ CoreService::CoreService(Collaborators collaborators, std::string pipeName)
     initServer();
 }
 
-CoreService::~CoreService() { transport_.close(); }
+CoreService::~CoreService()
+{
+    // Nothing may touch this object once the callers resume: mark it gone first, then release
+    // every waiting call with null so that no caller is left suspended.
+    alive_.reset();
+    deadlineTimer_.reset();
+    for (auto& wait : std::exchange(connectWaits_, {}))
+        wait->settle(false);
+    clearCompleter();
+    transport_.close();
+}
 
 CoreService& CoreService::instance()
 {
@@ -60,6 +63,22 @@ QCoro::Task<> CoreService::initServer()
         shutdownCompleter_.safeComplete(true);
     });
     transport_.setDataHandler([this](const QByteArray& payload) { handlePayload(payload); });
+    transport_.setOnConnected([this] {
+        auto waiting = std::exchange(connectWaits_, {});
+        for (auto& wait : waiting)
+            wait->settle(true);
+    });
+}
+
+void CoreService::ConnectWait::settle(bool value)
+{
+    if (settled)
+        return;
+    settled = true;
+    connected = value;
+    limit.reset();
+    if (auto resume = std::exchange(waiter, {}))
+        resume.resume();
 }
 
 std::string CoreService::makeRequestId(ActionMethod method) const
@@ -72,10 +91,17 @@ QCoro::Task<std::optional<ActionResult>> CoreService::invokeGuarded(ActionMethod
 {
     if (!isConnected()) {
         std::weak_ptr<int> alive = alive_;
-        auto onTimeout = [] { return false; };
-        auto bounded =
-            withTimeout<bool>(timers_, waitConnected(transport_.connectedCompleter()), kConnectTimeout, onTimeout);
-        const bool connected = co_await std::move(bounded);
+        auto wait = std::make_shared<ConnectWait>();
+        std::weak_ptr<ConnectWait> weakWait = wait;
+        wait->limit = timers_.startSingleShot(kConnectTimeout, [this, weakWait] {
+            auto expired = weakWait.lock();
+            if (!expired)
+                return;
+            std::erase(connectWaits_, expired);
+            expired->settle(false);
+        });
+        connectWaits_.push_back(wait);
+        const bool connected = co_await ConnectAwaiter{wait.get()};
         if (alive.expired())
             co_return std::nullopt;
         if (!connected) {

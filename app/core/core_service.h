@@ -11,6 +11,8 @@
 #include <QStringDecoder>
 
 #include <chrono>
+#include <coroutine>
+#include <vector>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -90,6 +92,24 @@ private:
         bool cleanup; // false: the call's limit; true: its entry leaves the table
     };
 
+    // A call waiting for the kernel connection; any later connected frame ends it, not only
+    // the one of the completion in place when it began.
+    struct ConnectWait {
+        bool settled = false;
+        bool connected = false;
+        std::coroutine_handle<> waiter;
+        std::unique_ptr<Timer> limit;
+        void settle(bool value);
+    };
+    // Trivially destructible: GCC 12 can destroy a temporary awaiter twice inside co_await. The
+    // awaiting frame keeps the wait alive.
+    struct ConnectAwaiter {
+        ConnectWait* wait;
+        bool await_ready() const noexcept { return wait->settled; }
+        void await_suspend(std::coroutine_handle<> handle) noexcept { wait->waiter = handle; }
+        bool await_resume() const noexcept { return wait->connected; }
+    };
+
     QCoro::Task<> initServer();
     void schedule(Clock::MonotonicTime when, Deadline deadline);
     void armDeadlineTimer();
@@ -113,6 +133,7 @@ private:
     // event loop dearly with thousands of calls in flight.
     std::multimap<Clock::MonotonicTime, Deadline> deadlines_;
     std::unique_ptr<Timer> deadlineTimer_;
+    std::vector<std::shared_ptr<ConnectWait>> connectWaits_;
     Completer<bool> shutdownCompleter_;
     DecodeCounts decodeCounts_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -83,6 +83,8 @@ void IPCCoreTransport::handleFrame(const QByteArray& frame)
         log_(LogLevel::info, "IPC Connected");
         connected_.safeComplete(true);
         flushOutbox();
+        if (onConnected_)
+            onConnected_();
         return;
     case static_cast<unsigned char>(IpcFrameType::disconnected):
         log_(LogLevel::info, "IPC Disconnected");

@@ -34,6 +34,8 @@ public:
     // The one listener of data payloads; payloads that came earlier are handed over at once.
     void setDataHandler(DataHandler handler);
     void setOnDisconnected(std::function<void()> callback) { onDisconnected_ = std::move(callback); }
+    // Run by every connected frame.
+    void setOnConnected(std::function<void()> callback) { onConnected_ = std::move(callback); }
 
     // Hands the message to the server without waiting for the write. Sent at once while the
     // kernel is connected, otherwise kept until it connects.
@@ -62,6 +64,7 @@ private:
     Completer<bool> connected_;
     Completer<bool> ready_;
     std::function<void()> onDisconnected_;
+    std::function<void()> onConnected_;
     DataHandler dataHandler_;
     std::deque<QByteArray> unread_;  // payloads before the data handler is set
     std::deque<QByteArray> outbox_;  // messages waiting for the kernel to connect

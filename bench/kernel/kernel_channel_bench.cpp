@@ -46,6 +46,8 @@ struct Channel {
     ~Channel()
     {
         service.reset();
+        if (!kernel.waitForFinished(3000))
+            kernel.kill();
         kernel.waitForFinished(3000);
     }
 };
@@ -103,10 +105,14 @@ void BM_DecodeTwoMegabyteReply(benchmark::State& state)
 {
     channel();
     Json providers = Json::array();
-    while (providers.dump().size() < 2 * 1024 * 1024)
-        providers.push_back({{"name", "provider " + std::to_string(providers.size())}, {"type", "Proxy"},
-                             {"path", "/home/user/profiles/providers/1/provider.yaml"}, {"count", 120},
-                             {"vehicle-type", "HTTP"}, {"update-at", "2025-01-02T03:04:05Z"}});
+    std::size_t size = 0;
+    while (size < 2 * 1024 * 1024) {
+        Json provider = {{"name", "provider " + std::to_string(providers.size())}, {"type", "Proxy"},
+                         {"path", "/home/user/profiles/providers/1/provider.yaml"}, {"count", 120},
+                         {"vehicle-type", "HTTP"}, {"update-at", "2025-01-02T03:04:05Z"}};
+        size += provider.dump().size() + 1;
+        providers.push_back(std::move(provider));
+    }
     const std::string text = Json{{"method", "getExternalProviders"}, {"data", providers.dump()}, {"id", "x"}}.dump();
     for (auto _ : state) {
         bool done = false;

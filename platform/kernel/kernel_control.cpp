@@ -28,19 +28,19 @@ KernelControl parseControl(const nlohmann::ordered_json& object)
                                       item.contains("data") ? item["data"] : nlohmann::ordered_json()});
     }
     if (auto it = object.find("methods"); it != object.end() && it->is_object()) {
-        for (const auto& [name, spec] : it->items()) {
+        for (const auto& [name, entry] : it->items()) {
             MethodControl method;
-            if (spec.contains("reply"))
-                method.reply = spec["reply"];
-            if (spec.contains("code"))
-                method.code = spec["code"].get<int>();
-            method.delayMs = spec.value("delayMs", 0);
-            method.noReply = spec.value("noReply", false);
-            method.wrongKind = spec.value("wrongKind", false);
-            if (spec.contains("raw"))
-                method.raw = spec["raw"].get<std::string>();
-            method.padTo = spec.value("padTo", std::size_t{0});
-            method.crash = spec.value("crash", false);
+            if (entry.contains("reply"))
+                method.reply = entry["reply"];
+            if (entry.contains("code"))
+                method.code = entry["code"].get<int>();
+            method.delayMs = entry.value("delayMs", 0);
+            method.noReply = entry.value("noReply", false);
+            method.wrongKind = entry.value("wrongKind", false);
+            if (entry.contains("raw"))
+                method.raw = entry["raw"].get<std::string>();
+            method.padTo = entry.value("padTo", std::size_t{0});
+            method.crash = entry.value("crash", false);
             control.methods.emplace(name, std::move(method));
         }
     }

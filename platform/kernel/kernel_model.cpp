@@ -233,26 +233,26 @@ std::string KernelModel::load(const std::string& path)
     }
     for (const char* key : {"proxy-providers", "rule-providers"}) {
         const bool proxyKind = std::string(key) == "proxy-providers";
-        for (const auto& [name, spec] : member(config, key, kNoObject).items()) {
-            Provider provider{name, proxyKind ? "Proxy" : "Rule", spec.value("type", "file") == "http" ? "HTTP" : "File",
+        for (const auto& [name, entry] : member(config, key, kNoObject).items()) {
+            Provider provider{name, proxyKind ? "Proxy" : "Rule", entry.value("type", "file") == "http" ? "HTTP" : "File",
                               homeDir_ + "/providers/" + name, 0, isoNow()};
-            if (spec.is_object() && spec.contains("path"))
-                provider.path = text(spec["path"]);
+            if (entry.is_object() && entry.contains("path"))
+                provider.path = text(entry["path"]);
             provider.count = 3 + int64_t(std::hash<std::string>{}(name) % 20);
             providers_.push_back(provider);
         }
     }
-    for (const auto& spec : member(config, "proxy-groups", kNoList)) {
-        if (!spec.is_object() || !spec.contains("name"))
+    for (const auto& entry : member(config, "proxy-groups", kNoList)) {
+        if (!entry.is_object() || !entry.contains("name"))
             continue;
         Group group;
-        group.name = text(spec["name"]);
-        group.type = kernelGroupType(spec.value("type", "select"));
-        for (const auto& member : member(spec, "proxies", kNoList))
-            group.all.push_back(text(member));
-        group.hidden = spec.value("hidden", false);
-        group.testUrl = spec.value("url", "");
-        group.icon = spec.value("icon", "");
+        group.name = text(entry["name"]);
+        group.type = kernelGroupType(entry.value("type", "select"));
+        for (const auto& proxyName : member(entry, "proxies", kNoList))
+            group.all.push_back(text(proxyName));
+        group.hidden = entry.value("hidden", false);
+        group.testUrl = entry.value("url", "");
+        group.icon = entry.value("icon", "");
         groups_.push_back(group);
     }
     for (auto& group : groups_) {

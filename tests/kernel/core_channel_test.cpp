@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+
 
 namespace quenzit::test {
 namespace {
@@ -58,9 +59,13 @@ TEST_F(CoreChannel, RequestsCarryTheActionAndAnIdOfMethodTimeAndEightLetters)
     EXPECT_EQ(keys, (std::vector<std::string>{"method", "data", "id"}));
     EXPECT_EQ(a["method"], "getIsInit");
     EXPECT_TRUE(a["data"].is_null());
-    const std::regex form("getIsInit#" + std::to_string(clock.epochMicroseconds()) + "[a-z]{8}");
-    EXPECT_TRUE(std::regex_match(a["id"].get<std::string>(), form)) << a["id"];
-    EXPECT_TRUE(std::regex_match(b["id"].get<std::string>(), form)) << b["id"];
+    const std::string prefix = "getIsInit#" + std::to_string(clock.epochMicroseconds());
+    for (const Json& request : {a, b}) {
+        const std::string id = request["id"].get<std::string>();
+        ASSERT_EQ(id.size(), prefix.size() + 8) << id;
+        EXPECT_EQ(id.substr(0, prefix.size()), prefix) << id;
+        EXPECT_TRUE(std::all_of(id.end() - 8, id.end(), [](char c) { return c >= 'a' && c <= 'z'; })) << id;
+    }
     EXPECT_NE(a["id"], b["id"]) << "same microsecond, still different ids";
 }
 

@@ -4,8 +4,10 @@
 #include "core/pipe_name.h"
 
 #include <QFileInfo>
+#include <QProcessEnvironment>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 
 namespace quenzit::test {
 namespace {
@@ -15,7 +17,12 @@ using namespace std::chrono_literals;
 TEST_F(StandInKernel, ThePipeNameKeepsItsFormAndServesEveryKernelRestart)
 {
     const std::string name = windowsPipeName();
-    EXPECT_TRUE(std::regex_match(name, std::regex(R"(\\\\\.\\pipe\\VorlaneCore_(0|[1-9][0-9]{0,3}))"))) << name;
+    const std::string prefix = "\\\\.\\pipe\\VorlaneCore_";
+    ASSERT_EQ(name.substr(0, prefix.size()), prefix);
+    const std::string number = name.substr(prefix.size());
+    EXPECT_TRUE(!number.empty() && number.size() <= 4 && (number == "0" || number[0] != '0') &&
+                std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); }))
+        << name;
     EXPECT_EQ(windowsPipeName(), name) << "drawn once per run";
     EXPECT_EQ(pipeNameFor(0), "\\\\.\\pipe\\VorlaneCore_0");
     EXPECT_EQ(pipeNameFor(9999), "\\\\.\\pipe\\VorlaneCore_9999");
@@ -115,6 +122,35 @@ TEST_F(StandInKernel, LargeRepliesAreDecodedOnAWorkerAndStillDispatched)
     const Json value = await(config);
     EXPECT_EQ(value["rules"], Json({"MATCH,DIRECT"}));
     EXPECT_EQ(service->decodeCounts().workerDecodes, 1u);
+}
+
+} // namespace
+} // namespace quenzit::test
+
+namespace quenzit::test {
+namespace {
+
+TEST(StandInKernelControl, WritesStandardErrorAndCrashesAtStartWhenAsked)
+{
+    ensureQtApp();
+    QProcess kernel;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUENZIT_KERNEL_CONTROL"),
+               QString::fromStdString(Json{{"stderr", {"first line", "second line"}}, {"crashAtStart", true}}.dump()));
+    kernel.setProcessEnvironment(env);
+    kernel.start(QStringLiteral(QUENZIT_TEST_KERNEL_PATH), {QStringLiteral("/nonexistent/pipe")});
+    ASSERT_TRUE(kernel.waitForFinished(10000));
+    EXPECT_EQ(kernel.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(kernel.readAllStandardError(), "first line\nsecond line\n");
+}
+
+TEST(StandInKernelControl, WantsExactlyOneArgument)
+{
+    ensureQtApp();
+    QProcess kernel;
+    kernel.start(QStringLiteral(QUENZIT_TEST_KERNEL_PATH), {});
+    ASSERT_TRUE(kernel.waitForFinished(10000));
+    EXPECT_EQ(kernel.exitCode(), 2);
 }
 
 } // namespace
