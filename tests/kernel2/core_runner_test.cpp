@@ -1,0 +1,271 @@
+#include "kernel_test_support.h"
+
+#include "core/core_runner.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quenzit {
+namespace {
+
+using namespace std::chrono_literals;
+using test::FakeIpcBridge;
+using test::LogCapture;
+using test::pumpUntil;
+using test::RecordingListener;
+
+struct RecordingHelper final : HelperServiceClient {
+    bool startAnswer = false;
+    std::vector<QString> startArgs;
+    int stops = 0;
+    QCoro::Task<bool> pingHelper() override { co_return true; }
+    QCoro::Task<bool> startCoreByHelper(QString arg) override
+    {
+        startArgs.push_back(arg);
+        co_return startAnswer;
+    }
+    QCoro::Task<bool> stopCoreByHelper() override
+    {
+        ++stops;
+        co_return true;
+    }
+};
+
+// A stand-in kernel that notes its arguments, writes to its error output and then waits.
+constexpr const char* kKernelScript = "#!/bin/sh\n"
+                                      "echo \"$@\" > \"$(dirname \"$0\")/args\"\n"
+                                      "printf 'kernel says\\nsecond line\\n' >&2\n"
+                                      "exec sleep 30\n";
+
+class KernelStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::ensureQtApp();
+        ASSERT_TRUE(dir.isValid());
+        QDir().mkpath(bin());
+        events.addListener(&listener);
+        service = std::make_unique<CoreService>(CoreService::Collaborators{bridge, events, timers, clock, log.sink()},
+                                                "pipe-7");
+        bridge.ready();
+        makeRunner(nullptr);
+    }
+    void TearDown() override
+    {
+        runner.reset();
+        pumpUntil([] { return false; }, 20);
+    }
+    void makeRunner(Windows* windows)
+    {
+        system = std::make_unique<System>(windows);
+        runner = std::make_unique<CoreRunner>(
+            CoreRunner::Collaborators{*service, events, *system, helper, paths, timers, log.sink()});
+    }
+    void useElevatedWindows()
+    {
+        shell.elevated = true;
+        windows = std::make_unique<Windows>(Windows::Collaborators{shell, noQuery, helper, timers, paths, log.sink()});
+        makeRunner(windows.get());
+    }
+    QString bin() const { return dir.filePath(QStringLiteral("bin")); }
+    void installKernel()
+    {
+        QFile file(paths.corePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kKernelScript);
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString kernelArgs() const
+    {
+        QFile file(dir.filePath(QStringLiteral("bin/args")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+    }
+    bool kernelRan() { return pumpUntil([&] { return !kernelArgs().isEmpty(); }, 5000); }
+    // Moves the hand-driven clock in small steps, handling events between them, until `done`.
+    bool advanceUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+    {
+        for (auto passed = 0ms; !done() && passed <= limit; passed += 50ms) {
+            QCoreApplication::processEvents();
+            timers.advance(50ms);
+        }
+        return done();
+    }
+
+    struct NoQuery final : ServiceQuery {
+        QCoro::Task<ServiceQueryOutput> query() override { throw ServiceQueryError("not expected"); }
+    };
+
+    QTemporaryDir dir;
+    FakeClock clock;
+    FakeTimerSource timers{clock};
+    LogCapture log;
+    FakeIpcBridge bridge;
+    CoreEventManager events{timers, log.sink(), clock};
+    RecordingListener listener;
+    std::unique_ptr<CoreService> service;
+    RecordingHelper helper;
+    StandInWindowsShell shell;
+    NoQuery noQuery;
+    std::unique_ptr<Windows> windows;
+    std::unique_ptr<System> system;
+    AppPath paths{AppPath::Folders{dir.filePath(QStringLiteral("home")), dir.path(), dir.path(), bin()},
+                  [] { return std::string("1"); }};
+    std::unique_ptr<CoreRunner> runner;
+};
+
+TEST_F(KernelStart, ChildGetsThePipeNameAndItsErrorOutputIsLogged)
+{
+    installKernel();
+    auto started = test::start(runner->start());
+    ASSERT_TRUE(kernelRan());
+    EXPECT_EQ(kernelArgs(), "pipe-7");
+    EXPECT_TRUE(helper.startArgs.empty());
+    ASSERT_NE(runner->process(), nullptr);
+    EXPECT_FALSE(started->done);
+    bridge.connected();
+    ASSERT_TRUE(advanceUntil([&] { return started->done; }, 100ms));
+    EXPECT_EQ(started->value, true);
+
+    ASSERT_TRUE(pumpUntil([&] { return log.contains(LogLevel::warning, "kernel says"); }));
+    // Chunks are logged as they come, lines together.
+    EXPECT_TRUE(log.contains(LogLevel::warning, "kernel says\nsecond line\n"));
+}
+
+TEST_F(KernelStart, ThroughTheHelperWhenAdminAndItStartsTheKernel)
+{
+    installKernel();
+    useElevatedWindows();
+    helper.startAnswer = true;
+    auto started = test::start(runner->start());
+    ASSERT_TRUE(pumpUntil([&] { return !helper.startArgs.empty(); }));
+    EXPECT_EQ(helper.startArgs, std::vector<QString>{QStringLiteral("pipe-7")});
+    bridge.connected();
+    ASSERT_TRUE(advanceUntil([&] { return started->done; }, 100ms));
+    EXPECT_EQ(started->value, true);
+    EXPECT_EQ(runner->process(), nullptr);
+    EXPECT_TRUE(kernelArgs().isEmpty());
+}
+
+TEST_F(KernelStart, AsChildWhenTheHelperDoesNotStartIt)
+{
+    installKernel();
+    useElevatedWindows();
+    helper.startAnswer = false;
+    auto started = test::start(runner->start());
+    ASSERT_TRUE(kernelRan());
+    EXPECT_EQ(helper.startArgs.size(), 1u);
+    EXPECT_NE(runner->process(), nullptr);
+    bridge.connected();
+    ASSERT_TRUE(advanceUntil([&] { return started->done; }, 100ms));
+    EXPECT_EQ(started->value, true);
+}
+
+TEST_F(KernelStart, MissingKernelFailsAtOnceWithTheCrashEvent)
+{
+    auto preloaded = test::start(runner->preload());
+    ASSERT_TRUE(pumpUntil([&] { return preloaded->done; }));
+    ASSERT_TRUE(preloaded->value.has_value());
+    EXPECT_EQ(preloaded->value->rfind("Failed to start core process: ", 0), 0u) << *preloaded->value;
+    EXPECT_TRUE(log.contains(LogLevel::error, "Failed to start core process: "));
+    EXPECT_EQ(runner->process(), nullptr);
+    timers.runDue();
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"crash:core done"});
+}
+
+TEST_F(KernelStart, KernelThatNeverConnectsIsStoppedAfterTheLimit)
+{
+    installKernel();
+    auto preloaded = test::start(runner->preload());
+    ASSERT_TRUE(kernelRan());
+    const qint64 pid = runner->process()->processId();
+    ASSERT_FALSE(advanceUntil([&] { return preloaded->done; }, CoreRunner::kConnectLimit - 100ms));
+    ASSERT_TRUE(advanceUntil([&] { return preloaded->done; }, 200ms));
+    EXPECT_EQ(*preloaded->value, "Core did not connect within 20000 ms");
+    EXPECT_EQ(runner->process(), nullptr);
+    EXPECT_EQ(helper.stops, 1);
+    EXPECT_TRUE(pumpUntil([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }));
+}
+
+TEST_F(KernelStart, PipeServerThatNeverGetsReadyStartsNoKernel)
+{
+    installKernel();
+    FakeIpcBridge silent;
+    CoreService unready(CoreService::Collaborators{silent, events, timers, clock, log.sink()}, "pipe-8");
+    CoreRunner starter(CoreRunner::Collaborators{unready, events, *system, helper, paths, timers, log.sink()});
+    auto started = test::start(starter.start());
+    ASSERT_TRUE(advanceUntil([&] { return started->done; }, CoreRunner::kReadyLimit + 100ms));
+    EXPECT_EQ(started->value, false);
+    EXPECT_TRUE(kernelArgs().isEmpty());
+    EXPECT_TRUE(log.contains(LogLevel::error, "IPC server not ready"));
+    // The channel's own wait for readiness is not bounded; end it so that it does not outlive the test.
+    silent.ready();
+}
+
+class KernelShutdown : public KernelStart {
+protected:
+    void SetUp() override
+    {
+        KernelStart::SetUp();
+        installKernel();
+        auto started = test::start(runner->start());
+        ASSERT_TRUE(kernelRan());
+        bridge.connected();
+        ASSERT_TRUE(advanceUntil([&] { return started->done; }, 100ms));
+    }
+};
+
+TEST_F(KernelShutdown, StopsTheChildPostsStopAndReleasesWaitingCalls)
+{
+    auto call = test::start(service->invokeGuarded(ActionMethod::getIsInit, nullptr, ReplyKind::boolean));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(call->done);
+    const qint64 pid = runner->process()->processId();
+
+    auto stopped = test::start(runner->shutdown(false));
+    EXPECT_TRUE(stopped->done);
+    EXPECT_EQ(stopped->value, true);
+    EXPECT_EQ(helper.stops, 1);
+    EXPECT_FALSE(service->isConnected());
+    EXPECT_EQ(runner->process(), nullptr);
+    ASSERT_TRUE(call->done);
+    EXPECT_FALSE(call->value->has_value());
+    EXPECT_TRUE(pumpUntil([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }));
+}
+
+TEST_F(KernelShutdown, ByTheUserWaitsForTheDisconnect)
+{
+    auto stopped = test::start(runner->shutdown(true));
+    EXPECT_FALSE(stopped->done);
+    bridge.disconnected();
+    ASSERT_TRUE(advanceUntil([&] { return stopped->done; }, 100ms));
+    EXPECT_EQ(stopped->value, true);
+}
+
+TEST_F(KernelShutdown, ByTheUserGivesUpWhenNoDisconnectComes)
+{
+    auto stopped = test::start(runner->shutdown(true));
+    ASSERT_FALSE(advanceUntil([&] { return stopped->done; }, CoreRunner::kDisconnectLimit - 100ms));
+    ASSERT_TRUE(advanceUntil([&] { return stopped->done; }, 200ms));
+    EXPECT_EQ(stopped->value, false);
+}
+
+TEST_F(KernelStart, ShutdownAndDestroyWithNoKernelEndAtOnce)
+{
+    auto stopped = test::start(runner->shutdown(true));
+    EXPECT_TRUE(stopped->done);
+    EXPECT_EQ(helper.stops, 1);
+    auto destroyed = test::start(runner->destroy());
+    EXPECT_TRUE(destroyed->done);
+    EXPECT_EQ(destroyed->value, true);
+    EXPECT_EQ(helper.stops, 2);
+    EXPECT_EQ(bridge.stops, 1);
+}
+
+} // namespace
+} // namespace quenzit

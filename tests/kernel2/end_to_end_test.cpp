@@ -1,0 +1,263 @@
+// The kernel brought up for real: the pipe-server library, the stand-in kernel, the stand-in "sc"
+// and the helper service itself on a loopback port of the test's choosing.
+#include "kernel_test_support.h"
+#include "tiny_http_server.h"
+
+#include "common/build_settings.h"
+#include "common/request.h"
+#include "core/core_action.h"
+#include "core/core_runner.h"
+#include "core/ipc_bridge_library.h"
+#include "core/pipe_name.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quenzit {
+namespace {
+
+using test::pumpUntil;
+
+class KernelEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::ensureQtApp();
+        ASSERT_TRUE(dir.isValid());
+        QDir().mkpath(path("bin"));
+        for (const char* name : {"quenzitCore", "quenzitHelperService"}) {
+            const QString target = path("bin/") + QLatin1String(name);
+            ASSERT_TRUE(QFile::copy(QStringLiteral(QUENZIT_TEST_BIN_DIR "/") + QLatin1String(name), target));
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        writeControl();
+        qputenv("QUENZIT_KERNEL_CONTROL", path("control.json").toLocal8Bit());
+
+        auto loaded = IpcBridgeLibrary::load(QStringLiteral(QUENZIT_TEST_BRIDGE_PATH));
+        ASSERT_TRUE(loaded.library) << loaded.error;
+        bridge = std::move(loaded.library);
+        events = std::make_unique<CoreEventManager>(qtTimerSource(), log.sink());
+        service = std::make_unique<CoreService>(
+            CoreService::Collaborators{*bridge, *events, qtTimerSource(), systemClock(), log.sink()},
+            // The service starts the kernel only with a pipe name of the app's own form.
+            pipeNameFor(int(QRandomGenerator::global()->bounded(10000))));
+        controller = std::make_unique<CoreController>(*service, paths, CoreController::kGeoAssetPrefix, log.sink());
+    }
+
+    void TearDown() override
+    {
+        if (runner) {
+            auto destroyed = test::start(runner->destroy());
+            pumpUntil([&] { return destroyed->done; });
+        }
+        if (helperProcess) {
+            helperProcess->terminate();
+            helperProcess->waitForFinished(5000);
+        }
+        action.reset();
+        runner.reset();
+        controller.reset();
+        service.reset();
+        bridge.reset();
+        qunsetenv("QUENZIT_KERNEL_CONTROL");
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    // A loopback port nobody listens on, so that no other program hears this test's requests.
+    static quint16 unusedPort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return probe.serverPort();
+    }
+
+    void writeControl()
+    {
+        QFile file(path("control.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        Json control = Json::object();
+        control["requestLog"] = path("requests.jsonl").toStdString();
+        file.write(QByteArray::fromStdString(control.dump()));
+    }
+
+    void setServiceState(const char* state)
+    {
+        QFile file(path("state"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(state);
+    }
+
+    // The helper service from the app's folder, on a free port, accepting this test program.
+    void startHelperService()
+    {
+        helperProcess = std::make_unique<QProcess>();
+        helperProcess->start(paths.helperPath(), {QStringLiteral("--port"), QStringLiteral("0"),
+                                                  QStringLiteral("--client"),
+                                                  QCoreApplication::applicationFilePath()});
+        ASSERT_TRUE(helperProcess->waitForStarted(5000));
+        static const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
+        QByteArray output;
+        ASSERT_TRUE(pumpUntil([&] {
+            helperProcess->waitForReadyRead(10);
+            output += helperProcess->readAllStandardOutput();
+            return listening.match(QString::fromUtf8(output)).hasMatch();
+        }));
+        helperPort = quint16(listening.match(QString::fromUtf8(output)).captured(1).toUInt());
+    }
+
+    // The app's side, asking the helper service on `port`.
+    void build(quint16 port)
+    {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUENZIT_SC_STATE"), path("state"));
+        query = std::make_unique<ProcessServiceQuery>(qtTimerSource(), QStringLiteral(QUENZIT_TEST_SC_PATH), env);
+        request = std::make_unique<Request>(
+            qtTimerSource(),
+            Request::HelperService{paths.corePath(), std::string(BuildSettings::kernelDigest()), &listenerCheck, port});
+        windows = std::make_unique<Windows>(
+            Windows::Collaborators{shell, *query, *request, qtTimerSource(), paths, log.sink()});
+        system = std::make_unique<System>(windows.get());
+        runner = std::make_unique<CoreRunner>(CoreRunner::Collaborators{*service, *events, *system, *request, paths,
+                                                                        qtTimerSource(), log.sink()});
+        action = std::make_unique<CoreAction>(CoreAction::Collaborators{
+            [this] { return runner->preload(); }, *controller, qtTimerSource(),
+            [this](CoreStatus status) { statuses.push_back(status); }, [] { return std::int64_t(10); },
+            []() -> QCoro::Task<> { co_return; }, [](std::string_view, std::string_view) {}, log.sink()});
+    }
+
+    void connectAndInit()
+    {
+        auto connected = test::startVoid(action->connectCore());
+        ASSERT_TRUE(pumpUntil([&] { return connected->done; }, 20000));
+        ASSERT_FALSE(connected->error);
+        auto initialised = test::startVoid(action->initCore());
+        ASSERT_TRUE(pumpUntil([&] { return initialised->done; }, 20000));
+        ASSERT_FALSE(initialised->error);
+    }
+
+    std::vector<std::string> kernelMethods() const
+    {
+        std::vector<std::string> methods;
+        QFile file(path("requests.jsonl"));
+        if (!file.open(QIODevice::ReadOnly))
+            return methods;
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine().trimmed();
+            if (!line.isEmpty())
+                methods.push_back(Json::parse(line.toStdString()).value("method", ""));
+        }
+        return methods;
+    }
+
+    QTemporaryDir dir;
+    test::LogCapture log;
+    AppPath paths{AppPath::Folders{dir.filePath(QStringLiteral("home")), dir.filePath(QStringLiteral("tmp")),
+                                   dir.path(), dir.filePath(QStringLiteral("bin"))},
+                  [] { return std::string("1"); }};
+    ProcessListenerCheck listenerCheck{paths.helperPath()};
+    StandInWindowsShell shell;
+    std::unique_ptr<IpcBridgeLibrary> bridge;
+    std::unique_ptr<CoreEventManager> events;
+    std::unique_ptr<CoreService> service;
+    std::unique_ptr<CoreController> controller;
+    std::unique_ptr<ProcessServiceQuery> query;
+    std::unique_ptr<Request> request;
+    std::unique_ptr<Windows> windows;
+    std::unique_ptr<System> system;
+    std::unique_ptr<CoreRunner> runner;
+    std::unique_ptr<CoreAction> action;
+    std::unique_ptr<QProcess> helperProcess;
+    quint16 helperPort = 0;
+    std::vector<CoreStatus> statuses;
+};
+
+TEST_F(KernelEndToEnd, ChildKernelConnectsAndIsInitialised)
+{
+    build(unusedPort()); // no service installed: the query fails
+    connectAndInit();
+    EXPECT_EQ(statuses, (std::vector<CoreStatus>{CoreStatus::connecting, CoreStatus::connected}));
+    EXPECT_NE(runner->process(), nullptr);
+    for (const QString& file : CoreController::geoDataFiles())
+        EXPECT_TRUE(QFile::exists(QDir(paths.homeDirPath()).filePath(file))) << file.toStdString();
+    const auto methods = kernelMethods();
+    EXPECT_NE(std::find(methods.begin(), methods.end(), "initClash"), methods.end());
+    EXPECT_TRUE(log.contains(LogLevel::info, "init result: true"));
+}
+
+TEST_F(KernelEndToEnd, HelperServiceStartsTheKernelAndStopsItAtShutdown)
+{
+    startHelperService();
+    setServiceState("running");
+    build(helperPort);
+    connectAndInit();
+    EXPECT_EQ(statuses.back(), CoreStatus::connected);
+    EXPECT_EQ(runner->process(), nullptr);
+    const auto methods = kernelMethods();
+    EXPECT_NE(std::find(methods.begin(), methods.end(), "initClash"), methods.end());
+
+    // "/stop" ends the service's kernel, whose pipe then reports the disconnect.
+    auto stopped = test::start(runner->shutdown(true));
+    ASSERT_TRUE(pumpUntil([&] { return stopped->done; }));
+    EXPECT_EQ(stopped->value, true);
+}
+
+TEST_F(KernelEndToEnd, KernelTheHelperRefusesStartsAsChild)
+{
+    startHelperService();
+    setServiceState("running");
+    // Another build of the kernel: its digest is not the one the service accepts.
+    QFile kernel(paths.corePath());
+    ASSERT_TRUE(kernel.open(QIODevice::Append));
+    kernel.write("\n");
+    kernel.close();
+    build(helperPort);
+    // The service itself is healthy; only its answer to "/start" sends the kernel elsewhere.
+    auto admin = test::start(system->checkIsAdmin());
+    ASSERT_TRUE(pumpUntil([&] { return admin->done; }));
+    EXPECT_EQ(admin->value, true);
+    connectAndInit();
+    EXPECT_EQ(statuses.back(), CoreStatus::connected);
+    EXPECT_NE(runner->process(), nullptr);
+}
+
+TEST_F(KernelEndToEnd, LookAlikeServiceIsNotTrusted)
+{
+    // Answers the public digest to anyone, but is not the installed service's process.
+    test::TinyHttpServer lookAlike([](const auto&) {
+        return test::TinyHttpServer::Answer{200, QByteArray(BuildSettings::kernelDigest().data(),
+                                                            qsizetype(BuildSettings::kernelDigest().size()))};
+    });
+    setServiceState("running");
+    build(lookAlike.port());
+    auto status = test::start(windows->checkService());
+    ASSERT_TRUE(pumpUntil([&] { return status->done; }));
+    EXPECT_EQ(status->value, WindowsHelperServiceStatus::presence);
+    connectAndInit();
+    EXPECT_EQ(statuses.back(), CoreStatus::connected);
+    EXPECT_NE(runner->process(), nullptr);
+    // Only "/stop" ever reached it.
+    for (const auto& received : lookAlike.received)
+        EXPECT_EQ(received.path, "/stop");
+}
+
+TEST_F(KernelEndToEnd, KernelThatCannotStartEndsDisconnected)
+{
+    ASSERT_TRUE(QFile::remove(paths.corePath()));
+    build(unusedPort());
+    auto connected = test::startVoid(action->connectCore());
+    ASSERT_TRUE(pumpUntil([&] { return connected->done; }));
+    EXPECT_EQ(statuses, (std::vector<CoreStatus>{CoreStatus::connecting, CoreStatus::disconnected}));
+    EXPECT_TRUE(log.contains(LogLevel::error, "Failed to start core process: "));
+}
+
+} // namespace
+} // namespace quenzit
