@@ -98,34 +98,48 @@ QString DiagnosticReport::moduleOf(const QString& logLine)
     return QStringLiteral("Other");
 }
 
-QStringList DiagnosticReport::moduleOrder(const QStringList& lines)
+namespace {
+
+// The lines of each module, and the modules in report order: known ones in the table's order,
+// then the others in order of first appearance.
+struct ModuleGroups {
+    QStringList order;
+    std::map<QString, QStringList> lines;
+};
+
+ModuleGroups groupByModule(const QStringList& lines)
 {
+    ModuleGroups groups;
     QStringList present;
     for (const QString& logLine : lines) {
-        const QString module = moduleOf(logLine);
-        if (!present.contains(module))
+        const QString module = DiagnosticReport::moduleOf(logLine);
+        auto& moduleLines = groups.lines[module];
+        if (moduleLines.isEmpty())
             present.append(module);
+        moduleLines.append(logLine);
     }
-    QStringList order;
     for (const auto& known : kKnownModules) {
-        if (present.contains(QLatin1String(known.name)))
-            order.append(QString::fromLatin1(known.name));
+        if (groups.lines.count(QString::fromLatin1(known.name)) != 0)
+            groups.order.append(QString::fromLatin1(known.name));
     }
     for (const QString& module : std::as_const(present)) {
-        if (!order.contains(module))
-            order.append(module);
+        if (!groups.order.contains(module))
+            groups.order.append(module);
     }
-    return order;
+    return groups;
 }
+
+} // namespace
+
+QStringList DiagnosticReport::moduleOrder(const QStringList& lines) { return groupByModule(lines).order; }
 
 QString DiagnosticReport::moduleSummary(const QStringList& lines)
 {
-    std::map<QString, int> counts;
-    for (const QString& logLine : lines)
-        ++counts[moduleOf(logLine)];
+    const ModuleGroups groups = groupByModule(lines);
     QStringList items;
-    for (const QString& module : moduleOrder(lines)) {
-        items.append(module + u':' + titleOf(module, "其他") + u'(' + QString::number(counts[module]) + u')');
+    for (const QString& module : groups.order) {
+        items.append(module + u':' + titleOf(module, "其他") + u'(' + QString::number(groups.lines.at(module).size())
+                     + u')');
     }
     return items.join(u',');
 }
@@ -136,14 +150,12 @@ QStringList DiagnosticReport::buildModuleSections(const QStringList& lines)
         return {QStringLiteral("-----BEGIN MODULE Empty 空日志-----"), QStringLiteral("暂无诊断日志"),
                 QStringLiteral("-----END MODULE Empty 空日志-----")};
     }
+    const ModuleGroups groups = groupByModule(lines);
     QStringList out;
-    for (const QString& module : moduleOrder(lines)) {
+    for (const QString& module : groups.order) {
         const QString name = module + u' ' + titleOf(module, "其他诊断");
         out.append(QStringLiteral("-----BEGIN MODULE ") + name + QStringLiteral("-----"));
-        for (const QString& logLine : lines) {
-            if (moduleOf(logLine) == module)
-                out.append(logLine);
-        }
+        out.append(groups.lines.at(module));
         out.append(QStringLiteral("-----END MODULE ") + name + QStringLiteral("-----"));
         out.append(QString());
     }
