@@ -37,8 +37,9 @@ bool isCacheFile(const fs::directory_entry& entry, const std::string& prefix)
 {
     if (!entry.is_regular_file())
         return false;
-    const std::string name = entry.path().filename().string();
-    return name.starts_with(prefix) && entry.path().extension() == ".log";
+    // UTF-8 names: a stray file whose name the narrow code page cannot hold must not break listing.
+    const std::u8string name = entry.path().filename().u8string();
+    return name.starts_with(std::u8string(prefix.begin(), prefix.end())) && name.ends_with(u8".log");
 }
 
 // The log files of the directory, oldest first: their names carry the creation time.
@@ -138,8 +139,10 @@ DiagnosticLogService& DiagnosticLogService::instance()
 {
     static const QString applicationId = QString::fromLatin1(DiagnosticSettings::kApplicationId.data(),
                                                              DiagnosticSettings::kApplicationId.size());
+    // The shared facts outlive the service: the account module attaches its reader to them.
     static DiagnosticLogService service(
-        systemClock(), AppPath::instance(), std::make_shared<SystemDiagnosticFacts>(applicationId),
+        systemClock(), AppPath::instance(),
+        std::shared_ptr<const DiagnosticFacts>(&SystemDiagnosticFacts::instance(), [](const DiagnosticFacts*) {}),
         Options{applicationId,
                 QString::fromLatin1(DiagnosticSettings::kRecipientPublicKey.data(),
                                     DiagnosticSettings::kRecipientPublicKey.size()),

@@ -1,5 +1,7 @@
 #include "common/system_diagnostic_facts.h"
 
+#include "common/diagnostic_settings.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
@@ -43,6 +45,13 @@ std::int64_t physicalMemoryMB()
 SystemDiagnosticFacts::SystemDiagnosticFacts(QString packageName, AccountReader account)
     : packageName_(std::move(packageName)), account_(std::move(account))
 {
+}
+
+SystemDiagnosticFacts& SystemDiagnosticFacts::instance()
+{
+    static SystemDiagnosticFacts facts(QString::fromLatin1(DiagnosticSettings::kApplicationId.data(),
+                                                           DiagnosticSettings::kApplicationId.size()));
+    return facts;
 }
 
 DiagnosticPackageInfo SystemDiagnosticFacts::package() const

@@ -14,6 +14,9 @@ public:
 
     explicit SystemDiagnosticFacts(QString packageName, AccountReader account = {});
 
+    // The facts of the running app, named by the build's application id.
+    static SystemDiagnosticFacts& instance();
+
     void setAccountReader(AccountReader account) { account_ = std::move(account); }
 
     DiagnosticPackageInfo package() const override;
