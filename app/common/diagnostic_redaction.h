@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace quenzit {
+
+// Keeps secrets and oversized bodies out of log text. A diagnostic line may carry a request
+// summary, so every value that looks like a credential is masked before the line is kept.
+class DiagnosticRedaction {
+public:
+    static constexpr qsizetype kBodyLimit = 400;
+
+    // The first 4 characters, "***" and the last 4; "***" alone up to 8 characters; "<empty>"
+    // when empty.
+    static QString maskValue(const QString& value);
+    // Masks, wherever they occur in the text, the values of keys whose name contains "password",
+    // "token" or "auth" (any case, quoted or not, after "=" or ":"), and the values of the
+    // Authorization and Cookie headers.
+    static QString maskSecrets(const QString& text);
+    // A text longer than the limit becomes its first 400 characters + "...(" + the full length +
+    // " chars)".
+    static QString cutBody(const QString& text);
+};
+
+} // namespace quenzit
