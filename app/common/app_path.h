@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace quenzit {
+
+// Every directory and file the app reads or writes. Nothing else builds a path of its own, so the
+// folders given at construction decide where everything lands; tests hand in temporary folders.
+// The getters only compute paths; whoever writes a file creates its directory.
+class AppPath {
+public:
+    struct Folders {
+        QString home; // per-user application-support directory
+        QString temp; // the system's temporary directory
+        QString download; // the user's download directory
+        QString executableDir; // directory of the running executable
+    };
+    using IdSource = std::function<std::string()>;
+
+    // `makeId` names temporary files; it must give a new text on every call.
+    AppPath(Folders folders, IdSource makeId);
+
+    // The one instance of the running app: the platform's folders, temporary files named by
+    // the shared text ids.
+    static const AppPath& instance();
+    // The platform's folders; a folder the platform cannot name falls back to one it can.
+    static Folders platformFolders();
+
+    QString homeDirPath() const;
+    QString databasePath() const;
+    QString profilesPath() const;
+    QString getProfilePath(const QString& id) const;
+    QString getProfilePath(std::int64_t id) const;
+    QString getProvidersRootPath() const;
+    QString getProvidersDirPath(const QString& id) const;
+    QString getProvidersDirPath(std::int64_t id) const;
+    QString scriptsDirPath() const;
+    QString getScriptPath(const QString& id) const;
+    QString getScriptPath(std::int64_t id) const;
+    QString configFilePath() const;
+    QString lockFilePath() const;
+    QString preferencesFilePath() const;
+    // A new path in the temporary directory on every call.
+    QString tempFilePath() const;
+    QString downloadDirPath() const;
+    QString executableDirPath() const;
+    QString executableExtension() const;
+    QString corePath() const;
+    QString helperPath() const;
+
+private:
+    static QString join(const QString& dir, const QString& name);
+
+    Folders folders_;
+    IdSource makeId_;
+};
+
+} // namespace quenzit

@@ -1,0 +1,240 @@
+#include "models/profile_extension.h"
+#include "models/script_files.h"
+
+#include "await_task.h"
+#include "common/fake_clock.h"
+#include "common/qt_http_client.h"
+#include "local_http_server.h"
+#include "qt_app.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quenzit {
+namespace {
+
+using test::LocalHttpServer;
+
+// Stands in for the kernel: notes what it was asked to check and answers as told.
+class FakeValidator : public ConfigValidator {
+public:
+    QCoro::Task<std::optional<std::string>> validateConfig(QString path) override
+    {
+        QFile file(path);
+        checked.push_back(
+            {path, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), file.permissions()});
+        co_return answer;
+    }
+
+    struct Check {
+        QString path;
+        QByteArray content;
+        QFile::Permissions permissions;
+    };
+    std::optional<std::string> answer = std::string();
+    std::vector<Check> checked;
+};
+
+constexpr QFile::Permissions ownerOnly
+    = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+
+class ProfileDownloadTest : public ::testing::Test {
+protected:
+    QByteArray profileFile(const Profile& profile) const
+    {
+        QFile file(paths_.getProfilePath(profile.id));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    void writeProfileFile(const Profile& profile, const QByteArray& content) const
+    {
+        QDir().mkpath(paths_.profilesPath());
+        QFile file(paths_.getProfilePath(profile.id));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QStringList leftovers() const
+    {
+        return QDir(temp_).entryList(QDir::Files)
+            + QDir(paths_.profilesPath()).entryList({"*.yaml.*"}, QDir::Files);
+    }
+
+    Profile subscription(std::string label) const
+    {
+        Profile profile
+            = Profile::normal(std::move(label), server_.url(QStringLiteral("/sub")).toString().toStdString());
+        profile.id = 42;
+        return profile;
+    }
+
+    bool appReady_ = (test::ensureQtApp(), true);
+    QTemporaryDir root_;
+    QString temp_ = root_.filePath(QStringLiteral("tmp"));
+    int nextId_ = 0;
+    AppPath paths_ {{root_.filePath(QStringLiteral("home")), temp_, root_.path(), root_.path()},
+        [this] { return std::to_string(++nextId_) + "qwertyui"; }};
+    LocalHttpServer server_;
+    QtHttpClient http_ {[] { return QStringLiteral("Quenzit/v1 clash-verge Platform/windows"); }};
+    FakeValidator validator_;
+    FakeClock clock_ {1714566615000}; // 2024-05-01T12:30:15Z
+    ProfileExtension profiles_ {paths_, http_, validator_, clock_};
+};
+
+TEST_F(ProfileDownloadTest, ABlankLabelTakesTheServersFileNameAndTheQuotaIsRead)
+{
+    server_.setReply({200,
+        {{"Content-Disposition", "attachment; filename=\"  My Sub  \""},
+            {"Subscription-Userinfo", "upload=10; download=20; total=1000; expire=1735689600;"}},
+        "proxies: []\n"});
+
+    const Profile updated = test::awaitTask(profiles_.update(subscription("  ")));
+
+    EXPECT_EQ(updated.label, "My Sub");
+    EXPECT_EQ(updated.subscriptionInfo, (SubscriptionInfo {10, 20, 1000, 1735689600}));
+    EXPECT_EQ(updated.lastUpdateDate, QDateTime::fromMSecsSinceEpoch(1714566615000));
+    EXPECT_EQ(profileFile(updated), "proxies: []\n");
+    EXPECT_EQ(QFile::permissions(paths_.getProfilePath(42)), ownerOnly);
+    ASSERT_EQ(server_.requests().size(), 1);
+    EXPECT_EQ(server_.requests()[0].headers.value("user-agent"), "Quenzit/v1 clash-verge Platform/windows");
+    ASSERT_EQ(validator_.checked.size(), 1u);
+    EXPECT_EQ(validator_.checked[0].content, "proxies: []\n");
+    EXPECT_EQ(validator_.checked[0].permissions, ownerOnly);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(',').toStdString();
+}
+
+TEST_F(ProfileDownloadTest, LabelAndQuotaFallbacks)
+{
+    const struct {
+        const char* label;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        std::string expectedLabel;
+    } cases[] = {
+        {"Mine", {{"Content-Disposition", "attachment; filename=server.yaml"}}, "Mine"},
+        {" Mine ", {}, "Mine"},
+        {"", {}, "42"},
+        {"", {{"Content-Disposition", "attachment; filename*=UTF-8''%E8%AE%A2%E9%98%85.yaml"}},
+            "\xE8\xAE\xA2\xE9\x98\x85.yaml"},
+    };
+    for (const auto& c : cases) {
+        server_.setReply({200, c.headers, "a: 1\n"});
+        const Profile updated = test::awaitTask(profiles_.update(subscription(c.label)));
+        EXPECT_EQ(updated.label, c.expectedLabel) << c.label;
+        EXPECT_EQ(updated.subscriptionInfo, (SubscriptionInfo {0, 0, 0, 0}))
+            << "an absent header is a zero quota";
+    }
+}
+
+TEST_F(ProfileDownloadTest, AKernelRejectionRaisesItsTextAndKeepsTheOldFile)
+{
+    const Profile profile = subscription("Work");
+    writeProfileFile(profile, "old: config\n");
+    server_.setReply({200, {}, "not: valid\n"});
+    validator_.answer = "yaml: line 1: did not find expected key";
+
+    try {
+        (void)test::awaitTask(profiles_.update(profile));
+        FAIL() << "a rejected download must not be stored";
+    } catch (const ConfigRejectedError& error) {
+        EXPECT_STREQ(error.what(), "yaml: line 1: did not find expected key");
+        EXPECT_FALSE(error.unanswered());
+    }
+    EXPECT_EQ(profileFile(profile), "old: config\n");
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(',').toStdString();
+}
+
+TEST_F(ProfileDownloadTest, NoAnswerFromTheKernelIsAnErrorAndKeepsTheOldFile)
+{
+    const Profile profile = subscription("Work");
+    writeProfileFile(profile, "old: config\n");
+    validator_.answer = std::nullopt;
+
+    try {
+        (void)test::awaitTask(profiles_.saveFile(profile, "new: config\n"));
+        FAIL() << "an unchecked configuration must not be stored";
+    } catch (const ConfigRejectedError& error) {
+        EXPECT_TRUE(error.unanswered());
+    }
+    EXPECT_EQ(profileFile(profile), "old: config\n");
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(',').toStdString();
+}
+
+TEST_F(ProfileDownloadTest, AFailedDownloadWritesNothing)
+{
+    server_.setReply({404, {}, "gone"});
+    EXPECT_THROW((void)test::awaitTask(profiles_.update(subscription("Work"))), HttpError);
+    EXPECT_TRUE(validator_.checked.empty());
+    EXPECT_FALSE(QFile::exists(paths_.getProfilePath(42)));
+}
+
+TEST_F(ProfileDownloadTest, SavingReplacesTheWholeFileAndStampsTheTime)
+{
+    const Profile profile = subscription("Work");
+    writeProfileFile(profile, "a much longer old configuration\n");
+    clock_.advance(std::chrono::seconds(5));
+
+    const Profile saved = test::awaitTask(profiles_.saveFile(profile, QByteArray("b\0c", 3)));
+
+    EXPECT_EQ(profileFile(saved), QByteArray("b\0c", 3));
+    EXPECT_EQ(saved.lastUpdateDate, QDateTime::fromMSecsSinceEpoch(1714566620000));
+    EXPECT_EQ(saved.label, "Work");
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(',').toStdString();
+}
+
+TEST_F(ProfileDownloadTest, CheckAndUpdateDownloadsOnlyAMissingSubscription)
+{
+    server_.setReply({200, {}, "fresh: true\n"});
+
+    const Profile imported = [] {
+        Profile profile = Profile::normal("Imported");
+        profile.id = 7;
+        return profile;
+    }();
+    EXPECT_EQ(test::awaitTask(profiles_.checkAndUpdateAndCopy(imported)), std::nullopt);
+    EXPECT_FALSE(QFile::exists(paths_.getProfilePath(7)));
+
+    const Profile present = subscription("Here");
+    writeProfileFile(present, "kept\n");
+    EXPECT_EQ(test::awaitTask(profiles_.checkAndUpdateAndCopy(present)), std::nullopt);
+    EXPECT_EQ(server_.requests().size(), 0);
+
+    QFile::remove(paths_.getProfilePath(42));
+    const auto downloaded = test::awaitTask(profiles_.checkAndUpdateAndCopy(present));
+    ASSERT_TRUE(downloaded.has_value());
+    EXPECT_EQ(profileFile(*downloaded), "fresh: true\n");
+}
+
+TEST_F(ProfileDownloadTest, FileCreatesAnEmptyConfigurationWhenMissing)
+{
+    const Profile profile = subscription("Work");
+    const QString path = profiles_.file(profile);
+    EXPECT_EQ(path, paths_.getProfilePath(42));
+    EXPECT_EQ(profileFile(profile), "");
+    writeProfileFile(profile, "kept\n");
+    (void)profiles_.file(profile);
+    EXPECT_EQ(profileFile(profile), "kept\n");
+}
+
+TEST_F(ProfileDownloadTest, ScriptBodiesLiveInTheirOwnFiles)
+{
+    const ScriptFiles scripts(paths_, clock_);
+    const Script script = Script::create("Fix", clock_);
+    EXPECT_EQ(scripts.content(script), std::nullopt);
+
+    clock_.advance(std::chrono::minutes(1));
+    const Script saved = scripts.save(script, "function main(config) { return config; } // \xE2\x9C\x93");
+    EXPECT_EQ(saved.lastUpdateTime, script.lastUpdateTime.addSecs(60));
+    EXPECT_EQ(scripts.path(saved), paths_.getScriptPath(script.id));
+    EXPECT_EQ(scripts.content(saved), "function main(config) { return config; } // \xE2\x9C\x93");
+
+    (void)scripts.save(saved, "short");
+    EXPECT_EQ(scripts.content(saved), "short");
+    QFile::remove(scripts.path(saved));
+    EXPECT_EQ(scripts.content(saved), std::nullopt);
+}
+
+} // namespace
+} // namespace quenzit

@@ -1,0 +1,65 @@
+#include "common/json_decode.h"
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using quenzit::Json;
+using quenzit::JsonDecodeError;
+
+namespace {
+
+// A JSON list of `count` objects, padded past the worker threshold when count is large.
+std::string listText(int count)
+{
+    std::string text = "[";
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            text += ",";
+        text += R"({"id":)" + std::to_string(9007199254740993LL + i) + R"(,"name":"proxy-)" + std::to_string(i) + "\"}";
+    }
+    return text + "]";
+}
+
+} // namespace
+
+TEST(CommonToJson, SmallTextsDecodeAtOnceLargeOnesOnAWorker)
+{
+    const auto small = listText(3);
+    auto smallTask = quenzit::commonToJSON(small);
+    EXPECT_TRUE(smallTask.isReady()); // no suspension below the threshold
+
+    const auto large = listText(2000);
+    ASSERT_GE(large.size(), quenzit::kLargeJsonLength);
+    auto largeTask = quenzit::commonToJSON(large);
+    EXPECT_FALSE(largeTask.isReady()); // handed to a worker, resumed later on this thread
+    const Json value = QCoro::waitFor(largeTask);
+    ASSERT_EQ(value.size(), 2000u);
+    EXPECT_EQ(value[1999]["id"].get<std::int64_t>(), 9007199254740993LL + 1999); // exact 64-bit
+    EXPECT_EQ(QCoro::waitFor(smallTask)[2]["name"], "proxy-2");
+}
+
+TEST(CommonToJson, ErrorsArriveOnTheCallerAsDecodeErrors)
+{
+    for (const auto& text : {std::string("{broken"), listText(2000) + "x"}) {
+        auto task = [](std::string text) -> QCoro::Task<std::string> {
+            try {
+                co_await quenzit::commonToJSON(std::move(text));
+            } catch (const JsonDecodeError& error) {
+                co_return std::string(error.what());
+            }
+            co_return "<no error>";
+        }(text);
+        EXPECT_NE(QCoro::waitFor(task).find("parse error"), std::string::npos) << text.size();
+    }
+}
+
+TEST(CommonToJson, CountsUtf16UnitsForTheThreshold)
+{
+    EXPECT_TRUE(quenzit::isAtLeastUtf16Length(std::string(10, 'a'), 10));
+    EXPECT_FALSE(quenzit::isAtLeastUtf16Length(std::string(9, 'a'), 10));
+    EXPECT_FALSE(quenzit::isAtLeastUtf16Length("中中中中", 5));      // 12 bytes, 4 units
+    EXPECT_TRUE(quenzit::isAtLeastUtf16Length("\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 6)); // 3 pairs
+}
