@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/credential_store.h"
+#include "common/json_reader.h"
+#include "models/app_setting_props.h"
+#include "models/dav_props.h"
+#include "models/hot_key_action.h"
+#include "models/network_props.h"
+#include "models/patch_clash_config.h"
+#include "models/proxies_style_props.h"
+#include "models/rule.h"
+#include "models/theme_props.h"
+#include "models/vpn_props.h"
+#include "models/window_props.h"
+
+namespace quenzit {
+
+// Every persistent user setting, stored as one JSON object under the preferences key "config".
+//
+// Saving is two steps: saveDavPassword(config.davProps, credentials) puts the WebDAV password in
+// the credential store, and toJson(config) gives the settings text, which never holds it.
+struct Config {
+  // Exact 64-bit profile id; null when no profile is selected.
+  std::optional<std::int64_t> currentProfileId;
+  bool overrideDns = false;
+  std::vector<HotKeyAction> hotKeyActions;
+  AppSettingProps appSettingProps;
+  std::optional<DAVProps> davProps;
+  NetworkProps networkProps;
+  VpnProps vpnProps;
+  ThemeProps themeProps;
+  ProxiesStyleProps proxiesStyleProps;
+  WindowProps windowProps;
+  PatchClashConfig patchClashConfig;
+  // Legacy list: read and written back, but nothing acts on it; the running system keeps it empty.
+  std::vector<Rule> rules;
+  std::vector<std::string> excludeSSIDs;
+  // Legacy marker: always written false, never acted on.
+  bool ipv6Migrated = false;
+
+  bool operator==(const Config&) const = default;
+
+  // Reads a settings object. The application-behaviour and theme sections and the dashboard card
+  // list fall back to their defaults on any fault inside them; every other fault raises
+  // JsonReadError naming the key.
+  static Config fromJson(const Json& json, const CredentialStore& credentials);
+  // The same, with null giving the default record. Errors pass to the caller.
+  static Config realFromJson(const Json& json, const CredentialStore& credentials);
+};
+
+Json toJson(const Config& config);
+
+}  // namespace quenzit
