@@ -12,7 +12,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <regex>
 
 namespace quenzit {
 
@@ -139,12 +138,14 @@ std::optional<std::string> Utils::getFileNameForDisposition(std::optional<std::s
 
 std::string Utils::getOverwriteLabel(std::string_view label) const
 {
-    static const std::regex numbered(R"(^([\s\S]*)\((\d+)\)$)");
-    std::match_results<std::string_view::const_iterator> match;
-    if (!std::regex_match(label.begin(), label.end(), match, numbered))
+    const auto open = label.rfind('(');
+    const bool numbered = label.ends_with(')') && open != std::string_view::npos && open + 2 < label.size() &&
+                          std::all_of(label.begin() + static_cast<std::ptrdiff_t>(open) + 1, label.end() - 1,
+                                      [](char c) { return c >= '0' && c <= '9'; });
+    if (!numbered)
         return std::string(label) + "(1)";
     // Decimal increment on the digits themselves: no overflow however long the number is.
-    std::string digits = match[2].str();
+    std::string digits(label.substr(open + 1, label.size() - open - 2));
     digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
     auto i = digits.size();
     while (i > 0 && digits[i - 1] == '9')
@@ -153,7 +154,7 @@ std::string Utils::getOverwriteLabel(std::string_view label) const
         digits.insert(digits.begin(), '1');
     else
         ++digits[i - 1];
-    return match[1].str() + "(" + digits + ")";
+    return std::string(label.substr(0, open)) + "(" + digits + ")";
 }
 
 std::string Utils::getTimeText(std::optional<std::int64_t> milliseconds) const

@@ -1,6 +1,7 @@
 #include "common/completer.h"
 #include "common/fake_timer_source.h"
 #include "common/retry.h"
+#include "common/utils.h"
 #include "common/with_timeout.h"
 #include "task_probe.h"
 
@@ -137,6 +138,15 @@ TEST_F(Async, WithTimeoutPassesErrorsThroughAndAwaitsAnAsynchronousHandler)
     EXPECT_EQ(slowHandler.value, -2);
     EXPECT_EQ(slowHandler.finishedAt, 1050ms);
     never.safeComplete(0);
+}
+
+TEST_F(Async, HandleWatchGivesTheCallsResultUnchanged)
+{
+    quenzit::Utils utils(clock);
+    TaskProbe<int> probe;
+    auto observing = observe(utils.handleWatch([this] { return answerLater(11, 30ms); }), probe);
+    timers.advance(30ms);
+    EXPECT_EQ(probe.value, 11);
 }
 
 TEST_F(Async, CompleterReleasesEveryWaiterOnceAndIgnoresALateSafeCompletion)

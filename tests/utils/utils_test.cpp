@@ -5,7 +5,7 @@
 
 #include <QHostAddress>
 
-#include <regex>
+#include <algorithm>
 #include <set>
 
 using quenzit::LocaleParts;
@@ -13,6 +13,14 @@ using quenzit::NetworkInterfaceInfo;
 using quenzit::Utils;
 
 namespace {
+
+bool allOf(std::string_view text, std::string_view alphabet)
+{
+    return std::all_of(text.begin(), text.end(), [&](char c) { return alphabet.find(c) != std::string_view::npos; });
+}
+
+constexpr std::string_view kDecimal = "0123456789";
+constexpr std::string_view kHex = "0123456789abcdef";
 
 struct UtilsTest : ::testing::Test {
     quenzit::FakeClock clock;
@@ -32,7 +40,9 @@ std::vector<QHostAddress> addresses(std::initializer_list<const char*> texts)
 TEST_F(UtilsTest, IdsAreTheMicrosecondClockThenEightLetters)
 {
     const auto id = utils.id();
-    EXPECT_TRUE(std::regex_match(id, std::regex("[0-9]{16}[a-z]{8}"))) << id;
+    ASSERT_EQ(id.size(), 24u) << id;
+    EXPECT_TRUE(allOf(std::string_view(id).substr(0, 16), kDecimal)) << id;
+    EXPECT_TRUE(allOf(std::string_view(id).substr(16), "abcdefghijklmnopqrstuvwxyz")) << id;
     EXPECT_EQ(id.substr(0, 16), std::to_string(clock.epochMicroseconds()));
     std::set<std::string> ids;
     for (int i = 0; i < 200; ++i)
@@ -42,11 +52,17 @@ TEST_F(UtilsTest, IdsAreTheMicrosecondClockThenEightLetters)
 
 TEST_F(UtilsTest, UuidsAreVersion4WithTheVariantBits)
 {
-    const std::regex form("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
     std::set<std::string> seen;
     for (int i = 0; i < 100; ++i) {
-        const auto uuid = utils.uuidV4();
-        ASSERT_TRUE(std::regex_match(uuid, form)) << uuid;
+        const std::string uuid = utils.uuidV4();
+        ASSERT_EQ(uuid.size(), 36u) << uuid;
+        for (std::size_t dash : {8u, 13u, 18u, 23u})
+            ASSERT_EQ(uuid[dash], '-') << uuid;
+        std::string digits = uuid;
+        std::erase(digits, '-');
+        ASSERT_TRUE(allOf(digits, kHex)) << uuid;
+        ASSERT_EQ(uuid[14], '4') << uuid;
+        ASSERT_NE(std::string_view("89ab").find(uuid[19]), std::string_view::npos) << uuid;
         seen.insert(uuid);
     }
     EXPECT_EQ(seen.size(), 100u);
