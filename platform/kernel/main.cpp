@@ -1,5 +1,12 @@
 // Stand-in for the kernel executable: started with the pipe name as its only argument.
+#include "kernel_control.h"
+#include "kernel_link.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
@@ -7,5 +14,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <pipe name>\n", argc > 0 ? argv[0] : "quenzitCore");
         return 2;
     }
-    return 0;
+    QCoreApplication application(argc, argv);
+    const char* setting = std::getenv("QUENZIT_KERNEL_CONTROL");
+    quenzit::kernel::KernelControlSource control(setting ? setting : "");
+    const auto& start = control.current();
+    for (const auto& line : start.stderrLines)
+        std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    if (start.crashAtStart)
+        std::abort();
+
+    quenzit::kernel::KernelLink link(QString::fromLocal8Bit(argv[1]), control);
+    if (!start.neverConnect)
+        QTimer::singleShot(start.connectDelayMs, &link, [&link] { link.start(); });
+    return QCoreApplication::exec();
 }

@@ -1,0 +1,297 @@
+#include "core/core_controller.h"
+
+#include "core/core_service.h"
+#include "models/init_params.h"
+
+#include <QCoro/QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+
+
+namespace quenzit {
+namespace {
+
+constexpr std::chrono::milliseconds kDelayTestTimeout{6000};
+
+std::string textOf(const std::optional<ActionResult>& reply)
+{
+    return reply && reply->data.is_string() ? reply->data.get<std::string>() : std::string{};
+}
+
+// UTF-16 code units of a UTF-8 text: one per character, two for those beyond the basic plane.
+std::size_t utf16Length(const std::string& text)
+{
+    std::size_t units = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80)
+            ++units;
+        if (c >= 0xF0)
+            ++units;
+    }
+    return units;
+}
+
+} // namespace
+
+const std::vector<QString>& CoreController::geoDataFiles()
+{
+    static const std::vector<QString> files = {QStringLiteral("GEOIP.metadb"), QStringLiteral("GEOIP.dat"),
+                                               QStringLiteral("GEOSITE.dat"), QStringLiteral("ASN.mmdb")};
+    return files;
+}
+
+CoreController::CoreController(CoreHandlerInterface& handler, const AppPath& paths, QString geoAssetPrefix,
+                               CoreLogSink log)
+    : handler_(handler), paths_(paths), geoAssetPrefix_(std::move(geoAssetPrefix)), log_(std::move(log))
+{
+}
+
+CoreController& CoreController::instance()
+{
+    // Temporary files are named by the time in microseconds and eight random letters.
+    static const AppPath paths(AppPath::platformFolders(), [] {
+        return CoreService::instance().makeRequestId(ActionMethod::validateConfig).substr(sizeof("validateConfig"));
+    });
+    static CoreController controller(CoreService::instance(), paths);
+    return controller;
+}
+
+QCoro::Task<std::optional<ActionResult>> CoreController::call(ActionMethod method, Json data, ReplyKind kind,
+                                                             std::optional<std::chrono::milliseconds> timeout)
+{
+    return handler_.invokeGuarded(method, std::move(data), kind, timeout);
+}
+
+QCoro::Task<std::string> CoreController::textCall(ActionMethod method, Json data)
+{
+    co_return textOf(co_await call(method, std::move(data), ReplyKind::text));
+}
+
+QCoro::Task<bool> CoreController::boolCall(ActionMethod method, Json data)
+{
+    const auto reply = co_await call(method, std::move(data), ReplyKind::boolean);
+    co_return reply && reply->data.is_boolean() && reply->data.get<bool>();
+}
+
+QCoro::Task<Json> CoreController::decodeJsonText(std::string text)
+{
+    if (utf16Length(text) < 51200)
+        co_return Json::parse(text);
+    // A failure travels back as text: exceptions do not cross the worker boundary intact.
+    QFuture<std::pair<Json, std::string>> work = QtConcurrent::run([text = std::move(text)] {
+        try {
+            return std::pair<Json, std::string>(Json::parse(text), {});
+        } catch (const std::exception& error) {
+            return std::pair<Json, std::string>(nullptr, error.what());
+        }
+    });
+    std::pair<Json, std::string> decoded = co_await work;
+    if (!decoded.second.empty())
+        throw CoreError(decoded.second);
+    co_return std::move(decoded.first);
+}
+
+void CoreController::initGeo() const
+{
+    try {
+        const QString home = paths_.homeDirPath();
+        if (!QDir().mkpath(home))
+            throw CoreError("cannot create " + home.toStdString());
+        for (const QString& name : geoDataFiles()) {
+            const QString target = QDir(home).filePath(name);
+            if (QFileInfo::exists(target))
+                continue;
+            QFile asset(geoAssetPrefix_ + name);
+            if (!asset.open(QIODevice::ReadOnly))
+                throw CoreError("cannot read " + asset.fileName().toStdString() + ": " + asset.errorString().toStdString());
+            const QByteArray bytes = asset.readAll();
+            QFile out(target);
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush())
+                throw CoreError("cannot write " + target.toStdString() + ": " + out.errorString().toStdString());
+        }
+    } catch (const std::exception& error) {
+        log_(LogLevel::error, std::string("Failed to initialize geo data: ") + error.what());
+        throw;
+    }
+}
+
+QCoro::Task<bool> CoreController::init(std::int64_t version)
+{
+    initGeo();
+    const InitParams params{paths_.homeDirPath().toStdString(), version};
+    auto request = boolCall(ActionMethod::initClash, toJson(params).dump());
+    const bool initialised = co_await std::move(request);
+    co_return initialised;
+}
+
+QCoro::Task<bool> CoreController::isInit() { return boolCall(ActionMethod::getIsInit); }
+
+QCoro::Task<std::string> CoreController::validateConfig(QString path)
+{
+    const auto reply = co_await call(ActionMethod::validateConfig, path.toStdString(), ReplyKind::text);
+    // Silence from the kernel proves nothing about the file.
+    if (!reply)
+        co_return std::string("the kernel did not answer the validation request");
+    co_return textOf(reply);
+}
+
+QCoro::Task<std::string> CoreController::validateConfigWithData(std::string config)
+{
+    const QString path = paths_.tempFilePath();
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(config.data(), qint64(config.size())) != qint64(config.size()) || !file.flush())
+            throw CoreError("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+    }
+    std::string message = co_await validateConfig(path);
+    QFile::remove(path);
+    co_return message;
+}
+
+QCoro::Task<Json> CoreController::getConfig(std::int64_t profileId)
+{
+    const auto reply = co_await call(ActionMethod::getConfig, paths_.getProfilePath(profileId).toStdString(),
+                                     ReplyKind::result);
+    if (!reply)
+        throw CoreError("the kernel did not answer the configuration request");
+    const Result<Json> result = toResult(*reply);
+    if (!result.isSuccess())
+        throw CoreError(result.message);
+    Json config = result.data && result.data->is_object() ? *result.data : Json::object();
+    // The kernel reports the rules under "rule"; a reply that already says "rules" keeps them.
+    if (auto rule = config.find("rule"); rule != config.end()) {
+        config["rules"] = *rule;
+        config.erase("rule");
+    } else if (!config.contains("rules")) {
+        config["rules"] = nullptr;
+    }
+    co_return config;
+}
+
+QCoro::Task<ProxiesData> CoreController::getProxies()
+{
+    const auto reply = co_await call(ActionMethod::getProxies, nullptr, ReplyKind::object);
+    co_return ProxiesData::fromRaw(reply ? reply->data : Json::object());
+}
+
+QCoro::Task<std::string> CoreController::changeProxy(const ChangeProxyParams& params)
+{
+    return textCall(ActionMethod::changeProxy, toJson(params).dump());
+}
+
+QCoro::Task<Traffic> CoreController::trafficCall(ActionMethod method, bool onlyProxy)
+{
+    const std::string text = co_await textCall(method, onlyProxy);
+    if (text.empty())
+        co_return Traffic{};
+    co_return Traffic::fromJson(Json::parse(text));
+}
+
+QCoro::Task<Traffic> CoreController::getTraffic(bool onlyProxy) { return trafficCall(ActionMethod::getTraffic, onlyProxy); }
+
+QCoro::Task<Traffic> CoreController::getTotalTraffic(bool onlyProxy)
+{
+    return trafficCall(ActionMethod::getTotalTraffic, onlyProxy);
+}
+
+void CoreController::resetTraffic() { call(ActionMethod::resetTraffic, nullptr, ReplyKind::any); }
+
+QCoro::Task<Delay> CoreController::getDelay(std::string testUrl, std::string proxyName)
+{
+    Json request = Json::object();
+    request["proxy-name"] = proxyName;
+    request["timeout"] = 5000;
+    request["test-url"] = testUrl;
+    const auto reply = co_await call(ActionMethod::asyncTestDelay, request.dump(), ReplyKind::text, kDelayTestTimeout);
+    if (!reply)
+        co_return Delay{proxyName, testUrl, -1};
+    co_return Delay::fromJson(Json::parse(textOf(reply)));
+}
+
+QCoro::Task<std::vector<TrackerInfo>> CoreController::getConnections()
+{
+    const std::string text = co_await textCall(ActionMethod::getConnections, nullptr);
+    // No answer means nothing to show, not a malformed one.
+    if (text.empty())
+        co_return std::vector<TrackerInfo>{};
+    const Json report = Json::parse(text);
+    const JsonReader reader(report, "connections report");
+    co_return reader.list<TrackerInfo>("connections", [](const Json& item, const std::string& path) {
+        return TrackerInfo::fromJson(item, path);
+    });
+}
+
+QCoro::Task<> CoreController::closeConnections() { co_await boolCall(ActionMethod::closeConnections); }
+
+QCoro::Task<> CoreController::resetConnections() { co_await boolCall(ActionMethod::resetConnections); }
+
+QCoro::Task<> CoreController::closeConnection(const std::string& id) { co_await boolCall(ActionMethod::closeConnection, id); }
+
+QCoro::Task<std::vector<ExternalProvider>> CoreController::getExternalProviders()
+{
+    std::string text = co_await textCall(ActionMethod::getExternalProviders, nullptr);
+    if (text.empty())
+        co_return std::vector<ExternalProvider>{};
+    const Json list = co_await decodeJsonText(std::move(text));
+    requireJsonList(list, "providers");
+    std::vector<ExternalProvider> providers;
+    providers.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        providers.push_back(ExternalProvider::fromJson(list[i], jsonElementPath("providers", i)));
+    co_return providers;
+}
+
+QCoro::Task<std::optional<ExternalProvider>> CoreController::getExternalProvider(const std::string& name)
+{
+    const std::string text = co_await textCall(ActionMethod::getExternalProvider, name);
+    if (text.empty())
+        co_return std::nullopt;
+    co_return ExternalProvider::fromJson(Json::parse(text));
+}
+
+QCoro::Task<std::string> CoreController::updateGeoData(const UpdateGeoDataParams& params)
+{
+    return textCall(ActionMethod::updateGeoData, toJson(params).dump());
+}
+
+QCoro::Task<std::string> CoreController::updateExternalProvider(const std::string& name)
+{
+    return textCall(ActionMethod::updateExternalProvider, name);
+}
+
+QCoro::Task<std::string> CoreController::sideLoadExternalProvider(const std::string& content, const std::string& name)
+{
+    Json request = Json::object();
+    request["providerName"] = name;
+    request["data"] = content;
+    return textCall(ActionMethod::sideLoadExternalProvider, request.dump());
+}
+
+void CoreController::startLog() { call(ActionMethod::startLog, nullptr, ReplyKind::any); }
+
+void CoreController::stopLog() { call(ActionMethod::stopLog, nullptr, ReplyKind::boolean); }
+
+QCoro::Task<bool> CoreController::startListener() { return boolCall(ActionMethod::startListener); }
+
+QCoro::Task<bool> CoreController::stopListener() { return boolCall(ActionMethod::stopListener); }
+
+QCoro::Task<> CoreController::crash() { co_await boolCall(ActionMethod::crash); }
+
+QCoro::Task<std::string> CoreController::setupConfig(SetupParams params, std::function<void()> preloadInvoke)
+{
+    auto pending = call(ActionMethod::setupConfig, toJson(params).dump(), ReplyKind::text);
+    if (preloadInvoke)
+        preloadInvoke();
+    co_return textOf(co_await pending);
+}
+
+QCoro::Task<std::string> CoreController::deleteFile(const QString& path)
+{
+    return textCall(ActionMethod::deleteFile, path.toStdString());
+}
+
+} // namespace quenzit

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "common/app_path.h"
+#include "core/core_handler_interface.h"
+#include "core/core_log.h"
+#include "core/proxies_data.h"
+#include "models/change_proxy_params.h"
+#include "models/delay.h"
+#include "models/external_provider.h"
+#include "models/setup_params.h"
+#include "models/tracker_info.h"
+#include "models/traffic.h"
+#include "models/update_geo_data_params.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quenzit {
+
+// A failure the kernel reported, or a reply the app cannot do without; its text is the message.
+class CoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The one facade through which the app talks to the kernel. Each operation sends its request
+// through the guarded call and turns a missing reply into a neutral value; replies are decoded
+// into records, and decoding failures reach the caller as exceptions.
+class CoreController {
+public:
+    // Where the shipped geo-data files are read from.
+    static constexpr const char* kGeoAssetPrefix = ":/assets/data/";
+    static const std::vector<QString>& geoDataFiles();
+
+    CoreController(CoreHandlerInterface& handler, const AppPath& paths, QString geoAssetPrefix = kGeoAssetPrefix,
+                   CoreLogSink log = consoleCoreLog());
+
+    // The app's one instance, on CoreService::instance().
+    static CoreController& instance();
+
+    // True while the kernel is connected.
+    bool isCompleted() const { return handler_.isConnected(); }
+
+    // Copies the geo-data files first; when that fails, the error is thrown and "initClash" is
+    // not sent.
+    QCoro::Task<bool> init(std::int64_t version);
+    QCoro::Task<bool> isInit();
+    // Empty: valid. No reply counts as a failed validation.
+    QCoro::Task<std::string> validateConfig(QString path);
+    QCoro::Task<std::string> validateConfigWithData(std::string config);
+    // Throws CoreError with the kernel's message, or when the kernel did not answer.
+    QCoro::Task<Json> getConfig(std::int64_t profileId);
+    QCoro::Task<ProxiesData> getProxies();
+    QCoro::Task<std::string> changeProxy(const ChangeProxyParams& params);
+    QCoro::Task<Traffic> getTraffic(bool onlyProxy);
+    QCoro::Task<Traffic> getTotalTraffic(bool onlyProxy);
+    void resetTraffic();
+    // Waits 6 s for the result; a failed Delay (-1) when none comes.
+    QCoro::Task<Delay> getDelay(std::string testUrl, std::string proxyName);
+    QCoro::Task<std::vector<TrackerInfo>> getConnections();
+    QCoro::Task<> closeConnections();
+    QCoro::Task<> resetConnections();
+    QCoro::Task<> closeConnection(const std::string& id);
+    QCoro::Task<std::vector<ExternalProvider>> getExternalProviders();
+    QCoro::Task<std::optional<ExternalProvider>> getExternalProvider(const std::string& name);
+    QCoro::Task<std::string> updateGeoData(const UpdateGeoDataParams& params);
+    QCoro::Task<std::string> updateExternalProvider(const std::string& name);
+    QCoro::Task<std::string> sideLoadExternalProvider(const std::string& content, const std::string& name);
+    void startLog();
+    void stopLog();
+    QCoro::Task<bool> startListener();
+    QCoro::Task<bool> stopListener();
+    QCoro::Task<> crash();
+    // `preloadInvoke` runs once the request is under way, before any reply.
+    QCoro::Task<std::string> setupConfig(SetupParams params, std::function<void()> preloadInvoke = {});
+    QCoro::Task<std::string> deleteFile(const QString& path);
+
+    // Copies each geo-data file into the home directory where it is missing; throws on failure.
+    void initGeo() const;
+
+    // Decodes a JSON text, on a worker thread from 51,200 UTF-16 code units.
+    static QCoro::Task<Json> decodeJsonText(std::string text);
+
+private:
+    QCoro::Task<std::optional<ActionResult>> call(ActionMethod method, Json data, ReplyKind kind,
+                                                  std::optional<std::chrono::milliseconds> timeout = {});
+    QCoro::Task<std::string> textCall(ActionMethod method, Json data);
+    QCoro::Task<bool> boolCall(ActionMethod method, Json data = nullptr);
+    QCoro::Task<Traffic> trafficCall(ActionMethod method, bool onlyProxy);
+
+    CoreHandlerInterface& handler_;
+    const AppPath& paths_;
+    QString geoAssetPrefix_;
+    CoreLogSink log_;
+};
+
+} // namespace quenzit

@@ -1,0 +1,12 @@
+#include "core/core_log.h"
+
+#include "common/common_print.h"
+
+namespace quenzit {
+
+CoreLogSink consoleCoreLog()
+{
+    return [](LogLevel level, const std::string& text) { commonPrint().log(text, level); };
+}
+
+} // namespace quenzit

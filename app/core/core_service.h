@@ -1,0 +1,112 @@
+#pragma once
+
+#include "common/clock.h"
+#include "common/completer.h"
+#include "common/timer_source.h"
+#include "core/core_event_manager.h"
+#include "core/core_handler_interface.h"
+#include "core/core_log.h"
+#include "core/ipc_core_transport.h"
+
+#include <QStringDecoder>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+
+namespace quenzit {
+
+// The kernel client: starts the pipe server, sends requests, matches replies to the calls that
+// wait for them and hands events to the event manager. All of it runs on one thread.
+class CoreService final : public CoreHandlerInterface {
+public:
+    // Messages this long (UTF-16 code units, after trimming) are decoded on a worker thread.
+    static constexpr qsizetype kWorkerDecodeThreshold = 51200;
+    static constexpr std::chrono::milliseconds kConnectTimeout{10000};
+    static constexpr std::chrono::milliseconds kDefaultCallTimeout{180000};
+    static constexpr std::chrono::milliseconds kCleanupDelay{300};
+
+    struct Collaborators {
+        IpcBridge& bridge;
+        CoreEventManager& events;
+        TimerSource& timers;
+        const Clock& clock;
+        CoreLogSink log;
+    };
+
+    // Starts the pipe server under `pipeName` at once.
+    CoreService(Collaborators collaborators, std::string pipeName);
+    ~CoreService() override;
+
+    // The app's one instance, on the loaded pipe-server library and windowsPipeName.
+    static CoreService& instance();
+
+    QCoro::Task<std::optional<ActionResult>> invokeGuarded(ActionMethod method, Json data, ReplyKind kind,
+                                                           std::optional<std::chrono::milliseconds> timeout = {}) override;
+    bool isConnected() const override { return transport_.connectedCompleter().isCompleted(); }
+
+    // Sends one request and waits for its reply (no connection wait of its own).
+    QCoro::Task<std::optional<ActionResult>> invoke(ActionMethod method, Json data, ReplyKind kind,
+                                                    std::optional<std::chrono::milliseconds> timeout = {});
+
+    // Completes the matching waiting call, or raises the event a reply with the empty id carries.
+    void handleResult(const ActionResult& result);
+
+    // Releases every waiting call with null at once; entries leave with their clean-up timers.
+    void clearCompleter();
+
+    // Completed with true by the first disconnect after it was last replaced.
+    Completer<bool> shutdownCompleter() const { return shutdownCompleter_; }
+    void renewShutdownCompleter() { shutdownCompleter_ = Completer<bool>(); }
+
+    // The kernel-connected signal.
+    Completer<bool> completer() const { return transport_.connectedCompleter(); }
+    IPCCoreTransport& transport() { return transport_; }
+
+    std::size_t pendingCallCount() const { return pending_.size(); }
+
+    // How incoming messages were decoded so far.
+    struct DecodeCounts {
+        std::uint64_t inlineDecodes = 0;
+        std::uint64_t workerDecodes = 0;
+    };
+    DecodeCounts decodeCounts() const { return decodeCounts_; }
+
+    // "<method>#<microseconds><8 lower-case letters>"
+    std::string makeRequestId(ActionMethod method);
+
+private:
+    struct PendingCall {
+        std::string id;
+        ReplyKind kind;
+        Completer<std::optional<ActionResult>> completer;
+    };
+
+    QCoro::Task<> initServer();
+    void handlePayload(const QByteArray& payload);
+    void handleText(QString text);
+    QCoro::Task<> decodeOnWorker(std::string text);
+    void dispatch(const Json& message);
+    void removeCall(const std::string& id);
+
+    IpcBridge& bridge_;
+    CoreEventManager& events_;
+    TimerSource& timers_;
+    const Clock& clock_;
+    CoreLogSink log_;
+    IPCCoreTransport transport_;
+    QStringDecoder utf8_;
+    std::map<std::uint64_t, PendingCall> pending_;            // in insertion order
+    std::unordered_map<std::string, std::uint64_t> pendingIndex_;
+    std::uint64_t nextSequence_ = 0;
+    Completer<bool> shutdownCompleter_;
+    std::mt19937_64 random_;
+    DecodeCounts decodeCounts_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+} // namespace quenzit

@@ -1,0 +1,91 @@
+#include "kernel_control.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace quenzit::kernel {
+
+const MethodControl* KernelControl::method(const std::string& name) const
+{
+    auto it = methods.find(name);
+    return it == methods.end() ? nullptr : &it->second;
+}
+
+KernelControl parseControl(const nlohmann::ordered_json& object)
+{
+    KernelControl control;
+    if (!object.is_object())
+        return control;
+    control.neverConnect = object.value("neverConnect", false);
+    control.connectDelayMs = object.value("connectDelayMs", 0);
+    control.crashAtStart = object.value("crashAtStart", false);
+    control.stderrLines = object.value("stderr", std::vector<std::string>{});
+    control.requestLog = object.value("requestLog", std::string{});
+    if (auto it = object.find("events"); it != object.end() && it->is_array()) {
+        for (const auto& item : *it)
+            control.events.push_back({item.value("afterMs", 0), item.value("type", std::string{}),
+                                      item.contains("data") ? item["data"] : nlohmann::ordered_json()});
+    }
+    if (auto it = object.find("methods"); it != object.end() && it->is_object()) {
+        for (const auto& [name, spec] : it->items()) {
+            MethodControl method;
+            if (spec.contains("reply"))
+                method.reply = spec["reply"];
+            if (spec.contains("code"))
+                method.code = spec["code"].get<int>();
+            method.delayMs = spec.value("delayMs", 0);
+            method.noReply = spec.value("noReply", false);
+            method.wrongKind = spec.value("wrongKind", false);
+            if (spec.contains("raw"))
+                method.raw = spec["raw"].get<std::string>();
+            method.padTo = spec.value("padTo", std::size_t{0});
+            method.crash = spec.value("crash", false);
+            control.methods.emplace(name, std::move(method));
+        }
+    }
+    return control;
+}
+
+KernelControlSource::KernelControlSource(std::string setting) : setting_(std::move(setting))
+{
+    if (!setting_.empty() && setting_.front() != '{')
+        file_ = setting_;
+    load();
+}
+
+const KernelControl& KernelControlSource::current()
+{
+    if (!file_.empty()) {
+        std::error_code error;
+        const auto stamp = std::filesystem::last_write_time(file_, error);
+        if (!error && stamp != stamp_)
+            load();
+    }
+    return control_;
+}
+
+void KernelControlSource::load()
+{
+    std::string text = setting_;
+    if (!file_.empty()) {
+        std::error_code error;
+        stamp_ = std::filesystem::last_write_time(file_, error);
+        std::ifstream in(file_);
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        text = buffer.str();
+    }
+    if (text.empty()) {
+        control_ = {};
+        return;
+    }
+    try {
+        control_ = parseControl(nlohmann::ordered_json::parse(text));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "quenzitCore: unreadable control: %s\n", error.what());
+        control_ = {};
+    }
+}
+
+} // namespace quenzit::kernel

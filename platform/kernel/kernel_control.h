@@ -1,0 +1,88 @@
+// What tests ask of the stand-in kernel. Read from the environment variable
+// QUENZIT_KERNEL_CONTROL, which holds either a JSON object or the path of a file holding one; a
+// file is read again whenever it changes, so a test can switch behaviour mid-run.
+//
+// {
+//   "neverConnect": false,        stay alive without ever opening the pipe
+//   "connectDelayMs": 0,          wait before opening the pipe
+//   "crashAtStart": false,        end abnormally before connecting
+//   "stderr": ["line", ...],      written to standard error at start
+//   "requestLog": "/path",        every request received, one JSON text per line
+//   "events": [{"afterMs": 0, "type": "loaded", "data": "name"}],   sent once connected
+//   "methods": {
+//     "<method>": {
+//       "reply": <json>,          "data" of the reply in place of the simulated one
+//       "code": 0,                "code" of the reply
+//       "delayMs": 0,             answer this late
+//       "noReply": false,         never answer
+//       "wrongKind": false,       answer with data of another JSON kind
+//       "raw": "<text>",          send this text as the whole message instead
+//       "padTo": 0,               grow the reply message to exactly this many characters
+//       "crash": false            end abnormally on receipt
+//     }
+//   }
+// }
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quenzit::kernel {
+
+struct MethodControl {
+    std::optional<nlohmann::ordered_json> reply;
+    std::optional<int> code;
+    int delayMs = 0;
+    bool noReply = false;
+    bool wrongKind = false;
+    std::optional<std::string> raw;
+    std::size_t padTo = 0;
+    bool crash = false;
+};
+
+struct ScriptedEvent {
+    int afterMs = 0;
+    std::string type;
+    nlohmann::ordered_json data;
+};
+
+struct KernelControl {
+    bool neverConnect = false;
+    int connectDelayMs = 0;
+    bool crashAtStart = false;
+    std::vector<std::string> stderrLines;
+    std::string requestLog;
+    std::vector<ScriptedEvent> events;
+    std::map<std::string, MethodControl> methods;
+
+    const MethodControl* method(const std::string& name) const;
+};
+
+// Parses one control object; unknown keys are ignored, wrongly typed ones are errors.
+KernelControl parseControl(const nlohmann::ordered_json& object);
+
+// Keeps the control up to date with its source.
+class KernelControlSource {
+public:
+    // `setting` is the value of QUENZIT_KERNEL_CONTROL (empty: no control).
+    explicit KernelControlSource(std::string setting);
+
+    // The current control, re-read when the file changed since the last look.
+    const KernelControl& current();
+
+private:
+    void load();
+
+    std::string setting_;
+    std::filesystem::path file_;
+    std::optional<std::filesystem::file_time_type> stamp_;
+    KernelControl control_;
+};
+
+} // namespace quenzit::kernel

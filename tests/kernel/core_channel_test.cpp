@@ -1,0 +1,265 @@
+// The kernel channel against a hand-driven pipe server and hand-driven time.
+#include "kernel_test_support.h"
+
+#include "core/core_event_manager.h"
+#include "core/core_service.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace quenzit::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class CoreChannel : public ::testing::Test {
+protected:
+    CoreChannel()
+    {
+        ensureQtApp();
+        service = std::make_unique<CoreService>(
+            CoreService::Collaborators{bridge, events, timers, clock, log.sink()}, "test-pipe");
+        bridge.ready();
+        events.addListener(&listener);
+    }
+
+    std::shared_ptr<Outcome<std::optional<ActionResult>>> call(ActionMethod method, ReplyKind kind = ReplyKind::any,
+                                                               std::optional<std::chrono::milliseconds> limit = {})
+    {
+        return start(service->invokeGuarded(method, nullptr, kind, limit));
+    }
+
+    std::string lastId() const { return Json::parse(bridge.sent.back())["id"].get<std::string>(); }
+
+    void reply(const Json& message) { bridge.data(QByteArray::fromStdString(message.dump())); }
+
+    FakeClock clock;
+    FakeTimerSource timers{clock};
+    LogCapture log;
+    FakeIpcBridge bridge;
+    CoreEventManager events{timers, log.sink()};
+    RecordingListener listener;
+    std::unique_ptr<CoreService> service;
+};
+
+TEST_F(CoreChannel, RequestsCarryTheActionAndAnIdOfMethodTimeAndEightLetters)
+{
+    bridge.connected();
+    auto first = call(ActionMethod::getIsInit);
+    auto second = call(ActionMethod::getIsInit);
+    ASSERT_EQ(bridge.sent.size(), 2u);
+
+    const Json a = Json::parse(bridge.sent[0]);
+    const Json b = Json::parse(bridge.sent[1]);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : a.items())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"method", "data", "id"}));
+    EXPECT_EQ(a["method"], "getIsInit");
+    EXPECT_TRUE(a["data"].is_null());
+    const std::regex form("getIsInit#" + std::to_string(clock.epochMicroseconds()) + "[a-z]{8}");
+    EXPECT_TRUE(std::regex_match(a["id"].get<std::string>(), form)) << a["id"];
+    EXPECT_TRUE(std::regex_match(b["id"].get<std::string>(), form)) << b["id"];
+    EXPECT_NE(a["id"], b["id"]) << "same microsecond, still different ids";
+}
+
+TEST_F(CoreChannel, AKernelThatNeverConnectsYieldsNullAfterTenSecondsAndNothingIsSent)
+{
+    auto outcome = call(ActionMethod::getProxies);
+    timers.advance(9999ms);
+    EXPECT_FALSE(outcome->done);
+    timers.advance(1ms);
+    ASSERT_TRUE(outcome->done);
+    EXPECT_FALSE(outcome->value->has_value());
+    EXPECT_TRUE(log.contains(LogLevel::error, "Invoke pre getProxies timeout "));
+    EXPECT_TRUE(bridge.sent.empty());
+    EXPECT_EQ(service->pendingCallCount(), 0u);
+}
+
+TEST_F(CoreChannel, ACallWaitingForTheConnectionIsSentWhenTheKernelConnects)
+{
+    auto outcome = call(ActionMethod::getIsInit, ReplyKind::boolean);
+    timers.advance(4000ms);
+    bridge.connected();
+    ASSERT_EQ(bridge.sent.size(), 1u);
+    reply({{"method", "getIsInit"}, {"data", true}, {"id", lastId()}});
+    ASSERT_TRUE(outcome->done);
+    EXPECT_EQ((*outcome->value)->data, true);
+}
+
+TEST_F(CoreChannel, AMissingReplyYieldsNullAtTheCallsLimitAndTheEntryLeaves300msLater)
+{
+    bridge.connected();
+    auto delayTest = call(ActionMethod::asyncTestDelay, ReplyKind::text, 6000ms);
+    const std::string delayId = lastId();
+    auto plain = call(ActionMethod::getTraffic, ReplyKind::text);
+
+    timers.advance(5999ms);
+    EXPECT_FALSE(delayTest->done);
+    timers.advance(1ms);
+    ASSERT_TRUE(delayTest->done);
+    EXPECT_FALSE(delayTest->value->has_value());
+
+    // A reply inside the clean-up window completes nothing the caller sees.
+    reply({{"method", "asyncTestDelay"}, {"data", "late"}, {"id", delayId}});
+    EXPECT_EQ(service->pendingCallCount(), 2u);
+    timers.advance(300ms);
+    EXPECT_EQ(service->pendingCallCount(), 1u);
+
+    timers.advance(180000ms - 6300ms - 1ms);
+    EXPECT_FALSE(plain->done);
+    timers.advance(1ms);
+    ASSERT_TRUE(plain->done);
+    EXPECT_FALSE(plain->value->has_value());
+}
+
+TEST_F(CoreChannel, ShutdownReleasesEveryWaitingCallAtOnce)
+{
+    bridge.connected();
+    std::vector<std::shared_ptr<Outcome<std::optional<ActionResult>>>> calls;
+    for (auto method : {ActionMethod::getProxies, ActionMethod::getTraffic, ActionMethod::asyncTestDelay})
+        calls.push_back(call(method));
+    service->clearCompleter();
+    for (const auto& outcome : calls) {
+        ASSERT_TRUE(outcome->done);
+        EXPECT_FALSE(outcome->value->has_value());
+    }
+}
+
+TEST_F(CoreChannel, AReplyOfTheWrongKindCompletesNothing)
+{
+    bridge.connected();
+    auto outcome = call(ActionMethod::getIsInit, ReplyKind::boolean);
+    reply({{"method", "getIsInit"}, {"data", "yes"}, {"id", lastId()}});
+    EXPECT_FALSE(outcome->done);
+    reply({{"method", "getIsInit"}, {"data", false}, {"id", lastId()}, {"code", nullptr}});
+    ASSERT_TRUE(outcome->done);
+    EXPECT_EQ((*outcome->value)->data, false);
+    EXPECT_EQ((*outcome->value)->code, ResultType::success);
+}
+
+TEST_F(CoreChannel, OddFramesGiveTheirLogLineAndNothingElse)
+{
+    bridge.connected();
+    auto waiting = call(ActionMethod::getIsInit, ReplyKind::boolean);
+    struct Case {
+        const char* name;
+        QByteArray frame;
+        const char* line; // expected log prefix, or null for none
+        LogLevel level;
+    };
+    const Case cases[] = {
+        {"empty frame", QByteArray(), nullptr, LogLevel::info},
+        {"empty data frame", QByteArray(1, char(3)), nullptr, LogLevel::info},
+        {"white space only", QByteArray(1, char(3)) + " \n\t ", "Failed to parse transport data: ", LogLevel::error},
+        {"no JSON", QByteArray(1, char(3)) + "{not json", "Failed to parse transport data: ", LogLevel::error},
+        {"no object", QByteArray(1, char(3)) + "[1,2]", "Failed to parse transport data: ", LogLevel::error},
+        {"unknown method", QByteArray(1, char(3)) + R"({"method":"getIsInitt","data":true,"id":"x"})",
+         "Failed to parse transport data: ", LogLevel::error},
+        {"unknown method on an event", QByteArray(1, char(3)) + R"({"method":"nope","data":{"type":"log"},"id":""})",
+         "Failed to parse transport data: ", LogLevel::error},
+        {"bad code", QByteArray(1, char(3)) + R"({"method":"getIsInit","data":true,"id":"x","code":1})",
+         "Failed to parse transport data: ", LogLevel::error},
+        {"unknown event type", QByteArray(1, char(3)) + R"({"method":"message","data":{"type":"boom"},"id":""})",
+         "Failed to parse transport data: ", LogLevel::error},
+        {"malformed UTF-8", QByteArray(1, char(3)) + QByteArray("\"\xff\xfe\""), "Transport data stream error: ",
+         LogLevel::error},
+        {"error frame", QByteArray(1, char(4)) + "pipe broke", "IPC error: pipe broke", LogLevel::error},
+        {"unknown frame type", QByteArray(1, char(9)), "IPC unknown frame type: 9", LogLevel::warning},
+        {"second ready", QByteArray(1, char(0)), "IPC Ready", LogLevel::info},
+        {"second connected", QByteArray(1, char(1)), "IPC Connected", LogLevel::info},
+        // Last: the decoder keeps the partial character for the next payload.
+        {"first byte of a character only", QByteArray(1, char(3)) + "\xc3", nullptr, LogLevel::info},
+    };
+    for (const auto& c : cases) {
+        log.lines.clear();
+        bridge.frame(c.frame);
+        timers.runDue();
+        if (c.line) {
+            ASSERT_EQ(log.lines.size(), 1u) << c.name;
+            EXPECT_EQ(log.lines[0].first, c.level) << c.name;
+            EXPECT_EQ(log.lines[0].second.rfind(c.line, 0), 0u) << c.name << ": " << log.lines[0].second;
+        } else {
+            EXPECT_TRUE(log.lines.empty()) << c.name;
+        }
+        EXPECT_TRUE(listener.calls.empty()) << c.name;
+        EXPECT_FALSE(waiting->done) << c.name;
+        EXPECT_TRUE(service->isConnected()) << c.name;
+    }
+}
+
+TEST_F(CoreChannel, MessagesFrom51200CharactersAreDecodedOnAWorker)
+{
+    bridge.connected();
+    for (const qsizetype length : {qsizetype(51199), qsizetype(51200)}) {
+        auto outcome = call(ActionMethod::getExternalProviders, ReplyKind::text);
+        Json message = {{"method", "getExternalProviders"}, {"data", ""}, {"id", lastId()}};
+        const std::string base = message.dump();
+        // Fill "data" so that the whole message, counted after trimming, has `length` characters.
+        message["data"] = std::string(std::size_t(length) - base.size(), 'x');
+        const std::string text = message.dump();
+        ASSERT_EQ(qsizetype(text.size()), length);
+        const auto before = service->decodeCounts();
+        bridge.data(QByteArray::fromStdString("  " + text + "\n"));
+        const auto after = service->decodeCounts();
+        if (length < CoreService::kWorkerDecodeThreshold) {
+            EXPECT_EQ(after.inlineDecodes, before.inlineDecodes + 1);
+            EXPECT_TRUE(outcome->done) << "decoded at once";
+        } else {
+            EXPECT_EQ(after.workerDecodes, before.workerDecodes + 1);
+            ASSERT_TRUE(pumpUntil([&] { return outcome->done; }));
+        }
+        ASSERT_TRUE(outcome->value->has_value());
+        EXPECT_EQ((*outcome->value)->data.get<std::string>().size(), std::size_t(length) - base.size());
+    }
+}
+
+TEST_F(CoreChannel, EventsReachEveryListenerAfterTheSenderReturnedInOrder)
+{
+    bridge.connected();
+    events.addListener(&listener); // added twice: called twice
+    reply({{"method", "message"}, {"data", {{"type", "loaded"}, {"data", "rules"}}}, {"id", ""}});
+    reply({{"method", "message"},
+           {"data", {{"type", "delay"}, {"data", {{"name", "hk"}, {"url", "u"}, {"value", 123.9}}}}},
+           {"id", ""}});
+    reply({{"method", "message"}, {"data", {{"type", "loaded"}, {"data", "dropped"}}}}); // no "id": dropped
+    EXPECT_TRUE(listener.calls.empty()) << "delivery follows later";
+    timers.runDue();
+    EXPECT_EQ(listener.calls,
+              (std::vector<std::string>{"loaded:rules", "loaded:rules", "delay:hk=123", "delay:hk=123"}));
+}
+
+TEST_F(CoreChannel, ADisconnectRaisesCoreDoneResetsTheConnectionAndCompletesShutdown)
+{
+    bridge.connected();
+    const auto shutdown = service->shutdownCompleter();
+    bridge.disconnected();
+    EXPECT_FALSE(service->isConnected());
+    EXPECT_TRUE(shutdown.isCompleted());
+    timers.runDue();
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"crash:core done"}));
+
+    // The next call waits for the next connection.
+    auto outcome = call(ActionMethod::getIsInit);
+    EXPECT_TRUE(bridge.sent.empty());
+    bridge.connected();
+    EXPECT_EQ(bridge.sent.size(), 1u);
+    EXPECT_FALSE(outcome->done);
+}
+
+TEST_F(CoreChannel, AServerThatCannotStartLeavesEveryCallToItsConnectionTimeOut)
+{
+    FakeIpcBridge broken;
+    broken.startError = "address in use";
+    LogCapture brokenLog;
+    CoreService failing({broken, events, timers, clock, brokenLog.sink()}, "taken");
+    EXPECT_TRUE(brokenLog.contains(LogLevel::error, "Failed to start IPC server: address in use"));
+    auto outcome = start(failing.invokeGuarded(ActionMethod::getIsInit, nullptr, ReplyKind::boolean));
+    timers.advance(10000ms);
+    ASSERT_TRUE(outcome->done);
+    EXPECT_FALSE(outcome->value->has_value());
+}
+
+} // namespace
+} // namespace quenzit::test
