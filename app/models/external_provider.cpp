@@ -35,7 +35,7 @@ Json toJson(const ExternalProvider& provider)
     json["path"] = optionalJson(provider.path);
     json["count"] = provider.count;
     if (provider.subscriptionInfo)
-        json["subscription-info"] = *provider.subscriptionInfo;
+        json["subscription-info"] = toJson(*provider.subscriptionInfo);
     else
         json["subscription-info"] = nullptr;
     json["vehicle-type"] = provider.vehicleType;
