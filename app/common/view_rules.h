@@ -21,3 +21,10 @@ constexpr RouteKind routeKindFor(bool isMobileView)
 }
 
 } // namespace quenzit
+
+namespace quenzit {
+
+// Space above a sheet's content: a bottom sheet leaves room for its drag handle.
+constexpr double sheetTopPadding(bool isBottomSheet) { return isBottomSheet ? 68 : 10; }
+
+} // namespace quenzit
