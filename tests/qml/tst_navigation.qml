@@ -97,4 +97,10 @@ TestCase {
         verify(transition.primaryFalling, "falling progress runs the reverse curve")
         verify(transition.pageX > -400 / 3)
     }
+
+    function test_scrollbar_only_for_vertical_lists() {
+        verify(ViewRules.showsScrollbar(true))
+        verify(!ViewRules.showsScrollbar(false))
+        verify(!ViewRules.showsScrollbar(true, true))
+    }
 }

@@ -3,6 +3,7 @@
 #include "common/curves.h"
 #include "common/key_labels.h"
 #include "common/navigation.h"
+#include "common/scroll_behavior.h"
 #include "common/view_rules.h"
 
 #include <QStringList>
@@ -31,6 +32,21 @@ QString ViewRulesBridge::routeFor(qreal viewWidth) const
 QString ViewRulesBridge::keyLabel(quint32 physicalKey) const
 {
     return qText(quenzit::keyLabel(physicalKey));
+}
+
+bool ViewRulesBridge::showsScrollbar(bool vertical, bool hiddenBar) const
+{
+#if defined(Q_OS_ANDROID)
+    constexpr SupportPlatform platform = SupportPlatform::Android;
+#elif defined(Q_OS_WIN)
+    constexpr SupportPlatform platform = SupportPlatform::Windows;
+#elif defined(Q_OS_MACOS)
+    constexpr SupportPlatform platform = SupportPlatform::MacOS;
+#else
+    constexpr SupportPlatform platform = SupportPlatform::Linux;
+#endif
+    const ScrollBehavior behavior = hiddenBar ? kHiddenBarScrollBehavior : kBaseScrollBehavior;
+    return behavior.showsScrollbar(vertical ? ScrollAxis::vertical : ScrollAxis::horizontal, platform);
 }
 
 qreal ViewRulesBridge::curve(const QString& name, qreal t, bool flipped) const

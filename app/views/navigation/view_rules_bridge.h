@@ -12,6 +12,7 @@ namespace quenzit {
 //   ViewRules.isMobileView(width)        true up to 600 logical pixels
 //   ViewRules.routeFor(width)            "mobile" or "desktop"
 //   ViewRules.keyLabel(physicalKey)      "A", "CTRL", "→", or "Unknown"
+//   ViewRules.showsScrollbar(vertical, hiddenBar)  whether a scrollable gets the shared scrollbar
 //   ViewRules.curve(name, t, flipped)    an easing curve of the page transitions by name
 //   ViewRules.originalNavigationItems()  the client pages: label, icon, description, keep,
 //                                        modes and the page's component URL as source
@@ -26,6 +27,7 @@ public:
     Q_INVOKABLE bool isMobileView(qreal viewWidth) const;
     Q_INVOKABLE QString routeFor(qreal viewWidth) const;
     Q_INVOKABLE QString keyLabel(quint32 physicalKey) const;
+    Q_INVOKABLE bool showsScrollbar(bool vertical, bool hiddenBar = false) const;
     Q_INVOKABLE qreal curve(const QString& name, qreal t, bool flipped = false) const;
     Q_INVOKABLE QVariantList originalNavigationItems() const;
 };
