@@ -48,6 +48,9 @@ Config Config::fromJson(const Json& json, const CredentialStore& credentials) {
   if (const Json* patch = sectionObject(reader, "patchClashConfig")) {
     config.patchClashConfig = PatchClashConfig::fromJson(*patch, reader.keyPath("patchClashConfig"));
   }
+  config.scripts = reader.list<Script>("scripts", [](const Json& value, const std::string& at) {
+    return Script::fromJson(value, at);
+  });
   config.rules = reader.list<Rule>(
       "rules", [](const Json& value, const std::string& at) { return Rule::fromJson(value, at); });
   config.excludeSSIDs = reader.textList("excludeSSIDs", {});
@@ -75,12 +78,21 @@ Json toJson(const Config& config) {
   json["proxiesStyleProps"] = toJson(config.proxiesStyleProps);
   json["windowProps"] = toJson(config.windowProps);
   json["patchClashConfig"] = toJson(config.patchClashConfig);
+  Json scripts = Json::array();
+  for (const Script& script : config.scripts) scripts.push_back(toJson(script));
+  json["scripts"] = std::move(scripts);
   Json rules = Json::array();
   for (const Rule& rule : config.rules) rules.push_back(toJson(rule));
   json["rules"] = std::move(rules);
   json["excludeSSIDs"] = config.excludeSSIDs;
   json["ipv6Migrated"] = config.ipv6Migrated;
   return json;
+}
+
+bool settingsHoldDavPassword(const Json& settings) {
+  if (!settings.is_object()) return false;
+  const auto dav = settings.find("davProps");
+  return dav != settings.end() && dav->is_object() && dav->contains("password");
 }
 
 }  // namespace quenzit

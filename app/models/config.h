@@ -14,6 +14,7 @@
 #include "models/patch_clash_config.h"
 #include "models/proxies_style_props.h"
 #include "models/rule.h"
+#include "models/script.h"
 #include "models/theme_props.h"
 #include "models/vpn_props.h"
 #include "models/window_props.h"
@@ -37,7 +38,9 @@ struct Config {
   ProxiesStyleProps proxiesStyleProps;
   WindowProps windowProps;
   PatchClashConfig patchClashConfig;
-  // Legacy list: read and written back, but nothing acts on it; the running system keeps it empty.
+  // Legacy lists: read and written back, but nothing acts on them; the running system keeps them
+  // empty.
+  std::vector<Script> scripts;
   std::vector<Rule> rules;
   std::vector<std::string> excludeSSIDs;
   // Legacy marker: always written false, never acted on.
@@ -54,5 +57,9 @@ struct Config {
 };
 
 Json toJson(const Config& config);
+
+// Whether stored settings text still carries the WebDAV password of an older layout; the loader
+// then saves once right away so that the text loses it.
+bool settingsHoldDavPassword(const Json& settings);
 
 }  // namespace quenzit

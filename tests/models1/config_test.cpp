@@ -42,7 +42,8 @@ TEST_F(ConfigTest, WritesEveryKeyInDeclarationOrderWithNulls) {
   EXPECT_EQ(keys, (std::vector<std::string>{"currentProfileId", "overrideDns", "hotKeyActions",
                                             "appSettingProps", "davProps", "networkProps",
                                             "vpnProps", "themeProps", "proxiesStyleProps",
-                                            "windowProps", "patchClashConfig", "rules", "excludeSSIDs",
+                                            "windowProps", "patchClashConfig", "scripts", "rules",
+                                            "excludeSSIDs",
                                             "ipv6Migrated"}));
   EXPECT_TRUE(json["currentProfileId"].is_null());
   EXPECT_TRUE(json["davProps"].is_null());
@@ -181,6 +182,7 @@ TEST_F(ConfigTest, OtherFaultsFailTheWholeRead) {
       {R"({"windowProps": {"width": "800"}})", "windowProps.width"},
       {R"({"windowProps": 5})", "windowProps"},
       {R"({"patchClashConfig": {"mixed-port": "7890"}})", "patchClashConfig.mixed-port"},
+      {R"({"scripts": [{"id": 1, "label": "s"}]})", "scripts[0].lastUpdateTime"},
       {R"({"rules": {}})", "rules"},
       {R"({"rules": [{"id": 1, "ruleAction": "DOMAIN-SUFFIX"}]})", "rules[0].ruleAction"},
       {R"({"excludeSSIDs": "home"})", "excludeSSIDs"},
@@ -226,8 +228,11 @@ TEST_F(ConfigTest, DavPasswordStaysOutOfTheSettingsText) {
   const Config legacy = read(
       R"({"davProps": {"uri": "u", "user": "me", "password": "old-pw", "fileName": "b.zip"}})");
   EXPECT_EQ(legacy.davProps->password, "old-pw");
+  EXPECT_TRUE(settingsHoldDavPassword(Json::parse(R"({"davProps": {"password": ""}})")));
   EXPECT_EQ(roundTrip(legacy, &text).davProps->password, "old-pw");
   EXPECT_EQ(text.find("old-pw"), std::string::npos);
+  EXPECT_FALSE(settingsHoldDavPassword(Json::parse(text)));
+  EXPECT_FALSE(settingsHoldDavPassword(Json()));
 
   // Without a WebDAV section nothing stays behind in the store.
   EXPECT_EQ(roundTrip(Config{}), Config{});
@@ -268,6 +273,8 @@ TEST_F(ConfigTest, WrittenRecordsReadBackEqual) {
   rule.content = "10.0.0.0/8";
   rule.ruleTarget = "DIRECT";
   edited.rules = {rule};
+  edited.scripts = {Script{INT64_C(9007199254740997), "override",
+                           QDateTime::fromMSecsSinceEpoch(1700000000123)}};
 
   Config emptyLists;
   emptyLists.appSettingProps.dashboardWidgets.clear();
