@@ -1,5 +1,8 @@
 #pragma once
 
+#include <iosfwd>
+#include <string>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -26,5 +29,9 @@ struct CommonMessage {
 
     bool operator==(const CommonMessage&) const = default;
 };
+
+// The printed form for diagnostics: the record's name and every field in declaration order.
+std::string toString(const CommonMessage& message);
+std::ostream& operator<<(std::ostream& out, const CommonMessage& message);
 
 } // namespace quenzit

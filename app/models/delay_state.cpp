@@ -1,5 +1,9 @@
 #include "models/delay_state.h"
 
+#include "models/record_print.h"
+
+#include <ostream>
+
 namespace quenzit {
 
 namespace {
@@ -24,6 +28,16 @@ int compareTo(const DelayState& a, const DelayState& b)
     if (a.group != b.group)
         return a.group ? -1 : 1;
     return 0;
+}
+
+std::string toString(const DelayState& state)
+{
+    return RecordPrinter("DelayState").field("delay", state.delay).field("group", state.group).str();
+}
+
+std::ostream& operator<<(std::ostream& out, const DelayState& state)
+{
+    return out << toString(state);
 }
 
 } // namespace quenzit

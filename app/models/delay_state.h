@@ -1,5 +1,8 @@
 #pragma once
 
+#include <iosfwd>
+#include <string>
+
 namespace quenzit {
 
 // The sort key of one entry when a group's members are ordered by delay.
@@ -13,5 +16,9 @@ struct DelayState {
 // Measured entries first (fastest first), then untested ones, then failed ones; at equal delays a
 // group comes before a plain proxy. Negative, 0 or positive.
 int compareTo(const DelayState& a, const DelayState& b);
+
+// The printed form for diagnostics: the record's name and every field in declaration order.
+std::string toString(const DelayState& state);
+std::ostream& operator<<(std::ostream& out, const DelayState& state);
 
 } // namespace quenzit

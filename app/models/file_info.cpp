@@ -1,5 +1,9 @@
 #include "models/file_info.h"
 
+#include "models/record_print.h"
+
+#include <ostream>
+
 #include "common/number_utils.h"
 
 namespace quenzit {
@@ -9,6 +13,16 @@ std::string getDesc(
 {
     return traffic(static_cast<double>(info.size)).show() + "  \u00B7  "
         + timeAgoText(getLastUpdateTimeDesc(info.lastModified, clock));
+}
+
+std::string toString(const FileInfo& info)
+{
+    return RecordPrinter("FileInfo").field("size", info.size).field("lastModified", info.lastModified).str();
+}
+
+std::ostream& operator<<(std::ostream& out, const FileInfo& info)
+{
+    return out << toString(info);
 }
 
 } // namespace quenzit

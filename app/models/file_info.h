@@ -1,5 +1,8 @@
 #pragma once
 
+#include <iosfwd>
+#include <string>
+
 #include "common/clock.h"
 #include "common/date_time_utils.h"
 
@@ -23,5 +26,9 @@ struct FileInfo {
 // for the message key and count (the screens pass their catalogue lookup).
 std::string getDesc(const FileInfo& info, const std::function<std::string(const TimeAgo&)>& timeAgoText,
     const Clock& clock = systemClock());
+
+// The printed form for diagnostics: the record's name and every field in declaration order.
+std::string toString(const FileInfo& info);
+std::ostream& operator<<(std::ostream& out, const FileInfo& info);
 
 } // namespace quenzit

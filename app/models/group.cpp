@@ -1,5 +1,9 @@
 #include "models/group.h"
 
+#include "models/record_print.h"
+
+#include <ostream>
+
 namespace quenzit {
 
 Group Group::fromJson(const Json& json, const std::string& path)
@@ -61,6 +65,27 @@ const Group* getGroup(const std::vector<Group>& groups, std::string_view name)
             return &group;
     }
     return nullptr;
+}
+
+std::string toString(const Group& group)
+{
+    std::vector<std::string> all;
+    for (const Proxy& proxy : group.all)
+        all.push_back(toString(proxy));
+    return RecordPrinter("Group")
+        .field("type", enumPrint(group.type))
+        .field("all", printList(all))
+        .field("now", group.now)
+        .field("hidden", group.hidden)
+        .field("testUrl", group.testUrl)
+        .field("icon", group.icon)
+        .field("name", group.name)
+        .str();
+}
+
+std::ostream& operator<<(std::ostream& out, const Group& group)
+{
+    return out << toString(group);
 }
 
 } // namespace quenzit

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <iosfwd>
+#include <string>
+
 #include "common/json_reader.h"
 #include "enum/group_type.h"
 #include "models/proxy.h"
@@ -36,5 +39,9 @@ std::string getCurrentSelectedName(const Group& group, std::string_view selected
 
 // The first group with exactly that name, or nullptr.
 const Group* getGroup(const std::vector<Group>& groups, std::string_view name);
+
+// The printed form for diagnostics: the record's name and every field in declaration order.
+std::string toString(const Group& group);
+std::ostream& operator<<(std::ostream& out, const Group& group);
 
 } // namespace quenzit

@@ -1,5 +1,9 @@
 #include "models/ip_info.h"
 
+#include "models/record_print.h"
+
+#include <ostream>
+
 namespace quenzit {
 
 namespace {
@@ -43,6 +47,16 @@ IpInfo IpInfo::fromQueryCountryCodeJson(const Json& json)
 IpInfo IpInfo::fromIpCountryJson(const Json& json)
 {
     return read(json, "ip", "country");
+}
+
+std::string toString(const IpInfo& info)
+{
+    return RecordPrinter("IpInfo").field("ip", info.ip).field("countryCode", info.countryCode).str();
+}
+
+std::ostream& operator<<(std::ostream& out, const IpInfo& info)
+{
+    return out << toString(info);
 }
 
 } // namespace quenzit

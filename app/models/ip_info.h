@@ -1,5 +1,8 @@
 #pragma once
 
+#include <iosfwd>
+#include <string>
+
 #include "common/json_reader.h"
 
 #include <stdexcept>
@@ -27,5 +30,9 @@ struct IpInfo {
     static IpInfo fromQueryCountryCodeJson(const Json& json);
     static IpInfo fromIpCountryJson(const Json& json);
 };
+
+// The printed form for diagnostics: the record's name and every field in declaration order.
+std::string toString(const IpInfo& info);
+std::ostream& operator<<(std::ostream& out, const IpInfo& info);
 
 } // namespace quenzit

@@ -1,5 +1,9 @@
 #include "models/metadata.h"
 
+#include "models/record_print.h"
+
+#include <ostream>
+
 namespace quenzit {
 
 Metadata Metadata::fromJson(const Json& json, const std::string& path)
@@ -49,6 +53,34 @@ Json toJson(const Metadata& metadata)
     json["specialRules"] = metadata.specialRules;
     json["specialProxy"] = metadata.specialProxy;
     return json;
+}
+
+std::string toString(const Metadata& metadata)
+{
+    return RecordPrinter("Metadata")
+        .field("uid", metadata.uid)
+        .field("network", metadata.network)
+        .field("sourceIP", metadata.sourceIP)
+        .field("sourcePort", metadata.sourcePort)
+        .field("destinationIP", metadata.destinationIP)
+        .field("destinationPort", metadata.destinationPort)
+        .field("host", metadata.host)
+        .field("dnsMode", metadata.dnsMode ? enumPrint(*metadata.dnsMode) : std::string("null"))
+        .field("process", metadata.process)
+        .field("processPath", metadata.processPath)
+        .field("remoteDestination", metadata.remoteDestination)
+        .field("sourceGeoIP", metadata.sourceGeoIP)
+        .field("destinationGeoIP", metadata.destinationGeoIP)
+        .field("destinationIPASN", metadata.destinationIPASN)
+        .field("sourceIPASN", metadata.sourceIPASN)
+        .field("specialRules", metadata.specialRules)
+        .field("specialProxy", metadata.specialProxy)
+        .str();
+}
+
+std::ostream& operator<<(std::ostream& out, const Metadata& metadata)
+{
+    return out << toString(metadata);
 }
 
 } // namespace quenzit

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <iosfwd>
+#include <string>
+
 #include "common/json_reader.h"
 #include "enum/kernel_enums.h"
 
@@ -36,5 +39,9 @@ struct Metadata {
 };
 
 Json toJson(const Metadata& metadata);
+
+// The printed form for diagnostics: the record's name and every field in declaration order.
+std::string toString(const Metadata& metadata);
+std::ostream& operator<<(std::ostream& out, const Metadata& metadata);
 
 } // namespace quenzit

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <iosfwd>
+#include <string>
+
 #include <cstdint>
 #include <string>
 
@@ -15,5 +18,9 @@ struct Package {
 
     bool operator==(const Package&) const = default;
 };
+
+// The printed form for diagnostics: the record's name and every field in declaration order.
+std::string toString(const Package& package);
+std::ostream& operator<<(std::ostream& out, const Package& package);
 
 } // namespace quenzit

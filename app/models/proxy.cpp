@@ -1,5 +1,9 @@
 #include "models/proxy.h"
 
+#include "models/record_print.h"
+
+#include <ostream>
+
 namespace quenzit {
 
 Proxy Proxy::fromJson(const Json& json, const std::string& path)
@@ -19,6 +23,20 @@ Json toJson(const Proxy& proxy)
     json["type"] = proxy.type;
     json["now"] = optionalJson(proxy.now);
     return json;
+}
+
+std::string toString(const Proxy& proxy)
+{
+    return RecordPrinter("Proxy")
+        .field("name", proxy.name)
+        .field("type", proxy.type)
+        .field("now", proxy.now)
+        .str();
+}
+
+std::ostream& operator<<(std::ostream& out, const Proxy& proxy)
+{
+    return out << toString(proxy);
 }
 
 } // namespace quenzit

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <iosfwd>
+#include <string>
+
 #include "common/json_reader.h"
 
 #include <optional>
@@ -21,5 +24,9 @@ struct Proxy {
 };
 
 Json toJson(const Proxy& proxy);
+
+// The printed form for diagnostics: the record's name and every field in declaration order.
+std::string toString(const Proxy& proxy);
+std::ostream& operator<<(std::ostream& out, const Proxy& proxy);
 
 } // namespace quenzit

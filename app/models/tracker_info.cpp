@@ -1,5 +1,9 @@
 #include "models/tracker_info.h"
 
+#include "models/record_print.h"
+
+#include <ostream>
+
 #include "models/record_json.h"
 
 namespace quenzit {
@@ -71,6 +75,27 @@ std::string desc(const TrackerInfo& info)
         first = false;
     }
     return text + ":" + metadata.destinationPort;
+}
+
+std::string toString(const TrackerInfo& info)
+{
+    return RecordPrinter("TrackerInfo")
+        .field("id", info.id)
+        .field("upload", info.upload)
+        .field("download", info.download)
+        .field("start", info.start)
+        .field("metadata", toString(info.metadata))
+        .field("chains", info.chains)
+        .field("rule", info.rule)
+        .field("rulePayload", info.rulePayload)
+        .field("downloadSpeed", info.downloadSpeed)
+        .field("uploadSpeed", info.uploadSpeed)
+        .str();
+}
+
+std::ostream& operator<<(std::ostream& out, const TrackerInfo& info)
+{
+    return out << toString(info);
 }
 
 } // namespace quenzit

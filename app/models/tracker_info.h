@@ -1,5 +1,8 @@
 #pragma once
 
+#include <iosfwd>
+#include <string>
+
 #include "common/json_reader.h"
 #include "models/metadata.h"
 
@@ -38,5 +41,9 @@ std::string progressText(const TrackerInfo& info);
 
 // network://host/destinationIP:port, leaving out whichever of host and address is empty.
 std::string desc(const TrackerInfo& info);
+
+// The printed form for diagnostics: the record's name and every field in declaration order.
+std::string toString(const TrackerInfo& info);
+std::ostream& operator<<(std::ostream& out, const TrackerInfo& info);
 
 } // namespace quenzit

@@ -1,5 +1,9 @@
 #include "models/traffic.h"
 
+#include "models/record_print.h"
+
+#include <ostream>
+
 #include "common/number_utils.h"
 
 #include <cmath>
@@ -37,6 +41,16 @@ std::string desc(const Traffic& traffic)
 {
     return quenzit::traffic(traffic.up).show() + " \u2191 " + quenzit::traffic(traffic.down).show()
         + " \u2193";
+}
+
+std::string toString(const Traffic& traffic)
+{
+    return RecordPrinter("Traffic").field("up", traffic.up).field("down", traffic.down).str();
+}
+
+std::ostream& operator<<(std::ostream& out, const Traffic& traffic)
+{
+    return out << toString(traffic);
 }
 
 } // namespace quenzit

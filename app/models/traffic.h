@@ -1,5 +1,8 @@
 #pragma once
 
+#include <iosfwd>
+#include <string>
+
 #include "common/json_reader.h"
 
 #include <string>
@@ -23,5 +26,9 @@ Json toJson(const Traffic& traffic);
 
 // Both amounts as shown: "1.5KB ↑ 2MB ↓".
 std::string desc(const Traffic& traffic);
+
+// The printed form for diagnostics: the record's name and every field in declaration order.
+std::string toString(const Traffic& traffic);
+std::ostream& operator<<(std::ostream& out, const Traffic& traffic);
 
 } // namespace quenzit

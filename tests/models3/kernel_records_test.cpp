@@ -172,6 +172,19 @@ TEST(ShownTexts, TrafficAndFileDescriptions)
     EXPECT_EQ(getDesc(file, words, clock), "2KB  \u00B7  daysAgo:2");
 }
 
+TEST(PrintedForms, NameTheRecordAndEveryFieldInOrder)
+{
+    EXPECT_EQ(toString(Traffic {1.5, 2}), "Traffic(up: 1.5, down: 2)");
+    EXPECT_EQ(toString(DelayState {-1, true}), "DelayState(delay: -1, group: true)");
+    Group group;
+    group.type = GroupType::URLTest;
+    group.all = {{"A", "Shadowsocks", std::nullopt}};
+    group.hidden = false;
+    group.name = "Auto";
+    EXPECT_EQ(toString(group), "Group(type: GroupType.URLTest, all: [Proxy(name: A, type: Shadowsocks, now: null)], "
+                               "now: null, hidden: false, testUrl: null, icon: , name: Auto)");
+}
+
 TEST(IpInfoParsers, EachShapeReadsItsOwnKeysAndRejectsTheRest)
 {
     using Parser = IpInfo (*)(const Json&);

@@ -1,0 +1,24 @@
+#include "models/common_message.h"
+
+#include "models/record_print.h"
+
+#include <ostream>
+
+namespace quenzit {
+
+std::string toString(const CommonMessage& message)
+{
+    return RecordPrinter("CommonMessage")
+        .field("id", message.id)
+        .field("text", message.text)
+        .field("duration", std::to_string(message.duration.count()) + "ms")
+        .field("actionState", message.actionState ? message.actionState->label : std::string("null"))
+        .str();
+}
+
+std::ostream& operator<<(std::ostream& out, const CommonMessage& message)
+{
+    return out << toString(message);
+}
+
+} // namespace quenzit
