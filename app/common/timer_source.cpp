@@ -41,7 +41,7 @@ public:
         timer_->disconnect();
         timer_->stop();
         // A callback may drop its own handle; the QTimer is still emitting then.
-        if (firing_)
+        if (firing_ > 0)
             timer_->deleteLater();
         else
             delete timer_;
@@ -56,16 +56,16 @@ private:
         // Copied first: the callback may destroy this object and with it callback_.
         auto callback = callback_;
         std::weak_ptr<bool> alive = alive_;
-        firing_ = true;
+        ++firing_; // a count: a callback may run a nested event loop that fires again
         runGuarded(callback);
         if (!alive.expired())
-            firing_ = false;
+            --firing_;
     }
 
     QTimer* timer_;
     std::function<void()> callback_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    bool firing_ = false;
+    int firing_ = 0;
 };
 
 } // namespace
