@@ -1,13 +1,13 @@
 #include "core/core_controller.h"
 
+#include "common/json_decode.h"
+#include "common/utils.h"
 #include "core/core_service.h"
 #include "models/init_params.h"
 
-#include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrentRun>
 
 
 namespace quenzit {
@@ -18,19 +18,6 @@ constexpr std::chrono::milliseconds kDelayTestTimeout{6000};
 std::string textOf(const std::optional<ActionResult>& reply)
 {
     return reply && reply->data.is_string() ? reply->data.get<std::string>() : std::string{};
-}
-
-// UTF-16 code units of a UTF-8 text: one per character, two for those beyond the basic plane.
-std::size_t utf16Length(const std::string& text)
-{
-    std::size_t units = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80)
-            ++units;
-        if (c >= 0xF0)
-            ++units;
-    }
-    return units;
 }
 
 } // namespace
@@ -51,9 +38,7 @@ CoreController::CoreController(CoreHandlerInterface& handler, const AppPath& pat
 CoreController& CoreController::instance()
 {
     // Temporary files are named by the time in microseconds and eight random letters.
-    static const AppPath paths(AppPath::platformFolders(), [] {
-        return CoreService::instance().makeRequestId(ActionMethod::validateConfig).substr(sizeof("validateConfig"));
-    });
+    static const AppPath paths(AppPath::platformFolders(), [] { return Utils().id(); });
     static CoreController controller(CoreService::instance(), paths);
     return controller;
 }
@@ -73,24 +58,6 @@ QCoro::Task<bool> CoreController::boolCall(ActionMethod method, Json data)
 {
     const auto reply = co_await call(method, std::move(data), ReplyKind::boolean);
     co_return reply && reply->data.is_boolean() && reply->data.get<bool>();
-}
-
-QCoro::Task<Json> CoreController::decodeJsonText(std::string text)
-{
-    if (utf16Length(text) < 51200)
-        co_return Json::parse(text);
-    // A failure travels back as text: exceptions do not cross the worker boundary intact.
-    QFuture<std::pair<Json, std::string>> work = QtConcurrent::run([text = std::move(text)] {
-        try {
-            return std::pair<Json, std::string>(Json::parse(text), {});
-        } catch (const std::exception& error) {
-            return std::pair<Json, std::string>(nullptr, error.what());
-        }
-    });
-    std::pair<Json, std::string> decoded = co_await work;
-    if (!decoded.second.empty())
-        throw CoreError(decoded.second);
-    co_return std::move(decoded.first);
 }
 
 void CoreController::initGeo() const
@@ -150,6 +117,11 @@ QCoro::Task<std::string> CoreController::validateConfigWithData(std::string conf
     std::string message = co_await validateConfig(path);
     QFile::remove(path);
     co_return message;
+}
+
+QCoro::Task<std::string> CoreController::updateConfig(const UpdateParams& params)
+{
+    return textCall(ActionMethod::updateConfig, toJson(params).dump());
 }
 
 QCoro::Task<Json> CoreController::getConfig(std::int64_t profileId)
@@ -236,7 +208,8 @@ QCoro::Task<std::vector<ExternalProvider>> CoreController::getExternalProviders(
     std::string text = co_await textCall(ActionMethod::getExternalProviders, nullptr);
     if (text.empty())
         co_return std::vector<ExternalProvider>{};
-    const Json list = co_await decodeJsonText(std::move(text));
+    auto decoding = commonToJSON(std::move(text));
+    const Json list = co_await std::move(decoding);
     requireJsonList(list, "providers");
     std::vector<ExternalProvider> providers;
     providers.reserve(list.size());

@@ -11,6 +11,7 @@
 #include "models/tracker_info.h"
 #include "models/traffic.h"
 #include "models/update_geo_data_params.h"
+#include "models/update_params.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -55,6 +56,8 @@ public:
     // Empty: valid. No reply counts as a failed validation.
     QCoro::Task<std::string> validateConfig(QString path);
     QCoro::Task<std::string> validateConfigWithData(std::string config);
+    // Empty: applied; otherwise the kernel's error.
+    QCoro::Task<std::string> updateConfig(const UpdateParams& params);
     // Throws CoreError with the kernel's message, or when the kernel did not answer.
     QCoro::Task<Json> getConfig(std::int64_t profileId);
     QCoro::Task<ProxiesData> getProxies();
@@ -84,9 +87,6 @@ public:
 
     // Copies each geo-data file into the home directory where it is missing; throws on failure.
     void initGeo() const;
-
-    // Decodes a JSON text, on a worker thread from 51,200 UTF-16 code units.
-    static QCoro::Task<Json> decodeJsonText(std::string text);
 
 private:
     QCoro::Task<std::optional<ActionResult>> call(ActionMethod method, Json data, ReplyKind kind,

@@ -1,31 +1,17 @@
 #include "core/core_service.h"
 
+#include "common/json_decode.h"
+#include "common/utils.h"
 #include "common/with_timeout.h"
 #include "core/ipc_bridge_library.h"
 #include "core/pipe_name.h"
 #include "models/action.h"
 
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <stdexcept>
 
 namespace quenzit {
 namespace {
-
-struct Decoded {
-    Json value;
-    std::string error;
-};
-
-Decoded decodeJson(const std::string& text)
-{
-    try {
-        return {Json::parse(text), {}};
-    } catch (const std::exception& error) {
-        return {nullptr, error.what()};
-    }
-}
 
 QCoro::Task<bool> waitConnected(Completer<bool> connected)
 {
@@ -42,8 +28,7 @@ CoreService::CoreService(Collaborators collaborators, std::string pipeName)
       clock_(collaborators.clock),
       log_(std::move(collaborators.log)),
       transport_(bridge_, std::move(pipeName), log_),
-      utf8_(QStringDecoder::Utf8),
-      random_(std::random_device{}())
+      utf8_(QStringDecoder::Utf8)
 {
     initServer();
 }
@@ -77,30 +62,28 @@ QCoro::Task<> CoreService::initServer()
     transport_.setDataHandler([this](const QByteArray& payload) { handlePayload(payload); });
 }
 
-std::string CoreService::makeRequestId(ActionMethod method)
+std::string CoreService::makeRequestId(ActionMethod method) const
 {
-    std::string id(enumName(method));
-    id += '#';
-    id += std::to_string(clock_.epochMicroseconds());
-    std::uniform_int_distribution<int> letter('a', 'z');
-    for (int i = 0; i < 8; ++i)
-        id += static_cast<char>(letter(random_));
-    return id;
+    return std::string(enumName(method)) + "#" + Utils(clock_).id();
 }
 
 QCoro::Task<std::optional<ActionResult>> CoreService::invokeGuarded(ActionMethod method, Json data, ReplyKind kind,
                                                                     std::optional<std::chrono::milliseconds> timeout)
 {
-    std::weak_ptr<int> alive = alive_;
-    auto onTimeout = [] { return false; };
-    auto bounded = withTimeout<bool>(timers_, waitConnected(transport_.connectedCompleter()), kConnectTimeout, onTimeout);
-    const bool connected = co_await std::move(bounded);
-    if (alive.expired())
-        co_return std::nullopt;
-    if (!connected) {
-        log_(LogLevel::error, "Invoke pre " + std::string(enumName(method)) + " timeout no kernel connection within " +
-                                  std::to_string(kConnectTimeout.count()) + " ms");
-        co_return std::nullopt;
+    if (!isConnected()) {
+        std::weak_ptr<int> alive = alive_;
+        auto onTimeout = [] { return false; };
+        auto bounded =
+            withTimeout<bool>(timers_, waitConnected(transport_.connectedCompleter()), kConnectTimeout, onTimeout);
+        const bool connected = co_await std::move(bounded);
+        if (alive.expired())
+            co_return std::nullopt;
+        if (!connected) {
+            log_(LogLevel::error, "Invoke pre " + std::string(enumName(method)) +
+                                      " timeout no kernel connection within " +
+                                      std::to_string(kConnectTimeout.count()) + " ms");
+            co_return std::nullopt;
+        }
     }
     auto request = invoke(method, std::move(data), kind, timeout);
     std::optional<ActionResult> result = co_await std::move(request);
@@ -115,32 +98,53 @@ QCoro::Task<std::optional<ActionResult>> CoreService::invoke(ActionMethod method
     const std::uint64_t sequence = nextSequence_++;
     pending_.emplace(sequence, PendingCall{id, kind, completer});
     pendingIndex_.emplace(id, sequence);
+    // The call yields null at its limit; its entry stays 300 ms longer, so a late reply finds it.
+    schedule(clock_.monotonicNow() + timeout.value_or(kDefaultCallTimeout), Deadline{sequence, false});
 
     transport_.send(toJson(Action{method, std::move(data), id}).dump());
 
-    // Named, not temporaries inside the co_await: some compilers mishandle lambda temporaries
-    // that live across a suspension.
-    std::weak_ptr<int> alive = alive_;
-    std::function<void()> cleanup = [this, alive, id, completer]() mutable {
-        completer.safeComplete(std::nullopt);
-        if (!alive.expired())
-            removeCall(id);
-    };
-    auto onTimeout = [] { return std::optional<ActionResult>(); };
-    auto bounded = withTimeout<std::optional<ActionResult>>(timers_, completer.future(),
-                                                            timeout.value_or(kDefaultCallTimeout), onTimeout,
-                                                            std::move(cleanup));
-    std::optional<ActionResult> result = co_await std::move(bounded);
+    auto reply = completer.future();
+    std::optional<ActionResult> result = co_await std::move(reply);
     co_return result;
 }
 
-void CoreService::removeCall(const std::string& id)
+void CoreService::schedule(Clock::MonotonicTime when, Deadline deadline)
 {
-    auto it = pendingIndex_.find(id);
-    if (it == pendingIndex_.end())
+    const bool earliest = deadlines_.empty() || when < deadlines_.begin()->first;
+    deadlines_.emplace(when, deadline);
+    if (earliest)
+        armDeadlineTimer();
+}
+
+void CoreService::armDeadlineTimer()
+{
+    deadlineTimer_.reset();
+    if (deadlines_.empty())
         return;
-    pending_.erase(it->second);
-    pendingIndex_.erase(it);
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadlines_.begin()->first - clock_.monotonicNow());
+    deadlineTimer_ = timers_.startSingleShot(std::max(wait, std::chrono::milliseconds(0)), [this] { fireDeadlines(); });
+}
+
+void CoreService::fireDeadlines()
+{
+    const auto now = clock_.monotonicNow();
+    while (!deadlines_.empty() && deadlines_.begin()->first <= now) {
+        const auto [when, deadline] = *deadlines_.begin();
+        deadlines_.erase(deadlines_.begin());
+        auto it = pending_.find(deadline.sequence);
+        if (it == pending_.end())
+            continue;
+        if (deadline.cleanup) {
+            pendingIndex_.erase(it->second.id);
+            pending_.erase(it);
+            continue;
+        }
+        deadlines_.emplace(when + kCleanupDelay, Deadline{deadline.sequence, true});
+        // Completing resumes the caller, which may start calls and touch the table.
+        auto completer = it->second.completer;
+        completer.safeComplete(std::nullopt);
+    }
+    armDeadlineTimer();
 }
 
 void CoreService::clearCompleter()
@@ -176,26 +180,30 @@ void CoreService::handleText(QString text)
         return;
     }
     ++decodeCounts_.inlineDecodes;
-    Decoded decoded = decodeJson(text.toStdString());
-    if (!decoded.error.empty()) {
-        log_(LogLevel::error, "Failed to parse transport data: " + decoded.error);
+    Json message;
+    try {
+        message = decodeJson(text.toStdString());
+    } catch (const std::exception& error) {
+        log_(LogLevel::error, std::string("Failed to parse transport data: ") + error.what());
         return;
     }
-    dispatch(decoded.value);
+    dispatch(message);
 }
 
 QCoro::Task<> CoreService::decodeOnWorker(std::string text)
 {
     std::weak_ptr<int> alive = alive_;
-    QFuture<Decoded> work = QtConcurrent::run([text = std::move(text)] { return decodeJson(text); });
-    Decoded decoded = co_await work;
-    if (alive.expired())
-        co_return;
-    if (!decoded.error.empty()) {
-        log_(LogLevel::error, "Failed to parse transport data: " + decoded.error);
+    Json message;
+    try {
+        auto decoding = commonToJSON(std::move(text));
+        message = co_await std::move(decoding);
+    } catch (const std::exception& error) {
+        if (!alive.expired())
+            log_(LogLevel::error, std::string("Failed to parse transport data: ") + error.what());
         co_return;
     }
-    dispatch(decoded.value);
+    if (!alive.expired())
+        dispatch(message);
 }
 
 void CoreService::dispatch(const Json& message)

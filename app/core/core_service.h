@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <unordered_map>
 
@@ -77,7 +76,7 @@ public:
     DecodeCounts decodeCounts() const { return decodeCounts_; }
 
     // "<method>#<microseconds><8 lower-case letters>"
-    std::string makeRequestId(ActionMethod method);
+    std::string makeRequestId(ActionMethod method) const;
 
 private:
     struct PendingCall {
@@ -86,12 +85,19 @@ private:
         Completer<std::optional<ActionResult>> completer;
     };
 
+    struct Deadline {
+        std::uint64_t sequence;
+        bool cleanup; // false: the call's limit; true: its entry leaves the table
+    };
+
     QCoro::Task<> initServer();
+    void schedule(Clock::MonotonicTime when, Deadline deadline);
+    void armDeadlineTimer();
+    void fireDeadlines();
     void handlePayload(const QByteArray& payload);
     void handleText(QString text);
     QCoro::Task<> decodeOnWorker(std::string text);
     void dispatch(const Json& message);
-    void removeCall(const std::string& id);
 
     IpcBridge& bridge_;
     CoreEventManager& events_;
@@ -103,8 +109,11 @@ private:
     std::map<std::uint64_t, PendingCall> pending_;            // in insertion order
     std::unordered_map<std::string, std::uint64_t> pendingIndex_;
     std::uint64_t nextSequence_ = 0;
+    // One timer for all calls, armed for the earliest deadline: a timer per call would cost the
+    // event loop dearly with thousands of calls in flight.
+    std::multimap<Clock::MonotonicTime, Deadline> deadlines_;
+    std::unique_ptr<Timer> deadlineTimer_;
     Completer<bool> shutdownCompleter_;
-    std::mt19937_64 random_;
     DecodeCounts decodeCounts_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -112,8 +112,10 @@ void KernelLink::handleMessage(const QByteArray& message)
 
     KernelReply reply = model_.handle(method, request.contains("data") ? request["data"] : Json());
     if (control) {
-        if (control->reply)
+        if (control->reply) {
             reply.data = *control->reply;
+            reply.code = 0;
+        }
         if (control->code)
             reply.code = *control->code;
         if (control->wrongKind)

@@ -1,0 +1,121 @@
+// The channel through the real pipe-server library to the stand-in kernel.
+#include "stand_in_fixture.h"
+
+#include "core/pipe_name.h"
+
+#include <QFileInfo>
+
+#include <regex>
+
+namespace quenzit::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST_F(StandInKernel, ThePipeNameKeepsItsFormAndServesEveryKernelRestart)
+{
+    const std::string name = windowsPipeName();
+    EXPECT_TRUE(std::regex_match(name, std::regex(R"(\\\\\.\\pipe\\VorlaneCore_(0|[1-9][0-9]{0,3}))"))) << name;
+    EXPECT_EQ(windowsPipeName(), name) << "drawn once per run";
+    EXPECT_EQ(pipeNameFor(0), "\\\\.\\pipe\\VorlaneCore_0");
+    EXPECT_EQ(pipeNameFor(9999), "\\\\.\\pipe\\VorlaneCore_9999");
+
+    startService(name);
+    for (int round = 0; round < 2; ++round) {
+        startKernel();
+        ASSERT_TRUE(waitConnected()) << "round " << round;
+        EXPECT_EQ(kernel->arguments(), QStringList{QString::fromStdString(name)});
+        EXPECT_TRUE(await(start(controller->isInit())) == false);
+        stopKernel();
+        ASSERT_TRUE(pump([&] { return !service->isConnected(); }));
+    }
+    EXPECT_EQ(service->transport().pipeName(), name);
+}
+
+TEST_F(StandInKernel, AKernelThatNeverConnectsGivesNullAfterTenSecondsAndReceivesNothing)
+{
+    startService();
+    startKernel({{"neverConnect", true}});
+    auto outcome = start(controller->getTraffic(false));
+    timers.advance(9999ms);
+    EXPECT_FALSE(outcome->done);
+    timers.advance(1ms);
+    ASSERT_TRUE(outcome->done);
+    EXPECT_EQ(*outcome->value, Traffic{});
+    EXPECT_TRUE(log.contains(LogLevel::error, "Invoke pre getTraffic timeout "));
+    EXPECT_TRUE(requests().empty());
+}
+
+TEST_F(StandInKernel, AMissingReplyGivesTheNeutralValueAtTheCallsOwnLimit)
+{
+    startService();
+    startKernel({{"methods", {{"asyncTestDelay", {{"noReply", true}}}}}});
+    ASSERT_TRUE(waitConnected());
+    auto delay = start(controller->getDelay("http://test/generate_204", "HK 01"));
+    ASSERT_TRUE(waitRequests(1));
+    timers.advance(5999ms);
+    EXPECT_FALSE(delay->done);
+    timers.advance(1ms);
+    ASSERT_TRUE(delay->done);
+    EXPECT_EQ(*delay->value, (Delay{"HK 01", "http://test/generate_204", -1}));
+}
+
+TEST_F(StandInKernel, ShutdownReleasesEveryWaitingCallAtOnce)
+{
+    startService();
+    startKernel({{"methods", {{"getProxies", {{"noReply", true}}}, {"getTraffic", {{"noReply", true}}}}}});
+    ASSERT_TRUE(waitConnected());
+    auto proxies = start(controller->getProxies());
+    auto traffic = start(controller->getTraffic(true));
+    ASSERT_TRUE(waitRequests(2));
+    EXPECT_FALSE(proxies->done || traffic->done);
+    service->clearCompleter();
+    ASSERT_TRUE(proxies->done && traffic->done);
+    EXPECT_TRUE(proxies->value->all.empty());
+    EXPECT_EQ(*traffic->value, Traffic{});
+}
+
+TEST_F(StandInKernel, AKernelCrashIsReportedAsCoreDone)
+{
+    startService();
+    RecordingListener listener;
+    events->addListener(&listener);
+    startKernel();
+    ASSERT_TRUE(waitConnected());
+    auto crash = startVoid(controller->crash());
+    ASSERT_TRUE(pump([&] { return !service->isConnected(); }));
+    ASSERT_TRUE(pump([&] { return listener.calls.size() >= 2; }));
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"crash:crash requested", "crash:core done"}));
+    EXPECT_TRUE(service->shutdownCompleter().isCompleted());
+    await(crash);
+    events->removeListener(&listener);
+}
+
+TEST_F(StandInKernel, AReplyOfTheWrongKindEndsAtTheTimeOut)
+{
+    startService();
+    startKernel({{"methods", {{"startListener", {{"wrongKind", true}}}}}});
+    ASSERT_TRUE(waitConnected());
+    auto started = start(controller->startListener());
+    ASSERT_TRUE(waitRequests(1));
+    // Give the wrong reply time to arrive; it must complete nothing.
+    auto probe = start(controller->isInit());
+    await(probe);
+    EXPECT_FALSE(started->done);
+    timers.advance(180000ms);
+    EXPECT_FALSE(await(started));
+}
+
+TEST_F(StandInKernel, LargeRepliesAreDecodedOnAWorkerAndStillDispatched)
+{
+    startService();
+    startKernel({{"methods", {{"getConfig", {{"padTo", 2 * 1024 * 1024}, {"reply", {{"rule", {"MATCH,DIRECT"}}}}}}}}});
+    ASSERT_TRUE(waitConnected());
+    auto config = start(controller->getConfig(7));
+    const Json value = await(config);
+    EXPECT_EQ(value["rules"], Json({"MATCH,DIRECT"}));
+    EXPECT_EQ(service->decodeCounts().workerDecodes, 1u);
+}
+
+} // namespace
+} // namespace quenzit::test
