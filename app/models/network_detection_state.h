@@ -19,11 +19,8 @@ struct NetworkDetectionState {
 inline std::string toString(const NetworkDetectionState& s)
 {
     using namespace record_text;
-    std::optional<std::string> ipInfo;
-    if (s.ipInfo)
-        ipInfo = "IpInfo(ip: " + s.ipInfo->ip + ", countryCode: " + s.ipInfo->countryCode + ")";
     return recordText("NetworkDetectionState", field("isLoading", s.isLoading),
-                      field("ipInfo", ipInfo));
+                      field("ipInfo", s.ipInfo));
 }
 
 } // namespace quenzit

@@ -1,4 +1,5 @@
 #include "models/app_state.h"
+#include "models/network_detection_state.h"
 #include "models/proxy_state.h"
 #include "models/setup_state.h"
 #include "models/tray_state.h"
@@ -99,6 +100,11 @@ TEST(RecordTextTest, NamesEveryFieldInDeclarationOrder)
                         "showTrayTitle: false)"),
               std::string::npos)
         << text;
+
+    NetworkDetectionState detection {false, IpInfo {"1.2.3.4", "JP"}};
+    const std::string detectionText = toString(detection);
+    EXPECT_EQ(detectionText.rfind("NetworkDetectionState(isLoading: false, ipInfo: IpInfo(", 0), 0u)
+        << "nested records print through their own text form: " << detectionText;
 
     const std::string appText = toString(AppState::initial(11, Brightness::light));
     EXPECT_NE(appText.find("runTime: null"), std::string::npos) << appText;
