@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QQuickItem>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+
+
+namespace quenzit {
+
+// Shortcuts that look up what encloses a view item, the way screens reach the frame around
+// them. Enclosing objects make themselves known by marker properties:
+//   a status-message manager: `statusMessageManager: true` and `message(text, actionState)`;
+//   a sheet: `sheetType` ("bottomSheet", "sideSheet", ...) and optionally a `nestedPop(result)`
+//   function property that pops its own nested pages;
+//   the shared page scaffold: `commonScaffold: true`;
+//   a navigator: `popPage(result)` (BaseNavigator) or `pop()`.
+// Items inside a popup are looked up through the popup too.
+class ContextShortcuts : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(ContextShortcuts)
+    QML_SINGLETON
+
+public:
+    explicit ContextShortcuts(QObject* parent = nullptr);
+
+    // Queues the text on the nearest status-message manager; nothing without one.
+    Q_INVOKABLE void showNotifier(QQuickItem* context, const QString& text,
+                                  const QVariant& actionState = {}) const;
+    // 68 inside a bottom sheet, 10 inside any other; a script error outside any sheet.
+    Q_INVOKABLE qreal sheetTopPadding(QQuickItem* context) const;
+    // The nearest shared page scaffold, or null.
+    Q_INVOKABLE QObject* commonScaffoldState(QQuickItem* context) const;
+    // Pops through the enclosing sheet's nested navigator when it has one, else the nearest
+    // navigator. True when something was asked to pop.
+    Q_INVOKABLE bool safeNestedPop(QQuickItem* context, const QVariant& result = {}) const;
+};
+
+} // namespace quenzit

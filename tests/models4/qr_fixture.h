@@ -1,0 +1,12 @@
+#pragma once
+
+#include "common/qr_code_scanner.h"
+
+#include <string>
+
+namespace quenzit::testing {
+
+// A QR code holding `text`, drawn black on white with a quiet zone, `size` pixels square.
+GrayImage qrImage(const std::string& text, int size = 160);
+
+} // namespace quenzit::testing

@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Quenzit
+
+TestCase {
+    id: testCase
+    name: "NavigationShortcuts"
+    width: 400
+    height: 400
+    when: windowShown
+
+    Component {
+        id: frameComponent
+        Item {
+            id: manager
+            readonly property bool statusMessageManager: true
+            property var messages: []
+            function message(text, actionState) { messages = messages.concat([text + "/" + actionState]) }
+            property alias scaffold: scaffold
+            property alias leaf: leaf
+            Item {
+                id: scaffold
+                readonly property bool commonScaffold: true
+                Item { id: leaf }
+            }
+        }
+    }
+
+    Component {
+        id: sheetComponent
+        Item {
+            id: sheet
+            property string sheetType: "bottomSheet"
+            property var popped: []
+            property var nestedPop: function(result) { popped = popped.concat([result]) }
+            property alias leaf: leaf
+            Item { Item { id: leaf } }
+        }
+    }
+
+    Component {
+        id: navigatorComponent
+        BaseNavigator {
+            width: 200
+            height: 200
+            initialItem: Item {}
+        }
+    }
+
+    Component {
+        id: pageComponent
+        Item { Item { objectName: "inner" } }
+    }
+
+    function test_notifier_and_scaffold_are_found_above() {
+        const frame = createTemporaryObject(frameComponent, testCase)
+        ContextShortcuts.showNotifier(frame.leaf, "Saved", "success")
+        compare(frame.messages, ["Saved/success"])
+        verify(ContextShortcuts.commonScaffoldState(frame.leaf) === frame.scaffold)
+
+        const lonely = createTemporaryObject(pageComponent, testCase)
+        ContextShortcuts.showNotifier(lonely, "nobody listens")
+        compare(ContextShortcuts.commonScaffoldState(lonely), null)
+    }
+
+    function test_sheet_padding_depends_on_the_sheet() {
+        const sheet = createTemporaryObject(sheetComponent, testCase)
+        compare(ContextShortcuts.sheetTopPadding(sheet.leaf), 68)
+        sheet.sheetType = "sideSheet"
+        compare(ContextShortcuts.sheetTopPadding(sheet.leaf), 10)
+        const lonely = createTemporaryObject(pageComponent, testCase)
+        let failed = false
+        try { ContextShortcuts.sheetTopPadding(lonely) } catch (error) { failed = true }
+        verify(failed, "outside a sheet")
+    }
+
+    function test_safe_nested_pop_prefers_the_sheet() {
+        const sheet = createTemporaryObject(sheetComponent, testCase)
+        verify(ContextShortcuts.safeNestedPop(sheet.leaf, "done"))
+        compare(sheet.popped, ["done"])
+    }
+
+    function test_safe_nested_pop_pops_the_navigator_outside_sheets() {
+        const navigator = createTemporaryObject(navigatorComponent, testCase)
+        const received = { value: undefined }
+        navigator.pushPage(pageComponent).then(function(result) { received.value = result })
+        tryCompare(navigator, "busy", false)
+        const inner = findChild(navigator.currentItem, "inner")
+        verify(ContextShortcuts.safeNestedPop(inner, 42))
+        tryCompare(navigator, "depth", 1)
+        tryVerify(function() { return received.value === 42 })
+    }
+}
