@@ -5,6 +5,7 @@
 #include "common/wait_until.h"
 #include "models/core_event.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 
 namespace quenzit {
@@ -17,6 +18,9 @@ void CoreRunner::ProcessDeleter::operator()(QProcess* process) const
         process->deleteLater();
         return;
     }
+    // Owned by the application until it has ended, so a child that outlives the event loop is
+    // still reaped and freed when the application goes.
+    process->setParent(QCoreApplication::instance());
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     process->kill();
 }
