@@ -1,7 +1,7 @@
 #include "common/utils.h"
 
-#include "common/date_time_utils.h"
-#include "common/network_utils.h"
+#include "common/time/date_time_utils.h"
+#include "common/http/network_utils.h"
 
 #include <QByteArray>
 #include <QNetworkInterface>

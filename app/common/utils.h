@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/clock.h"
+#include "common/time/clock.h"
 
 #include <QHostAddress>
 

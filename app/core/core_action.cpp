@@ -1,6 +1,6 @@
 #include "core/core_action.h"
 
-#include "common/sleep.h"
+#include "common/time/sleep.h"
 
 #include <exception>
 #include <string>

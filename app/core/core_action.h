@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/timer_source.h"
+#include "common/time/timer_source.h"
 #include "core/core_controller.h"
 #include "core/core_log.h"
 #include "enum/runtime_enums.h"

@@ -1,6 +1,6 @@
 #include "core/core_controller.h"
 
-#include "common/json_decode.h"
+#include "common/json/json_decode.h"
 #include "common/utils.h"
 #include "core/core_service.h"
 #include "models/init_params.h"

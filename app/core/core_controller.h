@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/app_path.h"
+#include "common/files/app_path.h"
 #include "core/core_handler_interface.h"
 #include "core/core_log.h"
-#include "core/proxies_data.h"
+#include "models/proxies_data.h"
 #include "models/change_proxy_params.h"
 #include "models/delay.h"
 #include "models/external_provider.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/log.h"
+#include "common/log/log.h"
 #include "models/delay.h"
 #include "models/tracker_info.h"
 

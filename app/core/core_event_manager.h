@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/clock.h"
-#include "common/timer_source.h"
+#include "common/time/clock.h"
+#include "common/time/timer_source.h"
 #include "core/core_event_listener.h"
 #include "core/core_log.h"
 #include "models/core_event.h"

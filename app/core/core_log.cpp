@@ -1,6 +1,6 @@
 #include "core/core_log.h"
 
-#include "common/common_print.h"
+#include "common/log/common_print.h"
 
 namespace quenzit {
 

@@ -1,8 +1,8 @@
 #include "core/core_runner.h"
 
-#include "common/completer.h"
-#include "common/request.h"
-#include "common/wait_until.h"
+#include "common/time/completer.h"
+#include "common/http/request.h"
+#include "common/time/wait_until.h"
 #include "models/core_event.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/app_path.h"
-#include "common/helper_service_client.h"
-#include "common/timer_source.h"
+#include "common/files/app_path.h"
+#include "common/http/helper_service_client.h"
+#include "common/time/timer_source.h"
 #include "core/core_event_manager.h"
 #include "core/core_log.h"
 #include "core/core_service.h"

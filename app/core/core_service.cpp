@@ -1,6 +1,6 @@
 #include "core/core_service.h"
 
-#include "common/json_decode.h"
+#include "common/json/json_decode.h"
 #include "common/utils.h"
 #include "core/ipc_bridge_library.h"
 #include "core/pipe_name.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/clock.h"
-#include "common/completer.h"
-#include "common/timer_source.h"
+#include "common/time/clock.h"
+#include "common/time/completer.h"
+#include "common/time/timer_source.h"
 #include "core/core_event_manager.h"
 #include "core/core_handler_interface.h"
 #include "core/core_log.h"

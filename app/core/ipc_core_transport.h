@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/completer.h"
+#include "common/time/completer.h"
 #include "core/core_log.h"
 #include "core/ipc_bridge.h"
 

@@ -1,6 +1,6 @@
 #include "core/migrated_data_store.h"
 
-#include "common/common_print.h"
+#include "common/log/common_print.h"
 
 namespace quenzit {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/preferences.h"
+#include "core/preferences.h"
 #include "core/migration.h"
 #include "database/database.h"
 

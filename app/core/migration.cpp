@@ -1,7 +1,7 @@
 #include "core/migration.h"
 
-#include "common/common_print.h"
-#include "common/snowflake.h"
+#include "common/log/common_print.h"
+#include "common/ids/snowflake.h"
 #include "core/old_settings_conversion.h"
 
 #include <QCoro/QCoroFuture>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/app_path.h"
-#include "common/clock.h"
-#include "common/json_reader.h"
-#include "common/preferences.h"
+#include "common/files/app_path.h"
+#include "common/time/clock.h"
+#include "common/json/json_reader.h"
+#include "core/preferences.h"
 #include "models/config.h"
 #include "models/migration_data.h"
 

@@ -1,7 +1,7 @@
 #include "core/old_settings_conversion.h"
 
-#include "common/app_path.h"
-#include "common/file_utils.h"
+#include "common/files/app_path.h"
+#include "common/files/file_utils.h"
 #include "models/profile.h"
 #include "models/rule.h"
 #include "models/script.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/clock.h"
-#include "common/json_reader.h"
+#include "common/time/clock.h"
+#include "common/json/json_reader.h"
 #include "models/migration_data.h"
 
 #include <QString>

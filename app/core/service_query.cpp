@@ -1,6 +1,6 @@
 #include "core/service_query.h"
 
-#include "common/completer.h"
+#include "common/time/completer.h"
 #include "core/service_command_line.h"
 
 #include <QProcess>

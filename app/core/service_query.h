@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/timer_source.h"
+#include "common/time/timer_source.h"
 
 #include <QProcessEnvironment>
 #include <QString>

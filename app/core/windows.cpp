@@ -1,8 +1,8 @@
 #include "core/windows.h"
 
-#include "common/request.h"
-#include "common/retry.h"
-#include "common/sleep.h"
+#include "common/http/request.h"
+#include "common/time/retry.h"
+#include "common/time/sleep.h"
 #include "core/service_command_line.h"
 
 #include <memory>

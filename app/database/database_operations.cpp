@@ -1,7 +1,7 @@
 #include "database/database.h"
 
-#include "common/app_path.h"
-#include "common/common_print.h"
+#include "common/files/app_path.h"
+#include "common/log/common_print.h"
 #include "database/icon_records_dao.h"
 #include "database/profiles_dao.h"
 #include "database/proxy_groups_dao.h"

@@ -1,6 +1,6 @@
 #include "database/proxy_groups_dao.h"
 
-#include "common/indexing.h"
+#include "common/ids/indexing.h"
 #include "database/schema.h"
 #include "database/value_codec.h"
 

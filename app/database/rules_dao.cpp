@@ -1,6 +1,6 @@
 #include "database/rules_dao.h"
 
-#include "common/indexing.h"
+#include "common/ids/indexing.h"
 #include "database/schema.h"
 
 namespace quenzit::db {

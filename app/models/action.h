@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/json_reader.h"
+#include "common/json/json_reader.h"
 #include "enum/action_method.h"
 
 #include <string>

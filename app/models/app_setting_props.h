@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/json_reader.h"
+#include "common/json/json_reader.h"
 #include "enum/dashboard_widget.h"
 #include "enum/settings_enums.h"
 

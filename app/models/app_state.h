@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/fixed_list.h"
-#include "common/log.h"
+#include "common/collections/fixed_list.h"
+#include "common/log/log.h"
 #include "enum/runtime_enums.h"
 #include "models/delay_map.h"
 #include "models/external_provider.h"

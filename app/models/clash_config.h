@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/json_reader.h"
-#include "common/ordered_text_map.h"
+#include "common/json/json_reader.h"
+#include "common/text/ordered_text_map.h"
 #include "models/proxy.h"
 #include "models/proxy_group.h"
 #include "models/rule.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/ordered_text_map.h"
-#include "core/proxies_data.h"
+#include "common/text/ordered_text_map.h"
+#include "models/proxies_data.h"
 #include "enum/settings_enums.h"
 #include "models/delay_map.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "common/credential_store.h"
-#include "common/json_reader.h"
+#include "common/credentials/credential_store.h"
+#include "common/json/json_reader.h"
 #include "models/app_setting_props.h"
 #include "models/dav_props.h"
 #include "models/hot_key_action.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/credential_store.h"
-#include "common/json_reader.h"
+#include "common/credentials/credential_store.h"
+#include "common/json/json_reader.h"
 
 namespace quenzit {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "common/json_reader.h"
-#include "common/ordered_text_map.h"
+#include "common/json/json_reader.h"
+#include "common/text/ordered_text_map.h"
 #include "enum/kernel_enums.h"
 #include "models/fallback_filter.h"
 

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "common/number_utils.h"
+#include "common/text/number_utils.h"
 
 namespace quenzit {
 

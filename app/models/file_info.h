@@ -3,8 +3,8 @@
 #include <iosfwd>
 #include <string>
 
-#include "common/clock.h"
-#include "common/date_time_utils.h"
+#include "common/time/clock.h"
+#include "common/time/date_time_utils.h"
 
 #include <QDateTime>
 

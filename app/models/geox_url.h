@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/json_reader.h"
+#include "common/json/json_reader.h"
 
 namespace quenzit {
 

@@ -3,7 +3,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "common/json_reader.h"
+#include "common/json/json_reader.h"
 #include "enum/group_type.h"
 #include "models/proxy.h"
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "common/json_reader.h"
+#include "common/json/json_reader.h"
 #include "enum/keyboard_modifier.h"
 #include "enum/settings_enums.h"
 

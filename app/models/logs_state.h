@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/log.h"
+#include "common/log/log.h"
 #include "models/record_text.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/json_reader.h"
+#include "common/json/json_reader.h"
 #include "models/patch_clash_config.h"
 #include "models/proxy_group.h"
 #include "models/rule.h"

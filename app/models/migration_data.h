@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/json_reader.h"
+#include "common/json/json_reader.h"
 #include "models/profile.h"
 #include "models/profile_rule_link.h"
 #include "models/proxy_group.h"

@@ -1,6 +1,6 @@
 #include "models/navigation_items_state.h"
 
-#include "common/view_rules.h"
+#include "common/view/view_rules.h"
 
 namespace quenzit {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "common/json_reader.h"
+#include "common/json/json_reader.h"
 #include "enum/settings_enums.h"
 
 namespace quenzit {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "common/json_reader.h"
-#include "common/ordered_text_map.h"
+#include "common/json/json_reader.h"
+#include "common/text/ordered_text_map.h"
 #include "enum/kernel_enums.h"
 #include "models/dns.h"
 #include "models/geox_url.h"

@@ -1,7 +1,7 @@
 #include "models/profile.h"
 
-#include "common/snowflake.h"
-#include "common/text_utils.h"
+#include "common/ids/snowflake.h"
+#include "common/text/text_utils.h"
 #include "common/utils.h"
 #include "models/record_json.h"
 

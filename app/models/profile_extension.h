@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/app_path.h"
-#include "common/clock.h"
-#include "common/http_client.h"
+#include "common/files/app_path.h"
+#include "common/time/clock.h"
+#include "common/http/http_client.h"
 #include "models/config_validator.h"
 #include "models/profile.h"
 

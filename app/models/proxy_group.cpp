@@ -1,6 +1,6 @@
 #include "models/proxy_group.h"
 
-#include "common/snowflake.h"
+#include "common/ids/snowflake.h"
 #include "models/record_json.h"
 
 namespace quenzit {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/fixed_list.h"
-#include "common/json_reader.h"
-#include "common/ordered_text_map.h"
+#include "common/collections/fixed_list.h"
+#include "common/json/json_reader.h"
+#include "common/text/ordered_text_map.h"
 #include "enum/enum_table.h"
 #include "models/shared_function.h"
 

@@ -1,7 +1,7 @@
 #include "models/rule.h"
 
-#include "common/indexing.h"
-#include "common/snowflake.h"
+#include "common/ids/indexing.h"
+#include "common/ids/snowflake.h"
 #include "models/record_json.h"
 
 #include <vector>

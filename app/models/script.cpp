@@ -1,6 +1,6 @@
 #include "models/script.h"
 
-#include "common/snowflake.h"
+#include "common/ids/snowflake.h"
 #include "models/record_json.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "models/script_files.h"
 
-#include "models/atomic_file.h"
+#include "common/files/atomic_file.h"
 
 #include <QFile>
 

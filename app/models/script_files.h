@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/app_path.h"
-#include "common/clock.h"
+#include "common/files/app_path.h"
+#include "common/time/clock.h"
 #include "models/script.h"
 
 #include <QString>

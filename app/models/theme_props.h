@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/json_reader.h"
+#include "common/json/json_reader.h"
 #include "enum/theme_enums.h"
 #include "models/text_scale.h"
 

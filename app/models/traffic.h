@@ -3,7 +3,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "common/json_reader.h"
+#include "common/json/json_reader.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ordered_text_map.h"
+#include "common/text/ordered_text_map.h"
 #include "enum/kernel_enums.h"
 #include "models/group.h"
 #include "models/system_ui_overlay_style.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/json_reader.h"
+#include "common/json/json_reader.h"
 #include "enum/kernel_enums.h"
 #include "enum/settings_enums.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/json_reader.h"
+#include "common/json/json_reader.h"
 #include "models/access_control_props.h"
 
 namespace quenzit {

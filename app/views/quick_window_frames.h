@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/render.h"
+#include "common/view/render.h"
 
 #include <QObject>
 #include <QPointer>

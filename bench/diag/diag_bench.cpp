@@ -1,6 +1,6 @@
-#include "common/diagnostic_cipher.h"
-#include "common/diagnostic_report.h"
-#include "common/diagnostic_settings.h"
+#include "common/diagnostics/diagnostic_cipher.h"
+#include "common/diagnostics/diagnostic_report.h"
+#include "common/diagnostics/diagnostic_settings.h"
 
 #include <benchmark/benchmark.h>
 

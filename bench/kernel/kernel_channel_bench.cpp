@@ -1,7 +1,7 @@
 // Round trips and pipelined requests through the app's channel, the pipe-server library and the
 // stand-in kernel; and the decoding of a large reply.
-#include "common/json_decode.h"
-#include "common/timer_source.h"
+#include "common/json/json_decode.h"
+#include "common/time/timer_source.h"
 #include "core/core_event_manager.h"
 #include "core/core_service.h"
 #include "core/ipc_bridge_library.h"

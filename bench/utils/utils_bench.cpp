@@ -1,6 +1,6 @@
 // Order keys for a whole list and JSON decoding of a large kernel message.
-#include "common/indexing.h"
-#include "common/json_decode.h"
+#include "common/ids/indexing.h"
+#include "common/json/json_decode.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>

@@ -1,7 +1,7 @@
 #include "accel/config/app_config_service.h"
 #include "accel/config/direct_http_client.h"
 #include "accel/security/ecc_cipher.h"
-#include "common/fake_timer_source.h"
+#include "common/time/fake_timer_source.h"
 
 #include "await_task.h"
 #include "config_test_support.h"

@@ -1,6 +1,6 @@
 #include "config_test_support.h"
 
-#include "common/sleep.h"
+#include "common/time/sleep.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

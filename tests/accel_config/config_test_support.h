@@ -1,8 +1,8 @@
 #pragma once
 
 #include "accel/config/diagnostic_lines.h"
-#include "common/http_client.h"
-#include "common/timer_source.h"
+#include "common/http/http_client.h"
+#include "common/time/timer_source.h"
 
 #include <chrono>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "database/icon_records_dao.h"
 #include "database/proxy_groups_dao.h"
 
-#include "common/fake_clock.h"
+#include "common/time/fake_clock.h"
 #include "dao_test_fixture.h"
 
 using namespace quenzit;

@@ -1,6 +1,6 @@
 #include "diag_test_support.h"
 
-#include "common/diagnostic_cipher.h"
+#include "common/diagnostics/diagnostic_cipher.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "common/diagnostic_cipher.h"
+#include "common/diagnostics/diagnostic_cipher.h"
 
 #include "diag_test_support.h"
 

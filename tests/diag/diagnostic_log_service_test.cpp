@@ -1,8 +1,8 @@
-#include "common/diagnostic_log_service.h"
+#include "common/diagnostics/diagnostic_log_service.h"
 
 #include "await_task.h"
-#include "common/diagnostic_cipher.h"
-#include "common/fake_clock.h"
+#include "common/diagnostics/diagnostic_cipher.h"
+#include "common/time/fake_clock.h"
 #include "diag_test_support.h"
 #include "fake_diagnostic_facts.h"
 

@@ -1,4 +1,4 @@
-#include "common/diagnostic_redaction.h"
+#include "common/diagnostics/diagnostic_redaction.h"
 
 #include <gtest/gtest.h>
 

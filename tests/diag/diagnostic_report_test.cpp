@@ -1,4 +1,4 @@
-#include "common/diagnostic_report.h"
+#include "common/diagnostics/diagnostic_report.h"
 
 #include "fake_diagnostic_facts.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/diagnostic_facts.h"
+#include "common/diagnostics/diagnostic_facts.h"
 
 #include <stdexcept>
 

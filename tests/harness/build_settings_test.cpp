@@ -1,4 +1,4 @@
-#include "common/build_settings.h"
+#include "common/system/build_settings.h"
 
 #include <QCryptographicHash>
 #include <QFile>

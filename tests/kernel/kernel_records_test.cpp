@@ -1,5 +1,5 @@
 // Kernel message records: what reads, what is refused, and the exact JSON the kernel receives.
-#include "core/proxies_data.h"
+#include "models/proxies_data.h"
 #include "models/action.h"
 #include "models/action_result.h"
 #include "models/core_event.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/fake_clock.h"
-#include "common/fake_timer_source.h"
+#include "common/time/fake_clock.h"
+#include "common/time/fake_timer_source.h"
 #include "core/core_event_listener.h"
 #include "core/core_log.h"
 #include "core/ipc_bridge.h"

@@ -2,7 +2,7 @@
 
 #include "kernel_test_support.h"
 
-#include "common/app_path.h"
+#include "common/files/app_path.h"
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
 #include "core/core_service.h"

@@ -1,6 +1,6 @@
 #include "kernel_test_support.h"
 
-#include "common/completer.h"
+#include "common/time/completer.h"
 #include "core/core_action.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 #include "kernel_test_support.h"
 #include "tiny_http_server.h"
 
-#include "common/build_settings.h"
-#include "common/request.h"
+#include "common/system/build_settings.h"
+#include "common/http/request.h"
 #include "core/core_action.h"
 #include "core/core_runner.h"
 #include "core/ipc_bridge_library.h"

@@ -1,7 +1,7 @@
 #include "tiny_http_server.h"
 
-#include "common/fake_timer_source.h"
-#include "common/request.h"
+#include "common/time/fake_timer_source.h"
+#include "common/http/request.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

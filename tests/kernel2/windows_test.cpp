@@ -1,4 +1,4 @@
-#include "common/fake_timer_source.h"
+#include "common/time/fake_timer_source.h"
 #include "core/system.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/memory_credential_store.h"
+#include "common/credentials/memory_credential_store.h"
 #include "models/config.h"
 
 namespace quenzit {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "common/json_reader.h"
+#include "common/json/json_reader.h"
 #include "enum/kernel_enums.h"
 
 namespace quenzit {

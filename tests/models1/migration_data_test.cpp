@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/memory_credential_store.h"
+#include "common/credentials/memory_credential_store.h"
 #include "models/config.h"
 #include "models/migration_data.h"
 

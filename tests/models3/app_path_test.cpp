@@ -1,4 +1,4 @@
-#include "common/app_path.h"
+#include "common/files/app_path.h"
 
 #include <QDir>
 #include <QTemporaryDir>

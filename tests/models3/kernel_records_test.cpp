@@ -1,4 +1,4 @@
-#include "common/fake_clock.h"
+#include "common/time/fake_clock.h"
 #include "models/delay_state.h"
 #include "models/file_info.h"
 #include "models/group.h"

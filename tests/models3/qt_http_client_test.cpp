@@ -1,4 +1,4 @@
-#include "common/qt_http_client.h"
+#include "common/http/qt_http_client.h"
 
 #include "await_task.h"
 #include "local_http_server.h"

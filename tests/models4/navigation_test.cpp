@@ -1,4 +1,4 @@
-#include "common/navigation.h"
+#include "models/navigation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "common/picker.h"
-#include "common/qr_code_scanner.h"
+#include "common/pickers/picker.h"
+#include "common/pickers/qr_code_scanner.h"
 
 #include "await_task.h"
 #include "qr_fixture.h"

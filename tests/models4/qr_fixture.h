@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/qr_code_scanner.h"
+#include "common/pickers/qr_code_scanner.h"
 
 #include <string>
 

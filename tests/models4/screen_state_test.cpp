@@ -1,4 +1,4 @@
-#include "common/navigation.h"
+#include "models/navigation.h"
 #include "models/app_bar_state.h"
 #include "models/field.h"
 #include "models/groups_state.h"

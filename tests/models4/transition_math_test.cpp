@@ -1,5 +1,5 @@
-#include "common/curves.h"
-#include "common/edge_shadow.h"
+#include "common/view/curves.h"
+#include "common/view/edge_shadow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "common/key_labels.h"
-#include "common/next_clamping_scroll_physics.h"
-#include "common/scroll_behavior.h"
-#include "common/view_rules.h"
+#include "common/text/key_labels.h"
+#include "common/view/next_clamping_scroll_physics.h"
+#include "common/view/scroll_behavior.h"
+#include "common/view/view_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "await_task.h"
 
-#include "common/fake_clock.h"
-#include "common/memory_credential_store.h"
-#include "common/memory_preferences_store.h"
+#include "common/time/fake_clock.h"
+#include "common/credentials/memory_credential_store.h"
+#include "common/preferences/memory_preferences_store.h"
 #include "core/migrated_data_store.h"
 #include "core/migration.h"
 #include "database/profiles_dao.h"

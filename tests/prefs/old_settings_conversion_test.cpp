@@ -1,5 +1,5 @@
-#include "common/fake_clock.h"
-#include "common/memory_credential_store.h"
+#include "common/time/fake_clock.h"
+#include "common/credentials/memory_credential_store.h"
 #include "core/old_settings_conversion.h"
 #include "models/config.h"
 

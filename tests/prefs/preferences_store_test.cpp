@@ -1,5 +1,5 @@
-#include "common/json_file_preferences_store.h"
-#include "models/atomic_file.h"
+#include "common/preferences/json_file_preferences_store.h"
+#include "common/files/atomic_file.h"
 
 #include <QDir>
 #include <QFile>

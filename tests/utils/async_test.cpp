@@ -1,8 +1,8 @@
-#include "common/completer.h"
-#include "common/fake_timer_source.h"
-#include "common/retry.h"
+#include "common/time/completer.h"
+#include "common/time/fake_timer_source.h"
+#include "common/time/retry.h"
 #include "common/utils.h"
-#include "common/with_timeout.h"
+#include "common/time/with_timeout.h"
 #include "task_probe.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "common/debouncer.h"
-#include "common/fake_timer_source.h"
-#include "common/throttler.h"
+#include "common/time/debouncer.h"
+#include "common/time/fake_timer_source.h"
+#include "common/time/throttler.h"
 
 #include <gtest/gtest.h>
 

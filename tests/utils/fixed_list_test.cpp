@@ -1,4 +1,4 @@
-#include "common/fixed_list.h"
+#include "common/collections/fixed_list.h"
 
 #include <gtest/gtest.h>
 

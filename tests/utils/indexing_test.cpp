@@ -1,4 +1,4 @@
-#include "common/indexing.h"
+#include "common/ids/indexing.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "common/json_decode.h"
+#include "common/json/json_decode.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,7 +1,7 @@
-#include "common/common_print.h"
-#include "common/fake_timer_source.h"
-#include "common/log.h"
-#include "common/render.h"
+#include "common/log/common_print.h"
+#include "common/time/fake_timer_source.h"
+#include "common/log/log.h"
+#include "common/view/render.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "common/fake_clock.h"
-#include "common/snowflake.h"
+#include "common/time/fake_clock.h"
+#include "common/ids/snowflake.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 // Watches a coroutine from a plain test: records its value or error and the fake time at which
 // it finished, so a test can drive the fake timers and then look.
-#include "common/fake_clock.h"
+#include "common/time/fake_clock.h"
 
 #include <QCoro/QCoroTask>
 

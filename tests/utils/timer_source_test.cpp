@@ -1,6 +1,6 @@
-#include "common/fake_timer_source.h"
-#include "common/sleep.h"
-#include "common/timer_source.h"
+#include "common/time/fake_timer_source.h"
+#include "common/time/sleep.h"
+#include "common/time/timer_source.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

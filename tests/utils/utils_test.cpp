@@ -1,4 +1,4 @@
-#include "common/fake_clock.h"
+#include "common/time/fake_clock.h"
 #include "common/utils.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "accel/config/config_decoder.h"
 #include "accel/config/domain_race.h"
 #include "accel/config/update_check_result.h"
-#include "common/clock.h"
-#include "common/http_client.h"
-#include "common/timer_source.h"
+#include "common/time/clock.h"
+#include "common/http/http_client.h"
+#include "common/time/timer_source.h"
 
 #include <chrono>
 #include <cstdint>

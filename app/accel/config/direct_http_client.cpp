@@ -1,6 +1,6 @@
 #include "accel/config/direct_http_client.h"
 
-#include "common/qt_http_client.h"
+#include "common/http/qt_http_client.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/http_client.h"
+#include "common/http/http_client.h"
 
 #include <memory>
 

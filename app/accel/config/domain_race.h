@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/clock.h"
-#include "common/http_client.h"
-#include "common/timer_source.h"
+#include "common/time/clock.h"
+#include "common/http/http_client.h"
+#include "common/time/timer_source.h"
 
 #include <chrono>
 #include <memory>

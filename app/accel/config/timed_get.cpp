@@ -1,6 +1,6 @@
 #include "accel/config/timed_get.h"
 
-#include "common/with_timeout.h"
+#include "common/time/with_timeout.h"
 
 #include <string>
 #include <utility>

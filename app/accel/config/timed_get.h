@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/http_client.h"
-#include "common/timer_source.h"
+#include "common/http/http_client.h"
+#include "common/time/timer_source.h"
 
 #include <chrono>
 

@@ -1,6 +1,6 @@
 #include "context_shortcuts.h"
 
-#include "common/view_rules.h"
+#include "common/view/view_rules.h"
 
 #include <QJSEngine>
 #include <QJSValue>

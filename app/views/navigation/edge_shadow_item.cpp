@@ -1,6 +1,6 @@
 #include "edge_shadow_item.h"
 
-#include "common/edge_shadow.h"
+#include "common/view/edge_shadow.h"
 
 #include <QPainter>
 

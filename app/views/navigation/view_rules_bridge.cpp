@@ -1,10 +1,10 @@
 #include "view_rules_bridge.h"
 
-#include "common/curves.h"
-#include "common/key_labels.h"
-#include "common/navigation.h"
-#include "common/scroll_behavior.h"
-#include "common/view_rules.h"
+#include "common/view/curves.h"
+#include "common/text/key_labels.h"
+#include "models/navigation.h"
+#include "common/view/scroll_behavior.h"
+#include "common/view/view_rules.h"
 
 #include <QStringList>
 #include <QVariantMap>

@@ -1,6 +1,6 @@
 #include "qt_qr_code_reader.h"
 
-#include "common/qr_code_scanner.h"
+#include "common/pickers/qr_code_scanner.h"
 
 #include <QImage>
 

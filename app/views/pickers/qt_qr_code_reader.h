@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/qr_code_reader.h"
+#include "common/pickers/qr_code_reader.h"
 
 namespace quenzit {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/file_dialog_service.h"
+#include "common/pickers/file_dialog_service.h"
 
 #include <QByteArray>
 #include <QObject>

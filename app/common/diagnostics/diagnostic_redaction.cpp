@@ -1,0 +1,127 @@
+#include "common/diagnostics/diagnostic_redaction.h"
+
+namespace quenzit {
+
+namespace {
+
+bool isKeyChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.';
+}
+
+enum class KeyKind { plain, secret, authorization, cookie };
+
+KeyKind classify(const QString& key)
+{
+    const QString lower = key.toLower();
+    if (lower == u"cookie" || lower == u"set-cookie")
+        return KeyKind::cookie;
+    if (lower == u"authorization" || lower == u"proxy-authorization")
+        return KeyKind::authorization;
+    if (lower.contains(u"password") || lower.contains(u"token") || lower.contains(u"auth"))
+        return KeyKind::secret;
+    return KeyKind::plain;
+}
+
+qsizetype skipSpaces(const QString& text, qsizetype at)
+{
+    while (at < text.size() && (text[at] == u' ' || text[at] == u'\t'))
+        ++at;
+    return at;
+}
+
+// End of an unquoted value starting at `at`.
+qsizetype unquotedEnd(const QString& text, qsizetype at, KeyKind kind)
+{
+    auto stopsAt = [kind](QChar c) {
+        if (kind == KeyKind::cookie)
+            return c == u'"' || c == u',' || c == u'}' || c == u']';
+        return c.isSpace() || c == u'&' || c == u',' || c == u';' || c == u'}' || c == u']' || c == u'"'
+            || c == u'\'';
+    };
+    qsizetype end = at;
+    while (end < text.size() && !stopsAt(text[end]))
+        ++end;
+    // "Authorization: Bearer abc" - the scheme alone is no secret, the credential after it is.
+    if (kind == KeyKind::authorization && end < text.size() && text[end] == u' ') {
+        qsizetype next = skipSpaces(text, end);
+        qsizetype credentialEnd = next;
+        while (credentialEnd < text.size() && !stopsAt(text[credentialEnd]))
+            ++credentialEnd;
+        if (credentialEnd > next)
+            end = credentialEnd;
+    }
+    return end;
+}
+
+} // namespace
+
+QString DiagnosticRedaction::maskValue(const QString& value)
+{
+    if (value.isEmpty())
+        return QStringLiteral("<empty>");
+    if (value.size() <= 8)
+        return QStringLiteral("***");
+    return value.left(4) + QStringLiteral("***") + value.right(4);
+}
+
+QString DiagnosticRedaction::maskSecrets(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (!isKeyChar(text[i])) {
+            out += text[i++];
+            continue;
+        }
+        qsizetype keyEnd = i;
+        while (keyEnd < text.size() && isKeyChar(text[keyEnd]))
+            ++keyEnd;
+        const QString key = text.mid(i, keyEnd - i);
+        out += key;
+        i = keyEnd;
+        const KeyKind kind = classify(key);
+        if (kind == KeyKind::plain)
+            continue;
+
+        qsizetype at = i;
+        if (at < text.size() && (text[at] == u'"' || text[at] == u'\''))
+            ++at; // closing quote of a quoted key
+        at = skipSpaces(text, at);
+        if (at >= text.size() || (text[at] != u'=' && text[at] != u':'))
+            continue;
+        at = skipSpaces(text, at + 1);
+        if (at >= text.size() || text[at] == u'{' || text[at] == u'[') {
+            // A nested object or list: its own keys are looked at as the scan goes on.
+            out += text.mid(i, at - i);
+            i = at;
+            continue;
+        }
+        if (text[at] == u'"' || text[at] == u'\'') {
+            const QChar quote = text[at];
+            qsizetype end = at + 1;
+            while (end < text.size() && text[end] != quote)
+                end += text[end] == u'\\' ? 2 : 1;
+            end = std::min(end, text.size());
+            out += text.mid(i, at + 1 - i);
+            out += maskValue(text.mid(at + 1, end - at - 1));
+            i = end; // the closing quote, if any, is copied by the scan
+            continue;
+        }
+        const qsizetype end = unquotedEnd(text, at, kind);
+        out += text.mid(i, at - i);
+        out += maskValue(text.mid(at, end - at));
+        i = end;
+    }
+    return out;
+}
+
+QString DiagnosticRedaction::cutBody(const QString& text)
+{
+    if (text.size() <= kBodyLimit)
+        return text;
+    return text.left(kBodyLimit) + QStringLiteral("...(") + QString::number(text.size()) + QStringLiteral(" chars)");
+}
+
+} // namespace quenzit

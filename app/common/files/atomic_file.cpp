@@ -1,0 +1,53 @@
+#include "common/files/atomic_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace quenzit {
+
+namespace {
+
+constexpr QFileDevice::Permissions ownerReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+[[noreturn]] void fail(const char* action, const QString& path, const QString& reason)
+{
+    throw FileError(std::string(action) + " " + QDir::toNativeSeparators(path).toStdString() + ": "
+        + reason.toStdString());
+}
+
+} // namespace
+
+void makeParentDirectories(const QString& path)
+{
+    const QString dir = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(dir))
+        fail("Could not create the directory", dir, QStringLiteral("permission denied or not a directory"));
+}
+
+void replaceFileAtomically(const QString& path, const QByteArray& bytes, bool ownerOnly)
+{
+    makeParentDirectories(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        fail("Could not write", path, file.errorString());
+    if (ownerOnly && !file.setPermissions(ownerReadWrite))
+        fail("Could not restrict access to", path, file.errorString());
+    if (file.write(bytes) != bytes.size())
+        fail("Could not write", path, file.errorString());
+    if (!file.commit())
+        fail("Could not replace", path, file.errorString());
+}
+
+void writeNewPrivateFile(const QString& path, const QByteArray& bytes)
+{
+    makeParentDirectories(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerReadWrite))
+        fail("Could not create", path, file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        fail("Could not write", path, file.errorString());
+}
+
+} // namespace quenzit

@@ -1,0 +1,82 @@
+#include "models/navigation.h"
+
+#include <array>
+#include <cctype>
+
+namespace quenzit {
+
+namespace {
+
+using Mode = NavigationItemMode;
+
+struct Entry {
+    PageLabel label;
+    const char* icon;
+    const char* description; // nullptr: none
+    bool keep;
+    std::vector<Mode> modes;
+};
+
+const std::vector<Entry>& entries()
+{
+    static const std::vector<Entry> table {
+        {PageLabel::dashboard, "space_dashboard", nullptr, false, {Mode::mobile, Mode::desktop}},
+        {PageLabel::proxies, "article", nullptr, true, {Mode::mobile, Mode::desktop}},
+        {PageLabel::profiles, "folder", nullptr, true, {Mode::mobile, Mode::desktop}},
+        {PageLabel::requests, "view_timeline", "requestsDesc", true, {Mode::desktop, Mode::more}},
+        {PageLabel::connections, "ballot", "connectionsDesc", true, {Mode::desktop, Mode::more}},
+        {PageLabel::resources, "storage", "resourcesDesc", true, {Mode::more}},
+        {PageLabel::logs, "adb", "logsDesc", true, {Mode::desktop, Mode::more}},
+        {PageLabel::tools, "construction", nullptr, true, {Mode::desktop, Mode::mobile}},
+    };
+    return table;
+}
+
+// One builder per page for the whole run, so a page's entry is the same value on every call.
+const PageBuilder& builderFor(PageLabel label)
+{
+    static const auto builders = [] {
+        std::array<PageBuilder, enumCount<PageLabel>()> all;
+        for (PageLabel each : enumValues<PageLabel>()) {
+            PageView view {std::string(enumName(each)), Navigation::pageSource(each)};
+            all[enumIndex(each)] = PageBuilder([view] { return view; });
+        }
+        return all;
+    }();
+    return builders[enumIndex(label)];
+}
+
+} // namespace
+
+std::vector<NavigationItem> Navigation::getOriginalItems() const
+{
+    std::vector<NavigationItem> items;
+    items.reserve(entries().size());
+    for (const Entry& entry : entries()) {
+        NavigationItem item;
+        item.icon = entry.icon;
+        item.label = entry.label;
+        if (entry.description)
+            item.description = entry.description;
+        item.builder = builderFor(entry.label);
+        item.keep = entry.keep;
+        item.modes = entry.modes;
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+std::string Navigation::pageSource(PageLabel label)
+{
+    std::string name(enumName(label));
+    name.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(name.front())));
+    return "qrc:/qt/qml/Quenzit/qml/pages/" + name + "Page.qml";
+}
+
+const Navigation& navigation()
+{
+    static const Navigation instance;
+    return instance;
+}
+
+} // namespace quenzit
