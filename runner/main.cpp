@@ -8,11 +8,11 @@
 #include <vector>
 
 #if defined(_WIN32)
-#  include <windows.h>
+#include <windows.h>
 #else
-#  include <dlfcn.h>
-#  include <climits>
-#  include <unistd.h>
+#include <climits>
+#include <dlfcn.h>
+#include <unistd.h>
 #endif
 
 namespace {

@@ -32,7 +32,7 @@ LocalizationBridge* LocalizationBridge::create(QQmlEngine*, QJSEngine*)
 
 QString LocalizationBridge::localeName() const
 {
-    return m_host.pickedLocale().value_or(LocaleValue{}).toLanguageTag();
+    return m_host.pickedLocale().value_or(LocaleValue {}).toLanguageTag();
 }
 
 void LocalizationBridge::setLocaleSetting(const QString& setting)
@@ -41,8 +41,8 @@ void LocalizationBridge::setLocaleSetting(const QString& setting)
         return;
     m_localeSetting = setting;
     emit localeSettingChanged();
-    const auto requested =
-        setting.isEmpty() ? std::nullopt : localeFromSettingText(std::optional<QString>(setting));
+    const auto requested
+        = setting.isEmpty() ? std::nullopt : localeFromSettingText(std::optional<QString>(setting));
     if (m_host.update(requested, systemPreferredLocales()))
         emit languageChanged();
 }

@@ -1,7 +1,7 @@
 #include "common/utils.h"
 
-#include "common/time/date_time_utils.h"
 #include "common/http/network_utils.h"
+#include "common/time/date_time_utils.h"
 
 #include <QByteArray>
 #include <QNetworkInterface>
@@ -21,7 +21,7 @@ std::string toLower(std::string_view text)
 {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
@@ -96,9 +96,9 @@ std::string Utils::id() const
 
 std::string Utils::uuidV4() const
 {
-    std::array<quint32, 4> words{};
+    std::array<quint32, 4> words {};
     QRandomGenerator::global()->fillRange(words.data(), words.size());
-    std::array<unsigned char, 16> bytes{};
+    std::array<unsigned char, 16> bytes {};
     std::memcpy(bytes.data(), words.data(), bytes.size());
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
@@ -126,7 +126,8 @@ std::optional<std::string> Utils::getFileNameForDisposition(std::optional<std::s
             break;
         auto encoded = std::string_view(text).substr(marker + 2);
         encoded = encoded.substr(0, encoded.find("''"));
-        return QByteArray::fromPercentEncoding(QByteArray(encoded.data(), static_cast<qsizetype>(encoded.size())))
+        return QByteArray::fromPercentEncoding(
+            QByteArray(encoded.data(), static_cast<qsizetype>(encoded.size())))
             .toStdString();
     }
     for (const auto& [name, text] : parameters) {
@@ -139,9 +140,9 @@ std::optional<std::string> Utils::getFileNameForDisposition(std::optional<std::s
 std::string Utils::getOverwriteLabel(std::string_view label) const
 {
     const auto open = label.rfind('(');
-    const bool numbered = label.ends_with(')') && open != std::string_view::npos && open + 2 < label.size() &&
-                          std::all_of(label.begin() + static_cast<std::ptrdiff_t>(open) + 1, label.end() - 1,
-                                      [](char c) { return c >= '0' && c <= '9'; });
+    const bool numbered = label.ends_with(')') && open != std::string_view::npos && open + 2 < label.size()
+        && std::all_of(label.begin() + static_cast<std::ptrdiff_t>(open) + 1, label.end() - 1,
+            [](char c) { return c >= '0' && c <= '9'; });
     if (!numbered)
         return std::string(label) + "(1)";
     // Decimal increment on the digits themselves: no overflow however long the number is.
@@ -196,11 +197,11 @@ std::optional<LocaleParts> Utils::getLocaleForString(std::optional<std::string_v
     }
     switch (parts.size()) {
     case 1:
-        return LocaleParts{parts[0], {}, {}};
+        return LocaleParts {parts[0], {}, {}};
     case 2:
-        return LocaleParts{parts[0], {}, parts[1]};
+        return LocaleParts {parts[0], {}, parts[1]};
     case 3:
-        return LocaleParts{parts[0], parts[1], parts[2]};
+        return LocaleParts {parts[0], parts[1], parts[2]};
     default:
         return std::nullopt;
     }
@@ -210,7 +211,7 @@ std::string Utils::getLocalIpAddress() const
 {
     std::vector<NetworkInterfaceInfo> interfaces;
     for (const auto& entry : QNetworkInterface::allInterfaces()) {
-        NetworkInterfaceInfo info{entry.humanReadableName().toStdString(), {}};
+        NetworkInterfaceInfo info {entry.humanReadableName().toStdString(), {}};
         for (const auto& address : entry.addressEntries()) {
             const auto ip = address.ip();
             if (!ip.isLoopback() && !ip.isLinkLocal())
@@ -231,9 +232,8 @@ std::string Utils::pickLocalIpAddress(std::vector<NetworkInterfaceInfo> interfac
     for (auto& entry : interfaces) {
         if (entry.addresses.empty())
             continue;
-        std::stable_partition(entry.addresses.begin(), entry.addresses.end(), [](const QHostAddress& address) {
-            return address.protocol() == QAbstractSocket::IPv4Protocol;
-        });
+        std::stable_partition(entry.addresses.begin(), entry.addresses.end(),
+            [](const QHostAddress& address) { return address.protocol() == QAbstractSocket::IPv4Protocol; });
         return entry.addresses.front().toString().toStdString();
     }
     return {};
@@ -246,14 +246,15 @@ std::string Utils::logFile() const
 
 std::string Utils::generateRandomString() const
 {
-    static constexpr std::string_view kAlphabet =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static constexpr std::string_view kAlphabet
+        = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     auto* random = QRandomGenerator::global();
     const int length = random->bounded(20, 201);
     std::string text;
     for (int i = 0; i < length; ++i) {
         if (random->bounded(2) == 0)
-            text.push_back(kAlphabet[static_cast<std::size_t>(random->bounded(static_cast<int>(kAlphabet.size())))]);
+            text.push_back(
+                kAlphabet[static_cast<std::size_t>(random->bounded(static_cast<int>(kAlphabet.size())))]);
         else
             appendUtf8(text, static_cast<char32_t>(random->bounded(0x4E00, 0x9FA6)));
     }

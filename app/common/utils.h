@@ -32,7 +32,9 @@ struct NetworkInterfaceInfo {
 // Small stateless helpers shared by every subsystem.
 class Utils {
 public:
-    explicit Utils(const Clock& clock = systemClock()) : clock_(clock) {}
+    explicit Utils(const Clock& clock = systemClock())
+        : clock_(clock)
+    { }
 
     // The current time in microseconds since the Unix epoch, then 8 random lower-case letters.
     std::string id() const;
@@ -63,8 +65,7 @@ public:
     std::string generateRandomString() const;
 
     // Awaits an asynchronous call and gives its result unchanged; every kernel call passes here.
-    template <typename Function>
-    auto handleWatch(Function function) const -> std::invoke_result_t<Function&>
+    template <typename Function> auto handleWatch(Function function) const -> std::invoke_result_t<Function&>
     {
         co_return co_await function();
     }

@@ -8,11 +8,15 @@
 namespace quenzit {
 
 CoreAction::CoreAction(Collaborators c)
-    : preload_(std::move(c.preload)), controller_(c.controller), timers_(c.timers), setStatus_(std::move(c.setStatus)),
-      version_(std::move(c.version)), updateGroups_(std::move(c.updateGroups)), diagnostic_(std::move(c.diagnostic)),
-      log_(std::move(c.log))
-{
-}
+    : preload_(std::move(c.preload))
+    , controller_(c.controller)
+    , timers_(c.timers)
+    , setStatus_(std::move(c.setStatus))
+    , version_(std::move(c.version))
+    , updateGroups_(std::move(c.updateGroups))
+    , diagnostic_(std::move(c.diagnostic))
+    , log_(std::move(c.log))
+{ }
 
 QCoro::Task<> CoreAction::connectCore()
 {

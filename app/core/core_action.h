@@ -18,7 +18,7 @@ namespace quenzit {
 // Brings the kernel up: connects it and initialises it, and drives the shown kernel status.
 class CoreAction {
 public:
-    static constexpr std::chrono::milliseconds kMinimumConnecting{300};
+    static constexpr std::chrono::milliseconds kMinimumConnecting {300};
     static constexpr std::string_view kDiagnosticModule = "Core";
 
     struct Collaborators {

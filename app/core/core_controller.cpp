@@ -9,15 +9,14 @@
 #include <QFile>
 #include <QFileInfo>
 
-
 namespace quenzit {
 namespace {
 
-constexpr std::chrono::milliseconds kDelayTestTimeout{6000};
+constexpr std::chrono::milliseconds kDelayTestTimeout {6000};
 
 std::string textOf(const std::optional<ActionResult>& reply)
 {
-    return reply && reply->data.is_string() ? reply->data.get<std::string>() : std::string{};
+    return reply && reply->data.is_string() ? reply->data.get<std::string>() : std::string {};
 }
 
 } // namespace
@@ -25,15 +24,17 @@ std::string textOf(const std::optional<ActionResult>& reply)
 const std::vector<QString>& CoreController::geoDataFiles()
 {
     static const std::vector<QString> files = {QStringLiteral("GEOIP.metadb"), QStringLiteral("GEOIP.dat"),
-                                               QStringLiteral("GEOSITE.dat"), QStringLiteral("ASN.mmdb")};
+        QStringLiteral("GEOSITE.dat"), QStringLiteral("ASN.mmdb")};
     return files;
 }
 
-CoreController::CoreController(CoreHandlerInterface& handler, const AppPath& paths, QString geoAssetPrefix,
-                               CoreLogSink log)
-    : handler_(handler), paths_(paths), geoAssetPrefix_(std::move(geoAssetPrefix)), log_(std::move(log))
-{
-}
+CoreController::CoreController(
+    CoreHandlerInterface& handler, const AppPath& paths, QString geoAssetPrefix, CoreLogSink log)
+    : handler_(handler)
+    , paths_(paths)
+    , geoAssetPrefix_(std::move(geoAssetPrefix))
+    , log_(std::move(log))
+{ }
 
 CoreController& CoreController::instance()
 {
@@ -43,8 +44,8 @@ CoreController& CoreController::instance()
     return controller;
 }
 
-QCoro::Task<std::optional<ActionResult>> CoreController::call(ActionMethod method, Json data, ReplyKind kind,
-                                                             std::optional<std::chrono::milliseconds> timeout)
+QCoro::Task<std::optional<ActionResult>> CoreController::call(
+    ActionMethod method, Json data, ReplyKind kind, std::optional<std::chrono::milliseconds> timeout)
 {
     return handler_.invokeGuarded(method, std::move(data), kind, timeout);
 }
@@ -72,11 +73,14 @@ void CoreController::initGeo() const
                 continue;
             QFile asset(geoAssetPrefix_ + name);
             if (!asset.open(QIODevice::ReadOnly))
-                throw CoreError("cannot read " + asset.fileName().toStdString() + ": " + asset.errorString().toStdString());
+                throw CoreError("cannot read " + asset.fileName().toStdString() + ": "
+                    + asset.errorString().toStdString());
             const QByteArray bytes = asset.readAll();
             QFile out(target);
-            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush())
-                throw CoreError("cannot write " + target.toStdString() + ": " + out.errorString().toStdString());
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()
+                || !out.flush())
+                throw CoreError(
+                    "cannot write " + target.toStdString() + ": " + out.errorString().toStdString());
         }
     } catch (const std::exception& error) {
         log_(LogLevel::error, std::string("Failed to initialize geo data: ") + error.what());
@@ -87,13 +91,16 @@ void CoreController::initGeo() const
 QCoro::Task<bool> CoreController::init(std::int64_t version)
 {
     initGeo();
-    const InitParams params{paths_.homeDirPath().toStdString(), version};
+    const InitParams params {paths_.homeDirPath().toStdString(), version};
     auto request = boolCall(ActionMethod::initClash, toJson(params).dump());
     const bool initialised = co_await std::move(request);
     co_return initialised;
 }
 
-QCoro::Task<bool> CoreController::isInit() { return boolCall(ActionMethod::getIsInit); }
+QCoro::Task<bool> CoreController::isInit()
+{
+    return boolCall(ActionMethod::getIsInit);
+}
 
 QCoro::Task<std::string> CoreController::validateConfig(QString path)
 {
@@ -110,8 +117,8 @@ QCoro::Task<std::string> CoreController::validateConfigWithData(std::string conf
     {
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(config.data(), qint64(config.size())) != qint64(config.size()) || !file.flush())
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(config.data(), qint64(config.size())) != qint64(config.size()) || !file.flush())
             throw CoreError("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
     }
     std::string message = co_await validateConfig(path);
@@ -126,8 +133,8 @@ QCoro::Task<std::string> CoreController::updateConfig(const UpdateParams& params
 
 QCoro::Task<Json> CoreController::getConfig(std::int64_t profileId)
 {
-    const auto reply = co_await call(ActionMethod::getConfig, paths_.getProfilePath(profileId).toStdString(),
-                                     ReplyKind::result);
+    const auto reply = co_await call(
+        ActionMethod::getConfig, paths_.getProfilePath(profileId).toStdString(), ReplyKind::result);
     if (!reply)
         throw CoreError("the kernel did not answer the configuration request");
     const Result<Json> result = toResult(*reply);
@@ -159,18 +166,24 @@ QCoro::Task<Traffic> CoreController::trafficCall(ActionMethod method, bool onlyP
 {
     const std::string text = co_await textCall(method, onlyProxy);
     if (text.empty())
-        co_return Traffic{};
+        co_return Traffic {};
     co_return Traffic::fromJson(Json::parse(text));
 }
 
-QCoro::Task<Traffic> CoreController::getTraffic(bool onlyProxy) { return trafficCall(ActionMethod::getTraffic, onlyProxy); }
+QCoro::Task<Traffic> CoreController::getTraffic(bool onlyProxy)
+{
+    return trafficCall(ActionMethod::getTraffic, onlyProxy);
+}
 
 QCoro::Task<Traffic> CoreController::getTotalTraffic(bool onlyProxy)
 {
     return trafficCall(ActionMethod::getTotalTraffic, onlyProxy);
 }
 
-void CoreController::resetTraffic() { call(ActionMethod::resetTraffic, nullptr, ReplyKind::any); }
+void CoreController::resetTraffic()
+{
+    call(ActionMethod::resetTraffic, nullptr, ReplyKind::any);
+}
 
 QCoro::Task<Delay> CoreController::getDelay(std::string testUrl, std::string proxyName)
 {
@@ -178,9 +191,10 @@ QCoro::Task<Delay> CoreController::getDelay(std::string testUrl, std::string pro
     request["proxy-name"] = proxyName;
     request["timeout"] = 5000;
     request["test-url"] = testUrl;
-    const auto reply = co_await call(ActionMethod::asyncTestDelay, request.dump(), ReplyKind::text, kDelayTestTimeout);
+    const auto reply
+        = co_await call(ActionMethod::asyncTestDelay, request.dump(), ReplyKind::text, kDelayTestTimeout);
     if (!reply)
-        co_return Delay{proxyName, testUrl, -1};
+        co_return Delay {proxyName, testUrl, -1};
     co_return Delay::fromJson(Json::parse(textOf(reply)));
 }
 
@@ -189,25 +203,33 @@ QCoro::Task<std::vector<TrackerInfo>> CoreController::getConnections()
     const std::string text = co_await textCall(ActionMethod::getConnections, nullptr);
     // No answer means nothing to show, not a malformed one.
     if (text.empty())
-        co_return std::vector<TrackerInfo>{};
+        co_return std::vector<TrackerInfo> {};
     const Json report = Json::parse(text);
     const JsonReader reader(report, "connections report");
-    co_return reader.list<TrackerInfo>("connections", [](const Json& item, const std::string& path) {
-        return TrackerInfo::fromJson(item, path);
-    });
+    co_return reader.list<TrackerInfo>("connections",
+        [](const Json& item, const std::string& path) { return TrackerInfo::fromJson(item, path); });
 }
 
-QCoro::Task<> CoreController::closeConnections() { co_await boolCall(ActionMethod::closeConnections); }
+QCoro::Task<> CoreController::closeConnections()
+{
+    co_await boolCall(ActionMethod::closeConnections);
+}
 
-QCoro::Task<> CoreController::resetConnections() { co_await boolCall(ActionMethod::resetConnections); }
+QCoro::Task<> CoreController::resetConnections()
+{
+    co_await boolCall(ActionMethod::resetConnections);
+}
 
-QCoro::Task<> CoreController::closeConnection(const std::string& id) { co_await boolCall(ActionMethod::closeConnection, id); }
+QCoro::Task<> CoreController::closeConnection(const std::string& id)
+{
+    co_await boolCall(ActionMethod::closeConnection, id);
+}
 
 QCoro::Task<std::vector<ExternalProvider>> CoreController::getExternalProviders()
 {
     std::string text = co_await textCall(ActionMethod::getExternalProviders, nullptr);
     if (text.empty())
-        co_return std::vector<ExternalProvider>{};
+        co_return std::vector<ExternalProvider> {};
     auto decoding = commonToJSON(std::move(text));
     const Json list = co_await std::move(decoding);
     requireJsonList(list, "providers");
@@ -236,7 +258,8 @@ QCoro::Task<std::string> CoreController::updateExternalProvider(const std::strin
     return textCall(ActionMethod::updateExternalProvider, name);
 }
 
-QCoro::Task<std::string> CoreController::sideLoadExternalProvider(const std::string& content, const std::string& name)
+QCoro::Task<std::string> CoreController::sideLoadExternalProvider(
+    const std::string& content, const std::string& name)
 {
     Json request = Json::object();
     request["providerName"] = name;
@@ -244,15 +267,30 @@ QCoro::Task<std::string> CoreController::sideLoadExternalProvider(const std::str
     return textCall(ActionMethod::sideLoadExternalProvider, request.dump());
 }
 
-void CoreController::startLog() { call(ActionMethod::startLog, nullptr, ReplyKind::any); }
+void CoreController::startLog()
+{
+    call(ActionMethod::startLog, nullptr, ReplyKind::any);
+}
 
-void CoreController::stopLog() { call(ActionMethod::stopLog, nullptr, ReplyKind::boolean); }
+void CoreController::stopLog()
+{
+    call(ActionMethod::stopLog, nullptr, ReplyKind::boolean);
+}
 
-QCoro::Task<bool> CoreController::startListener() { return boolCall(ActionMethod::startListener); }
+QCoro::Task<bool> CoreController::startListener()
+{
+    return boolCall(ActionMethod::startListener);
+}
 
-QCoro::Task<bool> CoreController::stopListener() { return boolCall(ActionMethod::stopListener); }
+QCoro::Task<bool> CoreController::stopListener()
+{
+    return boolCall(ActionMethod::stopListener);
+}
 
-QCoro::Task<> CoreController::crash() { co_await boolCall(ActionMethod::crash); }
+QCoro::Task<> CoreController::crash()
+{
+    co_await boolCall(ActionMethod::crash);
+}
 
 QCoro::Task<std::string> CoreController::setupConfig(SetupParams params, std::function<void()> preloadInvoke)
 {

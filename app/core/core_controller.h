@@ -3,10 +3,10 @@
 #include "common/files/app_path.h"
 #include "core/core_handler_interface.h"
 #include "core/core_log.h"
-#include "models/proxies_data.h"
 #include "models/change_proxy_params.h"
 #include "models/delay.h"
 #include "models/external_provider.h"
+#include "models/proxies_data.h"
 #include "models/setup_params.h"
 #include "models/tracker_info.h"
 #include "models/traffic.h"
@@ -40,8 +40,8 @@ public:
     static constexpr const char* kGeoAssetPrefix = ":/assets/data/";
     static const std::vector<QString>& geoDataFiles();
 
-    CoreController(CoreHandlerInterface& handler, const AppPath& paths, QString geoAssetPrefix = kGeoAssetPrefix,
-                   CoreLogSink log = consoleCoreLog());
+    CoreController(CoreHandlerInterface& handler, const AppPath& paths,
+        QString geoAssetPrefix = kGeoAssetPrefix, CoreLogSink log = consoleCoreLog());
 
     // The app's one instance, on CoreService::instance().
     static CoreController& instance();
@@ -90,7 +90,7 @@ public:
 
 private:
     QCoro::Task<std::optional<ActionResult>> call(ActionMethod method, Json data, ReplyKind kind,
-                                                  std::optional<std::chrono::milliseconds> timeout = {});
+        std::optional<std::chrono::milliseconds> timeout = {});
     QCoro::Task<std::string> textCall(ActionMethod method, Json data);
     QCoro::Task<bool> boolCall(ActionMethod method, Json data = nullptr);
     QCoro::Task<Traffic> trafficCall(ActionMethod method, bool onlyProxy);

@@ -5,9 +5,10 @@
 namespace quenzit {
 
 CoreEventManager::CoreEventManager(TimerSource& timers, CoreLogSink log, const Clock& clock)
-    : timers_(timers), log_(std::move(log)), clock_(clock)
-{
-}
+    : timers_(timers)
+    , log_(std::move(log))
+    , clock_(clock)
+{ }
 
 CoreEventManager& CoreEventManager::instance()
 {
@@ -25,7 +26,10 @@ void CoreEventManager::sendEvent(CoreEvent event)
     });
 }
 
-void CoreEventManager::addListener(CoreEventListener* listener) { listeners_.push_back(listener); }
+void CoreEventManager::addListener(CoreEventListener* listener)
+{
+    listeners_.push_back(listener);
+}
 
 void CoreEventManager::removeListener(CoreEventListener* listener)
 {
@@ -47,8 +51,8 @@ void CoreEventManager::deliverNext()
         try {
             deliver(event, *listener);
         } catch (const std::exception& error) {
-            log_(LogLevel::error, "Failed to handle kernel event " + std::string(enumName(event.type)) + ": " +
-                                      error.what());
+            log_(LogLevel::error,
+                "Failed to handle kernel event " + std::string(enumName(event.type)) + ": " + error.what());
         }
     }
 }

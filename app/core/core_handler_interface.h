@@ -25,8 +25,9 @@ public:
     // Waits at most 10 s for the kernel connection, then for the reply at most `timeout`
     // (180 s when none). Null when either wait runs out or the kernel is shut down meanwhile;
     // never throws for channel trouble.
-    virtual QCoro::Task<std::optional<ActionResult>> invokeGuarded(ActionMethod method, Json data, ReplyKind kind,
-                                                                   std::optional<std::chrono::milliseconds> timeout = {}) = 0;
+    virtual QCoro::Task<std::optional<ActionResult>> invokeGuarded(
+        ActionMethod method, Json data, ReplyKind kind, std::optional<std::chrono::milliseconds> timeout = {})
+        = 0;
 
     // True while the kernel is connected.
     virtual bool isConnected() const = 0;

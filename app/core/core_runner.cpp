@@ -1,7 +1,7 @@
 #include "core/core_runner.h"
 
-#include "common/time/completer.h"
 #include "common/http/request.h"
+#include "common/time/completer.h"
 #include "common/time/wait_until.h"
 #include "models/core_event.h"
 
@@ -26,18 +26,21 @@ void CoreRunner::ProcessDeleter::operator()(QProcess* process) const
 }
 
 CoreRunner::CoreRunner(Collaborators c)
-    : service_(c.service), events_(c.events), system_(c.system), helper_(c.helper), paths_(c.paths),
-      timers_(c.timers), log_(std::move(c.log))
-{
-}
+    : service_(c.service)
+    , events_(c.events)
+    , system_(c.system)
+    , helper_(c.helper)
+    , paths_(c.paths)
+    , timers_(c.timers)
+    , log_(std::move(c.log))
+{ }
 
 CoreRunner::~CoreRunner() = default;
 
 CoreRunner& CoreRunner::instance()
 {
-    static CoreRunner runner(Collaborators{CoreService::instance(), CoreEventManager::instance(), System::instance(),
-                                           Request::instance(), AppPath::instance(), qtTimerSource(),
-                                           consoleCoreLog()});
+    static CoreRunner runner(Collaborators {CoreService::instance(), CoreEventManager::instance(),
+        System::instance(), Request::instance(), AppPath::instance(), qtTimerSource(), consoleCoreLog()});
     return runner;
 }
 
@@ -88,17 +91,18 @@ QCoro::Task<bool> CoreRunner::startChild()
     std::unique_ptr<QProcess, ProcessDeleter> child(new QProcess());
     child->setStandardOutputFile(QProcess::nullDevice());
     errorDecoder_.resetState();
-    QObject::connect(child.get(), &QProcess::readyReadStandardError, child.get(), [this] { logErrorOutput(); });
+    QObject::connect(
+        child.get(), &QProcess::readyReadStandardError, child.get(), [this] { logErrorOutput(); });
 
     Completer<std::optional<QString>> started;
     QObject::connect(child.get(), &QProcess::started, child.get(),
-                     [started]() mutable { started.safeComplete(std::nullopt); });
+        [started]() mutable { started.safeComplete(std::nullopt); });
     QProcess* raw = child.get();
     QObject::connect(child.get(), &QProcess::errorOccurred, child.get(),
-                     [started, raw](QProcess::ProcessError error) mutable {
-                         if (error == QProcess::FailedToStart)
-                             started.safeComplete(raw->errorString());
-                     });
+        [started, raw](QProcess::ProcessError error) mutable {
+            if (error == QProcess::FailedToStart)
+                started.safeComplete(raw->errorString());
+        });
     process_ = std::move(child);
     raw->start(paths_.corePath(), {QString::fromStdString(service_.transport().pipeName())});
 
@@ -110,7 +114,7 @@ QCoro::Task<bool> CoreRunner::startChild()
         process_.reset();
     lastFailure_ = "Failed to start core process: " + error->toStdString();
     log_(LogLevel::error, lastFailure_);
-    events_.sendEvent(CoreEvent{CoreEventType::crash, "core done"});
+    events_.sendEvent(CoreEvent {CoreEventType::crash, "core done"});
     co_return false;
 }
 
@@ -152,7 +156,8 @@ QCoro::Task<bool> CoreRunner::shutdown(bool isUser)
     auto waiting = waitUntil(timers_, disconnected, kDisconnectLimit, kPollInterval);
     const bool done = co_await std::move(waiting);
     if (!done)
-        log_(LogLevel::warning, "Core did not disconnect within " + std::to_string(kDisconnectLimit.count()) + " ms");
+        log_(LogLevel::warning,
+            "Core did not disconnect within " + std::to_string(kDisconnectLimit.count()) + " ms");
     co_return done;
 }
 

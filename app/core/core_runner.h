@@ -26,10 +26,10 @@ namespace quenzit {
 // ends the start as failed instead of leaving the app waiting for good.
 class CoreRunner {
 public:
-    static constexpr std::chrono::milliseconds kReadyLimit{10000};
-    static constexpr std::chrono::milliseconds kConnectLimit{20000};
-    static constexpr std::chrono::milliseconds kDisconnectLimit{5000};
-    static constexpr std::chrono::milliseconds kPollInterval{50};
+    static constexpr std::chrono::milliseconds kReadyLimit {10000};
+    static constexpr std::chrono::milliseconds kConnectLimit {20000};
+    static constexpr std::chrono::milliseconds kDisconnectLimit {5000};
+    static constexpr std::chrono::milliseconds kPollInterval {50};
 
     struct Collaborators {
         CoreService& service;
@@ -78,7 +78,7 @@ private:
     TimerSource& timers_;
     CoreLogSink log_;
     std::unique_ptr<QProcess, ProcessDeleter> process_;
-    QStringDecoder errorDecoder_{QStringDecoder::Utf8};
+    QStringDecoder errorDecoder_ {QStringDecoder::Utf8};
     std::string lastFailure_;
 };
 

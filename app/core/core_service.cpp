@@ -6,22 +6,19 @@
 #include "core/pipe_name.h"
 #include "models/action.h"
 
-
 #include <stdexcept>
 
 namespace quenzit {
-namespace {
-
-} // namespace
+namespace { } // namespace
 
 CoreService::CoreService(Collaborators collaborators, std::string pipeName)
-    : bridge_(collaborators.bridge),
-      events_(collaborators.events),
-      timers_(collaborators.timers),
-      clock_(collaborators.clock),
-      log_(std::move(collaborators.log)),
-      transport_(bridge_, std::move(pipeName), log_),
-      utf8_(QStringDecoder::Utf8)
+    : bridge_(collaborators.bridge)
+    , events_(collaborators.events)
+    , timers_(collaborators.timers)
+    , clock_(collaborators.clock)
+    , log_(std::move(collaborators.log))
+    , transport_(bridge_, std::move(pipeName), log_)
+    , utf8_(QStringDecoder::Utf8)
 {
     initServer();
 }
@@ -45,8 +42,8 @@ CoreService& CoreService::instance()
             IpcBridgeLibrary* library = IpcBridgeLibrary::loaded();
             if (!library)
                 throw std::logic_error("the pipe-server library is not loaded");
-            return Collaborators{*library, CoreEventManager::instance(), qtTimerSource(), systemClock(),
-                                 consoleCoreLog()};
+            return Collaborators {
+                *library, CoreEventManager::instance(), qtTimerSource(), systemClock(), consoleCoreLog()};
         }(),
         windowsPipeName());
     return service;
@@ -59,7 +56,7 @@ QCoro::Task<> CoreService::initServer()
     if (alive.expired() || !ready)
         co_return;
     transport_.setOnDisconnected([this] {
-        events_.sendEvent(CoreEvent{CoreEventType::crash, "core done"});
+        events_.sendEvent(CoreEvent {CoreEventType::crash, "core done"});
         shutdownCompleter_.safeComplete(true);
     });
     transport_.setDataHandler([this](const QByteArray& payload) { handlePayload(payload); });
@@ -86,8 +83,8 @@ std::string CoreService::makeRequestId(ActionMethod method) const
     return std::string(enumName(method)) + "#" + Utils(clock_).id();
 }
 
-QCoro::Task<std::optional<ActionResult>> CoreService::invokeGuarded(ActionMethod method, Json data, ReplyKind kind,
-                                                                    std::optional<std::chrono::milliseconds> timeout)
+QCoro::Task<std::optional<ActionResult>> CoreService::invokeGuarded(
+    ActionMethod method, Json data, ReplyKind kind, std::optional<std::chrono::milliseconds> timeout)
 {
     if (!isConnected()) {
         std::weak_ptr<int> alive = alive_;
@@ -101,13 +98,13 @@ QCoro::Task<std::optional<ActionResult>> CoreService::invokeGuarded(ActionMethod
             expired->settle(false);
         });
         connectWaits_.push_back(wait);
-        const bool connected = co_await ConnectAwaiter{wait.get()};
+        const bool connected = co_await ConnectAwaiter {wait.get()};
         if (alive.expired())
             co_return std::nullopt;
         if (!connected) {
-            log_(LogLevel::error, "Invoke pre " + std::string(enumName(method)) +
-                                      " timeout no kernel connection within " +
-                                      std::to_string(kConnectTimeout.count()) + " ms");
+            log_(LogLevel::error,
+                "Invoke pre " + std::string(enumName(method)) + " timeout no kernel connection within "
+                    + std::to_string(kConnectTimeout.count()) + " ms");
             co_return std::nullopt;
         }
     }
@@ -116,18 +113,18 @@ QCoro::Task<std::optional<ActionResult>> CoreService::invokeGuarded(ActionMethod
     co_return result;
 }
 
-QCoro::Task<std::optional<ActionResult>> CoreService::invoke(ActionMethod method, Json data, ReplyKind kind,
-                                                             std::optional<std::chrono::milliseconds> timeout)
+QCoro::Task<std::optional<ActionResult>> CoreService::invoke(
+    ActionMethod method, Json data, ReplyKind kind, std::optional<std::chrono::milliseconds> timeout)
 {
     const std::string id = makeRequestId(method);
     Completer<std::optional<ActionResult>> completer;
     const std::uint64_t sequence = nextSequence_++;
-    pending_.emplace(sequence, PendingCall{id, kind, completer});
+    pending_.emplace(sequence, PendingCall {id, kind, completer});
     pendingIndex_.emplace(id, sequence);
     // The call yields null at its limit; its entry stays 300 ms longer, so a late reply finds it.
-    schedule(clock_.monotonicNow() + timeout.value_or(kDefaultCallTimeout), Deadline{sequence, false});
+    schedule(clock_.monotonicNow() + timeout.value_or(kDefaultCallTimeout), Deadline {sequence, false});
 
-    transport_.send(toJson(Action{method, std::move(data), id}).dump());
+    transport_.send(toJson(Action {method, std::move(data), id}).dump());
 
     auto reply = completer.future();
     std::optional<ActionResult> result = co_await std::move(reply);
@@ -147,8 +144,10 @@ void CoreService::armDeadlineTimer()
     deadlineTimer_.reset();
     if (deadlines_.empty())
         return;
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadlines_.begin()->first - clock_.monotonicNow());
-    deadlineTimer_ = timers_.startSingleShot(std::max(wait, std::chrono::milliseconds(0)), [this] { fireDeadlines(); });
+    const auto wait
+        = std::chrono::ceil<std::chrono::milliseconds>(deadlines_.begin()->first - clock_.monotonicNow());
+    deadlineTimer_
+        = timers_.startSingleShot(std::max(wait, std::chrono::milliseconds(0)), [this] { fireDeadlines(); });
 }
 
 void CoreService::fireDeadlines()
@@ -165,7 +164,7 @@ void CoreService::fireDeadlines()
             pending_.erase(it);
             continue;
         }
-        deadlines_.emplace(when + kCleanupDelay, Deadline{deadline.sequence, true});
+        deadlines_.emplace(when + kCleanupDelay, Deadline {deadline.sequence, true});
         // Completing resumes the caller, which may start calls and touch the table.
         auto completer = it->second.completer;
         completer.safeComplete(std::nullopt);

@@ -12,12 +12,12 @@
 
 #include <chrono>
 #include <coroutine>
-#include <vector>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace quenzit {
 
@@ -27,9 +27,9 @@ class CoreService final : public CoreHandlerInterface {
 public:
     // Messages this long (UTF-16 code units, after trimming) are decoded on a worker thread.
     static constexpr qsizetype kWorkerDecodeThreshold = 51200;
-    static constexpr std::chrono::milliseconds kConnectTimeout{10000};
-    static constexpr std::chrono::milliseconds kDefaultCallTimeout{180000};
-    static constexpr std::chrono::milliseconds kCleanupDelay{300};
+    static constexpr std::chrono::milliseconds kConnectTimeout {10000};
+    static constexpr std::chrono::milliseconds kDefaultCallTimeout {180000};
+    static constexpr std::chrono::milliseconds kCleanupDelay {300};
 
     struct Collaborators {
         IpcBridge& bridge;
@@ -47,12 +47,12 @@ public:
     static CoreService& instance();
 
     QCoro::Task<std::optional<ActionResult>> invokeGuarded(ActionMethod method, Json data, ReplyKind kind,
-                                                           std::optional<std::chrono::milliseconds> timeout = {}) override;
+        std::optional<std::chrono::milliseconds> timeout = {}) override;
     bool isConnected() const override { return transport_.connectedCompleter().isCompleted(); }
 
     // Sends one request and waits for its reply (no connection wait of its own).
     QCoro::Task<std::optional<ActionResult>> invoke(ActionMethod method, Json data, ReplyKind kind,
-                                                    std::optional<std::chrono::milliseconds> timeout = {});
+        std::optional<std::chrono::milliseconds> timeout = {});
 
     // Completes the matching waiting call, or raises the event a reply with the empty id carries.
     void handleResult(const ActionResult& result);
@@ -126,7 +126,7 @@ private:
     CoreLogSink log_;
     IPCCoreTransport transport_;
     QStringDecoder utf8_;
-    std::map<std::uint64_t, PendingCall> pending_;            // in insertion order
+    std::map<std::uint64_t, PendingCall> pending_; // in insertion order
     std::unordered_map<std::string, std::uint64_t> pendingIndex_;
     std::uint64_t nextSequence_ = 0;
     // One timer for all calls, armed for the earliest deadline: a timer per call would cost the

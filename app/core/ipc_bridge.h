@@ -17,7 +17,8 @@ public:
 
     virtual ~IpcBridge() = default;
 
-    virtual std::optional<std::string> restartIpcServer(const std::string& pipeName, FrameHandler handler) = 0;
+    virtual std::optional<std::string> restartIpcServer(const std::string& pipeName, FrameHandler handler)
+        = 0;
     virtual std::optional<std::string> sendIpcMessage(const QByteArray& message) = 0;
     virtual void stopIpcServer() = 0;
 };

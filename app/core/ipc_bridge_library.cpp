@@ -23,8 +23,9 @@ struct IpcBridgeLibrary::Sink {
     {
         auto* sink = static_cast<Sink*>(context);
         QByteArray bytes(reinterpret_cast<const char*>(frame), qsizetype(size));
-        QMetaObject::invokeMethod(&sink->receiver, [sink, bytes = std::move(bytes)] { sink->handler(bytes); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &sink->receiver, [sink, bytes = std::move(bytes)] { sink->handler(bytes); },
+            Qt::QueuedConnection);
     }
 };
 
@@ -45,9 +46,15 @@ std::optional<std::string> errorText(const char* error)
 
 } // namespace
 
-QString IpcBridgeLibrary::defaultFileName() { return QStringLiteral("IpcBridge"); }
+QString IpcBridgeLibrary::defaultFileName()
+{
+    return QStringLiteral("IpcBridge");
+}
 
-std::int32_t IpcBridgeLibrary::expectedContentHash() { return QUENZIT_IPC_BRIDGE_HASH; }
+std::int32_t IpcBridgeLibrary::expectedContentHash()
+{
+    return QUENZIT_IPC_BRIDGE_HASH;
+}
 
 IpcBridgeLibrary::LoadResult IpcBridgeLibrary::load(const QString& fileName, std::int32_t expectedHash)
 {
@@ -72,22 +79,29 @@ IpcBridgeLibrary::LoadResult IpcBridgeLibrary::load(const QString& fileName, std
 
     const std::int32_t hash = api->contentHash();
     if (hash != expectedHash) {
-        return {nullptr, "the pipe-server library does not match this build (content hash " + std::to_string(hash) +
-                             ", expected " + std::to_string(expectedHash) + ")"};
+        return {nullptr,
+            "the pipe-server library does not match this build (content hash " + std::to_string(hash)
+                + ", expected " + std::to_string(expectedHash) + ")"};
     }
     if (const char* error = api->initApp())
         return {nullptr, std::string("the pipe-server library failed to start: ") + error};
     return {std::unique_ptr<IpcBridgeLibrary>(new IpcBridgeLibrary(std::move(library), std::move(api))), {}};
 }
 
-IpcBridgeLibrary* IpcBridgeLibrary::loaded() { return loadedLibrary().get(); }
+IpcBridgeLibrary* IpcBridgeLibrary::loaded()
+{
+    return loadedLibrary().get();
+}
 
-void IpcBridgeLibrary::setLoaded(std::unique_ptr<IpcBridgeLibrary> library) { loadedLibrary() = std::move(library); }
+void IpcBridgeLibrary::setLoaded(std::unique_ptr<IpcBridgeLibrary> library)
+{
+    loadedLibrary() = std::move(library);
+}
 
 IpcBridgeLibrary::IpcBridgeLibrary(std::unique_ptr<QLibrary> library, std::unique_ptr<Api> api)
-    : library_(std::move(library)), api_(std::move(api))
-{
-}
+    : library_(std::move(library))
+    , api_(std::move(api))
+{ }
 
 IpcBridgeLibrary::~IpcBridgeLibrary()
 {
@@ -95,7 +109,8 @@ IpcBridgeLibrary::~IpcBridgeLibrary()
     // The library stays mapped: its threads are gone, but Qt may still hold its metadata.
 }
 
-std::optional<std::string> IpcBridgeLibrary::restartIpcServer(const std::string& pipeName, FrameHandler handler)
+std::optional<std::string> IpcBridgeLibrary::restartIpcServer(
+    const std::string& pipeName, FrameHandler handler)
 {
     // Stop first, so no frame of the old server reaches the new handler.
     api_->stop();
@@ -106,7 +121,8 @@ std::optional<std::string> IpcBridgeLibrary::restartIpcServer(const std::string&
 
 std::optional<std::string> IpcBridgeLibrary::sendIpcMessage(const QByteArray& message)
 {
-    return errorText(api_->send(reinterpret_cast<const uint8_t*>(message.constData()), size_t(message.size())));
+    return errorText(
+        api_->send(reinterpret_cast<const uint8_t*>(message.constData()), size_t(message.size())));
 }
 
 void IpcBridgeLibrary::stopIpcServer()

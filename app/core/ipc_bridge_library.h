@@ -19,7 +19,7 @@ class IpcBridgeLibrary final : public IpcBridge {
 public:
     struct LoadResult {
         std::unique_ptr<IpcBridgeLibrary> library; // null on failure
-        std::string error;                         // why loading failed, for the start-up error screen
+        std::string error; // why loading failed, for the start-up error screen
     };
 
     // "IpcBridge" through the platform's library search.
@@ -28,8 +28,8 @@ public:
     static std::int32_t expectedContentHash();
 
     // Loads the library, checks its hash and every entry point, then runs initApp once.
-    static LoadResult load(const QString& fileName = defaultFileName(),
-                           std::int32_t expectedHash = expectedContentHash());
+    static LoadResult load(
+        const QString& fileName = defaultFileName(), std::int32_t expectedHash = expectedContentHash());
 
     // The library `main` loaded for this run, or null before that.
     static IpcBridgeLibrary* loaded();

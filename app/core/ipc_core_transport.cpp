@@ -3,9 +3,10 @@
 namespace quenzit {
 
 IPCCoreTransport::IPCCoreTransport(IpcBridge& bridge, std::string pipeName, CoreLogSink log)
-    : bridge_(bridge), pipeName_(std::move(pipeName)), log_(std::move(log))
-{
-}
+    : bridge_(bridge)
+    , pipeName_(std::move(pipeName))
+    , log_(std::move(log))
+{ }
 
 IPCCoreTransport::~IPCCoreTransport()
 {
@@ -16,7 +17,8 @@ IPCCoreTransport::~IPCCoreTransport()
 QCoro::Task<bool> IPCCoreTransport::init()
 {
     reading_ = true;
-    if (auto error = bridge_.restartIpcServer(pipeName_, [this](const QByteArray& frame) { handleFrame(frame); })) {
+    if (auto error
+        = bridge_.restartIpcServer(pipeName_, [this](const QByteArray& frame) { handleFrame(frame); })) {
         reading_ = false;
         log_(LogLevel::error, "Failed to start IPC server: " + *error);
         co_return false;
@@ -56,7 +58,10 @@ void IPCCoreTransport::flushOutbox()
     }
 }
 
-void IPCCoreTransport::disconnected() { connected_ = Completer<bool>(); }
+void IPCCoreTransport::disconnected()
+{
+    connected_ = Completer<bool>();
+}
 
 void IPCCoreTransport::close()
 {

@@ -66,8 +66,8 @@ private:
     std::function<void()> onDisconnected_;
     std::function<void()> onConnected_;
     DataHandler dataHandler_;
-    std::deque<QByteArray> unread_;  // payloads before the data handler is set
-    std::deque<QByteArray> outbox_;  // messages waiting for the kernel to connect
+    std::deque<QByteArray> unread_; // payloads before the data handler is set
+    std::deque<QByteArray> outbox_; // messages waiting for the kernel to connect
 };
 
 } // namespace quenzit

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/preferences.h"
 #include "core/migration.h"
+#include "core/preferences.h"
 #include "database/database.h"
 
 namespace quenzit {

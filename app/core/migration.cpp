@@ -1,7 +1,7 @@
 #include "core/migration.h"
 
-#include "common/log/common_print.h"
 #include "common/ids/snowflake.h"
+#include "common/log/common_print.h"
 #include "core/old_settings_conversion.h"
 
 #include <QCoro/QCoroFuture>
@@ -17,24 +17,23 @@ namespace {
 // The converted data, or the failure's message: errors cross the thread as data.
 using ConversionOutcome = std::variant<MigrationData, std::string>;
 
-QFuture<ConversionOutcome> convertOnWorker(Json map, ConversionHomes homes, Migration::IdSource newId,
-    const Clock& clock)
+QFuture<ConversionOutcome> convertOnWorker(
+    Json map, ConversionHomes homes, Migration::IdSource newId, const Clock& clock)
 {
-    return QtConcurrent::run(
-        [map = std::move(map), homes = std::move(homes), newId = std::move(newId), &clock]() mutable
-        -> ConversionOutcome {
-            try {
-                if (!newId) {
-                    // A generator that lives on this worker only; start-up makes no other ids
-                    // while it waits for the conversion.
-                    auto generator = std::make_shared<Snowflake>(systemClock());
-                    newId = [generator] { return generator->id(); };
-                }
-                return convertOldSettings(std::move(map), homes, newId, clock);
-            } catch (const std::exception& error) {
-                return std::string(error.what());
+    return QtConcurrent::run([map = std::move(map), homes = std::move(homes), newId = std::move(newId),
+                                 &clock]() mutable -> ConversionOutcome {
+        try {
+            if (!newId) {
+                // A generator that lives on this worker only; start-up makes no other ids
+                // while it waits for the conversion.
+                auto generator = std::make_shared<Snowflake>(systemClock());
+                newId = [generator] { return generator->id(); };
             }
-        });
+            return convertOldSettings(std::move(map), homes, newId, clock);
+        } catch (const std::exception& error) {
+            return std::string(error.what());
+        }
+    });
 }
 
 bool holdsValue(const Json& map, std::string_view key)
@@ -50,13 +49,12 @@ Migration::Migration(Preferences& preferences, const AppPath& appPath, const Clo
     , appPath_(appPath)
     , clock_(clock)
     , newId_(std::move(newId))
-{
-}
+{ }
 
 QCoro::Task<MigrationData> Migration::oldToNowTask(Json map)
 {
     const QString home = appPath_.homeDirPath();
-    ConversionHomes homes { .source = home, .target = home };
+    ConversionHomes homes {.source = home, .target = home};
     QFuture<ConversionOutcome> converting = convertOnWorker(std::move(map), std::move(homes), newId_, clock_);
     ConversionOutcome outcome = co_await converting;
     if (auto* message = std::get_if<std::string>(&outcome))
@@ -84,7 +82,8 @@ QCoro::Task<Config> Migration::migrationIfNeeded(std::optional<Json> map, Callba
             // Unreadable current settings that carry an old section name are old settings that an
             // interrupted migration stored under the current version.
             if (!holdsValue(*map, "proxiesStyle")) {
-                commonPrint().log(std::string("Stored settings unreadable: ") + error.what(), LogLevel::error);
+                commonPrint().log(
+                    std::string("Stored settings unreadable: ") + error.what(), LogLevel::error);
                 throw LocalDataDamagedError();
             }
         }
@@ -121,7 +120,7 @@ void migrateThemeModeToSystem(std::optional<Json>& map)
         return;
     const auto theme = map->find("themeProps");
     if (theme == map->end() || theme->is_null()) {
-        (*map)["themeProps"] = Json { { "themeMode", "system" } };
+        (*map)["themeProps"] = Json {{"themeMode", "system"}};
         return;
     }
     if (!theme->is_object())

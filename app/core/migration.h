@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/files/app_path.h"
-#include "common/time/clock.h"
 #include "common/json/json_reader.h"
+#include "common/time/clock.h"
 #include "core/preferences.h"
 #include "models/config.h"
 #include "models/migration_data.h"
@@ -21,7 +21,9 @@ namespace quenzit {
 class LocalDataDamagedError : public std::runtime_error {
 public:
     static constexpr const char* kMessage = "Local data is damaged. A reset is required to fix this issue.";
-    LocalDataDamagedError() : std::runtime_error(kMessage) {}
+    LocalDataDamagedError()
+        : std::runtime_error(kMessage)
+    { }
 };
 
 // Converting older stored data failed; the message is the failure's own.

@@ -73,7 +73,8 @@ AppPath pathsUnder(const QString& home)
     return AppPath(std::move(folders), [] { return std::string(); });
 }
 
-ProfileRuleLink makeLink(std::optional<std::int64_t> profileId, std::int64_t ruleId, std::optional<RuleScene> scene)
+ProfileRuleLink makeLink(
+    std::optional<std::int64_t> profileId, std::int64_t ruleId, std::optional<RuleScene> scene)
 {
     ProfileRuleLink link;
     link.profileId = profileId;
@@ -89,8 +90,7 @@ public:
         , target_(pathsUnder(homes.target))
         , newId_(newId)
         , clock_(clock)
-    {
-    }
+    { }
 
     MigrationData run(Json map)
     {
@@ -199,13 +199,15 @@ private:
         map["rules"] = std::move(converted);
     }
 
-    void convertOverwrite(Json& profile, const Json& overwrite, std::int64_t profileId, const std::string& path)
+    void convertOverwrite(
+        Json& profile, const Json& overwrite, std::int64_t profileId, const std::string& path)
     {
         if (const Json* standard = presentValue(overwrite, "standardOverwrite")) {
             requireJsonObject(*standard, path + ".standardOverwrite");
             Json added = listOrEmpty(*standard, "addedRules", path + ".standardOverwrite.addedRules");
             for (std::size_t i = 0; i < added.size(); ++i) {
-                Rule rule = readOldRule(added[i], path + ".standardOverwrite.addedRules[" + std::to_string(i) + "]");
+                Rule rule = readOldRule(
+                    added[i], path + ".standardOverwrite.addedRules[" + std::to_string(i) + "]");
                 data_.links.push_back(makeLink(profileId, rule.id, RuleScene::added));
                 data_.rules.push_back(std::move(rule));
             }
@@ -215,7 +217,8 @@ private:
                 for (const Json& oldId : *disabled) {
                     const Json ruleId = mappedOrNull(oldId);
                     if (!ruleId.is_null()) {
-                        data_.links.push_back(makeLink(profileId, ruleId.get<std::int64_t>(), RuleScene::disabled));
+                        data_.links.push_back(
+                            makeLink(profileId, ruleId.get<std::int64_t>(), RuleScene::disabled));
                     }
                 }
             }
@@ -244,7 +247,8 @@ private:
             const std::string oldId = id->get<std::string>();
             const std::int64_t profileId = mapId(oldId);
             entry["id"] = profileId;
-            if (const Json* overwrite = presentValue(entry, "overwrite"); overwrite && overwrite->is_object()) {
+            if (const Json* overwrite = presentValue(entry, "overwrite");
+                overwrite && overwrite->is_object()) {
                 const Json copy = *overwrite;
                 convertOverwrite(entry, copy, profileId, path + ".overwrite");
             }
@@ -268,8 +272,8 @@ private:
 
 } // namespace
 
-MigrationData convertOldSettings(Json map, const ConversionHomes& homes, const std::function<std::int64_t()>& newId,
-    const Clock& clock)
+MigrationData convertOldSettings(
+    Json map, const ConversionHomes& homes, const std::function<std::int64_t()>& newId, const Clock& clock)
 {
     return Converter(homes, newId, clock).run(std::move(map));
 }

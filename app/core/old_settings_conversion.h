@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/time/clock.h"
 #include "common/json/json_reader.h"
+#include "common/time/clock.h"
 #include "models/migration_data.h"
 
 #include <QString>
@@ -30,7 +30,7 @@ struct ConversionHomes {
 // Runs on a worker thread: it touches nothing but its arguments and the files under the homes.
 // Raises on a malformed entry the conversion cannot skip, on a file that cannot be written and
 // on a profile the profile reader rejects.
-MigrationData convertOldSettings(Json map, const ConversionHomes& homes, const std::function<std::int64_t()>& newId,
-    const Clock& clock);
+MigrationData convertOldSettings(
+    Json map, const ConversionHomes& homes, const std::function<std::int64_t()>& newId, const Clock& clock);
 
 } // namespace quenzit

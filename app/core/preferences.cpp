@@ -1,7 +1,7 @@
 #include "core/preferences.h"
 
-#include "common/log/common_print.h"
 #include "common/json/json_decode.h"
+#include "common/log/common_print.h"
 #include "common/preferences/json_file_preferences_store.h"
 
 namespace quenzit {
@@ -9,8 +9,7 @@ namespace quenzit {
 Preferences::Preferences(std::unique_ptr<PreferencesStore> store, CredentialStore& credentials)
     : store_(std::move(store))
     , credentials_(credentials)
-{
-}
+{ }
 
 std::optional<Json> Preferences::readObject(std::string_view key) const
 {
@@ -23,8 +22,7 @@ std::optional<Json> Preferences::readObject(std::string_view key) const
         Json json = decodeJson(*text);
         if (json.is_object())
             return json;
-    } catch (const JsonDecodeError&) {
-    }
+    } catch (const JsonDecodeError&) { }
     commonPrint().log("Stored \"" + std::string(key) + "\" is not a JSON object", LogLevel::warning);
     return std::nullopt;
 }
@@ -39,7 +37,8 @@ bool Preferences::saveConfig(const Config& config)
     if (!store_)
         return false;
     if (!saveDavPassword(config.davProps, credentials_)) {
-        commonPrint().log("Settings not saved: the credential store refused the WebDAV password", LogLevel::error);
+        commonPrint().log(
+            "Settings not saved: the credential store refused the WebDAV password", LogLevel::error);
         return false;
     }
     return store_->setString(kConfigKey, toJson(config).dump());

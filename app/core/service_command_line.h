@@ -28,7 +28,10 @@ QString installParameters(const QString& helperPath, WindowsHelperServiceStatus 
 QString runasLogLine(const QString& program, const QString& parameters, std::intptr_t result);
 
 // ShellExecuteW reports success with a value above 32.
-constexpr bool runasAccepted(std::intptr_t result) { return result > 32; }
+constexpr bool runasAccepted(std::intptr_t result)
+{
+    return result > 32;
+}
 
 } // namespace service_command_line
 } // namespace quenzit

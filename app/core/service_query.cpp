@@ -10,11 +10,13 @@
 
 namespace quenzit {
 
-ProcessServiceQuery::ProcessServiceQuery(TimerSource& timers, QString program, QProcessEnvironment environment,
-                                         std::chrono::milliseconds limit)
-    : timers_(timers), program_(std::move(program)), environment_(std::move(environment)), limit_(limit)
-{
-}
+ProcessServiceQuery::ProcessServiceQuery(
+    TimerSource& timers, QString program, QProcessEnvironment environment, std::chrono::milliseconds limit)
+    : timers_(timers)
+    , program_(std::move(program))
+    , environment_(std::move(environment))
+    , limit_(limit)
+{ }
 
 QCoro::Task<ServiceQueryOutput> ProcessServiceQuery::query()
 {
@@ -26,18 +28,17 @@ QCoro::Task<ServiceQueryOutput> ProcessServiceQuery::query()
 
     // Empty while running; the outcome, or the start error, once it has ended.
     Completer<std::optional<QString>> ended;
-    QObject::connect(process, &QProcess::finished, process, [ended](int, QProcess::ExitStatus) mutable {
-        ended.safeComplete(std::nullopt);
-    });
-    QObject::connect(process, &QProcess::errorOccurred, process, [ended, process](QProcess::ProcessError error) mutable {
-        if (error == QProcess::FailedToStart)
-            ended.safeComplete(process->errorString());
-    });
+    QObject::connect(process, &QProcess::finished, process,
+        [ended](int, QProcess::ExitStatus) mutable { ended.safeComplete(std::nullopt); });
+    QObject::connect(
+        process, &QProcess::errorOccurred, process, [ended, process](QProcess::ProcessError error) mutable {
+            if (error == QProcess::FailedToStart)
+                ended.safeComplete(process->errorString());
+        });
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
 
-    std::unique_ptr<Timer> limit = timers_.startSingleShot(limit_, [ended]() mutable {
-        ended.safeComplete(QStringLiteral("timed out"));
-    });
+    std::unique_ptr<Timer> limit = timers_.startSingleShot(
+        limit_, [ended]() mutable { ended.safeComplete(QStringLiteral("timed out")); });
     process->start(program_, service_command_line::queryArguments());
 
     auto waiting = ended.future();
@@ -51,7 +52,7 @@ QCoro::Task<ServiceQueryOutput> ProcessServiceQuery::query()
     if (failure) {
         // Hung: stop it and count the query as failed; deleteLater follows its end.
         process->kill();
-        co_return ServiceQueryOutput{-1, {}};
+        co_return ServiceQueryOutput {-1, {}};
     }
     ServiceQueryOutput result;
     result.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;

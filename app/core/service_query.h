@@ -2,9 +2,9 @@
 
 #include "common/time/timer_source.h"
 
+#include <QCoro/QCoroTask>
 #include <QProcessEnvironment>
 #include <QString>
-#include <QCoro/QCoroTask>
 
 #include <chrono>
 #include <stdexcept>
@@ -35,11 +35,11 @@ public:
 // `limit` and counts as failed (exit code -1).
 class ProcessServiceQuery final : public ServiceQuery {
 public:
-    static constexpr std::chrono::milliseconds kDefaultLimit{10000};
+    static constexpr std::chrono::milliseconds kDefaultLimit {10000};
 
     ProcessServiceQuery(TimerSource& timers, QString program = QStringLiteral("sc"),
-                        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(),
-                        std::chrono::milliseconds limit = kDefaultLimit);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(),
+        std::chrono::milliseconds limit = kDefaultLimit);
 
     QCoro::Task<ServiceQueryOutput> query() override;
 

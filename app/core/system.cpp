@@ -29,8 +29,7 @@ QCoro::Task<AuthorizeCode> System::authorizeCore()
         auto registering = windows_->registerService();
         if (co_await std::move(registering))
             co_return AuthorizeCode::success;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) { }
     co_return AuthorizeCode::error;
 }
 

@@ -10,7 +10,9 @@ namespace quenzit {
 // then answers false.
 class System {
 public:
-    explicit System(Windows* windows) : windows_(windows) {}
+    explicit System(Windows* windows)
+        : windows_(windows)
+    { }
 
     // The app's one instance, on Windows::instance().
     static System& instance();

@@ -10,25 +10,31 @@
 namespace quenzit {
 
 Windows::Windows(Collaborators c)
-    : shell_(c.shell), serviceQuery_(c.serviceQuery), helper_(c.helper), timers_(c.timers), paths_(c.paths),
-      log_(std::move(c.log))
-{
-}
+    : shell_(c.shell)
+    , serviceQuery_(c.serviceQuery)
+    , helper_(c.helper)
+    , timers_(c.timers)
+    , paths_(c.paths)
+    , log_(std::move(c.log))
+{ }
 
 Windows* Windows::instance()
 {
 #ifdef _WIN32
     static std::unique_ptr<WindowsShell> shell = makeShell32();
     static ProcessServiceQuery query(qtTimerSource());
-    static Windows windows(Collaborators{*shell, query, Request::instance(), qtTimerSource(), AppPath::instance(),
-                                         consoleCoreLog()});
+    static Windows windows(Collaborators {
+        *shell, query, Request::instance(), qtTimerSource(), AppPath::instance(), consoleCoreLog()});
     return &windows;
 #else
     return nullptr;
 #endif
 }
 
-bool Windows::isElevated() { return shell_.isUserAnAdmin(); }
+bool Windows::isElevated()
+{
+    return shell_.isUserAnAdmin();
+}
 
 QCoro::Task<WindowsHelperServiceStatus> Windows::checkService()
 {
@@ -68,7 +74,7 @@ QCoro::Task<bool> Windows::registerService()
     auto check = [this] { return checkService(); };
     auto checking = retry(timers_, notRunning, check, kChecks, kCheckInterval);
     const WindowsHelperServiceStatus last = co_await std::move(checking);
-    co_return accepted && last == WindowsHelperServiceStatus::running;
+    co_return accepted&& last == WindowsHelperServiceStatus::running;
 }
 
 } // namespace quenzit

@@ -18,8 +18,8 @@ namespace quenzit {
 // installation and elevated launches.
 class Windows {
 public:
-    static constexpr std::chrono::milliseconds kInstallSettle{300};
-    static constexpr std::chrono::milliseconds kCheckInterval{1000};
+    static constexpr std::chrono::milliseconds kInstallSettle {300};
+    static constexpr std::chrono::milliseconds kCheckInterval {1000};
     static constexpr int kChecks = 5;
 
     struct Collaborators {

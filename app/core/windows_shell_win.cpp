@@ -2,8 +2,8 @@
 
 #include "core/windows_shell.h"
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <stdexcept>
 #include <string>
@@ -13,7 +13,8 @@ namespace {
 
 class Shell32 final : public WindowsShell {
 public:
-    Shell32() : shell32_(LoadLibraryW(L"shell32.dll"))
+    Shell32()
+        : shell32_(LoadLibraryW(L"shell32.dll"))
     {
         if (!shell32_)
             throw std::runtime_error("shell32.dll cannot be loaded");
@@ -30,14 +31,14 @@ public:
     {
         const std::wstring file = program.toStdWString();
         const std::wstring params = parameters.toStdWString();
-        HINSTANCE result = shellExecute_(nullptr, L"runas", file.c_str(), params.c_str(), nullptr, SW_SHOWNORMAL);
+        HINSTANCE result
+            = shellExecute_(nullptr, L"runas", file.c_str(), params.c_str(), nullptr, SW_SHOWNORMAL);
         return reinterpret_cast<std::intptr_t>(result);
     }
 
 private:
     // Through the generic function pointer type, which any function pointer converts to cleanly.
-    template <typename Fn>
-    Fn entry(const char* name) const
+    template <typename Fn> Fn entry(const char* name) const
     {
         return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(shell32_, name)));
     }
@@ -52,7 +53,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<WindowsShell> makeShell32() { return std::make_unique<Shell32>(); }
+std::unique_ptr<WindowsShell> makeShell32()
+{
+    return std::make_unique<Shell32>();
+}
 
 } // namespace quenzit
 

@@ -1,19 +1,21 @@
 #include "database/database.h"
 
-#include "database/schema.h"
 #include "database/icon_records_dao.h"
 #include "database/profiles_dao.h"
 #include "database/proxy_groups_dao.h"
 #include "database/rules_dao.h"
+#include "database/schema.h"
 
 namespace quenzit::db {
 
 namespace {
 // The result of a job that returns nothing (a task cannot carry std::monostate).
-struct Done {};
+struct Done { };
 } // namespace
 
-Database::Database(Options options, QObject* parent) : QObject(parent), m_options(std::move(options))
+Database::Database(Options options, QObject* parent)
+    : QObject(parent)
+    , m_options(std::move(options))
 {
     // One thread that never expires: SQLite sees one statement at a time, in arrival order.
     m_pool.setMaxThreadCount(1);
@@ -29,7 +31,7 @@ Database::~Database()
 
 TableSet Database::affectedTables(std::string_view table, bool isDelete)
 {
-    TableSet tables{std::string(table)};
+    TableSet tables {std::string(table)};
     // Rows that refer to deleted ones count as changed although they stay in place (no foreign-key
     // enforcement): their readers must look again.
     if (isDelete && table == schema::profiles) {
@@ -131,17 +133,18 @@ void Database::removeWatcher(std::uint64_t id)
 QCoro::Task<Rows> Database::select(Statement statement)
 {
     // Named locals, not temporaries, go into co_await: GCC 12 destroys such temporaries twice.
-    std::function<Rows(SqliteConnection&)> job = [statement = std::move(statement)](SqliteConnection& connection) {
-        return connection.query(statement);
-    };
+    std::function<Rows(SqliteConnection&)> job
+        = [statement = std::move(statement)](
+              SqliteConnection& connection) { return connection.query(statement); };
     auto rows = co_await run<Rows>(std::move(job));
     co_return rows;
 }
 
 QCoro::Task<ExecResult> Database::write(Statement statement, std::string_view table, bool isDelete)
 {
-    std::function<ExecResult(SqliteConnection&)> job =
-        [statement = std::move(statement)](SqliteConnection& connection) { return connection.execute(statement); };
+    std::function<ExecResult(SqliteConnection&)> job
+        = [statement = std::move(statement)](
+              SqliteConnection& connection) { return connection.execute(statement); };
     auto tables = affectedTables(table, isDelete);
     auto result = co_await run<ExecResult>(std::move(job), std::move(tables));
     co_return result;
@@ -164,7 +167,7 @@ QCoro::Task<void> Database::batch(Batch batch)
             for (const auto& write : batch.writes())
                 connection.execute(write.statement);
         });
-        return Done{};
+        return Done {};
     };
     co_await run<Done>(std::move(job), std::move(touched));
 }
@@ -174,7 +177,7 @@ QCoro::Task<void> Database::close()
     std::function<Done()> job = [this] {
         m_connection.reset();
         m_state = State::Closed;
-        return Done{};
+        return Done {};
     };
     auto outcome = co_await onWorker<Done>(std::move(job));
     outcome.take();

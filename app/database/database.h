@@ -48,8 +48,7 @@ private:
 using UpgradeStep = std::function<void(SqliteConnection&, int oldVersion, int newVersion)>;
 
 class WatchSubscription;
-template <class T>
-class Query;
+template <class T> class Query;
 class ProfilesDao;
 class ScriptsDao;
 class RulesDao;
@@ -85,7 +84,7 @@ public:
     // one of `reads`. Ends when the subscription is dropped.
     template <class T>
     WatchSubscription watch(Statement statement, TableSet reads, std::function<T(const Rows&)> convert,
-                            std::function<void(Outcome<T>)> onResult);
+        std::function<void(Outcome<T>)> onResult);
 
     // Closes the file for good (clearing all data); every later statement fails.
     QCoro::Task<void> close();
@@ -100,15 +99,14 @@ public:
     // Moves older stored data in, in one batch: profiles upserted with their own order, scripts,
     // rules and links replaced, proxy groups replaced. Writes nothing when there are no profiles,
     // scripts, rules or links.
-    QCoro::Task<void> restore(std::vector<Profile> profiles, std::vector<Script> scripts, std::vector<Rule> rules,
-                              std::vector<ProfileRuleLink> links, std::vector<ProxyGroup> proxyGroups);
+    QCoro::Task<void> restore(std::vector<Profile> profiles, std::vector<Script> scripts,
+        std::vector<Rule> rules, std::vector<ProfileRuleLink> links, std::vector<ProxyGroup> proxyGroups);
     // Starts a profile's custom groups and rules from the given ones, in one batch.
-    QCoro::Task<void> setProfileCustomData(std::int64_t profileId, std::vector<ProxyGroup> proxyGroups,
-                                           std::vector<Rule> rules);
+    QCoro::Task<void> setProfileCustomData(
+        std::int64_t profileId, std::vector<ProxyGroup> proxyGroups, std::vector<Rule> rules);
 
     // Runs `job` on the worker with the open connection (used by operations spanning statements).
-    template <class T>
-    QCoro::Task<T> run(std::function<T(SqliteConnection&)> job, TableSet writes = {});
+    template <class T> QCoro::Task<T> run(std::function<T(SqliteConnection&)> job, TableSet writes = {});
 
     // The tables that count as changed when `table` is written (a delete also changes the tables
     // whose rows refer to the deleted ones).
@@ -118,17 +116,16 @@ private:
     struct Watcher {
         TableSet reads;
         std::function<void()> runAndDeliver; // worker only
-        std::atomic<bool> alive{true};
+        std::atomic<bool> alive {true};
     };
     friend class WatchSubscription;
 
     SqliteConnection& connection(); // worker only
-    void open();                    // worker only
+    void open(); // worker only
     void notifyWritten(const TableSet& tables); // worker only
     std::uint64_t addWatcher(std::shared_ptr<Watcher> watcher);
     void removeWatcher(std::uint64_t id);
-    template <class T>
-    QCoro::Task<Outcome<T>> onWorker(std::function<T()> job);
+    template <class T> QCoro::Task<Outcome<T>> onWorker(std::function<T()> job);
 
     Options m_options;
     QThreadPool m_pool;
@@ -158,7 +155,10 @@ Database& database();
 class WatchSubscription {
 public:
     WatchSubscription() = default;
-    WatchSubscription(Database* database, std::uint64_t id) : m_database(database), m_id(id) {}
+    WatchSubscription(Database* database, std::uint64_t id)
+        : m_database(database)
+        , m_id(id)
+    { }
     WatchSubscription(WatchSubscription&& other) noexcept { *this = std::move(other); }
     WatchSubscription& operator=(WatchSubscription&& other) noexcept;
     ~WatchSubscription() { cancel(); }
@@ -172,21 +172,20 @@ private:
 
 // A query that can be read once or watched: the statement, the tables it reads and the conversion
 // of its rows, which runs on the worker.
-template <class T>
-class Query {
+template <class T> class Query {
 public:
     Query(Database* database, Statement statement, TableSet reads, std::function<T(const Rows&)> convert)
-        : m_database(database), m_statement(std::move(statement)), m_reads(std::move(reads)),
-          m_convert(std::move(convert))
-    {
-    }
+        : m_database(database)
+        , m_statement(std::move(statement))
+        , m_reads(std::move(reads))
+        , m_convert(std::move(convert))
+    { }
 
     QCoro::Task<T> get() const
     {
-        std::function<T(SqliteConnection&)> job = [statement = m_statement,
-                                                   convert = m_convert](SqliteConnection& connection) {
-            return convert(connection.query(statement));
-        };
+        std::function<T(SqliteConnection&)> job
+            = [statement = m_statement, convert = m_convert](
+                  SqliteConnection& connection) { return convert(connection.query(statement)); };
         auto value = co_await m_database->run<T>(std::move(job));
         co_return value;
     }

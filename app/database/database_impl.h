@@ -9,8 +9,7 @@
 
 namespace quenzit::db {
 
-template <class T>
-QCoro::Task<Outcome<T>> Database::onWorker(std::function<T()> job)
+template <class T> QCoro::Task<Outcome<T>> Database::onWorker(std::function<T()> job)
 {
     auto future = QtConcurrent::run(&m_pool, [job = std::move(job)]() -> Outcome<T> {
         try {
@@ -23,8 +22,7 @@ QCoro::Task<Outcome<T>> Database::onWorker(std::function<T()> job)
     co_return outcome;
 }
 
-template <class T>
-QCoro::Task<T> Database::run(std::function<T(SqliteConnection&)> job, TableSet writes)
+template <class T> QCoro::Task<T> Database::run(std::function<T(SqliteConnection&)> job, TableSet writes)
 {
     std::function<T()> bound = [this, job = std::move(job), writes = std::move(writes)]() {
         T result = job(connection());
@@ -37,13 +35,13 @@ QCoro::Task<T> Database::run(std::function<T(SqliteConnection&)> job, TableSet w
 
 template <class T>
 WatchSubscription Database::watch(Statement statement, TableSet reads, std::function<T(const Rows&)> convert,
-                                  std::function<void(Outcome<T>)> onResult)
+    std::function<void(Outcome<T>)> onResult)
 {
     auto watcher = std::make_shared<Watcher>();
     watcher->reads = std::move(reads);
     std::weak_ptr<Watcher> weak = watcher;
     watcher->runAndDeliver = [this, weak, statement = std::move(statement), convert = std::move(convert),
-                              onResult = std::move(onResult)]() {
+                                 onResult = std::move(onResult)]() {
         Outcome<T> outcome;
         try {
             outcome = Outcome<T>::success(convert(connection().query(statement)));

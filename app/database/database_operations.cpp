@@ -11,8 +11,7 @@
 namespace quenzit::db {
 
 namespace {
-template <class Dao>
-Dao& lazily(std::unique_ptr<Dao>& member, Database& database)
+template <class Dao> Dao& lazily(std::unique_ptr<Dao>& member, Database& database)
 {
     if (!member)
         member = std::make_unique<Dao>(database);
@@ -20,15 +19,29 @@ Dao& lazily(std::unique_ptr<Dao>& member, Database& database)
 }
 } // namespace
 
-ProfilesDao& Database::profilesDao() { return lazily(m_profilesDao, *this); }
-ScriptsDao& Database::scriptsDao() { return lazily(m_scriptsDao, *this); }
-RulesDao& Database::rulesDao() { return lazily(m_rulesDao, *this); }
-ProxyGroupsDao& Database::proxyGroupsDao() { return lazily(m_proxyGroupsDao, *this); }
-IconRecordsDao& Database::iconRecordsDao() { return lazily(m_iconRecordsDao, *this); }
+ProfilesDao& Database::profilesDao()
+{
+    return lazily(m_profilesDao, *this);
+}
+ScriptsDao& Database::scriptsDao()
+{
+    return lazily(m_scriptsDao, *this);
+}
+RulesDao& Database::rulesDao()
+{
+    return lazily(m_rulesDao, *this);
+}
+ProxyGroupsDao& Database::proxyGroupsDao()
+{
+    return lazily(m_proxyGroupsDao, *this);
+}
+IconRecordsDao& Database::iconRecordsDao()
+{
+    return lazily(m_iconRecordsDao, *this);
+}
 
 QCoro::Task<void> Database::restore(std::vector<Profile> profiles, std::vector<Script> scripts,
-                                    std::vector<Rule> rules, std::vector<ProfileRuleLink> links,
-                                    std::vector<ProxyGroup> proxyGroups)
+    std::vector<Rule> rules, std::vector<ProfileRuleLink> links, std::vector<ProxyGroup> proxyGroups)
 {
     if (profiles.empty() && scripts.empty() && rules.empty() && links.empty())
         co_return;
@@ -40,8 +53,8 @@ QCoro::Task<void> Database::restore(std::vector<Profile> profiles, std::vector<S
     co_await this->batch(std::move(batch));
 }
 
-QCoro::Task<void> Database::setProfileCustomData(std::int64_t profileId, std::vector<ProxyGroup> proxyGroups,
-                                                 std::vector<Rule> rules)
+QCoro::Task<void> Database::setProfileCustomData(
+    std::int64_t profileId, std::vector<ProxyGroup> proxyGroups, std::vector<Rule> rules)
 {
     Batch batch;
     ProxyGroupsDao::setAllWithBatch(profileId, batch, proxyGroups);
@@ -51,16 +64,16 @@ QCoro::Task<void> Database::setProfileCustomData(std::int64_t profileId, std::ve
 
 Database& database()
 {
-    static Database instance(Database::Options{
-        [] { return AppPath::instance().databasePath().toStdString(); },
-        [](SqliteConnection& connection, int from, int to) {
-            upgradeSchema(connection, from, to, [](std::string_view text, std::string_view reason) {
-                // Runs on the worker during start-up, before the log list exists: console only.
-                std::string line = "database upgrade left out the unreadable rule \"";
-                line.append(text).append("\": ").append(reason);
-                std::fprintf(stdout, "%s%s\n", CommonPrint::kPrefix.data(), line.c_str());
-            });
-        }});
+    static Database instance(
+        Database::Options {[] { return AppPath::instance().databasePath().toStdString(); },
+            [](SqliteConnection& connection, int from, int to) {
+                upgradeSchema(connection, from, to, [](std::string_view text, std::string_view reason) {
+                    // Runs on the worker during start-up, before the log list exists: console only.
+                    std::string line = "database upgrade left out the unreadable rule \"";
+                    line.append(text).append("\": ").append(reason);
+                    std::fprintf(stdout, "%s%s\n", CommonPrint::kPrefix.data(), line.c_str());
+                });
+            }});
     return instance;
 }
 

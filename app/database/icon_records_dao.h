@@ -17,9 +17,9 @@ public:
     static constexpr std::int64_t kCap = 1000;
 
     explicit IconRecordsDao(Database& database, const Clock& clock = systemClock())
-        : m_database(database), m_clock(clock)
-    {
-    }
+        : m_database(database)
+        , m_clock(clock)
+    { }
 
     // The records whose address contains `text` (SQL LIKE: ASCII case-insensitive, "%" and "_"
     // are wildcards), most recently used first.

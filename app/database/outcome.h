@@ -9,10 +9,11 @@ namespace quenzit::db {
 
 // A value or the error text that took its place; carried across the worker boundary, where
 // exceptions cannot travel.
-template <class T>
-class Outcome {
+template <class T> class Outcome {
 public:
-    Outcome() : m_error("no result") {}
+    Outcome()
+        : m_error("no result")
+    { }
     static Outcome success(T value)
     {
         Outcome outcome;

@@ -9,9 +9,9 @@ namespace quenzit::db {
 
 namespace {
 
-constexpr const char* kProfileColumns =
-    "id, label, current_group_name, url, last_update_date, overwrite_type, script_id, auto_update_duration_millis, "
-    "subscription_info, auto_update, selected_map, unfold_set, \"order\"";
+constexpr const char* kProfileColumns = "id, label, current_group_name, url, last_update_date, "
+                                        "overwrite_type, script_id, auto_update_duration_millis, "
+                                        "subscription_info, auto_update, selected_map, unfold_set, \"order\"";
 
 Profile toProfile(const Row& row)
 {
@@ -50,7 +50,10 @@ Profile toProfile(const Row& row)
     return profile;
 }
 
-Script toScript(const Row& row) { return {row.integer(0), row.text(1), decodeDateTime(row.integer(2))}; }
+Script toScript(const Row& row)
+{
+    return {row.integer(0), row.text(1), decodeDateTime(row.integer(2))};
+}
 
 Statement upsertProfile(const Profile& profile, std::optional<std::int64_t> order)
 {
@@ -60,14 +63,14 @@ Statement upsertProfile(const Profile& profile, std::optional<std::int64_t> orde
 Statement upsertScript(const Script& script)
 {
     return {schema::scriptsTable().upsertStatement(),
-            {script.id, script.label, encodeDateTime(script.lastUpdateTime)}};
+        {script.id, script.label, encodeDateTime(script.lastUpdateTime)}};
 }
 
 // "id NOT IN (...)" over any number of ids, bound as one JSON array.
 Statement deleteOthers(std::string_view table, const Json& keptIds)
 {
     return {"DELETE FROM " + std::string(table) + " WHERE id NOT IN (SELECT value FROM json_each(?))",
-            {keptIds.dump()}};
+        {keptIds.dump()}};
 }
 
 } // namespace
@@ -76,33 +79,29 @@ std::vector<SqlValue> profileColumns(const Profile& profile, std::optional<std::
 {
     StringMap selected(profile.selectedMap.begin(), profile.selectedMap.end());
     std::vector<std::string> unfold(profile.unfoldSet.begin(), profile.unfoldSet.end());
-    return {profile.id,
-            profile.label,
-            sqlOptional(profile.currentGroupName),
-            profile.url,
-            profile.lastUpdateDate ? SqlValue(encodeDateTime(*profile.lastUpdateDate)) : sqlNull(),
-            std::string(enumName(profile.overwriteType)),
-            sqlOptional(profile.scriptId),
-            std::int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(profile.autoUpdateDuration).count()),
-            profile.subscriptionInfo ? SqlValue(toJson(*profile.subscriptionInfo).dump()) : sqlNull(),
-            sqlBool(profile.autoUpdate),
-            encodeStringMap(selected),
-            encodeStringList(unfold),
-            sqlOptional(order ? order : profile.order)};
+    return {profile.id, profile.label, sqlOptional(profile.currentGroupName), profile.url,
+        profile.lastUpdateDate ? SqlValue(encodeDateTime(*profile.lastUpdateDate)) : sqlNull(),
+        std::string(enumName(profile.overwriteType)), sqlOptional(profile.scriptId),
+        std::int64_t(
+            std::chrono::duration_cast<std::chrono::milliseconds>(profile.autoUpdateDuration).count()),
+        profile.subscriptionInfo ? SqlValue(toJson(*profile.subscriptionInfo).dump()) : sqlNull(),
+        sqlBool(profile.autoUpdate), encodeStringMap(selected), encodeStringList(unfold),
+        sqlOptional(order ? order : profile.order)};
 }
 
 Query<std::vector<Profile>> ProfilesDao::query() const
 {
-    Statement statement{std::string("SELECT ") + kProfileColumns
-                            + " FROM profiles ORDER BY \"order\" ASC NULLS LAST, id ASC",
-                        {}};
-    return {&m_database, std::move(statement), TableSet{std::string(schema::profiles)}, [](const Rows& rows) {
-                std::vector<Profile> profiles;
-                profiles.reserve(rows.size());
-                for (const auto& row : rows)
-                    profiles.push_back(toProfile(row));
-                return profiles;
-            }};
+    Statement statement {
+        std::string("SELECT ") + kProfileColumns + " FROM profiles ORDER BY \"order\" ASC NULLS LAST, id ASC",
+        {}};
+    return {
+        &m_database, std::move(statement), TableSet {std::string(schema::profiles)}, [](const Rows& rows) {
+            std::vector<Profile> profiles;
+            profiles.reserve(rows.size());
+            for (const auto& row : rows)
+                profiles.push_back(toProfile(row));
+            return profiles;
+        }};
 }
 
 void ProfilesDao::setAllWithBatch(Batch& batch, const std::vector<Profile>& profiles)
@@ -143,22 +142,23 @@ QCoro::Task<void> ProfilesDao::put(Profile profile)
 
 QCoro::Task<std::int64_t> ProfilesDao::remove(std::int64_t id)
 {
-    Statement statement{"DELETE FROM profiles WHERE id = ?", {id}};
+    Statement statement {"DELETE FROM profiles WHERE id = ?", {id}};
     auto result = co_await m_database.write(std::move(statement), schema::profiles, true);
     co_return result.changes;
 }
 
 Query<std::optional<Script>> ScriptsDao::get(std::int64_t id) const
 {
-    Statement statement{"SELECT id, label, last_update_time FROM scripts WHERE id = ?", {id}};
-    return {&m_database, std::move(statement), TableSet{std::string(schema::scripts)},
-            [](const Rows& rows) { return rows.empty() ? std::nullopt : std::optional<Script>(toScript(rows[0])); }};
+    Statement statement {"SELECT id, label, last_update_time FROM scripts WHERE id = ?", {id}};
+    return {&m_database, std::move(statement), TableSet {std::string(schema::scripts)}, [](const Rows& rows) {
+                return rows.empty() ? std::nullopt : std::optional<Script>(toScript(rows[0]));
+            }};
 }
 
 Query<std::vector<Script>> ScriptsDao::query() const
 {
-    Statement statement{"SELECT id, label, last_update_time FROM scripts", {}};
-    return {&m_database, std::move(statement), TableSet{std::string(schema::scripts)}, [](const Rows& rows) {
+    Statement statement {"SELECT id, label, last_update_time FROM scripts", {}};
+    return {&m_database, std::move(statement), TableSet {std::string(schema::scripts)}, [](const Rows& rows) {
                 std::vector<Script> scripts;
                 scripts.reserve(rows.size());
                 for (const auto& row : rows)
@@ -185,7 +185,7 @@ QCoro::Task<void> ScriptsDao::put(Script script)
 
 QCoro::Task<std::int64_t> ScriptsDao::remove(std::int64_t id)
 {
-    Statement statement{"DELETE FROM scripts WHERE id = ?", {id}};
+    Statement statement {"DELETE FROM scripts WHERE id = ?", {id}};
     auto result = co_await m_database.write(std::move(statement), schema::scripts, true);
     co_return result.changes;
 }

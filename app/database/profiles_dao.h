@@ -9,7 +9,9 @@ namespace quenzit::db {
 // The profile list, ordered by position; profiles without one come last, oldest first.
 class ProfilesDao {
 public:
-    explicit ProfilesDao(Database& database) : m_database(database) {}
+    explicit ProfilesDao(Database& database)
+        : m_database(database)
+    { }
 
     Query<std::vector<Profile>> query() const;
     // The table afterwards holds exactly `profiles`, numbered 0, 1, 2 ... in list order.
@@ -27,7 +29,9 @@ private:
 
 class ScriptsDao {
 public:
-    explicit ScriptsDao(Database& database) : m_database(database) {}
+    explicit ScriptsDao(Database& database)
+        : m_database(database)
+    { }
 
     Query<std::optional<Script>> get(std::int64_t id) const;
     Query<std::vector<Script>> query() const;

@@ -8,10 +8,11 @@ namespace quenzit::db {
 
 namespace {
 
-constexpr const char* kGroupColumns =
-    "id, profile_id, name, type, proxies, use, url, interval, timeout, max_failed_times, lazy, disable_u_d_p, "
-    "filter, exclude_filter, exclude_type, expected_status, include_all, include_all_proxies, "
-    "include_all_providers, hidden, icon, \"order\"";
+constexpr const char* kGroupColumns
+    = "id, profile_id, name, type, proxies, use, url, interval, timeout, max_failed_times, lazy, "
+      "disable_u_d_p, "
+      "filter, exclude_filter, exclude_type, expected_status, include_all, include_all_proxies, "
+      "include_all_providers, hidden, icon, \"order\"";
 
 std::optional<std::vector<std::string>> optionalList(const Row& row, std::size_t column)
 {
@@ -57,48 +58,34 @@ ProxyGroup toProxyGroup(const Row& row)
     return group;
 }
 
-Statement upsertGroup(const ProxyGroup& group, std::optional<std::int64_t> profileId,
-                      const std::optional<std::string>& order)
+Statement upsertGroup(
+    const ProxyGroup& group, std::optional<std::int64_t> profileId, const std::optional<std::string>& order)
 {
     return {schema::proxyGroupsTable().upsertStatement(), proxyGroupColumns(group, profileId, order)};
 }
 
-const TableSet kGroupTables{std::string(schema::proxyGroups)};
+const TableSet kGroupTables {std::string(schema::proxyGroups)};
 
 } // namespace
 
-std::vector<SqlValue> proxyGroupColumns(const ProxyGroup& group, std::optional<std::int64_t> profileId,
-                                        const std::optional<std::string>& order)
+std::vector<SqlValue> proxyGroupColumns(
+    const ProxyGroup& group, std::optional<std::int64_t> profileId, const std::optional<std::string>& order)
 {
-    return {group.id,
-            sqlOptional(group.profileId ? group.profileId : profileId),
-            group.name,
-            std::string(enumText(group.type)),
-            listValue(group.proxies),
-            listValue(group.use),
-            sqlOptional(group.url),
-            sqlOptional(group.interval),
-            sqlOptional(group.timeout),
-            sqlOptional(group.maxFailedTimes),
-            sqlOptional(group.lazy),
-            sqlOptional(group.disableUDP),
-            sqlOptional(group.filter),
-            sqlOptional(group.excludeFilter),
-            sqlOptional(group.excludeType),
-            sqlOptional(group.expectedStatus),
-            sqlOptional(group.includeAll),
-            sqlOptional(group.includeAllProxies),
-            sqlOptional(group.includeAllProviders),
-            sqlOptional(group.hidden),
-            sqlOptional(group.icon),
-            sqlOptional(order ? order : group.order)};
+    return {group.id, sqlOptional(group.profileId ? group.profileId : profileId), group.name,
+        std::string(enumText(group.type)), listValue(group.proxies), listValue(group.use),
+        sqlOptional(group.url), sqlOptional(group.interval), sqlOptional(group.timeout),
+        sqlOptional(group.maxFailedTimes), sqlOptional(group.lazy), sqlOptional(group.disableUDP),
+        sqlOptional(group.filter), sqlOptional(group.excludeFilter), sqlOptional(group.excludeType),
+        sqlOptional(group.expectedStatus), sqlOptional(group.includeAll),
+        sqlOptional(group.includeAllProxies), sqlOptional(group.includeAllProviders),
+        sqlOptional(group.hidden), sqlOptional(group.icon), sqlOptional(order ? order : group.order)};
 }
 
 Query<std::vector<ProxyGroup>> ProxyGroupsDao::query(std::int64_t profileId) const
 {
-    Statement statement{std::string("SELECT ") + kGroupColumns
-                            + " FROM proxy_groups WHERE profile_id = ? ORDER BY \"order\" ASC NULLS LAST",
-                        {profileId}};
+    Statement statement {std::string("SELECT ") + kGroupColumns
+            + " FROM proxy_groups WHERE profile_id = ? ORDER BY \"order\" ASC NULLS LAST",
+        {profileId}};
     return {&m_database, std::move(statement), kGroupTables, [](const Rows& rows) {
                 std::vector<ProxyGroup> groups;
                 groups.reserve(rows.size());
@@ -110,9 +97,9 @@ Query<std::vector<ProxyGroup>> ProxyGroupsDao::query(std::int64_t profileId) con
 
 Query<std::int64_t> ProxyGroupsDao::count(std::int64_t profileId) const
 {
-    Statement statement{"SELECT COUNT(*) FROM proxy_groups WHERE profile_id = ?", {profileId}};
+    Statement statement {"SELECT COUNT(*) FROM proxy_groups WHERE profile_id = ?", {profileId}};
     return {&m_database, std::move(statement), kGroupTables,
-            [](const Rows& rows) { return rows.empty() ? std::int64_t(0) : rows.front().integer(0); }};
+        [](const Rows& rows) { return rows.empty() ? std::int64_t(0) : rows.front().integer(0); }};
 }
 
 QCoro::Task<std::int64_t> ProxyGroupsDao::order(std::int64_t profileId, std::string order, ProxyGroup group)
@@ -131,47 +118,50 @@ QCoro::Task<std::int64_t> ProxyGroupsDao::put(std::int64_t profileId, ProxyGroup
 
 QCoro::Task<std::int64_t> ProxyGroupsDao::remove(std::int64_t profileId, std::string name)
 {
-    Statement statement{"DELETE FROM proxy_groups WHERE profile_id = ? AND name = ?", {profileId, std::move(name)}};
+    Statement statement {
+        "DELETE FROM proxy_groups WHERE profile_id = ? AND name = ?", {profileId, std::move(name)}};
     auto result = co_await m_database.write(std::move(statement), schema::proxyGroups, true);
     co_return result.changes;
 }
 
-QCoro::Task<std::int64_t> ProxyGroupsDao::renameProxies(std::int64_t profileId, std::string newName,
-                                                        std::string oldName)
+QCoro::Task<std::int64_t> ProxyGroupsDao::renameProxies(
+    std::int64_t profileId, std::string newName, std::string oldName)
 {
     // The lists are decoded, renamed element by element and encoded again, so any name (quotes,
     // backslashes, commas) renames exactly and the stored JSON stays valid.
-    std::function<std::int64_t(SqliteConnection&)> job = [profileId, newName = std::move(newName),
-                                                          oldName = std::move(oldName)](SqliteConnection& connection) {
-        std::int64_t visited = 0;
-        connection.transaction([&] {
-            const auto rows = connection.query({"SELECT id, proxies FROM proxy_groups WHERE profile_id = ?", {profileId}});
-            visited = std::int64_t(rows.size());
-            for (const auto& row : rows) {
-                auto stored = row.optionalText(1);
-                if (!stored)
-                    continue;
-                auto members = decodeStringList(*stored);
-                bool changed = false;
-                for (auto& member : members) {
-                    if (member == oldName) {
-                        member = newName;
-                        changed = true;
-                    }
-                }
-                if (changed)
-                    connection.execute({"UPDATE proxy_groups SET proxies = ? WHERE id = ?",
-                                        {encodeStringList(members), row.integer(0)}});
-            }
-        });
-        return visited;
-    };
+    std::function<std::int64_t(SqliteConnection&)> job
+        = [profileId, newName = std::move(newName), oldName = std::move(oldName)](
+              SqliteConnection& connection) {
+              std::int64_t visited = 0;
+              connection.transaction([&] {
+                  const auto rows = connection.query(
+                      {"SELECT id, proxies FROM proxy_groups WHERE profile_id = ?", {profileId}});
+                  visited = std::int64_t(rows.size());
+                  for (const auto& row : rows) {
+                      auto stored = row.optionalText(1);
+                      if (!stored)
+                          continue;
+                      auto members = decodeStringList(*stored);
+                      bool changed = false;
+                      for (auto& member : members) {
+                          if (member == oldName) {
+                              member = newName;
+                              changed = true;
+                          }
+                      }
+                      if (changed)
+                          connection.execute({"UPDATE proxy_groups SET proxies = ? WHERE id = ?",
+                              {encodeStringList(members), row.integer(0)}});
+                  }
+              });
+              return visited;
+          };
     auto visited = co_await m_database.run<std::int64_t>(std::move(job), kGroupTables);
     co_return visited;
 }
 
-void ProxyGroupsDao::setAllWithBatch(std::optional<std::int64_t> profileId, Batch& batch,
-                                     const std::vector<ProxyGroup>& groups)
+void ProxyGroupsDao::setAllWithBatch(
+    std::optional<std::int64_t> profileId, Batch& batch, const std::vector<ProxyGroup>& groups)
 {
     if (profileId)
         batch.add({"DELETE FROM proxy_groups WHERE profile_id = ?", {*profileId}}, schema::proxyGroups, true);

@@ -8,7 +8,9 @@ namespace quenzit::db {
 // The custom proxy groups of each profile, ordered by their order keys.
 class ProxyGroupsDao {
 public:
-    explicit ProxyGroupsDao(Database& database) : m_database(database) {}
+    explicit ProxyGroupsDao(Database& database)
+        : m_database(database)
+    { }
 
     Query<std::vector<ProxyGroup>> query(std::int64_t profileId) const;
     Query<std::int64_t> count(std::int64_t profileId) const;
@@ -26,8 +28,8 @@ public:
 
     // Replaces the profile's groups (every group when `profileId` is none) by `groups`, keyed
     // "a0", "a1", ... in list order.
-    static void setAllWithBatch(std::optional<std::int64_t> profileId, Batch& batch,
-                                const std::vector<ProxyGroup>& groups);
+    static void setAllWithBatch(
+        std::optional<std::int64_t> profileId, Batch& batch, const std::vector<ProxyGroup>& groups);
 
 private:
     Database& m_database;
@@ -35,7 +37,7 @@ private:
 
 // The stored columns of a group: its own profile id when it has one, else `profileId`; the given
 // order key when there is one, else the group's own.
-std::vector<SqlValue> proxyGroupColumns(const ProxyGroup& group, std::optional<std::int64_t> profileId,
-                                        const std::optional<std::string>& order);
+std::vector<SqlValue> proxyGroupColumns(
+    const ProxyGroup& group, std::optional<std::int64_t> profileId, const std::optional<std::string>& order);
 
 } // namespace quenzit::db

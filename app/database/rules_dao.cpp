@@ -7,17 +7,24 @@ namespace quenzit::db {
 
 namespace {
 
-const TableSet kRuleTables{std::string(schema::rules), std::string(schema::profileRuleLinks)};
+const TableSet kRuleTables {std::string(schema::rules), std::string(schema::profileRuleLinks)};
 
 // The rule's columns, then its link's key (the rule's order in the list read).
-constexpr const char* kRuleSelect =
-    "SELECT rules.id, rules.rule_action, rules.content, rules.rule_target, rules.rule_provider, rules.sub_rule, "
-    "rules.no_resolve, rules.src, profile_rule_mapping.\"order\" "
-    "FROM rules INNER JOIN profile_rule_mapping ON profile_rule_mapping.rule_id = rules.id ";
+constexpr const char* kRuleSelect
+    = "SELECT rules.id, rules.rule_action, rules.content, rules.rule_target, rules.rule_provider, "
+      "rules.sub_rule, "
+      "rules.no_resolve, rules.src, profile_rule_mapping.\"order\" "
+      "FROM rules INNER JOIN profile_rule_mapping ON profile_rule_mapping.rule_id = rules.id ";
 
-std::string sceneName(RuleScene scene) { return std::string(enumName(scene)); }
+std::string sceneName(RuleScene scene)
+{
+    return std::string(enumName(scene));
+}
 
-SqlValue optionalText(const std::optional<std::string>& text) { return sqlOptional(text); }
+SqlValue optionalText(const std::optional<std::string>& text)
+{
+    return sqlOptional(text);
+}
 
 Rule toRule(const Row& row)
 {
@@ -63,7 +70,10 @@ ProfileRuleLink toLink(const Row& row)
     return link;
 }
 
-Statement upsertRule(const Rule& rule) { return {schema::rulesTable().upsertStatement(), ruleColumns(rule)}; }
+Statement upsertRule(const Rule& rule)
+{
+    return {schema::rulesTable().upsertStatement(), ruleColumns(rule)};
+}
 
 Statement upsertLink(const ProfileRuleLink& link, const std::optional<std::string>& order)
 {
@@ -82,38 +92,37 @@ std::string placeholders(std::size_t count)
 
 std::vector<SqlValue> ruleColumns(const Rule& rule)
 {
-    return {rule.id,
-            std::string(enumName(rule.ruleAction)),
-            optionalText(rule.content),
-            optionalText(rule.ruleTarget),
-            optionalText(rule.ruleProvider),
-            optionalText(rule.subRule),
-            sqlBool(rule.noResolve),
-            sqlBool(rule.src)};
+    return {rule.id, std::string(enumName(rule.ruleAction)), optionalText(rule.content),
+        optionalText(rule.ruleTarget), optionalText(rule.ruleProvider), optionalText(rule.subRule),
+        sqlBool(rule.noResolve), sqlBool(rule.src)};
 }
 
 std::vector<SqlValue> linkColumns(const ProfileRuleLink& link, const std::optional<std::string>& order)
 {
     return {key(link), sqlOptional(link.profileId), link.ruleId,
-            link.scene ? SqlValue(sceneName(*link.scene)) : sqlNull(), optionalText(order ? order : link.order)};
+        link.scene ? SqlValue(sceneName(*link.scene)) : sqlNull(), optionalText(order ? order : link.order)};
 }
 
-Query<std::vector<Rule>> RulesDao::list(std::optional<std::int64_t> profileId, std::optional<RuleScene> scene) const
+Query<std::vector<Rule>> RulesDao::list(
+    std::optional<std::int64_t> profileId, std::optional<RuleScene> scene) const
 {
     Statement statement;
     if (profileId) {
         statement.sql = std::string(kRuleSelect)
-                        + "WHERE profile_rule_mapping.profile_id = ? AND profile_rule_mapping.scene = ? "
-                          "ORDER BY profile_rule_mapping.\"order\" ASC";
+            + "WHERE profile_rule_mapping.profile_id = ? AND profile_rule_mapping.scene = ? "
+              "ORDER BY profile_rule_mapping.\"order\" ASC";
         statement.params = {*profileId, sceneName(scene.value_or(RuleScene::added))};
     } else {
         statement.sql = std::string(kRuleSelect)
-                        + "WHERE profile_rule_mapping.profile_id IS NULL ORDER BY profile_rule_mapping.\"order\" ASC";
+            + "WHERE profile_rule_mapping.profile_id IS NULL ORDER BY profile_rule_mapping.\"order\" ASC";
     }
     return {&m_database, std::move(statement), kRuleTables, toRules};
 }
 
-Query<std::vector<Rule>> RulesDao::queryGlobalAddedRules() const { return list(std::nullopt, std::nullopt); }
+Query<std::vector<Rule>> RulesDao::queryGlobalAddedRules() const
+{
+    return list(std::nullopt, std::nullopt);
+}
 
 Query<std::vector<Rule>> RulesDao::queryProfileAddedRules(std::int64_t profileId) const
 {
@@ -132,21 +141,21 @@ Query<std::vector<Rule>> RulesDao::queryProfileDisabledRules(std::int64_t profil
 
 Query<std::int64_t> RulesDao::profileCustomRulesCount(std::int64_t profileId) const
 {
-    Statement statement{"SELECT COUNT(*) FROM rules INNER JOIN profile_rule_mapping ON "
-                        "profile_rule_mapping.rule_id = rules.id WHERE profile_rule_mapping.profile_id = ? AND "
-                        "profile_rule_mapping.scene = ?",
-                        {profileId, sceneName(RuleScene::custom)}};
-    return {&m_database, std::move(statement), kRuleTables, [](const Rows& rows) {
-                return rows.empty() ? std::int64_t(0) : rows.front().integer(0);
-            }};
+    Statement statement {
+        "SELECT COUNT(*) FROM rules INNER JOIN profile_rule_mapping ON "
+        "profile_rule_mapping.rule_id = rules.id WHERE profile_rule_mapping.profile_id = ? AND "
+        "profile_rule_mapping.scene = ?",
+        {profileId, sceneName(RuleScene::custom)}};
+    return {&m_database, std::move(statement), kRuleTables,
+        [](const Rows& rows) { return rows.empty() ? std::int64_t(0) : rows.front().integer(0); }};
 }
 
 Query<std::vector<Rule>> RulesDao::queryAddedRules(std::int64_t profileId) const
 {
-    Statement statement{
-        std::string(kRuleSelect)
+    Statement statement {std::string(kRuleSelect)
             + "WHERE (profile_rule_mapping.profile_id IS NULL OR (profile_rule_mapping.profile_id = ?1 AND "
-              "profile_rule_mapping.scene = ?2)) AND profile_rule_mapping.rule_id NOT IN (SELECT rule_id FROM "
+              "profile_rule_mapping.scene = ?2)) AND profile_rule_mapping.rule_id NOT IN (SELECT rule_id "
+              "FROM "
               "profile_rule_mapping WHERE profile_id = ?1 AND scene = ?3) "
               "ORDER BY CASE (profile_rule_mapping.profile_id IS NULL) WHEN 1 THEN 1 END DESC, "
               "profile_rule_mapping.\"order\" DESC",
@@ -154,14 +163,14 @@ Query<std::vector<Rule>> RulesDao::queryAddedRules(std::int64_t profileId) const
     return {&m_database, std::move(statement), kRuleTables, toRules};
 }
 
-QCoro::Task<std::int64_t> RulesDao::put(Rule rule, std::optional<std::int64_t> profileId,
-                                        std::optional<RuleScene> scene)
+QCoro::Task<std::int64_t> RulesDao::put(
+    Rule rule, std::optional<std::int64_t> profileId, std::optional<RuleScene> scene)
 {
     // The rule and its link are written together, always: the link never depends on what SQLite
     // reports as the last inserted row after an upsert that only updated.
-    ProfileRuleLink link{profileId, rule.id, scene, rule.order};
-    std::function<std::int64_t(SqliteConnection&)> job = [rule = std::move(rule),
-                                                          link = std::move(link)](SqliteConnection& connection) {
+    ProfileRuleLink link {profileId, rule.id, scene, rule.order};
+    std::function<std::int64_t(SqliteConnection&)> job = [rule = std::move(rule), link = std::move(link)](
+                                                             SqliteConnection& connection) {
         std::int64_t rowId = 0;
         connection.transaction([&] {
             connection.execute(upsertRule(rule));
@@ -195,16 +204,18 @@ QCoro::Task<std::int64_t> RulesDao::putProfileCustomRule(std::int64_t profileId,
 }
 
 QCoro::Task<std::int64_t> RulesDao::order(std::string order, std::int64_t ruleId,
-                                          std::optional<std::int64_t> profileId, std::optional<RuleScene> scene)
+    std::optional<std::int64_t> profileId, std::optional<RuleScene> scene)
 {
     Statement statement;
     if (profileId) {
-        statement = {"UPDATE profile_rule_mapping SET \"order\" = ? WHERE profile_id = ? AND rule_id = ? AND scene = ?",
-                     {std::move(order), *profileId, ruleId, sceneName(scene.value_or(RuleScene::added))}};
+        statement = {"UPDATE profile_rule_mapping SET \"order\" = ? WHERE profile_id = ? AND rule_id = ? AND "
+                     "scene = ?",
+            {std::move(order), *profileId, ruleId, sceneName(scene.value_or(RuleScene::added))}};
     } else {
-        statement = {"UPDATE profile_rule_mapping SET \"order\" = ? WHERE profile_id IS NULL AND rule_id = ? AND "
-                     "scene IS NULL",
-                     {std::move(order), ruleId}};
+        statement
+            = {"UPDATE profile_rule_mapping SET \"order\" = ? WHERE profile_id IS NULL AND rule_id = ? AND "
+               "scene IS NULL",
+                {std::move(order), ruleId}};
     }
     auto result = co_await m_database.write(std::move(statement), schema::profileRuleLinks);
     co_return result.changes;
@@ -216,15 +227,15 @@ QCoro::Task<std::int64_t> RulesDao::orderGlobalRule(std::string order, std::int6
     co_return changed;
 }
 
-QCoro::Task<std::int64_t> RulesDao::orderProfileAddedRule(std::int64_t profileId, std::string order,
-                                                          std::int64_t ruleId)
+QCoro::Task<std::int64_t> RulesDao::orderProfileAddedRule(
+    std::int64_t profileId, std::string order, std::int64_t ruleId)
 {
     auto changed = co_await this->order(std::move(order), ruleId, profileId, RuleScene::added);
     co_return changed;
 }
 
-QCoro::Task<std::int64_t> RulesDao::orderProfileCustomRule(std::int64_t profileId, std::string order,
-                                                           std::int64_t ruleId)
+QCoro::Task<std::int64_t> RulesDao::orderProfileCustomRule(
+    std::int64_t profileId, std::string order, std::int64_t ruleId)
 {
     auto changed = co_await this->order(std::move(order), ruleId, profileId, RuleScene::custom);
     co_return changed;
@@ -234,25 +245,26 @@ QCoro::Task<void> RulesDao::delRules(std::set<std::int64_t> ruleIds)
 {
     if (ruleIds.empty())
         co_return;
-    Statement statement{"DELETE FROM rules WHERE id IN (" + placeholders(ruleIds.size()) + ")", {}};
+    Statement statement {"DELETE FROM rules WHERE id IN (" + placeholders(ruleIds.size()) + ")", {}};
     for (auto id : ruleIds)
         statement.params.emplace_back(id);
     co_await m_database.write(std::move(statement), schema::rules, true);
 }
 
-QCoro::Task<std::int64_t> RulesDao::renameCustomRuleTarget(std::int64_t profileId, std::string newName,
-                                                           std::string oldName)
+QCoro::Task<std::int64_t> RulesDao::renameCustomRuleTarget(
+    std::int64_t profileId, std::string newName, std::string oldName)
 {
-    Statement statement{"UPDATE rules SET rule_target = ? WHERE rule_target = ? AND id IN (SELECT rule_id FROM "
-                        "profile_rule_mapping WHERE profile_id = ? AND scene = ?)",
-                        {std::move(newName), std::move(oldName), profileId, sceneName(RuleScene::custom)}};
+    Statement statement {
+        "UPDATE rules SET rule_target = ? WHERE rule_target = ? AND id IN (SELECT rule_id FROM "
+        "profile_rule_mapping WHERE profile_id = ? AND scene = ?)",
+        {std::move(newName), std::move(oldName), profileId, sceneName(RuleScene::custom)}};
     auto result = co_await m_database.write(std::move(statement), schema::rules);
     co_return result.changes;
 }
 
 QCoro::Task<std::int64_t> RulesDao::putDisabledLink(std::int64_t profileId, std::int64_t ruleId)
 {
-    ProfileRuleLink link{profileId, ruleId, RuleScene::disabled, std::nullopt};
+    ProfileRuleLink link {profileId, ruleId, RuleScene::disabled, std::nullopt};
     auto statement = upsertLink(link, std::nullopt);
     auto result = co_await m_database.write(std::move(statement), schema::profileRuleLinks);
     co_return result.lastInsertRowId;
@@ -260,8 +272,8 @@ QCoro::Task<std::int64_t> RulesDao::putDisabledLink(std::int64_t profileId, std:
 
 QCoro::Task<bool> RulesDao::delDisabledLink(std::int64_t profileId, std::int64_t ruleId)
 {
-    ProfileRuleLink link{profileId, ruleId, RuleScene::disabled, std::nullopt};
-    Statement statement{"DELETE FROM profile_rule_mapping WHERE id = ?", {key(link)}};
+    ProfileRuleLink link {profileId, ruleId, RuleScene::disabled, std::nullopt};
+    Statement statement {"DELETE FROM profile_rule_mapping WHERE id = ?", {key(link)}};
     auto result = co_await m_database.write(std::move(statement), schema::profileRuleLinks, true);
     co_return result.changes == 1;
 }
@@ -271,20 +283,20 @@ void RulesDao::setWithBatch(Batch& batch, const std::vector<Rule>& rules, std::i
     for (const auto& rule : rules)
         batch.add(upsertRule(rule), schema::rules);
     batch.add({"DELETE FROM profile_rule_mapping WHERE profile_id = ? AND scene = ?",
-               {profileId, sceneName(RuleScene::custom)}},
-              schema::profileRuleLinks, true);
+                  {profileId, sceneName(RuleScene::custom)}},
+        schema::profileRuleLinks, true);
     const auto keys = indexing().generateNKeysBetween(int(rules.size()));
     for (std::size_t i = 0; i < rules.size(); ++i)
         batch.add(upsertLink({profileId, rules[i].id, RuleScene::custom, std::nullopt}, keys[i]),
-                  schema::profileRuleLinks);
-    batch.add({"DELETE FROM rules WHERE id NOT IN (SELECT rule_id FROM profile_rule_mapping)", {}}, schema::rules,
-              true);
+            schema::profileRuleLinks);
+    batch.add({"DELETE FROM rules WHERE id NOT IN (SELECT rule_id FROM profile_rule_mapping)", {}},
+        schema::rules, true);
 }
 
-void RulesDao::restoreWithBatch(Batch& batch, const std::vector<Rule>& rules,
-                                const std::vector<ProfileRuleLink>& links)
+void RulesDao::restoreWithBatch(
+    Batch& batch, const std::vector<Rule>& rules, const std::vector<ProfileRuleLink>& links)
 {
-    Statement keepRules{"DELETE FROM rules WHERE id NOT IN (SELECT value FROM json_each(?))", {}};
+    Statement keepRules {"DELETE FROM rules WHERE id NOT IN (SELECT value FROM json_each(?))", {}};
     Json ruleIds = Json::array();
     for (const auto& rule : rules) {
         batch.add(upsertRule(rule), schema::rules);
@@ -299,15 +311,17 @@ void RulesDao::restoreWithBatch(Batch& batch, const std::vector<Rule>& rules,
         batch.add(upsertLink(links[i], keys[i]), schema::profileRuleLinks);
         linkKeys.push_back(key(links[i]));
     }
-    batch.add({"DELETE FROM profile_rule_mapping WHERE id NOT IN (SELECT value FROM json_each(?))", {linkKeys.dump()}},
-              schema::profileRuleLinks, true);
+    batch.add({"DELETE FROM profile_rule_mapping WHERE id NOT IN (SELECT value FROM json_each(?))",
+                  {linkKeys.dump()}},
+        schema::profileRuleLinks, true);
 }
 
 void RulesDao::resetOrders(SqliteConnection& connection)
 {
-    const auto rows = connection.query({"SELECT profile_id, rule_id, scene, \"order\" FROM profile_rule_mapping "
-                                        "ORDER BY scene ASC, \"order\" DESC, id DESC",
-                                        {}});
+    const auto rows
+        = connection.query({"SELECT profile_id, rule_id, scene, \"order\" FROM profile_rule_mapping "
+                            "ORDER BY scene ASC, \"order\" DESC, id DESC",
+            {}});
     const auto keys = indexing().generateNKeysBetween(int(rows.size()));
     connection.transaction([&] {
         for (std::size_t i = 0; i < rows.size(); ++i)

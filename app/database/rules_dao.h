@@ -12,7 +12,9 @@ namespace quenzit::db {
 // disabled lists. The place of a rule in a list is the order key on its link.
 class RulesDao {
 public:
-    explicit RulesDao(Database& database) : m_database(database) {}
+    explicit RulesDao(Database& database)
+        : m_database(database)
+    { }
 
     Query<std::vector<Rule>> queryGlobalAddedRules() const;
     Query<std::vector<Rule>> queryProfileAddedRules(std::int64_t profileId) const;
@@ -28,29 +30,33 @@ public:
     QCoro::Task<std::int64_t> putProfileCustomRule(std::int64_t profileId, Rule rule);
 
     QCoro::Task<std::int64_t> orderGlobalRule(std::string order, std::int64_t ruleId);
-    QCoro::Task<std::int64_t> orderProfileAddedRule(std::int64_t profileId, std::string order, std::int64_t ruleId);
-    QCoro::Task<std::int64_t> orderProfileCustomRule(std::int64_t profileId, std::string order, std::int64_t ruleId);
+    QCoro::Task<std::int64_t> orderProfileAddedRule(
+        std::int64_t profileId, std::string order, std::int64_t ruleId);
+    QCoro::Task<std::int64_t> orderProfileCustomRule(
+        std::int64_t profileId, std::string order, std::int64_t ruleId);
 
     QCoro::Task<void> delRules(std::set<std::int64_t> ruleIds);
-    QCoro::Task<std::int64_t> renameCustomRuleTarget(std::int64_t profileId, std::string newName,
-                                                     std::string oldName);
+    QCoro::Task<std::int64_t> renameCustomRuleTarget(
+        std::int64_t profileId, std::string newName, std::string oldName);
 
     QCoro::Task<std::int64_t> putDisabledLink(std::int64_t profileId, std::int64_t ruleId);
     QCoro::Task<bool> delDisabledLink(std::int64_t profileId, std::int64_t ruleId);
 
     // Steps added to the caller's batch.
-    static void restoreWithBatch(Batch& batch, const std::vector<Rule>& rules,
-                                 const std::vector<ProfileRuleLink>& links);
+    static void restoreWithBatch(
+        Batch& batch, const std::vector<Rule>& rules, const std::vector<ProfileRuleLink>& links);
     static void setWithBatch(Batch& batch, const std::vector<Rule>& rules, std::int64_t profileId);
 
     // Gives every link a fresh key (run by the schema upgrade, on the worker).
     static void resetOrders(SqliteConnection& connection);
 
 private:
-    Query<std::vector<Rule>> list(std::optional<std::int64_t> profileId, std::optional<RuleScene> scene) const;
-    QCoro::Task<std::int64_t> put(Rule rule, std::optional<std::int64_t> profileId, std::optional<RuleScene> scene);
-    QCoro::Task<std::int64_t> order(std::string order, std::int64_t ruleId, std::optional<std::int64_t> profileId,
-                                    std::optional<RuleScene> scene);
+    Query<std::vector<Rule>> list(
+        std::optional<std::int64_t> profileId, std::optional<RuleScene> scene) const;
+    QCoro::Task<std::int64_t> put(
+        Rule rule, std::optional<std::int64_t> profileId, std::optional<RuleScene> scene);
+    QCoro::Task<std::int64_t> order(std::string order, std::int64_t ruleId,
+        std::optional<std::int64_t> profileId, std::optional<RuleScene> scene);
 
     Database& m_database;
 };

@@ -11,7 +11,7 @@ struct ColumnDef {
     std::string type; // "INTEGER" or "TEXT"
     bool nullable = false;
     std::string defaultLiteral; // SQL literal, empty for none
-    std::string constraint;     // CHECK or REFERENCES clause, empty for none
+    std::string constraint; // CHECK or REFERENCES clause, empty for none
 };
 
 struct TableDef {

@@ -8,8 +8,8 @@ namespace quenzit::db {
 
 namespace {
 
-void migrateRules(SqliteConnection& connection,
-                  const std::function<void(std::string_view, std::string_view)>& skipped)
+void migrateRules(
+    SqliteConnection& connection, const std::function<void(std::string_view, std::string_view)>& skipped)
 {
     bool hasTable = false;
     bool converted = false;
@@ -43,9 +43,10 @@ void migrateRules(SqliteConnection& connection,
             auto columns = ruleColumns(rule);
             columns.erase(columns.begin()); // the id goes last, into the WHERE clause
             columns.emplace_back(id);
-            connection.execute({"UPDATE rules SET rule_action = ?, content = ?, rule_target = ?, rule_provider = ?, "
-                                "sub_rule = ?, no_resolve = ?, src = ? WHERE id = ?",
-                                std::move(columns)});
+            connection.execute(
+                {"UPDATE rules SET rule_action = ?, content = ?, rule_target = ?, rule_provider = ?, "
+                 "sub_rule = ?, no_resolve = ?, src = ? WHERE id = ?",
+                    std::move(columns)});
         } catch (const std::exception& error) {
             // A rule that cannot be read would fail every later read of its lists: leave it out.
             skipped(text, error.what());
@@ -60,7 +61,7 @@ void migrateRules(SqliteConnection& connection,
 } // namespace
 
 void upgradeSchema(SqliteConnection& connection, int oldVersion, int newVersion,
-                   const std::function<void(std::string_view, std::string_view)>& skipped)
+    const std::function<void(std::string_view, std::string_view)>& skipped)
 {
     (void)newVersion;
     if (oldVersion >= 2)

@@ -11,6 +11,6 @@ namespace quenzit::db {
 // transaction together with the new version stamp. Old rules that cannot be read are reported
 // through `skipped` (the old text and why) and left out.
 void upgradeSchema(SqliteConnection& connection, int oldVersion, int newVersion,
-                   const std::function<void(std::string_view text, std::string_view reason)>& skipped);
+    const std::function<void(std::string_view text, std::string_view reason)>& skipped);
 
 } // namespace quenzit::db

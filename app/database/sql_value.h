@@ -12,14 +12,19 @@ namespace quenzit::db {
 // A value bound to or read from a statement. Texts are UTF-8.
 using SqlValue = std::variant<std::monostate, std::int64_t, double, std::string>;
 
-inline SqlValue sqlNull() { return std::monostate{}; }
-inline SqlValue sqlBool(bool value) { return std::int64_t(value ? 1 : 0); }
+inline SqlValue sqlNull()
+{
+    return std::monostate {};
+}
+inline SqlValue sqlBool(bool value)
+{
+    return std::int64_t(value ? 1 : 0);
+}
 
-template <class T>
-SqlValue sqlOptional(const std::optional<T>& value)
+template <class T> SqlValue sqlOptional(const std::optional<T>& value)
 {
     if (!value)
-        return std::monostate{};
+        return std::monostate {};
     if constexpr (std::is_same_v<T, bool>)
         return sqlBool(*value);
     else if constexpr (std::is_integral_v<T>)
@@ -37,7 +42,9 @@ public:
 class Row {
 public:
     Row() = default;
-    explicit Row(std::vector<SqlValue> values) : m_values(std::move(values)) {}
+    explicit Row(std::vector<SqlValue> values)
+        : m_values(std::move(values))
+    { }
 
     std::size_t size() const { return m_values.size(); }
     const SqlValue& at(std::size_t column) const;

@@ -48,7 +48,7 @@ void SqliteConnection::bind(sqlite3_stmt* statement, const std::vector<SqlValue>
 {
     if (int(params.size()) != sqlite3_bind_parameter_count(statement))
         throw DatabaseError("statement expects " + std::to_string(sqlite3_bind_parameter_count(statement))
-                            + " parameters, got " + std::to_string(params.size()));
+            + " parameters, got " + std::to_string(params.size()));
     for (int i = 0; i < int(params.size()); ++i) {
         const int index = i + 1;
         int rc = std::visit(
@@ -61,8 +61,8 @@ void SqliteConnection::bind(sqlite3_stmt* statement, const std::vector<SqlValue>
                 else if constexpr (std::is_same_v<T, double>)
                     return sqlite3_bind_double(statement, index, value);
                 else
-                    return sqlite3_bind_text64(statement, index, value.data(), value.size(), SQLITE_TRANSIENT,
-                                               SQLITE_UTF8);
+                    return sqlite3_bind_text64(
+                        statement, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
             },
             params[i]);
         if (rc != SQLITE_OK)
@@ -95,7 +95,7 @@ Rows SqliteConnection::query(const Statement& statement)
                 values.emplace_back(sqlite3_column_double(prepared, c));
                 break;
             case SQLITE_NULL:
-                values.emplace_back(std::monostate{});
+                values.emplace_back(std::monostate {});
                 break;
             default: {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(prepared, c));
@@ -114,8 +114,7 @@ ExecResult SqliteConnection::execute(const Statement& statement)
     sqlite3_stmt* prepared = prepare(statement.sql);
     bind(prepared, statement.params);
     int rc;
-    while ((rc = sqlite3_step(prepared)) == SQLITE_ROW) {
-    }
+    while ((rc = sqlite3_step(prepared)) == SQLITE_ROW) { }
     sqlite3_reset(prepared);
     if (rc != SQLITE_DONE)
         fail("`" + statement.sql + "`");
@@ -143,7 +142,10 @@ void SqliteConnection::setUserVersion(int version)
     executeScript("PRAGMA user_version = " + std::to_string(version));
 }
 
-bool SqliteConnection::inTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
+bool SqliteConnection::inTransaction() const
+{
+    return sqlite3_get_autocommit(m_db) == 0;
+}
 
 void SqliteConnection::rollback(bool nested) noexcept
 {

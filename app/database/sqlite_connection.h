@@ -42,8 +42,7 @@ public:
     bool inTransaction() const;
     // Runs `body` in one transaction (a savepoint when one is already open); rolls back and
     // rethrows when it throws.
-    template <class F>
-    void transaction(F&& body)
+    template <class F> void transaction(F&& body)
     {
         const bool nested = inTransaction();
         executeScript(nested ? "SAVEPOINT quenzit_nested" : "BEGIN IMMEDIATE");

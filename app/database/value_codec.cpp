@@ -23,7 +23,10 @@ Json parse(const std::string& text, const char* expected)
 
 } // namespace
 
-std::string encodeStringList(const std::vector<std::string>& list) { return Json(list).dump(); }
+std::string encodeStringList(const std::vector<std::string>& list)
+{
+    return Json(list).dump();
+}
 
 std::vector<std::string> decodeStringList(const std::string& json)
 {
@@ -73,8 +76,14 @@ StringMap decodeStringMap(const std::string& json)
     return map;
 }
 
-std::int64_t encodeDateTime(const QDateTime& time) { return time.toSecsSinceEpoch(); }
+std::int64_t encodeDateTime(const QDateTime& time)
+{
+    return time.toSecsSinceEpoch();
+}
 
-QDateTime decodeDateTime(std::int64_t seconds) { return QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime); }
+QDateTime decodeDateTime(std::int64_t seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
+}
 
 } // namespace quenzit::db

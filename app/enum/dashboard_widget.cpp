@@ -6,7 +6,7 @@ namespace quenzit {
 
 namespace {
 
-constexpr std::array<DashboardGridItem, enumCount<DashboardWidget>()> kGridItems{{
+constexpr std::array<DashboardGridItem, enumCount<DashboardWidget>()> kGridItems {{
     {"OutboundModeV2", 8},
     {"OutboundMode", 4},
     {"TrafficUsage", 4},
@@ -17,37 +17,41 @@ constexpr std::array<DashboardGridItem, enumCount<DashboardWidget>()> kGridItems
 }};
 
 using P = SupportPlatform;
-constexpr std::array kEverywhere{P::Windows, P::MacOS, P::Linux, P::Android};
-constexpr std::array kDesktop{P::Linux, P::MacOS, P::Windows};
-constexpr std::array kAndroid{P::Android};
+constexpr std::array kEverywhere {P::Windows, P::MacOS, P::Linux, P::Android};
+constexpr std::array kDesktop {P::Linux, P::MacOS, P::Windows};
+constexpr std::array kAndroid {P::Android};
 
-}  // namespace
+} // namespace
 
-const DashboardGridItem& dashboardGridItem(DashboardWidget widget) {
-  return kGridItems.at(enumIndex(widget));
+const DashboardGridItem& dashboardGridItem(DashboardWidget widget)
+{
+    return kGridItems.at(enumIndex(widget));
 }
 
-std::span<const SupportPlatform> dashboardWidgetPlatforms(DashboardWidget widget) {
-  switch (widget) {
+std::span<const SupportPlatform> dashboardWidgetPlatforms(DashboardWidget widget)
+{
+    switch (widget) {
     case DashboardWidget::outboundModeV2:
     case DashboardWidget::outboundMode:
     case DashboardWidget::trafficUsage:
     case DashboardWidget::networkDetection:
-      return kEverywhere;
+        return kEverywhere;
     case DashboardWidget::tunButton:
     case DashboardWidget::systemProxyButton:
-      return kDesktop;
+        return kDesktop;
     case DashboardWidget::vpnButton:
-      return kAndroid;
-  }
-  return {};
+        return kAndroid;
+    }
+    return {};
 }
 
-DashboardWidget getDashboardWidget(const DashboardGridItem& item) {
-  for (DashboardWidget widget : enumValues<DashboardWidget>()) {
-    if (&dashboardGridItem(widget) == &item) return widget;
-  }
-  return DashboardWidget::outboundModeV2;
+DashboardWidget getDashboardWidget(const DashboardGridItem& item)
+{
+    for (DashboardWidget widget : enumValues<DashboardWidget>()) {
+        if (&dashboardGridItem(widget) == &item)
+            return widget;
+    }
+    return DashboardWidget::outboundModeV2;
 }
 
-}  // namespace quenzit
+} // namespace quenzit

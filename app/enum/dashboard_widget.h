@@ -9,14 +9,14 @@
 namespace quenzit {
 
 // A card of the dashboard.
-QUENZIT_ENUM(DashboardWidget, outboundModeV2, outboundMode, trafficUsage, networkDetection,
-             tunButton, vpnButton, systemProxyButton);
+QUENZIT_ENUM(DashboardWidget, outboundModeV2, outboundMode, trafficUsage, networkDetection, tunButton,
+    vpnButton, systemProxyButton);
 
 // The grid item a card value carries: the dashboard card component it shows and the number of
 // grid columns it spans. Each value carries one constant item; items are compared by identity.
 struct DashboardGridItem {
-  std::string_view card;
-  int columns;
+    std::string_view card;
+    int columns;
 };
 
 const DashboardGridItem& dashboardGridItem(DashboardWidget widget);
@@ -29,4 +29,4 @@ std::span<const SupportPlatform> dashboardWidgetPlatforms(DashboardWidget widget
 // gives the first card.
 DashboardWidget getDashboardWidget(const DashboardGridItem& item);
 
-}  // namespace quenzit
+} // namespace quenzit

@@ -24,7 +24,6 @@ std::optional<KeyboardModifier> modifierOfKey(std::uint32_t keyCode);
 
 // The modifiers of a key event being recorded as a hotkey: every modifier one of whose keys is
 // held, except the modifier the event's own key belongs to.
-std::set<KeyboardModifier> hotKeyModifiers(std::uint32_t eventKey,
-                                           std::span<const std::uint32_t> heldKeys);
+std::set<KeyboardModifier> hotKeyModifiers(std::uint32_t eventKey, std::span<const std::uint32_t> heldKeys);
 
-}  // namespace quenzit
+} // namespace quenzit

@@ -43,10 +43,11 @@ constexpr auto kDescKeys = std::to_array<std::string_view>({
 });
 static_assert(kDescKeys.size() == enumCount<RuleAction>());
 
-}  // namespace
+} // namespace
 
-bool hasParams(RuleAction action) {
-  switch (action) {
+bool hasParams(RuleAction action)
+{
+    switch (action) {
     case RuleAction::GEOIP:
     case RuleAction::IP_ASN:
     case RuleAction::SRC_IP_ASN:
@@ -54,35 +55,40 @@ bool hasParams(RuleAction action) {
     case RuleAction::IP_CIDR6:
     case RuleAction::IP_SUFFIX:
     case RuleAction::RULE_SET:
-      return true;
+        return true;
     default:
-      return false;
-  }
-}
-
-const std::vector<RuleAction>& addedRuleActions() {
-  static const std::vector<RuleAction> actions = [] {
-    std::vector<RuleAction> out;
-    for (RuleAction action : enumValues<RuleAction>()) {
-      if (action != RuleAction::MATCH && action != RuleAction::RULE_SET &&
-          action != RuleAction::SUB_RULE) {
-        out.push_back(action);
-      }
+        return false;
     }
-    return out;
-  }();
-  return actions;
 }
 
-std::string_view ruleActionDescKey(RuleAction action) { return kDescKeys.at(enumIndex(action)); }
-
-std::string ruleActionDesc(RuleAction action,
-                           const std::function<std::string(std::string_view key)>& lookup) {
-  return lookup(ruleActionDescKey(action));
+const std::vector<RuleAction>& addedRuleActions()
+{
+    static const std::vector<RuleAction> actions = [] {
+        std::vector<RuleAction> out;
+        for (RuleAction action : enumValues<RuleAction>()) {
+            if (action != RuleAction::MATCH && action != RuleAction::RULE_SET
+                && action != RuleAction::SUB_RULE) {
+                out.push_back(action);
+            }
+        }
+        return out;
+    }();
+    return actions;
 }
 
-RuleAction ruleActionFromRuleText(std::string_view firstPart) {
-  return enumFromText<RuleAction>(firstPart).value_or(RuleAction::DOMAIN);
+std::string_view ruleActionDescKey(RuleAction action)
+{
+    return kDescKeys.at(enumIndex(action));
 }
 
-}  // namespace quenzit
+std::string ruleActionDesc(RuleAction action, const std::function<std::string(std::string_view key)>& lookup)
+{
+    return lookup(ruleActionDescKey(action));
+}
+
+RuleAction ruleActionFromRuleText(std::string_view firstPart)
+{
+    return enumFromText<RuleAction>(firstPart).value_or(RuleAction::DOMAIN);
+}
+
+} // namespace quenzit

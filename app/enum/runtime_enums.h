@@ -12,11 +12,11 @@ QUENZIT_ENUM(RuleScene, added, disabled, custom);
 QUENZIT_ENUM(ProfileType, file, url);
 QUENZIT_ENUM(ViewMode, mobile, laptop, desktop);
 QUENZIT_ENUM(NavigationItemMode, mobile, desktop, more);
-QUENZIT_ENUM(PageLabel, dashboard, proxies, profiles, tools, logs, requests, resources, connections,
-             home, plans, profile);
+QUENZIT_ENUM(PageLabel, dashboard, proxies, profiles, tools, logs, requests, resources, connections, home,
+    plans, profile);
 QUENZIT_ENUM(FunctionTag, updateConfig, updateStatus, updateGroups, applyProfile, savePreferences,
-             changeProxy, checkIp, handleWill, updateDelay, autoLaunch, renderPause, logs, requests,
-             loadedProvider, suspend);
+    changeProxy, checkIp, handleWill, updateDelay, autoLaunch, renderPause, logs, requests, loadedProvider,
+    suspend);
 QUENZIT_ENUM(LoadingTag, profiles, proxies, batteryOptimization);
 QUENZIT_ENUM(QueryTag, proxies);
 // Each unit is 1024 times the one before.
@@ -31,11 +31,10 @@ QUENZIT_ENUM(WindowsHelperServiceStatus, none, presence, running);
 // "delete" all the same.
 enum class ChipType { action, delete_ };
 
-template <>
-struct EnumTable<ChipType> {
-  static constexpr std::string_view typeName = "ChipType";
-  static constexpr auto names = std::to_array<std::string_view>({"action", "delete"});
-  static_assert(names.size() == static_cast<std::size_t>(ChipType::delete_) + 1);
+template <> struct EnumTable<ChipType> {
+    static constexpr std::string_view typeName = "ChipType";
+    static constexpr auto names = std::to_array<std::string_view>({"action", "delete"});
+    static_assert(names.size() == static_cast<std::size_t>(ChipType::delete_) + 1);
 };
 
-}  // namespace quenzit
+} // namespace quenzit

@@ -18,4 +18,4 @@ QUENZIT_ENUM(ProxyCardType, expand, shrink, min);
 QUENZIT_ENUM(ProxiesIconStyle, none, standard, icon);
 QUENZIT_ENUM(HotAction, start, view, mode, proxy, tun);
 
-}  // namespace quenzit
+} // namespace quenzit

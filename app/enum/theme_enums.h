@@ -7,7 +7,7 @@
 namespace quenzit {
 
 QUENZIT_ENUM(ThemeMode, system, light, dark);
-QUENZIT_ENUM(SchemeVariant, tonalSpot, fidelity, monochrome, neutral, vibrant, expressive, content,
-             rainbow, fruitSalad);
+QUENZIT_ENUM(SchemeVariant, tonalSpot, fidelity, monochrome, neutral, vibrant, expressive, content, rainbow,
+    fruitSalad);
 
-}  // namespace quenzit
+} // namespace quenzit

@@ -4,11 +4,11 @@ namespace quenzit {
 
 const QList<LocaleValue>& supportedLocales()
 {
-    static const QList<LocaleValue> locales{
-        LocaleValue{QStringLiteral("en"), std::nullopt, std::nullopt},
-        LocaleValue{QStringLiteral("ja"), std::nullopt, std::nullopt},
-        LocaleValue{QStringLiteral("ru"), std::nullopt, std::nullopt},
-        LocaleValue{QStringLiteral("zh"), std::nullopt, QStringLiteral("CN")},
+    static const QList<LocaleValue> locales {
+        LocaleValue {QStringLiteral("en"), std::nullopt, std::nullopt},
+        LocaleValue {QStringLiteral("ja"), std::nullopt, std::nullopt},
+        LocaleValue {QStringLiteral("ru"), std::nullopt, std::nullopt},
+        LocaleValue {QStringLiteral("zh"), std::nullopt, QStringLiteral("CN")},
     };
     return locales;
 }

@@ -31,9 +31,8 @@ std::shared_ptr<const AppLocalizations>& firstReadInstance()
 std::shared_ptr<const AppLocalizations> AppLocalizations::load(const LocaleValue& locale)
 {
     // An empty country stands for "no country", and then the script is dropped as well.
-    const QString name = locale.countryCode && locale.countryCode->isEmpty()
-                             ? locale.currentLanguageCode()
-                             : locale.toName();
+    const QString name = locale.countryCode && locale.countryCode->isEmpty() ? locale.currentLanguageCode()
+                                                                             : locale.toName();
     const QString canonical = canonicalizedLocale(name);
     initializeMessages(canonical);
     // The current name is the requested one, not the registered one: a load of en_US keeps

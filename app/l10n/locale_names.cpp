@@ -47,9 +47,15 @@ QString shortLocale(const QString& name)
 
 QString localeAlias(const QString& name)
 {
-    static const std::array<std::pair<const char16_t*, const char16_t*>, 8> pairs{{
-        {u"iw", u"he"}, {u"he", u"iw"}, {u"fil", u"tl"}, {u"tl", u"fil"},
-        {u"id", u"in"}, {u"in", u"id"}, {u"no", u"nb"}, {u"nb", u"no"},
+    static const std::array<std::pair<const char16_t*, const char16_t*>, 8> pairs {{
+        {u"iw", u"he"},
+        {u"he", u"iw"},
+        {u"fil", u"tl"},
+        {u"tl", u"fil"},
+        {u"id", u"in"},
+        {u"in", u"id"},
+        {u"no", u"nb"},
+        {u"nb", u"no"},
     }};
     for (const auto& [from, to] : pairs) {
         if (name == QStringView(from))
@@ -58,13 +64,12 @@ QString localeAlias(const QString& name)
     return name;
 }
 
-std::optional<QString> verifiedLocale(
-    const QString& name, const std::function<bool(const QString&)>& isKnown,
+std::optional<QString> verifiedLocale(const QString& name, const std::function<bool(const QString&)>& isKnown,
     const std::function<std::optional<QString>(const QString&)>& onFailure)
 {
     const QString canonical = canonicalizedLocale(name);
     const QString shortName = shortLocale(name);
-    const std::array<QString, 7> candidates{
+    const std::array<QString, 7> candidates {
         name,
         canonical,
         shortName,

@@ -18,8 +18,7 @@ QString localeAlias(const QString& name);
 // Tries the name, its canonical form, short form, alias, alias of the short form, alias of the
 // canonical form and finally "fallback"; the first one `isKnown` accepts is the result.
 // When none is known, `onFailure` decides (it may answer none).
-std::optional<QString> verifiedLocale(
-    const QString& name, const std::function<bool(const QString&)>& isKnown,
+std::optional<QString> verifiedLocale(const QString& name, const std::function<bool(const QString&)>& isKnown,
     const std::function<std::optional<QString>(const QString&)>& onFailure);
 
 } // namespace quenzit

@@ -21,8 +21,7 @@ QString pluralText(const QString& key, const PluralForms& englishForms, qint64 c
         return *text;
     // No catalogue in force: the English forms are chosen by the English rule. The rule of the
     // current locale name would be wrong here, e.g. Russian would pick "1 minute ago" for 21.
-    return formatMessage(choosePluralForm(count, englishForms, QStringLiteral("en")),
-                         QString::number(count));
+    return formatMessage(choosePluralForm(count, englishForms, QStringLiteral("en")), QString::number(count));
 }
 
 } // namespace quenzit::l10n_detail

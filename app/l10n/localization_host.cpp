@@ -17,15 +17,15 @@ QString country(const LocaleValue& locale)
 } // namespace
 
 LocalizationHost::LocalizationHost(AppLocalizationDelegate delegate, QList<LocaleValue> supported)
-    : m_delegate(delegate), m_supported(std::move(supported))
-{
-}
+    : m_delegate(delegate)
+    , m_supported(std::move(supported))
+{ }
 
-LocaleValue LocalizationHost::resolve(const QList<LocaleValue>& preferred,
-                                      const QList<LocaleValue>& supported)
+LocaleValue LocalizationHost::resolve(
+    const QList<LocaleValue>& preferred, const QList<LocaleValue>& supported)
 {
     if (supported.isEmpty())
-        return preferred.isEmpty() ? LocaleValue{QStringLiteral("en"), {}, {}} : preferred.front();
+        return preferred.isEmpty() ? LocaleValue {QStringLiteral("en"), {}, {}} : preferred.front();
     std::optional<LocaleValue> languageMatch;
     std::optional<LocaleValue> countryMatch;
     for (const LocaleValue& wanted : preferred) {
@@ -43,11 +43,13 @@ LocaleValue LocalizationHost::resolve(const QList<LocaleValue>& preferred,
             }))
             return *match;
         if (!script(wanted).isEmpty()) {
-            if (auto match = find([&](const LocaleValue& c) { return sameLanguage(c) && script(c) == script(wanted); }))
+            if (auto match
+                = find([&](const LocaleValue& c) { return sameLanguage(c) && script(c) == script(wanted); }))
                 return *match;
         }
         if (!country(wanted).isEmpty()) {
-            if (auto match = find([&](const LocaleValue& c) { return sameLanguage(c) && country(c) == country(wanted); }))
+            if (auto match = find(
+                    [&](const LocaleValue& c) { return sameLanguage(c) && country(c) == country(wanted); }))
                 return *match;
         }
         if (!languageMatch)
@@ -62,10 +64,10 @@ LocaleValue LocalizationHost::resolve(const QList<LocaleValue>& preferred,
     return supported.front();
 }
 
-bool LocalizationHost::update(const std::optional<LocaleValue>& requested,
-                              const QList<LocaleValue>& systemPreferred)
+bool LocalizationHost::update(
+    const std::optional<LocaleValue>& requested, const QList<LocaleValue>& systemPreferred)
 {
-    const QList<LocaleValue> preferred = requested ? QList<LocaleValue>{*requested} : systemPreferred;
+    const QList<LocaleValue> preferred = requested ? QList<LocaleValue> {*requested} : systemPreferred;
     const LocaleValue picked = resolve(preferred, m_supported);
     if (m_picked == picked && m_localizations)
         return false;

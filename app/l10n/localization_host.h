@@ -16,8 +16,8 @@ namespace quenzit {
 // delegate when the picked locale changes. An unchanged pick is never loaded twice.
 class LocalizationHost {
 public:
-    explicit LocalizationHost(AppLocalizationDelegate delegate = {},
-                              QList<LocaleValue> supported = supportedLocales());
+    explicit LocalizationHost(
+        AppLocalizationDelegate delegate = {}, QList<LocaleValue> supported = supportedLocales());
 
     // Applies the language setting; true when a load happened.
     bool update(const std::optional<LocaleValue>& requested, const QList<LocaleValue>& systemPreferred);

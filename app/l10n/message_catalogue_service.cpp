@@ -56,8 +56,7 @@ const MessageLookup* MessageCatalogueService::catalogueFor(const QString& locale
 }
 
 std::optional<QString> MessageCatalogueService::lookup(const std::optional<QString>& defaultText,
-                                                       const std::optional<QString>& key,
-                                                       const MessageArguments& arguments)
+    const std::optional<QString>& key, const MessageArguments& arguments)
 {
     const QString localeName = currentLocaleName();
     if (!m_hasRegistry)

@@ -37,8 +37,7 @@ public:
     // the default text when there is no catalogue or no entry. An empty or absent key uses the
     // default text as the key. None only when the default was none and nothing was found.
     std::optional<QString> lookup(const std::optional<QString>& defaultText,
-                                  const std::optional<QString>& key,
-                                  const MessageArguments& arguments);
+        const std::optional<QString>& key, const MessageArguments& arguments);
 
     // Back to the state of a fresh process (tests start every case from here).
     void reset();

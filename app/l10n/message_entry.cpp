@@ -24,8 +24,7 @@ QString argumentText(const MessageArgument& argument)
     return QString::number(std::get<qint64>(argument));
 }
 
-std::optional<QString> MessageEntry::apply(const MessageArguments& arguments,
-                                           const QString& localeName) const
+std::optional<QString> MessageEntry::apply(const MessageArguments& arguments, const QString& localeName) const
 {
     switch (kind) {
     case Kind::fixed:

@@ -25,8 +25,8 @@ struct MessageEntry {
     enum class Kind { fixed, argument, plural };
 
     Kind kind = Kind::fixed;
-    QString text;       // the fixed text, or the pattern of an argument message
-    PluralForms forms;  // the patterns of a plural message
+    QString text; // the fixed text, or the pattern of an argument message
+    PluralForms forms; // the patterns of a plural message
 
     bool operator==(const MessageEntry&) const = default;
 

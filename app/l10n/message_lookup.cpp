@@ -21,7 +21,8 @@ bool readPluralForms(const QJsonObject& object, PluralForms& forms, QString* err
 {
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!it.value().isString())
-            return fail(error, QStringLiteral("plural form \"%1\" of \"%2\" is not a text").arg(it.key(), key));
+            return fail(
+                error, QStringLiteral("plural form \"%1\" of \"%2\" is not a text").arg(it.key(), key));
         const QString text = it.value().toString();
         const QString& category = it.key();
         if (category == u"zero")
@@ -69,9 +70,9 @@ bool readEntry(const QString& key, const QJsonValue& value, MessageEntry& entry,
 } // namespace
 
 MessageLookup::MessageLookup(QString localeName, QHash<QString, MessageEntry> messages)
-    : m_localeName(std::move(localeName)), m_messages(std::move(messages))
-{
-}
+    : m_localeName(std::move(localeName))
+    , m_messages(std::move(messages))
+{ }
 
 std::optional<MessageLookup> MessageLookup::fromJson(const QByteArray& json, QString* error)
 {

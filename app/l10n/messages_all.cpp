@@ -26,7 +26,7 @@ std::optional<MessageLookup> buildCatalogue(const QString& localeName)
     }
     if (catalogue->localeName() != localeName) {
         qWarning("[APP] message catalogue %s names itself %s", qPrintable(localeName),
-                 qPrintable(catalogue->localeName()));
+            qPrintable(catalogue->localeName()));
         return std::nullopt;
     }
     return catalogue;
@@ -41,8 +41,8 @@ std::optional<QString> noneOnFailure(const QString&)
 
 const QStringList& catalogueLocaleNames()
 {
-    static const QStringList names{QStringLiteral("en"), QStringLiteral("ja"), QStringLiteral("ru"),
-                                   QStringLiteral("zh_CN")};
+    static const QStringList names {
+        QStringLiteral("en"), QStringLiteral("ja"), QStringLiteral("ru"), QStringLiteral("zh_CN")};
     return names;
 }
 
@@ -72,8 +72,7 @@ const MessageLookup* findGeneratedMessagesFor(const QString& localeName)
 bool initializeMessages(const QString& localeName)
 {
     const auto verified = verifiedLocale(
-        localeName, [](const QString& name) { return catalogueLocaleNames().contains(name); },
-        noneOnFailure);
+        localeName, [](const QString& name) { return catalogueLocaleNames().contains(name); }, noneOnFailure);
     if (!verified)
         return false;
     // The catalogues are compiled in, so there is nothing to load before registering.

@@ -28,24 +28,24 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     QGuiApplication::setOrganizationName(QStringLiteral("Quenzit"));
 
     quenzit::UnixSignalQuit signalQuit;
-    QObject::connect(&signalQuit, &quenzit::UnixSignalQuit::quitRequested, &application,
-                     &QGuiApplication::quit);
+    QObject::connect(
+        &signalQuit, &quenzit::UnixSignalQuit::quitRequested, &application, &QGuiApplication::quit);
 
     quenzit::loadStartupLocalization(std::nullopt);
     QQmlApplicationEngine engine;
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &application,
-                     [](QObject* object, const QUrl&) {
-                         if (!object) {
-                             announce("main window failed to load");
-                             QCoreApplication::exit(1);
-                             return;
-                         }
-                         if (auto* window = qobject_cast<QQuickWindow*>(object)) {
-                             QObject::connect(window, &QQuickWindow::frameSwapped, window,
-                                              [] { announce("main window ready"); },
-                                              Qt::SingleShotConnection);
-                         }
-                     });
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreated, &application, [](QObject* object, const QUrl&) {
+            if (!object) {
+                announce("main window failed to load");
+                QCoreApplication::exit(1);
+                return;
+            }
+            if (auto* window = qobject_cast<QQuickWindow*>(object)) {
+                QObject::connect(
+                    window, &QQuickWindow::frameSwapped, window, [] { announce("main window ready"); },
+                    Qt::SingleShotConnection);
+            }
+        });
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quenzit/qml/Main.qml")));
     return QGuiApplication::exec();
 }

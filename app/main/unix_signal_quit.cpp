@@ -1,17 +1,19 @@
 #include "main/unix_signal_quit.h"
 
 #if !defined(_WIN32)
-#  include <QSocketNotifier>
-#  include <csignal>
-#  include <sys/socket.h>
-#  include <unistd.h>
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 #endif
 
 namespace quenzit {
 
 #if defined(_WIN32)
 
-UnixSignalQuit::UnixSignalQuit(QObject* parent) : QObject(parent) {}
+UnixSignalQuit::UnixSignalQuit(QObject* parent)
+    : QObject(parent)
+{ }
 UnixSignalQuit::~UnixSignalQuit() = default;
 
 #else
@@ -26,7 +28,8 @@ void onSignal(int)
 }
 } // namespace
 
-UnixSignalQuit::UnixSignalQuit(QObject* parent) : QObject(parent)
+UnixSignalQuit::UnixSignalQuit(QObject* parent)
+    : QObject(parent)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalFds) != 0)
         return;
@@ -36,7 +39,7 @@ UnixSignalQuit::UnixSignalQuit(QObject* parent) : QObject(parent)
         [[maybe_unused]] auto got = ::read(signalFds[1], &byte, 1);
         emit quitRequested();
     });
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

@@ -10,8 +10,8 @@ namespace quenzit {
 // A request to the kernel. The app only ever writes requests.
 struct Action {
     ActionMethod method = ActionMethod::message;
-    Json data;       // the argument; null when the method takes none
-    std::string id;  // method name, "#", then a unique text
+    Json data; // the argument; null when the method takes none
+    std::string id; // method name, "#", then a unique text
 
     bool operator==(const Action&) const = default;
 };

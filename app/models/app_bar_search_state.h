@@ -24,7 +24,7 @@ inline std::string toString(const AppBarSearchState& s)
 {
     using namespace record_text;
     return recordText("AppBarSearchState", field("onSearch", s.onSearch),
-                      field("autoAddSearch", s.autoAddSearch), field("query", s.query));
+        field("autoAddSearch", s.autoAddSearch), field("query", s.query));
 }
 
 } // namespace quenzit

@@ -59,8 +59,8 @@ struct AppState {
     // The state at start-up: everything empty or zero, the dashboard shown, the kernel
     // connecting, and three new empty bounded lists of 1000 requests, 1000 log lines and 30
     // traffic samples.
-    static AppState initial(int osMajorVersion, Brightness platformBrightness,
-                            SystemUiOverlayStyle platformStyle = {});
+    static AppState initial(
+        int osMajorVersion, Brightness platformBrightness, SystemUiOverlayStyle platformStyle = {});
 };
 
 std::string toString(const AppState& state);

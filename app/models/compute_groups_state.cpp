@@ -8,10 +8,9 @@ std::string toString(const ComputeGroupsState& s)
 {
     using namespace record_text;
     const Json proxiesData = {{"proxies", s.proxiesData.proxies}, {"all", s.proxiesData.all}};
-    return recordText("ComputeGroupsState", field("proxiesData", proxiesData),
-                      field("sortType", s.sortType), field("delayMap", s.delayMap),
-                      field("selectedMap", s.selectedMap),
-                      field("defaultTestUrl", s.defaultTestUrl));
+    return recordText("ComputeGroupsState", field("proxiesData", proxiesData), field("sortType", s.sortType),
+        field("delayMap", s.delayMap), field("selectedMap", s.selectedMap),
+        field("defaultTestUrl", s.defaultTestUrl));
 }
 
 } // namespace quenzit

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/text/ordered_text_map.h"
-#include "models/proxies_data.h"
 #include "enum/settings_enums.h"
 #include "models/delay_map.h"
+#include "models/proxies_data.h"
 
 #include <string>
 

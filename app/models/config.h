@@ -26,34 +26,34 @@ namespace quenzit {
 // Saving is two steps: saveDavPassword(config.davProps, credentials) puts the WebDAV password in
 // the credential store, and toJson(config) gives the settings text, which never holds it.
 struct Config {
-  // Exact 64-bit profile id; null when no profile is selected.
-  std::optional<std::int64_t> currentProfileId;
-  bool overrideDns = false;
-  std::vector<HotKeyAction> hotKeyActions;
-  AppSettingProps appSettingProps;
-  std::optional<DAVProps> davProps;
-  NetworkProps networkProps;
-  VpnProps vpnProps;
-  ThemeProps themeProps;
-  ProxiesStyleProps proxiesStyleProps;
-  WindowProps windowProps;
-  PatchClashConfig patchClashConfig;
-  // Legacy lists: read and written back, but nothing acts on them; the running system keeps them
-  // empty.
-  std::vector<Script> scripts;
-  std::vector<Rule> rules;
-  std::vector<std::string> excludeSSIDs;
-  // Legacy marker: always written false, never acted on.
-  bool ipv6Migrated = false;
+    // Exact 64-bit profile id; null when no profile is selected.
+    std::optional<std::int64_t> currentProfileId;
+    bool overrideDns = false;
+    std::vector<HotKeyAction> hotKeyActions;
+    AppSettingProps appSettingProps;
+    std::optional<DAVProps> davProps;
+    NetworkProps networkProps;
+    VpnProps vpnProps;
+    ThemeProps themeProps;
+    ProxiesStyleProps proxiesStyleProps;
+    WindowProps windowProps;
+    PatchClashConfig patchClashConfig;
+    // Legacy lists: read and written back, but nothing acts on them; the running system keeps them
+    // empty.
+    std::vector<Script> scripts;
+    std::vector<Rule> rules;
+    std::vector<std::string> excludeSSIDs;
+    // Legacy marker: always written false, never acted on.
+    bool ipv6Migrated = false;
 
-  bool operator==(const Config&) const = default;
+    bool operator==(const Config&) const = default;
 
-  // Reads a settings object. The application-behaviour and theme sections and the dashboard card
-  // list fall back to their defaults on any fault inside them; every other fault raises
-  // JsonReadError naming the key.
-  static Config fromJson(const Json& json, const CredentialStore& credentials);
-  // The same, with null giving the default record. Errors pass to the caller.
-  static Config realFromJson(const Json& json, const CredentialStore& credentials);
+    // Reads a settings object. The application-behaviour and theme sections and the dashboard card
+    // list fall back to their defaults on any fault inside them; every other fault raises
+    // JsonReadError naming the key.
+    static Config fromJson(const Json& json, const CredentialStore& credentials);
+    // The same, with null giving the default record. Errors pass to the caller.
+    static Config realFromJson(const Json& json, const CredentialStore& credentials);
 };
 
 Json toJson(const Config& config);
@@ -62,4 +62,4 @@ Json toJson(const Config& config);
 // then saves once right away so that the text loses it.
 bool settingsHoldDavPassword(const Json& settings);
 
-}  // namespace quenzit
+} // namespace quenzit

@@ -19,7 +19,7 @@ inline std::string toString(const DashboardState& s)
 {
     using namespace record_text;
     return recordText("DashboardState", field("dashboardWidgets", s.dashboardWidgets),
-                      field("contentWidth", s.contentWidth));
+        field("contentWidth", s.contentWidth));
 }
 
 } // namespace quenzit

@@ -15,18 +15,18 @@ inline constexpr std::string_view kDavPasswordCredential = "Quenzit/davProps/pas
 // WebDAV backup settings. The password never enters the settings text: the writer leaves it out
 // and it lives in the credential store.
 struct DAVProps {
-  std::string uri;
-  std::string user;
-  std::string password;
-  std::string fileName = "backup.zip";
+    std::string uri;
+    std::string user;
+    std::string password;
+    std::string fileName = "backup.zip";
 
-  bool operator==(const DAVProps&) const = default;
+    bool operator==(const DAVProps&) const = default;
 
-  // "uri" and "user" are required. A "password" still present in older settings text is taken
-  // (and moves to the credential store with the next save); otherwise the stored password is
-  // used, empty when none is stored.
-  static DAVProps fromJson(const Json& json, const CredentialStore& credentials,
-                           const std::string& path = {});
+    // "uri" and "user" are required. A "password" still present in older settings text is taken
+    // (and moves to the credential store with the next save); otherwise the stored password is
+    // used, empty when none is stored.
+    static DAVProps fromJson(
+        const Json& json, const CredentialStore& credentials, const std::string& path = {});
 };
 
 // "uri", "user" and "fileName"; never the password.
@@ -39,4 +39,4 @@ bool saveDavPassword(const std::optional<DAVProps>& props, CredentialStore& cred
 // The text form for diagnostics, with the password masked.
 std::string toString(const DAVProps& props);
 
-}  // namespace quenzit
+} // namespace quenzit

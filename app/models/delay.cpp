@@ -5,7 +5,7 @@ namespace quenzit {
 Delay Delay::fromJson(const Json& json, const std::string& path)
 {
     const JsonReader reader(json, path);
-    return Delay{reader.requiredText("name"), reader.requiredText("url"), reader.optionalInteger("value")};
+    return Delay {reader.requiredText("name"), reader.requiredText("url"), reader.optionalInteger("value")};
 }
 
 Json toJson(const Delay& delay)

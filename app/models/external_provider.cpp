@@ -43,6 +43,9 @@ Json toJson(const ExternalProvider& provider)
     return json;
 }
 
-std::string updatingKey(const ExternalProvider& provider) { return "provider_" + provider.name; }
+std::string updatingKey(const ExternalProvider& provider)
+{
+    return "provider_" + provider.name;
+}
 
 } // namespace quenzit

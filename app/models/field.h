@@ -21,8 +21,8 @@ struct Field {
 inline std::string toString(const Field& s)
 {
     using namespace record_text;
-    return recordText("Field", field("label", s.label), field("value", s.value),
-                      field("validator", s.validator));
+    return recordText(
+        "Field", field("label", s.label), field("value", s.value), field("validator", s.validator));
 }
 
 } // namespace quenzit

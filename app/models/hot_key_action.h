@@ -14,15 +14,15 @@ namespace quenzit {
 // One global hotkey binding. It takes effect only with a key and at least one modifier; no key
 // and no modifiers stands for an unbound action.
 struct HotKeyAction {
-  HotAction action = HotAction::start;  // required in JSON
-  // USB HID usage code of the physical key.
-  std::optional<std::int64_t> key;
-  std::set<KeyboardModifier> modifiers;
+    HotAction action = HotAction::start; // required in JSON
+    // USB HID usage code of the physical key.
+    std::optional<std::int64_t> key;
+    std::set<KeyboardModifier> modifiers;
 
-  bool operator==(const HotKeyAction&) const = default;
+    bool operator==(const HotKeyAction&) const = default;
 
-  // "action" must name a HotAction; every modifier must name a KeyboardModifier.
-  static HotKeyAction fromJson(const Json& json, const std::string& path = {});
+    // "action" must name a HotAction; every modifier must name a KeyboardModifier.
+    static HotKeyAction fromJson(const Json& json, const std::string& path = {});
 };
 
 // Modifiers are written as a list of names.
@@ -31,4 +31,4 @@ Json toJson(const HotKeyAction& hotKey);
 // "HotKeyAction(action: start, key: 4, modifiers: [alt, shift])".
 std::string toString(const HotKeyAction& hotKey);
 
-}  // namespace quenzit
+} // namespace quenzit

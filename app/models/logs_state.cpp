@@ -12,8 +12,8 @@ std::vector<Log> LogsState::list() const
     std::vector<Log> result;
     for (const Log& log : logs) {
         const std::string_view level = enumName(log.logLevel);
-        const bool keywordsPass = std::all_of(keywords.begin(), keywords.end(),
-                                              [&](const std::string& word) { return word == level; });
+        const bool keywordsPass = std::all_of(
+            keywords.begin(), keywords.end(), [&](const std::string& word) { return word == level; });
         if (!keywordsPass)
             continue;
         if (containsText(lowerText(log.payload), key) || containsText(level, key))

@@ -27,7 +27,7 @@ inline std::string toString(const LogsState& s)
 {
     using namespace record_text;
     return recordText("LogsState", field("logs", s.logs), field("keywords", s.keywords),
-                      field("query", s.query), field("autoScrollToEnd", s.autoScrollToEnd));
+        field("query", s.query), field("autoScrollToEnd", s.autoScrollToEnd));
 }
 
 } // namespace quenzit

@@ -5,19 +5,20 @@ namespace quenzit {
 namespace {
 
 // Objects compare without regard to member order, at any depth.
-bool sameJson(const std::optional<Json>& a, const std::optional<Json>& b) {
-  if (!a || !b) return a.has_value() == b.has_value();
-  const auto unordered = [](const Json& value) {
-    return nlohmann::json::parse(value.dump());
-  };
-  return unordered(*a) == unordered(*b);
+bool sameJson(const std::optional<Json>& a, const std::optional<Json>& b)
+{
+    if (!a || !b)
+        return a.has_value() == b.has_value();
+    const auto unordered = [](const Json& value) { return nlohmann::json::parse(value.dump()); };
+    return unordered(*a) == unordered(*b);
 }
 
-}  // namespace
+} // namespace
 
-bool operator==(const MigrationData& a, const MigrationData& b) {
-  return sameJson(a.configMap, b.configMap) && a.rules == b.rules && a.scripts == b.scripts &&
-         a.profiles == b.profiles && a.links == b.links && a.proxyGroups == b.proxyGroups;
+bool operator==(const MigrationData& a, const MigrationData& b)
+{
+    return sameJson(a.configMap, b.configMap) && a.rules == b.rules && a.scripts == b.scripts
+        && a.profiles == b.profiles && a.links == b.links && a.proxyGroups == b.proxyGroups;
 }
 
-}  // namespace quenzit
+} // namespace quenzit

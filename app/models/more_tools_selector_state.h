@@ -20,8 +20,8 @@ struct MoreToolsSelectorState {
     static MoreToolsSelectorState from(const std::vector<NavigationItem>& items, ViewMode viewMode);
 };
 
-inline MoreToolsSelectorState MoreToolsSelectorState::from(const std::vector<NavigationItem>& items,
-                                                           ViewMode viewMode)
+inline MoreToolsSelectorState MoreToolsSelectorState::from(
+    const std::vector<NavigationItem>& items, ViewMode viewMode)
 {
     MoreToolsSelectorState state;
     for (const NavigationItem& item : items) {

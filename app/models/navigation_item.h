@@ -38,8 +38,8 @@ inline std::string toString(const NavigationItem& s)
 {
     using namespace record_text;
     return recordText("NavigationItem", field("icon", s.icon), field("label", s.label),
-                      field("description", s.description), field("builder", s.builder),
-                      field("keep", s.keep), field("path", s.path), field("modes", s.modes));
+        field("description", s.description), field("builder", s.builder), field("keep", s.keep),
+        field("path", s.path), field("modes", s.modes));
 }
 
 } // namespace quenzit

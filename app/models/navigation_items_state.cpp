@@ -6,8 +6,8 @@ namespace quenzit {
 
 NavigationItemsState NavigationItemsState::forViewWidth(double viewWidth) const
 {
-    const NavigationItemMode mode =
-        isMobileViewWidth(viewWidth) ? NavigationItemMode::mobile : NavigationItemMode::desktop;
+    const NavigationItemMode mode
+        = isMobileViewWidth(viewWidth) ? NavigationItemMode::mobile : NavigationItemMode::desktop;
     NavigationItemsState state;
     for (const NavigationItem& item : value) {
         if (item.hasMode(mode))

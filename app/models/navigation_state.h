@@ -27,8 +27,8 @@ inline std::string toString(const NavigationState& s)
 {
     using namespace record_text;
     return recordText("NavigationState", field("pageLabel", s.pageLabel),
-                      field("navigationItems", s.navigationItems), field("viewMode", s.viewMode),
-                      field("locale", s.locale), field("currentIndex", s.currentIndex()));
+        field("navigationItems", s.navigationItems), field("viewMode", s.viewMode), field("locale", s.locale),
+        field("currentIndex", s.currentIndex()));
 }
 
 inline int NavigationState::currentIndex() const

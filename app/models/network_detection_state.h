@@ -19,8 +19,7 @@ struct NetworkDetectionState {
 inline std::string toString(const NetworkDetectionState& s)
 {
     using namespace record_text;
-    return recordText("NetworkDetectionState", field("isLoading", s.isLoading),
-                      field("ipInfo", s.ipInfo));
+    return recordText("NetworkDetectionState", field("isLoading", s.isLoading), field("ipInfo", s.ipInfo));
 }
 
 } // namespace quenzit

@@ -15,18 +15,18 @@ const std::vector<std::string>& defaultBypassDomain();
 
 // System-proxy and system-DNS settings.
 struct NetworkProps {
-  bool systemProxy = true;
-  std::vector<std::string> bypassDomain = defaultBypassDomain();
-  RouteMode routeMode = RouteMode::config;
-  bool autoSetSystemDns = true;
-  bool appendSystemDns = false;
+    bool systemProxy = true;
+    std::vector<std::string> bypassDomain = defaultBypassDomain();
+    RouteMode routeMode = RouteMode::config;
+    bool autoSetSystemDns = true;
+    bool appendSystemDns = false;
 
-  bool operator==(const NetworkProps&) const = default;
+    bool operator==(const NetworkProps&) const = default;
 
-  // Null gives the default section; faults inside an object raise.
-  static NetworkProps fromJson(const Json& json, const std::string& path = {});
+    // Null gives the default section; faults inside an object raise.
+    static NetworkProps fromJson(const Json& json, const std::string& path = {});
 };
 
 Json toJson(const NetworkProps& props);
 
-}  // namespace quenzit
+} // namespace quenzit

@@ -1,8 +1,8 @@
 #include "models/profile_extension.h"
 
+#include "common/files/atomic_file.h"
 #include "common/text/text_utils.h"
 #include "common/utils.h"
-#include "common/files/atomic_file.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/files/app_path.h"
-#include "common/time/clock.h"
 #include "common/http/http_client.h"
+#include "common/time/clock.h"
 #include "models/config_validator.h"
 #include "models/profile.h"
 

@@ -25,7 +25,7 @@ inline std::string toString(const ProfilesState& s)
 {
     using namespace record_text;
     return recordText("ProfilesState", field("profiles", s.profiles),
-                      field("currentProfileId", s.currentProfileId), field("columns", s.columns));
+        field("currentProfileId", s.currentProfileId), field("columns", s.columns));
 }
 
 } // namespace quenzit

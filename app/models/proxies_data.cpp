@@ -25,7 +25,8 @@ ProxiesData ProxiesData::fromRaw(const Json& raw)
 
     if (auto all = raw.find("all"); all != raw.end() && all->is_array()) {
         data.all = names(*all);
-    } else if (auto global = data.proxies.find("GLOBAL"); global != data.proxies.end() && global->is_object()) {
+    } else if (auto global = data.proxies.find("GLOBAL");
+               global != data.proxies.end() && global->is_object()) {
         data.all.push_back("GLOBAL");
         if (auto members = global->find("all"); members != global->end() && members->is_array())
             for (auto& name : names(*members))

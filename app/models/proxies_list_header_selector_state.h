@@ -17,8 +17,8 @@ struct ProxiesListHeaderSelectorState {
 inline std::string toString(const ProxiesListHeaderSelectorState& s)
 {
     using namespace record_text;
-    return recordText("ProxiesListHeaderSelectorState", field("offset", s.offset),
-                      field("currentIndex", s.currentIndex));
+    return recordText(
+        "ProxiesListHeaderSelectorState", field("offset", s.offset), field("currentIndex", s.currentIndex));
 }
 
 } // namespace quenzit

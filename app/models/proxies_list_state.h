@@ -24,8 +24,8 @@ inline std::string toString(const ProxiesListState& s)
 {
     using namespace record_text;
     return recordText("ProxiesListState", field("groups", s.groups),
-                      field("currentUnfoldSet", s.currentUnfoldSet),
-                      field("proxyCardType", s.proxyCardType), field("columns", s.columns));
+        field("currentUnfoldSet", s.currentUnfoldSet), field("proxyCardType", s.proxyCardType),
+        field("columns", s.columns));
 }
 
 } // namespace quenzit

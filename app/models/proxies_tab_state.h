@@ -24,8 +24,8 @@ inline std::string toString(const ProxiesTabState& s)
 {
     using namespace record_text;
     return recordText("ProxiesTabState", field("groups", s.groups),
-                      field("currentGroupName", s.currentGroupName),
-                      field("proxyCardType", s.proxyCardType), field("columns", s.columns));
+        field("currentGroupName", s.currentGroupName), field("proxyCardType", s.proxyCardType),
+        field("columns", s.columns));
 }
 
 } // namespace quenzit

@@ -7,9 +7,8 @@ namespace quenzit {
 std::string toString(const ProxyState& s)
 {
     using namespace record_text;
-    return recordText("ProxyState", field("isStart", s.isStart),
-                      field("systemProxy", s.systemProxy), field("bassDomain", s.bassDomain),
-                      field("port", s.port));
+    return recordText("ProxyState", field("isStart", s.isStart), field("systemProxy", s.systemProxy),
+        field("bassDomain", s.bassDomain), field("port", s.port));
 }
 
 } // namespace quenzit

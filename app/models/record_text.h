@@ -26,56 +26,47 @@
 
 namespace quenzit::record_text {
 
-template <typename T>
-struct IsVector : std::false_type {};
-template <typename T, typename A>
-struct IsVector<std::vector<T, A>> : std::true_type {};
+template <typename T> struct IsVector : std::false_type { };
+template <typename T, typename A> struct IsVector<std::vector<T, A>> : std::true_type { };
 
-template <typename T>
-struct IsSet : std::false_type {};
-template <typename T, typename C, typename A>
-struct IsSet<std::set<T, C, A>> : std::true_type {};
+template <typename T> struct IsSet : std::false_type { };
+template <typename T, typename C, typename A> struct IsSet<std::set<T, C, A>> : std::true_type { };
 
-template <typename T>
-struct IsMap : std::false_type {};
+template <typename T> struct IsMap : std::false_type { };
 template <typename K, typename V, typename C, typename A>
-struct IsMap<std::map<K, V, C, A>> : std::true_type {};
+struct IsMap<std::map<K, V, C, A>> : std::true_type { };
+
+template <typename T> struct IsOptional : std::false_type { };
+template <typename T> struct IsOptional<std::optional<T>> : std::true_type { };
+
+template <typename T> struct IsSharedPtr : std::false_type { };
+template <typename T> struct IsSharedPtr<std::shared_ptr<T>> : std::true_type { };
+
+template <typename T> struct IsFixedList : std::false_type { };
+template <typename T> struct IsFixedList<FixedList<T>> : std::true_type { };
+
+template <typename T> struct IsSharedFunction : std::false_type { };
+template <typename S> struct IsSharedFunction<SharedFunction<S>> : std::true_type { };
 
 template <typename T>
-struct IsOptional : std::false_type {};
-template <typename T>
-struct IsOptional<std::optional<T>> : std::true_type {};
-
-template <typename T>
-struct IsSharedPtr : std::false_type {};
-template <typename T>
-struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
-
-template <typename T>
-struct IsFixedList : std::false_type {};
-template <typename T>
-struct IsFixedList<FixedList<T>> : std::true_type {};
-
-template <typename T>
-struct IsSharedFunction : std::false_type {};
-template <typename S>
-struct IsSharedFunction<SharedFunction<S>> : std::true_type {};
-
-template <typename T>
-concept HasToString = requires(const T& value) {
-    { toString(value) } -> std::convertible_to<std::string>;
+concept HasToString = requires(const T& value)
+{
+    {
+        toString(value)
+        } -> std::convertible_to<std::string>;
 };
 
 template <typename T>
-concept HasToJson = requires(const T& value) {
-    { toJson(value) } -> std::convertible_to<Json>;
+concept HasToJson = requires(const T& value)
+{
+    {
+        toJson(value)
+        } -> std::convertible_to<Json>;
 };
 
-template <typename T>
-void append(std::string& out, const T& value);
+template <typename T> void append(std::string& out, const T& value);
 
-template <typename Range>
-void appendItems(std::string& out, const Range& range)
+template <typename Range> void appendItems(std::string& out, const Range& range)
 {
     out += '[';
     bool first = true;
@@ -88,8 +79,7 @@ void appendItems(std::string& out, const Range& range)
     out += ']';
 }
 
-template <typename T>
-void append(std::string& out, const T& value)
+template <typename T> void append(std::string& out, const T& value)
 {
     if constexpr (std::is_same_v<T, bool>) {
         out += value ? "true" : "false";
@@ -141,20 +131,17 @@ void append(std::string& out, const T& value)
 }
 
 // One field of the text form.
-template <typename T>
-struct Field {
+template <typename T> struct Field {
     std::string_view name;
     const T& value;
 };
 
-template <typename T>
-Field<T> field(std::string_view name, const T& value)
+template <typename T> Field<T> field(std::string_view name, const T& value)
 {
     return Field<T> {name, value};
 }
 
-template <typename... Ts>
-std::string recordText(std::string_view recordName, const Field<Ts>&... fields)
+template <typename... Ts> std::string recordText(std::string_view recordName, const Field<Ts>&... fields)
 {
     std::string out(recordName);
     out += '(';

@@ -9,14 +9,16 @@
 namespace quenzit {
 
 // The outcome of an operation: data on success, a message on error.
-template <typename T>
-struct Result {
+template <typename T> struct Result {
     std::optional<T> data;
     ResultType type = ResultType::success;
     std::string message;
 
-    static Result success(T value) { return Result{std::move(value), ResultType::success, {}}; }
-    static Result error(std::string text) { return Result{std::nullopt, ResultType::error, std::move(text)}; }
+    static Result success(T value) { return Result {std::move(value), ResultType::success, {}}; }
+    static Result error(std::string text)
+    {
+        return Result {std::nullopt, ResultType::error, std::move(text)};
+    }
 
     bool isSuccess() const { return type == ResultType::success; }
     bool operator==(const Result&) const = default;

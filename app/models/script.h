@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/time/clock.h"
 #include "common/json/json_reader.h"
+#include "common/time/clock.h"
 
 #include <QDateTime>
 

@@ -19,8 +19,8 @@ struct SelectedProxyState {
 inline std::string toString(const SelectedProxyState& s)
 {
     using namespace record_text;
-    return recordText("SelectedProxyState", field("proxyName", s.proxyName),
-                      field("group", s.group), field("testUrl", s.testUrl));
+    return recordText("SelectedProxyState", field("proxyName", s.proxyName), field("group", s.group),
+        field("testUrl", s.testUrl));
 }
 
 } // namespace quenzit

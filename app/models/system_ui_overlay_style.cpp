@@ -8,10 +8,9 @@ std::string toString(const SystemUiOverlayStyle& style)
 {
     using namespace record_text;
     return recordText("SystemUiOverlayStyle", field("statusBarColor", style.statusBarColor),
-                      field("statusBarIconBrightness", style.statusBarIconBrightness),
-                      field("systemNavigationBarColor", style.systemNavigationBarColor),
-                      field("systemNavigationBarIconBrightness",
-                            style.systemNavigationBarIconBrightness));
+        field("statusBarIconBrightness", style.statusBarIconBrightness),
+        field("systemNavigationBarColor", style.systemNavigationBarColor),
+        field("systemNavigationBarIconBrightness", style.systemNavigationBarIconBrightness));
 }
 
 } // namespace quenzit

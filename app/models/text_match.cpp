@@ -13,8 +13,14 @@ QString qText(std::string_view text)
 
 } // namespace
 
-std::string lowerText(std::string_view text) { return qText(text).toLower().toStdString(); }
+std::string lowerText(std::string_view text)
+{
+    return qText(text).toLower().toStdString();
+}
 
-std::string trimmedText(std::string_view text) { return qText(text).trimmed().toStdString(); }
+std::string trimmedText(std::string_view text)
+{
+    return qText(text).trimmed().toStdString();
+}
 
 } // namespace quenzit

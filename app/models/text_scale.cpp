@@ -2,20 +2,22 @@
 
 namespace quenzit {
 
-TextScale TextScale::fromJson(const Json& json, const std::string& path) {
-  const JsonReader reader(json, path);
-  const TextScale defaults;
-  return TextScale{
-      .enable = reader.boolean("enable", defaults.enable),
-      .scale = reader.number("scale", defaults.scale),
-  };
+TextScale TextScale::fromJson(const Json& json, const std::string& path)
+{
+    const JsonReader reader(json, path);
+    const TextScale defaults;
+    return TextScale {
+        .enable = reader.boolean("enable", defaults.enable),
+        .scale = reader.number("scale", defaults.scale),
+    };
 }
 
-Json toJson(const TextScale& textScale) {
-  Json json = Json::object();
-  json["enable"] = textScale.enable;
-  json["scale"] = textScale.scale;
-  return json;
+Json toJson(const TextScale& textScale)
+{
+    Json json = Json::object();
+    json["enable"] = textScale.enable;
+    json["scale"] = textScale.scale;
+    return json;
 }
 
-}  // namespace quenzit
+} // namespace quenzit

@@ -8,14 +8,14 @@ namespace quenzit {
 
 // The text scale of the theme section.
 struct TextScale {
-  bool enable = false;
-  double scale = 1.0;
+    bool enable = false;
+    double scale = 1.0;
 
-  bool operator==(const TextScale&) const = default;
+    bool operator==(const TextScale&) const = default;
 
-  static TextScale fromJson(const Json& json, const std::string& path = {});
+    static TextScale fromJson(const Json& json, const std::string& path = {});
 };
 
 Json toJson(const TextScale& textScale);
 
-}  // namespace quenzit
+} // namespace quenzit

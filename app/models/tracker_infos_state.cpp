@@ -31,7 +31,7 @@ std::vector<TrackerInfo> TrackerInfosState::list() const
     std::vector<TrackerInfo> result;
     for (const TrackerInfo& info : trackerInfos) {
         const bool keywordsPass = std::all_of(keywords.begin(), keywords.end(),
-                                              [&](const std::string& word) { return hasKeyword(info, word); });
+            [&](const std::string& word) { return hasKeyword(info, word); });
         if (!keywordsPass)
             continue;
         const Metadata& metadata = info.metadata;

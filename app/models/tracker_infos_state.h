@@ -28,8 +28,7 @@ inline std::string toString(const TrackerInfosState& s)
 {
     using namespace record_text;
     return recordText("TrackerInfosState", field("trackerInfos", s.trackerInfos),
-                      field("keywords", s.keywords), field("query", s.query),
-                      field("autoScrollToEnd", s.autoScrollToEnd));
+        field("keywords", s.keywords), field("query", s.query), field("autoScrollToEnd", s.autoScrollToEnd));
 }
 
 } // namespace quenzit

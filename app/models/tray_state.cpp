@@ -8,11 +8,10 @@ std::string toString(const TrayState& s)
 {
     using namespace record_text;
     return recordText("TrayState", field("mode", s.mode), field("port", s.port),
-                      field("autoLaunch", s.autoLaunch), field("systemProxy", s.systemProxy),
-                      field("tunEnable", s.tunEnable), field("isStart", s.isStart),
-                      field("locale", s.locale), field("brightness", s.brightness),
-                      field("groups", s.groups), field("selectedMap", s.selectedMap),
-                      field("showTrayTitle", s.showTrayTitle));
+        field("autoLaunch", s.autoLaunch), field("systemProxy", s.systemProxy),
+        field("tunEnable", s.tunEnable), field("isStart", s.isStart), field("locale", s.locale),
+        field("brightness", s.brightness), field("groups", s.groups), field("selectedMap", s.selectedMap),
+        field("showTrayTitle", s.showTrayTitle));
 }
 
 } // namespace quenzit

@@ -12,19 +12,19 @@ namespace quenzit {
 
 // The TUN (virtual network adapter) section of the kernel overrides, with the kernel's keys.
 struct Tun {
-  bool enable = false;
-  std::string device = "Quenzit";
-  bool autoRoute = false;
-  TunStack stack = TunStack::mixed;
-  std::vector<std::string> dnsHijack{"any:53"};
-  std::vector<std::string> routeAddress;
+    bool enable = false;
+    std::string device = "Quenzit";
+    bool autoRoute = false;
+    TunStack stack = TunStack::mixed;
+    std::vector<std::string> dnsHijack {"any:53"};
+    std::vector<std::string> routeAddress;
 
-  bool operator==(const Tun&) const = default;
+    bool operator==(const Tun&) const = default;
 
-  // Strict: a wrong kind or an unknown stack raises JsonReadError.
-  static Tun fromJson(const Json& json, const std::string& path = {});
-  // Tolerant: null or any fault gives the default section whole.
-  static Tun safeFormJson(const Json& json);
+    // Strict: a wrong kind or an unknown stack raises JsonReadError.
+    static Tun fromJson(const Json& json, const std::string& path = {});
+    // Tolerant: null or any fault gives the default section whole.
+    static Tun safeFormJson(const Json& json);
 };
 
 Json toJson(const Tun& tun);
@@ -33,4 +33,4 @@ Json toJson(const Tun& tun);
 // and no route addresses are given, whichever route mode is chosen.
 Tun getRealTun(const Tun& tun, RouteMode routeMode);
 
-}  // namespace quenzit
+} // namespace quenzit

@@ -11,23 +11,20 @@ namespace quenzit {
 // but distinct list, so a holder publishes a new tuple only when the selected part really
 // changed. Tuples of different member types are different types and never compare equal.
 
-template <typename A>
-struct VM {
+template <typename A> struct VM {
     A a;
 
     bool operator==(const VM&) const = default;
 };
 
-template <typename A, typename B>
-struct VM2 {
+template <typename A, typename B> struct VM2 {
     A a;
     B b;
 
     bool operator==(const VM2&) const = default;
 };
 
-template <typename A, typename B, typename C>
-struct VM3 {
+template <typename A, typename B, typename C> struct VM3 {
     A a;
     B b;
     C c;
@@ -35,8 +32,7 @@ struct VM3 {
     bool operator==(const VM3&) const = default;
 };
 
-template <typename A, typename B, typename C, typename D, typename E>
-struct VM5 {
+template <typename A, typename B, typename C, typename D, typename E> struct VM5 {
     A a;
     B b;
     C c;
@@ -46,22 +42,19 @@ struct VM5 {
     bool operator==(const VM5&) const = default;
 };
 
-template <typename A>
-std::string toString(const VM<A>& vm)
+template <typename A> std::string toString(const VM<A>& vm)
 {
     using namespace record_text;
     return recordText("VM", field("a", vm.a));
 }
 
-template <typename A, typename B>
-std::string toString(const VM2<A, B>& vm)
+template <typename A, typename B> std::string toString(const VM2<A, B>& vm)
 {
     using namespace record_text;
     return recordText("VM2", field("a", vm.a), field("b", vm.b));
 }
 
-template <typename A, typename B, typename C>
-std::string toString(const VM3<A, B, C>& vm)
+template <typename A, typename B, typename C> std::string toString(const VM3<A, B, C>& vm)
 {
     using namespace record_text;
     return recordText("VM3", field("a", vm.a), field("b", vm.b), field("c", vm.c));
@@ -71,8 +64,8 @@ template <typename A, typename B, typename C, typename D, typename E>
 std::string toString(const VM5<A, B, C, D, E>& vm)
 {
     using namespace record_text;
-    return recordText("VM5", field("a", vm.a), field("b", vm.b), field("c", vm.c),
-                      field("d", vm.d), field("e", vm.e));
+    return recordText(
+        "VM5", field("a", vm.a), field("b", vm.b), field("c", vm.c), field("d", vm.d), field("e", vm.e));
 }
 
 } // namespace quenzit

@@ -18,12 +18,17 @@ namespace quenzit {
 
 // What an asynchronous holder's build gives: a ready value, a stream of values (a watched query)
 // or a one-shot result.
-template <class T>
-class AsyncSource {
+template <class T> class AsyncSource {
 public:
-    AsyncSource(T value) : m_source(std::in_place_index<0>, std::move(value)) {}
-    AsyncSource(Stream<T> stream) : m_source(std::in_place_index<1>, std::move(stream)) {}
-    AsyncSource(QCoro::Task<T>&& task) : m_source(std::in_place_index<2>, std::move(task)) {}
+    AsyncSource(T value)
+        : m_source(std::in_place_index<0>, std::move(value))
+    { }
+    AsyncSource(Stream<T> stream)
+        : m_source(std::in_place_index<1>, std::move(stream))
+    { }
+    AsyncSource(QCoro::Task<T>&& task)
+        : m_source(std::in_place_index<2>, std::move(task))
+    { }
 
     // Stays loading until the holder is built again (a holder waiting for the data of one it
     // watches: the watched holder's next change rebuilds it).
@@ -41,8 +46,7 @@ private:
 // A notifier whose state is loading, data or error. While its source runs the state is loading
 // with the last data kept; each delivered value becomes data, a failure becomes error keeping the
 // last data. A rebuild or disposal stops the old source: late deliveries of it are ignored.
-template <class T>
-class AsyncNotifier : public BasicNotifier<AsyncValue<T>> {
+template <class T> class AsyncNotifier : public BasicNotifier<AsyncValue<T>> {
 public:
     virtual AsyncSource<T> build() = 0;
 
@@ -87,16 +91,16 @@ protected:
     void onUnmount() override { stop(); }
 
 private:
-    static AsyncNotifier* current(const std::weak_ptr<BasicNotifier<AsyncValue<T>>>& weak,
-                                  std::uint64_t generation)
+    static AsyncNotifier* current(
+        const std::weak_ptr<BasicNotifier<AsyncValue<T>>>& weak, std::uint64_t generation)
     {
         auto self = weak.lock();
         auto* notifier = static_cast<AsyncNotifier*>(self.get());
         return notifier && notifier->mounted() && notifier->m_generation == generation ? notifier : nullptr;
     }
 
-    static QCoro::Task<void> deliver(QCoro::Task<T> task, std::weak_ptr<BasicNotifier<AsyncValue<T>>> weak,
-                                     std::uint64_t generation)
+    static QCoro::Task<void> deliver(
+        QCoro::Task<T> task, std::weak_ptr<BasicNotifier<AsyncValue<T>>> weak, std::uint64_t generation)
     {
         std::optional<T> result;
         std::exception_ptr failure;
@@ -134,20 +138,17 @@ private:
 
 // Adds setValue(v): the state becomes data(v) at once, without comparing with the state before
 // (the holder's notify test still decides who is told). Used for optimistic changes.
-template <class T>
-class AsyncNotifierMixin : public AsyncNotifier<T> {
+template <class T> class AsyncNotifierMixin : public AsyncNotifier<T> {
 public:
     void setValue(T value) { this->setState(AsyncValue<T>::data(std::move(value))); }
 };
 
 // The state of an asynchronous computed holder: its function gives the source.
-template <class T>
-class AsyncComputedNotifier final : public AsyncNotifier<T> {
+template <class T> class AsyncComputedNotifier final : public AsyncNotifier<T> {
 public:
     explicit AsyncComputedNotifier(std::function<AsyncSource<T>(Ref&)> function)
         : m_function(std::move(function))
-    {
-    }
+    { }
 
     AsyncSource<T> build() override { return m_function(this->ref()); }
 

@@ -10,8 +10,7 @@ namespace quenzit {
 
 // The state of an asynchronous holder: loading, data or error. Loading and error keep the last
 // data when there was some, so a screen can keep showing it while the holder reloads.
-template <class T>
-class AsyncValue {
+template <class T> class AsyncValue {
 public:
     enum class Kind { loading, data, error };
 
@@ -60,9 +59,10 @@ public:
 
 private:
     AsyncValue(Kind kind, std::optional<T> value, std::exception_ptr failure)
-        : m_kind(kind), m_value(std::move(value)), m_error(std::move(failure))
-    {
-    }
+        : m_kind(kind)
+        , m_value(std::move(value))
+        , m_error(std::move(failure))
+    { }
 
     Kind m_kind = Kind::loading;
     std::optional<T> m_value;

@@ -22,9 +22,10 @@ ProviderContainer& Ref::container() const
 }
 
 ElementBase::ElementBase(ProviderContainer& owner, QString text, bool autoDispose)
-    : m_owner(&owner), m_text(std::move(text)), m_autoDispose(autoDispose)
-{
-}
+    : m_owner(&owner)
+    , m_text(std::move(text))
+    , m_autoDispose(autoDispose)
+{ }
 
 ElementBase::~ElementBase() = default;
 
@@ -79,7 +80,7 @@ void ElementBase::dropDependencies(bool all)
     // Take the edges out first: removing one may schedule the source's disposal, never run it.
     std::vector<Dependency> dropped;
     auto keep = std::stable_partition(m_dependencies.begin(), m_dependencies.end(),
-                                      [all](const Dependency& dependency) { return !all && dependency.used; });
+        [all](const Dependency& dependency) { return !all && dependency.used; });
     std::move(keep, m_dependencies.end(), std::back_inserter(dropped));
     m_dependencies.erase(keep, m_dependencies.end());
     for (auto& dependency : dropped) {

@@ -18,25 +18,22 @@ namespace quenzit {
 
 class ProviderContainer;
 class ElementBase;
-template <class S>
-class Element;
+template <class S> class Element;
 
 // What a computed holder's function and a notifier see of the container: watch (read and re-run
 // on change), read once, listen, reach a notifier, register dispose callbacks, ask mounted.
 class Ref {
 public:
-    explicit Ref(ElementBase& element) : m_element(&element) {}
+    explicit Ref(ElementBase& element)
+        : m_element(&element)
+    { }
 
-    template <class H>
-    auto watch(const H& holder) const;
-    template <class H>
-    auto read(const H& holder) const;
+    template <class H> auto watch(const H& holder) const;
+    template <class H> auto read(const H& holder) const;
     // Listens until this holder rebuilds or is disposed. The callback gets (previous, next);
     // previous is null on the immediate call.
-    template <class H, class F>
-    void listen(const H& holder, F callback, bool fireImmediately = false) const;
-    template <class H>
-    auto notifier(const H& holder) const;
+    template <class H, class F> void listen(const H& holder, F callback, bool fireImmediately = false) const;
+    template <class H> auto notifier(const H& holder) const;
 
     // Runs when the holder is disposed, and before each rebuild of a computed holder.
     void onDispose(std::function<void()> callback) const;
@@ -98,7 +95,7 @@ private:
     ProviderContainer* m_owner;
     QString m_text;
     bool m_autoDispose;
-    Ref m_ref{*this};
+    Ref m_ref {*this};
     std::shared_ptr<int> m_life = std::make_shared<int>(0);
     std::vector<Dependency> m_dependencies;
     std::vector<std::function<void()>> m_disposeCallbacks;
@@ -113,10 +110,9 @@ private:
 // The state of one holder and the operations its subclass (a notifier, or the wrapper of a
 // computed function) builds on. Setting the state always stores it; listeners are told only
 // when updateShouldNotify says the value changed.
-template <class S>
-class BasicNotifier : public std::enable_shared_from_this<BasicNotifier<S>> {
-    static_assert(HolderState<S>,
-                  "a holder's state must be copyable and comparable; hold collections as Shared<...>");
+template <class S> class BasicNotifier : public std::enable_shared_from_this<BasicNotifier<S>> {
+    static_assert(
+        HolderState<S>, "a holder's state must be copyable and comparable; hold collections as Shared<...>");
 
 public:
     using State = S;
@@ -151,35 +147,34 @@ protected:
 
     // Produces the state: stores it with initialize(). previous is the state before a rebuild.
     virtual void runBuild(const S* previous) = 0;
-    virtual void onUnmount() {}
+    virtual void onUnmount() { }
     void initialize(S value) { m_state = std::move(value); }
 
 private:
-    template <class>
-    friend class Element;
+    template <class> friend class Element;
 
     Element<S>* m_element = nullptr;
     std::optional<S> m_state;
 };
 
-template <class S>
-class Element final : public ElementBase {
+template <class S> class Element final : public ElementBase {
 public:
     using Factory = std::function<std::shared_ptr<BasicNotifier<S>>()>;
     using Seed = std::function<S()>;
 
     struct Listener {
-        ElementBase* dependent = nullptr;                    // a watching holder: marked to rebuild
-        std::function<bool(const S&)> changed;               // a selection: did the projection change
-        std::function<void(const S*, const S&)> callback;   // an outside listener
+        ElementBase* dependent = nullptr; // a watching holder: marked to rebuild
+        std::function<bool(const S&)> changed; // a selection: did the projection change
+        std::function<void(const S*, const S&)> callback; // an outside listener
         bool active = true;
     };
     using ListenerIt = typename std::list<Listener>::iterator;
 
     Element(ProviderContainer& owner, QString text, bool autoDispose, Factory factory, const Seed* seed)
-        : ElementBase(owner, std::move(text), autoDispose), m_factory(std::move(factory)), m_seed(seed)
-    {
-    }
+        : ElementBase(owner, std::move(text), autoDispose)
+        , m_factory(std::move(factory))
+        , m_seed(seed)
+    { }
 
     ~Element() override
     {

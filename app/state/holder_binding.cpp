@@ -9,9 +9,9 @@ Q_LOGGING_CATEGORY(lcBinding, "quenzit.state.binding")
 }
 
 HolderBinding::HolderBinding(QString holder, Writer writer)
-    : m_holder(std::move(holder)), m_writer(std::move(writer))
-{
-}
+    : m_holder(std::move(holder))
+    , m_writer(std::move(writer))
+{ }
 
 HolderBinding::~HolderBinding() = default;
 

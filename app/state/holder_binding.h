@@ -26,8 +26,8 @@ public:
     using Writer = std::function<void(const QVariant&)>;
 
     template <class H, class ToVariant>
-    static HolderBinding* create(ProviderContainer& container, const H& holder, ToVariant toVariant,
-                                 Writer writer = {})
+    static HolderBinding* create(
+        ProviderContainer& container, const H& holder, ToVariant toVariant, Writer writer = {})
     {
         auto* binding = new HolderBinding(holder.toString(), std::move(writer));
         try {

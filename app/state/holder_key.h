@@ -16,40 +16,33 @@ namespace quenzit {
 
 // Hash of a family key. Keys are enumerations, texts, integers, optional ids, pairs and records;
 // a record key provides qHash(const Record&, size_t) beside its operator==.
-template <class K>
-struct KeyHash {
+template <class K> struct KeyHash {
     std::size_t operator()(const K& key) const
     {
-        if constexpr (requires { qHash(key, std::size_t{0}); }) {
-            return qHash(key, std::size_t{0});
+        if constexpr (requires { qHash(key, std::size_t {0}); }) {
+            return qHash(key, std::size_t {0});
         } else {
-            return std::hash<K>{}(key);
+            return std::hash<K> {}(key);
         }
     }
 };
 
-template <class A, class B>
-struct KeyHash<std::pair<A, B>> {
+template <class A, class B> struct KeyHash<std::pair<A, B>> {
     std::size_t operator()(const std::pair<A, B>& key) const
     {
-        const std::size_t first = KeyHash<A>{}(key.first);
-        return first ^ (KeyHash<B>{}(key.second) + 0x9e3779b97f4a7c15ULL + (first << 6) + (first >> 2));
+        const std::size_t first = KeyHash<A> {}(key.first);
+        return first ^ (KeyHash<B> {}(key.second) + 0x9e3779b97f4a7c15ULL + (first << 6) + (first >> 2));
     }
 };
 
-template <class A>
-struct KeyHash<std::optional<A>> {
-    std::size_t operator()(const std::optional<A>& key) const
-    {
-        return key ? KeyHash<A>{}(*key) + 1 : 0;
-    }
+template <class A> struct KeyHash<std::optional<A>> {
+    std::size_t operator()(const std::optional<A>& key) const { return key ? KeyHash<A> {}(*key) + 1 : 0; }
 };
 
 // Text form of a family key, as it appears in a member's text form "name(key)".
 // Enumerations known to Qt's meta-object system print as "Type.value"; other types may provide
 // toString(key) returning QString, found by argument-dependent lookup.
-template <class K>
-QString keyText(const K& key);
+template <class K> QString keyText(const K& key);
 
 namespace detail {
 
@@ -57,14 +50,16 @@ template <class K>
 concept HasQtEnum = std::is_enum_v<K> && bool(QtPrivate::IsQEnumHelper<K>::Value);
 
 template <class K>
-concept HasToString = requires(const K& key) {
-    { toString(key) } -> std::convertible_to<QString>;
+concept HasToString = requires(const K& key)
+{
+    {
+        toString(key)
+        } -> std::convertible_to<QString>;
 };
 
 } // namespace detail
 
-template <class K>
-QString keyText(const K& key)
+template <class K> QString keyText(const K& key)
 {
     if constexpr (std::is_same_v<K, QString>) {
         return key;
@@ -77,7 +72,7 @@ QString keyText(const K& key)
     } else if constexpr (detail::HasQtEnum<K>) {
         const QMetaEnum meta = QMetaEnum::fromType<K>();
         return QString::fromUtf8(meta.enumName()) + u'.'
-               + QString::fromUtf8(meta.valueToKey(static_cast<int>(key)));
+            + QString::fromUtf8(meta.valueToKey(static_cast<int>(key)));
     } else if constexpr (detail::HasToString<K>) {
         return toString(key);
     } else if constexpr (std::is_enum_v<K>) {
@@ -87,14 +82,12 @@ QString keyText(const K& key)
     }
 }
 
-template <class A>
-QString keyText(const std::optional<A>& key)
+template <class A> QString keyText(const std::optional<A>& key)
 {
     return key ? keyText(*key) : QStringLiteral("null");
 }
 
-template <class A, class B>
-QString keyText(const std::pair<A, B>& key)
+template <class A, class B> QString keyText(const std::pair<A, B>& key)
 {
     return u'(' + keyText(key.first) + QStringLiteral(", ") + keyText(key.second) + u')';
 }

@@ -9,9 +9,9 @@ Q_LOGGING_CATEGORY(lcRegistry, "quenzit.state.registry")
 }
 
 HolderRegistry::HolderRegistry(ProviderContainer& container, QObject* parent)
-    : QObject(parent), m_container(container)
-{
-}
+    : QObject(parent)
+    , m_container(container)
+{ }
 
 HolderBinding* HolderRegistry::bind(const QString& name)
 {

@@ -22,16 +22,14 @@ public:
     explicit HolderRegistry(ProviderContainer& container, QObject* parent = nullptr);
 
     // A read-only holder; toVariant turns its state into what QML shows.
-    template <class H, class ToVariant>
-    void add(const H& holder, ToVariant toVariant)
+    template <class H, class ToVariant> void add(const H& holder, ToVariant toVariant)
     {
         m_bindings.insert(holder.toString(), [this, holder = keep(holder), toVariant] {
             return HolderBinding::create(m_container, unwrap(holder), toVariant);
         });
     }
 
-    template <class H>
-    void add(const H& holder)
+    template <class H> void add(const H& holder)
     {
         add(holder, [](const StateOf<H>& value) { return QVariant::fromValue(value); });
     }
@@ -48,8 +46,7 @@ public:
         });
     }
 
-    template <class H>
-    void addWritable(const H& holder)
+    template <class H> void addWritable(const H& holder)
     {
         addWritable(
             holder, [](const StateOf<H>& value) { return QVariant::fromValue(value); },
@@ -63,8 +60,7 @@ public:
 
 private:
     // Plain holders are constants and kept by address; family members are small values.
-    template <class H>
-    static auto keep(const H& holder)
+    template <class H> static auto keep(const H& holder)
     {
         if constexpr (H::isMember) {
             return holder;
@@ -72,8 +68,7 @@ private:
             return &holder;
         }
     }
-    template <class K>
-    static const auto& unwrap(const K& kept)
+    template <class K> static const auto& unwrap(const K& kept)
     {
         if constexpr (std::is_pointer_v<K>) {
             return *kept;

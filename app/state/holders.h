@@ -16,7 +16,10 @@ namespace quenzit {
 // copied.
 class HolderDeclaration {
 public:
-    HolderDeclaration(const char* name, Lifetime lifetime) : m_name(name), m_lifetime(lifetime) {}
+    HolderDeclaration(const char* name, Lifetime lifetime)
+        : m_name(name)
+        , m_lifetime(lifetime)
+    { }
     HolderDeclaration(const HolderDeclaration&) = delete;
     HolderDeclaration& operator=(const HolderDeclaration&) = delete;
 
@@ -29,8 +32,7 @@ private:
     Lifetime m_lifetime;
 };
 
-template <class S, class N>
-class PlainHolder : public HolderDeclaration {
+template <class S, class N> class PlainHolder : public HolderDeclaration {
 public:
     using State = S;
     using Notifier = N;
@@ -38,9 +40,9 @@ public:
     static constexpr bool isMember = false;
 
     PlainHolder(const char* name, Lifetime lifetime, Factory factory)
-        : HolderDeclaration(name, lifetime), m_factory(std::move(factory))
-    {
-    }
+        : HolderDeclaration(name, lifetime)
+        , m_factory(std::move(factory))
+    { }
 
     const void* origin() const { return this; }
     const Factory& factory() const { return m_factory; }
@@ -63,56 +65,48 @@ private:
 };
 
 // A computed holder: a function of the container that usually watches other holders.
-template <class T>
-class Provider : public PlainHolder<T, void> {
+template <class T> class Provider : public PlainHolder<T, void> {
 public:
     Provider(const char* name, Lifetime lifetime, std::function<T(Ref&)> function)
-        : PlainHolder<T, void>(name, lifetime, [function = std::move(function)] {
-              return std::make_shared<ComputedNotifier<T>>(function);
-          })
-    {
-    }
+        : PlainHolder<T, void>(name, lifetime,
+            [function = std::move(function)] { return std::make_shared<ComputedNotifier<T>>(function); })
+    { }
 };
 
 // A notifier holder; N is the notifier class named after the state (Logs for logsProvider).
 // Also serves asynchronous notifiers, whose state is an AsyncValue.
-template <class N>
-class NotifierProvider : public PlainHolder<typename N::State, N> {
+template <class N> class NotifierProvider : public PlainHolder<typename N::State, N> {
 public:
     NotifierProvider(const char* name, Lifetime lifetime)
         : PlainHolder<typename N::State, N>(name, lifetime, [] { return std::make_shared<N>(); })
-    {
-    }
+    { }
 };
 
 // An asynchronous computed holder whose function gives a stream (StreamProvider) or a one-shot
 // result (FutureProvider).
-template <class T>
-class AsyncProvider : public PlainHolder<AsyncValue<T>, void> {
+template <class T> class AsyncProvider : public PlainHolder<AsyncValue<T>, void> {
 public:
     AsyncProvider(const char* name, Lifetime lifetime, std::function<AsyncSource<T>(Ref&)> function)
-        : PlainHolder<AsyncValue<T>, void>(name, lifetime, [function = std::move(function)] {
-              return std::make_shared<AsyncComputedNotifier<T>>(function);
-          })
-    {
-    }
+        : PlainHolder<AsyncValue<T>, void>(name, lifetime,
+            [function = std::move(function)] { return std::make_shared<AsyncComputedNotifier<T>>(function); })
+    { }
 };
-template <class T>
-using StreamProvider = AsyncProvider<T>;
-template <class T>
-using FutureProvider = AsyncProvider<T>;
+template <class T> using StreamProvider = AsyncProvider<T>;
+template <class T> using FutureProvider = AsyncProvider<T>;
 
 // ---- families -------------------------------------------------------------------------------
 
-template <class Family>
-class FamilyMember {
+template <class Family> class FamilyMember {
 public:
     using State = typename Family::State;
     using Notifier = typename Family::Notifier;
     using Key = typename Family::Key;
     static constexpr bool isMember = true;
 
-    FamilyMember(const Family& family, Key key) : m_family(&family), m_key(std::move(key)) {}
+    FamilyMember(const Family& family, Key key)
+        : m_family(&family)
+        , m_key(std::move(key))
+    { }
 
     const void* origin() const { return m_family; }
     const Family& family() const { return *m_family; }
@@ -123,9 +117,11 @@ public:
 
     Override overrideWithValue(State value) const
     {
-        auto start = std::make_shared<const std::function<State()>>([value = std::move(value)] { return value; });
-        return Override(origin(), [key = m_key](const void* other) { return *static_cast<const Key*>(other) == key; },
-                        std::move(start));
+        auto start
+            = std::make_shared<const std::function<State()>>([value = std::move(value)] { return value; });
+        return Override(
+            origin(), [key = m_key](const void* other) { return *static_cast<const Key*>(other) == key; },
+            std::move(start));
     }
 
     friend bool operator==(const FamilyMember& a, const FamilyMember& b)
@@ -138,8 +134,7 @@ private:
     Key m_key;
 };
 
-template <class S, class N, class K>
-class FamilyDeclaration : public HolderDeclaration {
+template <class S, class N, class K> class FamilyDeclaration : public HolderDeclaration {
 public:
     using State = S;
     using Notifier = N;
@@ -147,9 +142,9 @@ public:
     using Make = std::function<std::shared_ptr<BasicNotifier<S>>(const K&)>;
 
     FamilyDeclaration(const char* name, Lifetime lifetime, Make make)
-        : HolderDeclaration(name, lifetime), m_make(std::move(make))
-    {
-    }
+        : HolderDeclaration(name, lifetime)
+        , m_make(std::move(make))
+    { }
 
     FamilyMember<FamilyDeclaration> operator()(K key) const
     {
@@ -166,42 +161,39 @@ private:
 };
 
 // A family of computed holders: function(ref, key).
-template <class T, class K>
-class ProviderFamily : public FamilyDeclaration<T, void, K> {
+template <class T, class K> class ProviderFamily : public FamilyDeclaration<T, void, K> {
 public:
     ProviderFamily(const char* name, Lifetime lifetime, std::function<T(Ref&, const K&)> function)
         : FamilyDeclaration<T, void, K>(name, lifetime, [function = std::move(function)](const K& key) {
-              return std::make_shared<ComputedNotifier<T>>([function, key](Ref& ref) { return function(ref, key); });
-          })
-    {
-    }
+            return std::make_shared<ComputedNotifier<T>>(
+                [function, key](Ref& ref) { return function(ref, key); });
+        })
+    { }
 };
 
 // A family of notifier holders; N derives from WithKey<..., K> and reads key() in build.
-template <class N, class K>
-class NotifierFamily : public FamilyDeclaration<typename N::State, N, K> {
+template <class N, class K> class NotifierFamily : public FamilyDeclaration<typename N::State, N, K> {
 public:
     NotifierFamily(const char* name, Lifetime lifetime)
         : FamilyDeclaration<typename N::State, N, K>(name, lifetime, [](const K& key) {
-              auto notifier = std::make_shared<N>();
-              notifier->assignKey(key);
-              return notifier;
-          })
-    {
-    }
+            auto notifier = std::make_shared<N>();
+            notifier->assignKey(key);
+            return notifier;
+        })
+    { }
 };
 
 // A family of asynchronous computed holders.
-template <class T, class K>
-class AsyncProviderFamily : public FamilyDeclaration<AsyncValue<T>, void, K> {
+template <class T, class K> class AsyncProviderFamily : public FamilyDeclaration<AsyncValue<T>, void, K> {
 public:
-    AsyncProviderFamily(const char* name, Lifetime lifetime, std::function<AsyncSource<T>(Ref&, const K&)> function)
-        : FamilyDeclaration<AsyncValue<T>, void, K>(name, lifetime, [function = std::move(function)](const K& key) {
-              return std::make_shared<AsyncComputedNotifier<T>>(
-                  [function, key](Ref& ref) { return function(ref, key); });
-          })
-    {
-    }
+    AsyncProviderFamily(
+        const char* name, Lifetime lifetime, std::function<AsyncSource<T>(Ref&, const K&)> function)
+        : FamilyDeclaration<AsyncValue<T>, void, K>(
+            name, lifetime, [function = std::move(function)](const K& key) {
+                return std::make_shared<AsyncComputedNotifier<T>>(
+                    [function, key](Ref& ref) { return function(ref, key); });
+            })
+    { }
 };
 
 } // namespace quenzit

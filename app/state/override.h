@@ -10,10 +10,11 @@ namespace quenzit {
 class Override {
 public:
     Override(const void* origin, std::function<bool(const void* key)> matchesKey,
-             std::shared_ptr<const void> start)
-        : m_origin(origin), m_matchesKey(std::move(matchesKey)), m_start(std::move(start))
-    {
-    }
+        std::shared_ptr<const void> start)
+        : m_origin(origin)
+        , m_matchesKey(std::move(matchesKey))
+        , m_start(std::move(start))
+    { }
 
     const void* origin() const { return m_origin; }
     bool matches(const void* key) const { return !m_matchesKey || (key && m_matchesKey(key)); }

@@ -17,8 +17,9 @@ struct DepthOrder {
 } // namespace
 
 ProviderContainer::ProviderContainer(std::vector<Override> seeds, Post post)
-    : m_post(std::move(post)), m_self(std::make_shared<ProviderContainer*>(this)),
-      m_thread(QThread::currentThread())
+    : m_post(std::move(post))
+    , m_self(std::make_shared<ProviderContainer*>(this))
+    , m_thread(QThread::currentThread())
 {
     if (!m_post) {
         m_post = [](std::function<void()> task) { QTimer::singleShot(0, std::move(task)); };
@@ -27,8 +28,10 @@ ProviderContainer::ProviderContainer(std::vector<Override> seeds, Post post)
 }
 
 ProviderContainer::ProviderContainer(ProviderContainer& parent, std::vector<Override> overrides)
-    : m_parent(&parent), m_root(parent.m_root), m_self(std::make_shared<ProviderContainer*>(this)),
-      m_thread(parent.m_thread)
+    : m_parent(&parent)
+    , m_root(parent.m_root)
+    , m_self(std::make_shared<ProviderContainer*>(this))
+    , m_thread(parent.m_thread)
 {
     addOverrides(std::move(overrides));
 }
@@ -53,7 +56,7 @@ ProviderContainer::~ProviderContainer()
     auto mine = [this](const ElementBase* element) { return &element->owner() == this; };
     std::erase_if(root.m_pendingDispose, mine);
     if (std::erase_if(root.m_dirty, mine) > 0) {
-        std::make_heap(root.m_dirty.begin(), root.m_dirty.end(), DepthOrder{});
+        std::make_heap(root.m_dirty.begin(), root.m_dirty.end(), DepthOrder {});
     }
     m_families.clear();
     m_elements.clear();
@@ -85,7 +88,7 @@ const Override* ProviderContainer::findOverride(const void* origin, const void* 
 void ProviderContainer::assertOwnThread() const
 {
     Q_ASSERT_X(QThread::currentThread() == m_thread, "ProviderContainer",
-               "state holders are used on the UI thread only; hand workers copies of values");
+        "state holders are used on the UI thread only; hand workers copies of values");
 }
 
 void ProviderContainer::markDirty(ElementBase* element)
@@ -96,7 +99,7 @@ void ProviderContainer::markDirty(ElementBase* element)
     }
     element->m_dirty = true;
     root.m_dirty.push_back(element);
-    std::push_heap(root.m_dirty.begin(), root.m_dirty.end(), DepthOrder{});
+    std::push_heap(root.m_dirty.begin(), root.m_dirty.end(), DepthOrder {});
 }
 
 void ProviderContainer::flush()
@@ -109,10 +112,10 @@ void ProviderContainer::flush()
     struct Reset {
         bool& flag;
         ~Reset() { flag = false; }
-    } reset{root.m_flushing};
+    } reset {root.m_flushing};
     // Shallow holders first: a holder rebuilds after everything it watches is up to date.
     while (!root.m_dirty.empty()) {
-        std::pop_heap(root.m_dirty.begin(), root.m_dirty.end(), DepthOrder{});
+        std::pop_heap(root.m_dirty.begin(), root.m_dirty.end(), DepthOrder {});
         ElementBase* element = root.m_dirty.back();
         root.m_dirty.pop_back();
         if (element->m_dirty) {
@@ -161,7 +164,7 @@ void ProviderContainer::disposeElement(ElementBase* element)
     auto& root = *m_root;
     if (element->m_dirty) {
         std::erase(root.m_dirty, element);
-        std::make_heap(root.m_dirty.begin(), root.m_dirty.end(), DepthOrder{});
+        std::make_heap(root.m_dirty.begin(), root.m_dirty.end(), DepthOrder {});
     }
     element->dispose();
     auto detach = std::move(element->m_detach);

@@ -16,18 +16,19 @@
 
 namespace quenzit {
 
-template <class H>
-using StateOf = typename H::State;
+template <class H> using StateOf = typename H::State;
 
 // A projection of a holder's value. Whoever watches or listens to it is told only when the
 // projection changes by equality, not on every change of the holder.
-template <class H, class F>
-class Selection {
+template <class H, class F> class Selection {
 public:
     using Holder = H;
     using State = std::decay_t<std::invoke_result_t<const F&, const StateOf<H>&>>;
 
-    Selection(const H& holder, F projection) : m_holder(holder), m_projection(std::move(projection)) {}
+    Selection(const H& holder, F projection)
+        : m_holder(holder)
+        , m_projection(std::move(projection))
+    { }
 
     const H& holder() const { return m_holder; }
     State project(const StateOf<H>& value) const { return m_projection(value); }
@@ -39,16 +40,13 @@ private:
     F m_projection;
 };
 
-template <class H, class F>
-Selection<H, std::decay_t<F>> select(const H& holder, F&& projection)
+template <class H, class F> Selection<H, std::decay_t<F>> select(const H& holder, F&& projection)
 {
     return Selection<H, std::decay_t<F>>(holder, std::forward<F>(projection));
 }
 
-template <class T>
-struct IsSelection : std::false_type {};
-template <class H, class F>
-struct IsSelection<Selection<H, F>> : std::true_type {};
+template <class T> struct IsSelection : std::false_type { };
+template <class H, class F> struct IsSelection<Selection<H, F>> : std::true_type { };
 
 // The one container of state holders. Created once with the start-up seeds; nested scopes are
 // containers made over a parent that supply some holders for one part of the screen. Everything
@@ -66,8 +64,7 @@ public:
     ProviderContainer& operator=(const ProviderContainer&) = delete;
 
     // Reads once without subscribing; an auto-dispose holder read this way is dropped soon after.
-    template <class H>
-    auto read(const H& holder);
+    template <class H> auto read(const H& holder);
 
     // Calls back with (previous, next) on every change; with fireImmediately also at once with
     // (null, current). The subscription keeps an auto-dispose holder alive.
@@ -75,19 +72,16 @@ public:
     Subscription listen(const H& holder, F callback, bool fireImmediately = false);
 
     // The notifier object of a live notifier holder, without subscribing.
-    template <class H>
-    auto notifier(const H& holder);
+    template <class H> auto notifier(const H& holder);
 
     // Whether the holder currently has a live instance (in this scope or above).
-    template <class H>
-    bool exists(const H& holder) const;
+    template <class H> bool exists(const H& holder) const;
 
     // Runs the pending auto-dispose checks now instead of on the event loop.
     void disposeUnused();
 
     // Internals shared with Ref and the elements.
-    template <class H>
-    Element<StateOf<H>>& resolve(const H& holder);
+    template <class H> Element<StateOf<H>>& resolve(const H& holder);
     void markDirty(ElementBase* element);
     void flush();
     // Holders are never shared with other threads; workers get copies of values.
@@ -99,8 +93,7 @@ private:
         virtual ~MemberTableBase() = default;
         virtual void collect(std::vector<ElementBase*>& out) = 0;
     };
-    template <class Key>
-    struct MemberTable final : MemberTableBase {
+    template <class Key> struct MemberTable final : MemberTableBase {
         std::unordered_map<Key, std::unique_ptr<ElementBase>, KeyHash<Key>> members;
         void collect(std::vector<ElementBase*>& out) override
         {
@@ -110,8 +103,7 @@ private:
         }
     };
 
-    template <class H>
-    const void* keyOf(const H& holder) const
+    template <class H> const void* keyOf(const H& holder) const
     {
         if constexpr (H::isMember) {
             return &holder.key();
@@ -122,10 +114,8 @@ private:
     }
 
     const Override* findOverride(const void* origin, const void* key) const;
-    template <class H>
-    Element<StateOf<H>>* find(const H& holder) const;
-    template <class H>
-    Element<StateOf<H>>& create(const H& holder, const Override* override);
+    template <class H> Element<StateOf<H>>* find(const H& holder) const;
+    template <class H> Element<StateOf<H>>& create(const H& holder, const Override* override);
     void disposeElement(ElementBase* element);
     void addOverrides(std::vector<Override> overrides);
 
@@ -148,8 +138,7 @@ private:
 
 // ---- container templates --------------------------------------------------------------------
 
-template <class H>
-Element<StateOf<H>>* ProviderContainer::find(const H& holder) const
+template <class H> Element<StateOf<H>>* ProviderContainer::find(const H& holder) const
 {
     if constexpr (H::isMember) {
         auto table = m_families.find(holder.origin());
@@ -165,13 +154,12 @@ Element<StateOf<H>>* ProviderContainer::find(const H& holder) const
     }
 }
 
-template <class H>
-Element<StateOf<H>>& ProviderContainer::create(const H& holder, const Override* override)
+template <class H> Element<StateOf<H>>& ProviderContainer::create(const H& holder, const Override* override)
 {
     using S = StateOf<H>;
     const auto* seed = override ? static_cast<const typename Element<S>::Seed*>(override->start()) : nullptr;
-    auto element = std::make_unique<Element<S>>(*this, holder.toString(), holder.autoDispose(),
-                                                holder.factory(), seed);
+    auto element = std::make_unique<Element<S>>(
+        *this, holder.toString(), holder.autoDispose(), holder.factory(), seed);
     Element<S>* raw = element.get();
     if constexpr (H::isMember) {
         using Key = typename H::Key;
@@ -192,8 +180,7 @@ Element<StateOf<H>>& ProviderContainer::create(const H& holder, const Override* 
     return *raw;
 }
 
-template <class H>
-Element<StateOf<H>>& ProviderContainer::resolve(const H& holder)
+template <class H> Element<StateOf<H>>& ProviderContainer::resolve(const H& holder)
 {
     assertOwnThread();
     const void* key = keyOf(holder);
@@ -211,8 +198,7 @@ Element<StateOf<H>>& ProviderContainer::resolve(const H& holder)
     return m_root->create(holder, nullptr);
 }
 
-template <class H>
-bool ProviderContainer::exists(const H& holder) const
+template <class H> bool ProviderContainer::exists(const H& holder) const
 {
     for (const ProviderContainer* scope = this; scope; scope = scope->m_parent) {
         if (scope->find(holder)) {
@@ -222,8 +208,7 @@ bool ProviderContainer::exists(const H& holder) const
     return false;
 }
 
-template <class H>
-auto ProviderContainer::read(const H& holder)
+template <class H> auto ProviderContainer::read(const H& holder)
 {
     if constexpr (IsSelection<H>::value) {
         return holder.project(read(holder.holder()));
@@ -247,8 +232,7 @@ Subscription ProviderContainer::listen(const H& holder, F callback, bool fireImm
         }
         auto last = std::make_shared<U>(holder.project(element.value()));
         auto it = element.addListener(
-            {nullptr, {},
-             [last, projection = holder.projection(), callback](const auto*, const auto& next) {
+            {nullptr, {}, [last, projection = holder.projection(), callback](const auto*, const auto& next) {
                  U projected = projection(next);
                  if (stateEquals(*last, projected)) {
                      return;
@@ -282,8 +266,7 @@ Subscription ProviderContainer::listen(const H& holder, F callback, bool fireImm
     }
 }
 
-template <class H>
-auto ProviderContainer::notifier(const H& holder)
+template <class H> auto ProviderContainer::notifier(const H& holder)
 {
     static_assert(!std::is_void_v<typename H::Notifier>, "only notifier holders have a notifier");
     auto& element = resolve(holder);
@@ -295,8 +278,7 @@ auto ProviderContainer::notifier(const H& holder)
 
 // ---- element and notifier templates that need the container ---------------------------------
 
-template <class S>
-void Element<S>::removeListener(ListenerIt it)
+template <class S> void Element<S>::removeListener(ListenerIt it)
 {
     if (!it->active) {
         return;
@@ -313,15 +295,13 @@ void Element<S>::removeListener(ListenerIt it)
     }
 }
 
-template <class S>
-void Element<S>::sweep()
+template <class S> void Element<S>::sweep()
 {
     m_needsSweep = false;
     m_listeners.remove_if([](const Listener& listener) { return !listener.active; });
 }
 
-template <class S>
-void Element<S>::notify(const S* previous, const S& next)
+template <class S> void Element<S>::notify(const S* previous, const S& next)
 {
     ++m_notifying;
     // Listeners added while telling this change do not hear it.
@@ -352,8 +332,7 @@ void Element<S>::notify(const S* previous, const S& next)
     owner().flush();
 }
 
-template <class S>
-void Element<S>::notifyDependents()
+template <class S> void Element<S>::notifyDependents()
 {
     for (auto& listener : m_listeners) {
         if (listener.active && listener.dependent) {
@@ -363,8 +342,7 @@ void Element<S>::notifyDependents()
     owner().flush();
 }
 
-template <class S>
-void BasicNotifier<S>::setState(S next)
+template <class S> void BasicNotifier<S>::setState(S next)
 {
     if (!m_element || m_element->isBuilding()) {
         m_state = std::move(next);
@@ -379,8 +357,7 @@ void BasicNotifier<S>::setState(S next)
     m_element->stored(&previous, *m_state);
 }
 
-template <class S>
-Ref& BasicNotifier<S>::ref() const
+template <class S> Ref& BasicNotifier<S>::ref() const
 {
     if (!m_element) {
         throw StateError("holder used after it was disposed");
@@ -390,8 +367,7 @@ Ref& BasicNotifier<S>::ref() const
 
 // ---- Ref templates --------------------------------------------------------------------------
 
-template <class H>
-auto Ref::watch(const H& holder) const
+template <class H> auto Ref::watch(const H& holder) const
 {
     if constexpr (IsSelection<H>::value) {
         using U = StateOf<H>;
@@ -401,48 +377,47 @@ auto Ref::watch(const H& holder) const
         auto& source = m_element->owner().resolve(holder.holder());
         auto last = std::make_shared<U>(holder.project(source.value()));
         auto it = source.addListener({m_element,
-                                      [last, projection = holder.projection()](const auto& next) {
-                                          U projected = projection(next);
-                                          if (stateEquals(*last, projected)) {
-                                              return false;
-                                          }
-                                          *last = std::move(projected);
-                                          return true;
-                                      },
-                                      {}});
+            [last, projection = holder.projection()](const auto& next) {
+                U projected = projection(next);
+                if (stateEquals(*last, projected)) {
+                    return false;
+                }
+                *last = std::move(projected);
+                return true;
+            },
+            {}});
         auto* raw = &source;
-        m_element->addDependency(raw, [raw, it] { raw->removeListener(it); }, true);
+        m_element->addDependency(
+            raw, [raw, it] { raw->removeListener(it); }, true);
         return *last;
     } else {
         if (!m_element->isBuilding()) {
-            return m_element->owner().read(holder);  // outside a build there is nothing to re-run
+            return m_element->owner().read(holder); // outside a build there is nothing to re-run
         }
         auto& source = m_element->owner().resolve(holder);
         if (!m_element->reuseDependency(&source)) {
             auto it = source.addListener({m_element, {}, {}});
             auto* raw = &source;
-            m_element->addDependency(raw, [raw, it] { raw->removeListener(it); }, false);
+            m_element->addDependency(
+                raw, [raw, it] { raw->removeListener(it); }, false);
         }
         return StateOf<H>(source.value());
     }
 }
 
-template <class H>
-auto Ref::read(const H& holder) const
+template <class H> auto Ref::read(const H& holder) const
 {
     return m_element->owner().read(holder);
 }
 
-template <class H, class F>
-void Ref::listen(const H& holder, F callback, bool fireImmediately) const
+template <class H, class F> void Ref::listen(const H& holder, F callback, bool fireImmediately) const
 {
     auto subscription = std::make_shared<Subscription>(
         m_element->owner().listen(holder, std::move(callback), fireImmediately));
     m_element->addDisposeCallback([subscription] { subscription->close(); });
 }
 
-template <class H>
-auto Ref::notifier(const H& holder) const
+template <class H> auto Ref::notifier(const H& holder) const
 {
     return m_element->owner().notifier(holder);
 }

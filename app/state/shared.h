@@ -9,11 +9,14 @@ namespace quenzit {
 // by content: a change is published by building a new collection, and the same object never
 // counts as changed. Deliberately without operator== so that records, which compare lists by
 // value, cannot hold one by accident.
-template <class C>
-class Shared {
+template <class C> class Shared {
 public:
-    Shared() : m_data(std::make_shared<const C>()) {}
-    explicit Shared(C value) : m_data(std::make_shared<const C>(std::move(value))) {}
+    Shared()
+        : m_data(std::make_shared<const C>())
+    { }
+    explicit Shared(C value)
+        : m_data(std::make_shared<const C>(std::move(value)))
+    { }
 
     const C& get() const { return *m_data; }
     const C& operator*() const { return *m_data; }
@@ -22,8 +25,7 @@ public:
     bool isSameAs(const Shared& other) const { return m_data == other.m_data; }
 
     // A new collection built from a copy of this one; the copy is changed, never the original.
-    template <class F>
-    Shared with(F&& change) const
+    template <class F> Shared with(F&& change) const
     {
         C copy = *m_data;
         std::forward<F>(change)(copy);

@@ -10,8 +10,12 @@ namespace quenzit {
 class StreamSubscription {
 public:
     StreamSubscription() = default;
-    explicit StreamSubscription(std::function<void()> cancel) : m_cancel(std::move(cancel)) {}
-    StreamSubscription(StreamSubscription&& other) noexcept : m_cancel(std::exchange(other.m_cancel, {})) {}
+    explicit StreamSubscription(std::function<void()> cancel)
+        : m_cancel(std::move(cancel))
+    { }
+    StreamSubscription(StreamSubscription&& other) noexcept
+        : m_cancel(std::exchange(other.m_cancel, {}))
+    { }
     StreamSubscription& operator=(StreamSubscription&& other) noexcept
     {
         if (this != &other) {
@@ -37,14 +41,15 @@ private:
 
 // A source of values over time, such as a watched database query: listening starts the
 // deliveries, cancelling the subscription ends them. Deliveries arrive on the UI thread.
-template <class T>
-class Stream {
+template <class T> class Stream {
 public:
     using OnData = std::function<void(T)>;
     using OnError = std::function<void(std::exception_ptr)>;
     using Listen = std::function<StreamSubscription(OnData, OnError)>;
 
-    explicit Stream(Listen listen) : m_listen(std::move(listen)) {}
+    explicit Stream(Listen listen)
+        : m_listen(std::move(listen))
+    { }
 
     StreamSubscription listen(OnData onData, OnError onError = {}) const
     {

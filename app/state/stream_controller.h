@@ -10,10 +10,11 @@ namespace quenzit {
 
 // A broadcast source: every value added reaches each current listener, in the order they
 // listened. Serves sources that push (a watched query's deliveries) and tests.
-template <class T>
-class StreamController {
+template <class T> class StreamController {
 public:
-    StreamController() : m_state(std::make_shared<State>()) {}
+    StreamController()
+        : m_state(std::make_shared<State>())
+    { }
 
     Stream<T> stream() const
     {
@@ -24,7 +25,7 @@ public:
                 return StreamSubscription();
             }
             const std::uint64_t id = state->nextId++;
-            state->listeners.emplace(id, Listener{std::move(onData), std::move(onError)});
+            state->listeners.emplace(id, Listener {std::move(onData), std::move(onError)});
             return StreamSubscription([weak, id] {
                 if (auto alive = weak.lock()) {
                     alive->listeners.erase(id);
@@ -45,8 +46,8 @@ public:
     void addError(std::exception_ptr failure)
     {
         for (const auto& id : ids()) {
-            if (auto found = m_state->listeners.find(id); found != m_state->listeners.end()
-                && found->second.onError) {
+            if (auto found = m_state->listeners.find(id);
+                found != m_state->listeners.end() && found->second.onError) {
                 found->second.onError(failure);
             }
         }

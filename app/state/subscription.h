@@ -13,13 +13,13 @@ class Subscription {
 public:
     Subscription() = default;
     Subscription(std::weak_ptr<void> life, std::function<void()> close)
-        : m_life(std::move(life)), m_close(std::move(close))
-    {
-    }
+        : m_life(std::move(life))
+        , m_close(std::move(close))
+    { }
     Subscription(Subscription&& other) noexcept
-        : m_life(std::move(other.m_life)), m_close(std::exchange(other.m_close, {}))
-    {
-    }
+        : m_life(std::move(other.m_life))
+        , m_close(std::exchange(other.m_close, {}))
+    { }
     Subscription& operator=(Subscription&& other) noexcept
     {
         if (this != &other) {

@@ -6,7 +6,8 @@
 namespace quenzit {
 
 QuickWindowFrames::QuickWindowFrames(QQuickWindow* window, QObject* parent)
-    : QObject(parent), window_(window)
+    : QObject(parent)
+    , window_(window)
 {
     if (window_)
         window_->installEventFilter(this);

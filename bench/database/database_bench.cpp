@@ -26,7 +26,7 @@ struct Fixture {
     Fixture()
     {
         database = std::make_unique<Database>(
-            Database::Options{[p = dir.filePath("database.sqlite").toStdString()] { return p; }, {}});
+            Database::Options {[p = dir.filePath("database.sqlite").toStdString()] { return p; }, {}});
         for (int i = 0; i < kRules; ++i) {
             rules.push_back(Rule::parse("DOMAIN-SUFFIX,host" + std::to_string(i) + ".example,DIRECT", i + 1));
             // Half global, half added to profile 7.

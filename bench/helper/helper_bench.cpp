@@ -31,10 +31,10 @@ namespace http = boost::beast::http;
 // One service for the whole run, on a free port.
 struct PingService {
     PingService()
-        : launcher(makeSystemProcessLauncher()),
-          hub(HubSettings{std::string(64, 'f')}, *launcher),
-          routes(hub, 0),
-          callers(ownExecutable())
+        : launcher(makeSystemProcessLauncher())
+        , hub(HubSettings {std::string(64, 'f')}, *launcher)
+        , routes(hub, 0)
+        , callers(ownExecutable())
     {
         ServerSettings settings;
         settings.port = 0;
@@ -86,14 +86,16 @@ constexpr std::size_t kFileBytes = 64u << 20;
 const std::filesystem::path& bigFile()
 {
     static const std::filesystem::path path = [] {
-        auto p = std::filesystem::temp_directory_path() / ("quenzit-helper-bench-" + std::to_string(::getpid()));
+        auto p
+            = std::filesystem::temp_directory_path() / ("quenzit-helper-bench-" + std::to_string(::getpid()));
         std::ofstream out(p, std::ios::binary);
         std::mt19937_64 rng(42);
         std::vector<std::uint64_t> block(1 << 16);
         for (std::size_t written = 0; written < kFileBytes; written += block.size() * 8) {
             for (auto& w : block)
                 w = rng();
-            out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size() * 8));
+            out.write(
+                reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size() * 8));
         }
         std::atexit([] { std::filesystem::remove(bigFile()); });
         return p;

@@ -35,7 +35,7 @@ struct Channel {
         events = std::make_unique<CoreEventManager>(qtTimerSource(), quiet);
         const std::string pipe = dir.filePath("bench.sock").toStdString();
         service = std::make_unique<CoreService>(
-            CoreService::Collaborators{*bridge, *events, qtTimerSource(), systemClock(), quiet}, pipe);
+            CoreService::Collaborators {*bridge, *events, qtTimerSource(), systemClock(), quiet}, pipe);
         while (!service->transport().readyCompleter().isCompleted())
             QCoreApplication::processEvents();
         kernel.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -108,12 +108,13 @@ void BM_DecodeTwoMegabyteReply(benchmark::State& state)
     std::size_t size = 0;
     while (size < 2 * 1024 * 1024) {
         Json provider = {{"name", "provider " + std::to_string(providers.size())}, {"type", "Proxy"},
-                         {"path", "/home/user/profiles/providers/1/provider.yaml"}, {"count", 120},
-                         {"vehicle-type", "HTTP"}, {"update-at", "2025-01-02T03:04:05Z"}};
+            {"path", "/home/user/profiles/providers/1/provider.yaml"}, {"count", 120},
+            {"vehicle-type", "HTTP"}, {"update-at", "2025-01-02T03:04:05Z"}};
         size += provider.dump().size() + 1;
         providers.push_back(std::move(provider));
     }
-    const std::string text = Json{{"method", "getExternalProviders"}, {"data", providers.dump()}, {"id", "x"}}.dump();
+    const std::string text
+        = Json {{"method", "getExternalProviders"}, {"data", providers.dump()}, {"id", "x"}}.dump();
     for (auto _ : state) {
         bool done = false;
         decode(text, done);

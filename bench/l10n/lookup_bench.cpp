@@ -15,7 +15,7 @@ using quenzit::LocaleValue;
 void loadLanguage(const char* language)
 {
     quenzit::resetLocalizationState();
-    AppLocalizations::load(LocaleValue{QString::fromLatin1(language), std::nullopt, std::nullopt});
+    AppLocalizations::load(LocaleValue {QString::fromLatin1(language), std::nullopt, std::nullopt});
 }
 
 void BM_FixedTextAccessor(benchmark::State& state)

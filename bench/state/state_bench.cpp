@@ -13,24 +13,25 @@ class Source : public AutoDisposeNotifierMixin<int> {
 public:
     int build() override { return 0; }
 };
-const NotifierProvider<Source> sourceProvider{"sourceProvider", Lifetime::keepAlive};
-const ProviderFamily<int, int> watcherProvider{"watcherProvider", Lifetime::autoDispose,
-                                               [](Ref& ref, const int& key) { return ref.watch(sourceProvider) + key; }};
-const ProviderFamily<bool, int> parityProvider{
-    "parityProvider", Lifetime::autoDispose,
-    [](Ref& ref, const int& key) { return ref.watch(select(sourceProvider, [](int v) { return v % 2 == 0; })) && key >= 0; }};
+const NotifierProvider<Source> sourceProvider {"sourceProvider", Lifetime::keepAlive};
+const ProviderFamily<int, int> watcherProvider {"watcherProvider", Lifetime::autoDispose,
+    [](Ref& ref, const int& key) { return ref.watch(sourceProvider) + key; }};
+const ProviderFamily<bool, int> parityProvider {
+    "parityProvider", Lifetime::autoDispose, [](Ref& ref, const int& key) {
+        return ref.watch(select(sourceProvider, [](int v) { return v % 2 == 0; })) && key >= 0;
+    }};
 
 struct Settings {
     int port = 7890;
     bool allowLan = false;
-    std::vector<QString> bypass{"localhost", "127.0.0.1", "*.local"};
+    std::vector<QString> bypass {"localhost", "127.0.0.1", "*.local"};
     bool operator==(const Settings&) const = default;
 };
 class SettingsNotifier : public AutoDisposeNotifierMixin<Settings> {
 public:
     Settings build() override { return {}; }
 };
-const NotifierProvider<SettingsNotifier> settingsProvider{"settingsProvider", Lifetime::keepAlive};
+const NotifierProvider<SettingsNotifier> settingsProvider {"settingsProvider", Lifetime::keepAlive};
 
 ProviderContainer::Post noDeferral()
 {
@@ -45,7 +46,8 @@ void BM_PropagateOneChange(benchmark::State& state)
     const int watchers = static_cast<int>(state.range(0));
     std::int64_t heard = 0;
     for (int i = 0; i < watchers; ++i) {
-        subscriptions.push_back(container.listen(watcherProvider(i), [&heard](const int*, const int&) { ++heard; }));
+        subscriptions.push_back(
+            container.listen(watcherProvider(i), [&heard](const int*, const int&) { ++heard; }));
     }
     auto source = container.notifier(sourceProvider);
     int value = 0;
@@ -79,7 +81,8 @@ void BM_EqualUpdates(benchmark::State& state)
 {
     ProviderContainer container({}, noDeferral());
     std::int64_t heard = 0;
-    auto subscription = container.listen(settingsProvider, [&heard](const Settings*, const Settings&) { ++heard; });
+    auto subscription
+        = container.listen(settingsProvider, [&heard](const Settings*, const Settings&) { ++heard; });
     auto settings = container.notifier(settingsProvider);
     for (auto _ : state) {
         for (int i = 0; i < 100000; ++i) {

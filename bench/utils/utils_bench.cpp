@@ -29,11 +29,11 @@ std::string largeMessage()
     for (int i = 0; text.size() < 2 * 1024 * 1024; ++i) {
         if (i > 0)
             text += ",";
-        text += R"({"id":")" + std::to_string(1000000 + i) +
-                R"(","metadata":{"network":"tcp","type":"HTTP","sourceIP":"192.168.1.10","destinationIP":"203.0.113.7","sourcePort":")" +
-                std::to_string(40000 + i % 20000) +
-                R"(","destinationPort":"443","host":"service-)" + std::to_string(i) +
-                R"(.example.com","process":"browser.exe"},"upload":12345,"download":678901,"start":"2025-01-01T00:00:00Z","chains":["node-1","group"],"rule":"DOMAIN-SUFFIX","rulePayload":"example.com"})";
+        text += R"({"id":")" + std::to_string(1000000 + i)
+            + R"(","metadata":{"network":"tcp","type":"HTTP","sourceIP":"192.168.1.10","destinationIP":"203.0.113.7","sourcePort":")"
+            + std::to_string(40000 + i % 20000) + R"(","destinationPort":"443","host":"service-)"
+            + std::to_string(i)
+            + R"(.example.com","process":"browser.exe"},"upload":12345,"download":678901,"start":"2025-01-01T00:00:00Z","chains":["node-1","group"],"rule":"DOMAIN-SUFFIX","rulePayload":"example.com"})";
     }
     return text + "]}";
 }

@@ -116,8 +116,8 @@ void QzMessengerDestroy(QzMessenger* messenger)
     QzMessengerRelease(messenger); // the creator's
 }
 
-void QzMessengerSetCallback(QzMessenger* messenger, const char* channel, QzMessageCallback callback,
-                            void* user_data)
+void QzMessengerSetCallback(
+    QzMessenger* messenger, const char* channel, QzMessageCallback callback, void* user_data)
 {
     if (!messenger || !channel || messenger->link->closed)
         return;
@@ -137,7 +137,7 @@ void QzMessengerClearCallback(QzMessenger* messenger, const char* channel, void*
 }
 
 int QzMessengerSend(QzMessenger* messenger, const char* channel, const uint8_t* message, size_t size,
-                    QzReplyCallback reply, void* user_data)
+    QzReplyCallback reply, void* user_data)
 {
     if (!messenger || !channel || messenger->link->closed) {
         answerEmpty(reply, user_data);
@@ -153,14 +153,14 @@ int QzMessengerSend(QzMessenger* messenger, const char* channel, const uint8_t* 
     const uint64_t serial = link->nextSerial++;
     link->pending[serial] = {reply, user_data};
     const auto handler = it->second; // the handler may replace itself while running
-    ++link->references;              // and the pair may be destroyed from inside it
+    ++link->references; // and the pair may be destroyed from inside it
     handler.callback(receiver, channel, message, size, handleOf(serial), handler.userData);
     QzMessengerRelease(messenger);
     return 1;
 }
 
-void QzMessengerSendResponse(QzMessenger* messenger, QzResponseHandle* handle, const uint8_t* reply,
-                             size_t size)
+void QzMessengerSendResponse(
+    QzMessenger* messenger, QzResponseHandle* handle, const uint8_t* reply, size_t size)
 {
     if (!messenger || !handle)
         return;
@@ -195,7 +195,7 @@ const char* QzMessengerChannels(QzMessenger* messenger)
 QzRegistrar* QzRegistrarCreate(QzMessenger* messenger, const char* plugin_name)
 {
     QzMessengerRetain(messenger);
-    return new QzRegistrar{messenger, plugin_name ? plugin_name : "", {}};
+    return new QzRegistrar {messenger, plugin_name ? plugin_name : "", {}};
 }
 
 void QzRegistrarDestroy(QzRegistrar* registrar)

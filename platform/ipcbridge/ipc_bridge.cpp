@@ -29,9 +29,10 @@ const char* fail(std::string text)
 class PipeServer : public QObject {
 public:
     PipeServer(QzIpcFrameCallback callback, void* context, std::atomic<bool>& kernelConnected)
-        : callback_(callback), context_(context), kernelConnected_(kernelConnected)
-    {
-    }
+        : callback_(callback)
+        , context_(context)
+        , kernelConnected_(kernelConnected)
+    { }
 
     // Returns the empty text when listening, else the reason.
     std::string listen(const QString& name)
@@ -101,8 +102,8 @@ private:
     static uint32_t readLength(const char* in)
     {
         const auto* bytes = reinterpret_cast<const unsigned char*>(in);
-        return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) |
-               uint32_t(bytes[3]);
+        return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8)
+            | uint32_t(bytes[3]);
     }
 
     void accept()
@@ -146,7 +147,8 @@ private:
         while (inbox_.size() - offset >= QZ_IPC_WIRE_HEADER_SIZE) {
             const uint32_t length = readLength(inbox_.constData() + offset);
             if (length > QZ_IPC_WIRE_MAX_MESSAGE) {
-                emitError("kernel message too large (" + std::to_string(length) + " bytes); connection closed");
+                emitError(
+                    "kernel message too large (" + std::to_string(length) + " bytes); connection closed");
                 inbox_.clear();
                 kernel_->abort();
                 return;
@@ -161,10 +163,7 @@ private:
         inbox_.remove(0, offset);
     }
 
-    void emitError(const std::string& text)
-    {
-        emitFrame(QzIpcFrameError, text.data(), text.size());
-    }
+    void emitError(const std::string& text) { emitFrame(QzIpcFrameError, text.data(), text.size()); }
 
     void emitFrame(QzIpcFrameType type, const char* payload, size_t size)
     {
@@ -190,7 +189,7 @@ struct Bridge {
     std::mutex mutex; // start, stop and send may come from any thread
     std::unique_ptr<QThread> thread;
     PipeServer* server = nullptr; // owned by the server thread while it runs
-    std::atomic<bool> kernelConnected{false};
+    std::atomic<bool> kernelConnected {false};
 
     void stopLocked()
     {
@@ -198,10 +197,13 @@ struct Bridge {
             return;
         PipeServer* doomed = server;
         server = nullptr;
-        QMetaObject::invokeMethod(doomed, [doomed] {
-            doomed->shutdown();
-            delete doomed;
-        }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            doomed,
+            [doomed] {
+                doomed->shutdown();
+                delete doomed;
+            },
+            Qt::BlockingQueuedConnection);
         thread->quit();
         thread->wait();
         thread.reset();
@@ -218,9 +220,15 @@ Bridge& bridge()
 
 extern "C" {
 
-int32_t ipcBridgeContentHash(void) { return QZ_IPC_BRIDGE_REPORTED_HASH; }
+int32_t ipcBridgeContentHash(void)
+{
+    return QZ_IPC_BRIDGE_REPORTED_HASH;
+}
 
-const char* initApp(void) { return nullptr; }
+const char* initApp(void)
+{
+    return nullptr;
+}
 
 const char* restartIpcServer(const char* pipeName, QzIpcFrameCallback callback, void* context)
 {
@@ -240,7 +248,8 @@ const char* restartIpcServer(const char* pipeName, QzIpcFrameCallback callback, 
 
     std::string error;
     const QString name = QString::fromUtf8(pipeName);
-    QMetaObject::invokeMethod(server, [&] { error = server->listen(name); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        server, [&] { error = server->listen(name); }, Qt::BlockingQueuedConnection);
     b.thread = std::move(thread);
     b.server = server;
     if (!error.empty()) {
@@ -262,8 +271,8 @@ const char* sendIpcMessage(const uint8_t* message, size_t size)
         return fail("no kernel connected");
     QByteArray bytes(reinterpret_cast<const char*>(message), qsizetype(size));
     PipeServer* server = b.server;
-    QMetaObject::invokeMethod(server, [server, bytes = std::move(bytes)] { server->send(bytes); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        server, [server, bytes = std::move(bytes)] { server->send(bytes); }, Qt::QueuedConnection);
     return nullptr;
 }
 

@@ -20,12 +20,12 @@ KernelControl parseControl(const nlohmann::ordered_json& object)
     control.neverConnect = object.value("neverConnect", false);
     control.connectDelayMs = object.value("connectDelayMs", 0);
     control.crashAtStart = object.value("crashAtStart", false);
-    control.stderrLines = object.value("stderr", std::vector<std::string>{});
-    control.requestLog = object.value("requestLog", std::string{});
+    control.stderrLines = object.value("stderr", std::vector<std::string> {});
+    control.requestLog = object.value("requestLog", std::string {});
     if (auto it = object.find("events"); it != object.end() && it->is_array()) {
         for (const auto& item : *it)
-            control.events.push_back({item.value("afterMs", 0), item.value("type", std::string{}),
-                                      item.contains("data") ? item["data"] : nlohmann::ordered_json()});
+            control.events.push_back({item.value("afterMs", 0), item.value("type", std::string {}),
+                item.contains("data") ? item["data"] : nlohmann::ordered_json()});
     }
     if (auto it = object.find("methods"); it != object.end() && it->is_object()) {
         for (const auto& [name, entry] : it->items()) {
@@ -39,7 +39,7 @@ KernelControl parseControl(const nlohmann::ordered_json& object)
             method.wrongKind = entry.value("wrongKind", false);
             if (entry.contains("raw"))
                 method.raw = entry["raw"].get<std::string>();
-            method.padTo = entry.value("padTo", std::size_t{0});
+            method.padTo = entry.value("padTo", std::size_t {0});
             method.crash = entry.value("crash", false);
             control.methods.emplace(name, std::move(method));
         }
@@ -47,7 +47,8 @@ KernelControl parseControl(const nlohmann::ordered_json& object)
     return control;
 }
 
-KernelControlSource::KernelControlSource(std::string setting) : setting_(std::move(setting))
+KernelControlSource::KernelControlSource(std::string setting)
+    : setting_(std::move(setting))
 {
     if (!setting_.empty() && setting_.front() != '{')
         file_ = setting_;

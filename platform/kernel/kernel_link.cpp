@@ -12,14 +12,16 @@ namespace {
 Json otherKind(const Json& data)
 {
     if (data.is_string())
-        return Json{{"unexpected", true}};
+        return Json {{"unexpected", true}};
     return "unexpected";
 }
 
 } // namespace
 
 KernelLink::KernelLink(QString pipeName, KernelControlSource& control, QObject* parent)
-    : QObject(parent), pipeName_(std::move(pipeName)), control_(control)
+    : QObject(parent)
+    , pipeName_(std::move(pipeName))
+    , control_(control)
 {
     tick_.setInterval(1000);
     QObject::connect(&tick_, &QTimer::timeout, this, [this] {
@@ -31,7 +33,7 @@ KernelLink::KernelLink(QString pipeName, KernelControlSource& control, QObject* 
     QObject::connect(&socket_, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError) {
         if (socket_.state() != QLocalSocket::ConnectedState) {
             std::fprintf(stderr, "quenzitCore: cannot reach %s: %s\n", qPrintable(pipeName_),
-                         qPrintable(socket_.errorString()));
+                qPrintable(socket_.errorString()));
             QCoreApplication::exit(3);
         }
     });
@@ -60,8 +62,8 @@ void KernelLink::read()
     qsizetype offset = 0;
     while (inbox_.size() - offset >= QZ_IPC_WIRE_HEADER_SIZE) {
         const auto* bytes = reinterpret_cast<const unsigned char*>(inbox_.constData() + offset);
-        const uint32_t length = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) |
-                                uint32_t(bytes[3]);
+        const uint32_t length = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16)
+            | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
         if (length > QZ_IPC_WIRE_MAX_MESSAGE) {
             std::fprintf(stderr, "quenzitCore: oversized message from the app\n");
             QCoreApplication::exit(4);
@@ -123,17 +125,17 @@ void KernelLink::handleMessage(const QByteArray& message)
         if (control->delayMs > 0)
             reply.delayMs = control->delayMs;
     }
-    const MethodControl controlCopy = control ? *control : MethodControl{};
+    const MethodControl controlCopy = control ? *control : MethodControl {};
     if (reply.delayMs > 0) {
-        QTimer::singleShot(reply.delayMs, this, [this, method, id, reply, controlCopy] {
-            answer(method, id, reply, &controlCopy);
-        });
+        QTimer::singleShot(reply.delayMs, this,
+            [this, method, id, reply, controlCopy] { answer(method, id, reply, &controlCopy); });
     } else {
         answer(method, id, std::move(reply), &controlCopy);
     }
 }
 
-void KernelLink::answer(const std::string& method, const std::string& id, KernelReply reply, const MethodControl* control)
+void KernelLink::answer(
+    const std::string& method, const std::string& id, KernelReply reply, const MethodControl* control)
 {
     // Events raised by the request (a delay result, a loaded provider) go out before its reply.
     flushEvents();
@@ -173,7 +175,9 @@ void KernelLink::write(const std::string& message)
 
 void KernelLink::sendEvent(const KernelEvent& event)
 {
-    write(Json{{"method", "message"}, {"data", {{"type", event.type}, {"data", event.data}}}, {"id", ""}, {"code", 0}}.dump());
+    write(Json {{"method", "message"}, {"data", {{"type", event.type}, {"data", event.data}}}, {"id", ""},
+        {"code", 0}}
+              .dump());
 }
 
 void KernelLink::flushEvents()

@@ -26,7 +26,8 @@ public:
 private:
     void read();
     void handleMessage(const QByteArray& message);
-    void answer(const std::string& method, const std::string& id, KernelReply reply, const MethodControl* control);
+    void answer(
+        const std::string& method, const std::string& id, KernelReply reply, const MethodControl* control);
     void write(const std::string& message);
     void sendEvent(const KernelEvent& event);
     void flushEvents();

@@ -15,7 +15,7 @@ namespace {
 
 std::string text(const Json& value)
 {
-    return value.is_string() ? value.get<std::string>() : std::string{};
+    return value.is_string() ? value.get<std::string>() : std::string {};
 }
 
 // Record arguments arrive as JSON text inside "data".
@@ -32,7 +32,7 @@ Json record(const Json& value)
 std::string isoNow()
 {
     const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
+    std::tm utc {};
     gmtime_r(&now, &utc);
     char buffer[32];
     std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &utc);
@@ -41,11 +41,16 @@ std::string isoNow()
 
 std::string kernelGroupType(const std::string& type)
 {
-    if (type == "select") return "Selector";
-    if (type == "url-test") return "URLTest";
-    if (type == "fallback") return "Fallback";
-    if (type == "load-balance") return "LoadBalance";
-    if (type == "relay") return "Relay";
+    if (type == "select")
+        return "Selector";
+    if (type == "url-test")
+        return "URLTest";
+    if (type == "fallback")
+        return "Fallback";
+    if (type == "load-balance")
+        return "LoadBalance";
+    if (type == "relay")
+        return "Relay";
     return type;
 }
 
@@ -54,7 +59,7 @@ int simulatedDelay(const std::string& proxy)
 {
     if (proxy.find("fail") != std::string::npos)
         return -1;
-    return 30 + int(std::hash<std::string>{}(proxy) % 370);
+    return 30 + int(std::hash<std::string> {}(proxy) % 370);
 }
 
 // The member under `key` when it has the kind of `empty`, else `empty`.
@@ -71,9 +76,12 @@ const Json kNoObject = Json::object();
 
 KernelReply KernelModel::handle(const std::string& method, const Json& data)
 {
-    if (method == "initClash") return initClash(data);
-    if (method == "getIsInit") return {initialised_};
-    if (method == "validateConfig") return validateConfig(data);
+    if (method == "initClash")
+        return initClash(data);
+    if (method == "getIsInit")
+        return {initialised_};
+    if (method == "validateConfig")
+        return validateConfig(data);
     if (method == "updateConfig") {
         const Json params = record(data);
         for (const auto& [key, value] : params.items())
@@ -81,24 +89,31 @@ KernelReply KernelModel::handle(const std::string& method, const Json& data)
         log("info", "settings updated");
         return {""};
     }
-    if (method == "getConfig") return getConfig(data);
-    if (method == "getProxies") return getProxies();
-    if (method == "changeProxy") return changeProxy(data);
+    if (method == "getConfig")
+        return getConfig(data);
+    if (method == "getProxies")
+        return getProxies();
+    if (method == "changeProxy")
+        return changeProxy(data);
     if (method == "getTraffic") {
         const bool onlyProxy = data.is_boolean() && data.get<bool>();
         return {trafficJson(onlyProxy ? proxiedUp_ : up_, onlyProxy ? proxiedDown_ : down_).dump()};
     }
     if (method == "getTotalTraffic") {
         const bool onlyProxy = data.is_boolean() && data.get<bool>();
-        return {trafficJson(onlyProxy ? totalProxiedUp_ : totalUp_, onlyProxy ? totalProxiedDown_ : totalDown_).dump()};
+        return {
+            trafficJson(onlyProxy ? totalProxiedUp_ : totalUp_, onlyProxy ? totalProxiedDown_ : totalDown_)
+                .dump()};
     }
     if (method == "resetTraffic") {
         up_ = down_ = totalUp_ = totalDown_ = 0;
         proxiedUp_ = proxiedDown_ = totalProxiedUp_ = totalProxiedDown_ = 0;
         return {true};
     }
-    if (method == "asyncTestDelay") return asyncTestDelay(data);
-    if (method == "getConnections") return getConnections();
+    if (method == "asyncTestDelay")
+        return asyncTestDelay(data);
+    if (method == "getConnections")
+        return getConnections();
     if (method == "closeConnections" || method == "resetConnections") {
         connections_.clear();
         return {true};
@@ -117,7 +132,8 @@ KernelReply KernelModel::handle(const std::string& method, const Json& data)
             list.push_back(providerJson(provider));
         return {list.dump()};
     }
-    if (method == "getExternalProvider") return providerReply(text(data));
+    if (method == "getExternalProvider")
+        return providerReply(text(data));
     if (method == "updateGeoData") {
         const Json params = record(data);
         if (params.value("geo-name", "").empty())
@@ -126,18 +142,30 @@ KernelReply KernelModel::handle(const std::string& method, const Json& data)
         return {""};
     }
     if (method == "updateExternalProvider" || method == "sideLoadExternalProvider") {
-        const std::string name = method == "updateExternalProvider" ? text(data)
-                                                                      : record(data).value("providerName", "");
-        auto it = std::find_if(providers_.begin(), providers_.end(), [&](const Provider& p) { return p.name == name; });
+        const std::string name
+            = method == "updateExternalProvider" ? text(data) : record(data).value("providerName", "");
+        auto it = std::find_if(
+            providers_.begin(), providers_.end(), [&](const Provider& p) { return p.name == name; });
         if (it == providers_.end())
             return {"provider " + name + " not found"};
         it->updateAt = isoNow();
         events_.push_back({"loaded", name});
         return {""};
     }
-    if (method == "startLog") { logging_ = true; log("info", "log stream started"); return {true}; }
-    if (method == "stopLog") { logging_ = false; return {true}; }
-    if (method == "startListener") { listening_ = true; log("info", "listeners started"); return {true}; }
+    if (method == "startLog") {
+        logging_ = true;
+        log("info", "log stream started");
+        return {true};
+    }
+    if (method == "stopLog") {
+        logging_ = false;
+        return {true};
+    }
+    if (method == "startListener") {
+        listening_ = true;
+        log("info", "listeners started");
+        return {true};
+    }
     if (method == "stopListener") {
         listening_ = false;
         up_ = down_ = proxiedUp_ = proxiedDown_ = 0;
@@ -145,14 +173,16 @@ KernelReply KernelModel::handle(const std::string& method, const Json& data)
         return {true};
     }
     if (method == "crash") {
-        KernelReply reply{true};
+        KernelReply reply {true};
         reply.crashAfter = true;
         events_.push_back({"crash", "crash requested"});
         return reply;
     }
-    if (method == "setupConfig") return setupConfig(data);
-    if (method == "deleteFile") return deleteFile(data);
-    KernelReply unsupported{"unsupported method " + method};
+    if (method == "setupConfig")
+        return setupConfig(data);
+    if (method == "deleteFile")
+        return deleteFile(data);
+    KernelReply unsupported {"unsupported method " + method};
     unsupported.code = -1;
     return unsupported;
 }
@@ -187,7 +217,7 @@ KernelReply KernelModel::getConfig(const Json& data)
     try {
         const YAML::Node node = YAML::LoadFile(text(data));
         if (!node.IsMap()) {
-            KernelReply reply{"configuration is not a mapping"};
+            KernelReply reply {"configuration is not a mapping"};
             reply.code = -1;
             return reply;
         }
@@ -199,7 +229,7 @@ KernelReply KernelModel::getConfig(const Json& data)
         }
         return {config};
     } catch (const std::exception& error) {
-        KernelReply reply{std::string(error.what())};
+        KernelReply reply {std::string(error.what())};
         reply.code = -1;
         return reply;
     }
@@ -234,11 +264,12 @@ std::string KernelModel::load(const std::string& path)
     for (const char* key : {"proxy-providers", "rule-providers"}) {
         const bool proxyKind = std::string(key) == "proxy-providers";
         for (const auto& [name, entry] : member(config, key, kNoObject).items()) {
-            Provider provider{name, proxyKind ? "Proxy" : "Rule", entry.value("type", "file") == "http" ? "HTTP" : "File",
-                              homeDir_ + "/providers/" + name, 0, isoNow()};
+            Provider provider {name, proxyKind ? "Proxy" : "Rule",
+                entry.value("type", "file") == "http" ? "HTTP" : "File", homeDir_ + "/providers/" + name, 0,
+                isoNow()};
             if (entry.is_object() && entry.contains("path"))
                 provider.path = text(entry["path"]);
-            provider.count = 3 + int64_t(std::hash<std::string>{}(name) % 20);
+            provider.count = 3 + int64_t(std::hash<std::string> {}(name) % 20);
             providers_.push_back(provider);
         }
     }
@@ -259,8 +290,8 @@ std::string KernelModel::load(const std::string& path)
         if (group.all.empty())
             group.all.push_back("DIRECT");
         auto kept = previous.find(group.name);
-        const bool keep = kept != previous.end() &&
-                          std::find(group.all.begin(), group.all.end(), kept->second) != group.all.end();
+        const bool keep = kept != previous.end()
+            && std::find(group.all.begin(), group.all.end(), kept->second) != group.all.end();
         group.now = keep ? kept->second : group.all.front();
     }
     return {};
@@ -275,8 +306,9 @@ KernelReply KernelModel::setupConfig(const Json& data)
         return {error};
     for (const auto& [groupName, proxyName] : member(params, "selected-map", kNoObject).items()) {
         for (auto& group : groups_) {
-            if (group.name == groupName && proxyName.is_string() &&
-                std::find(group.all.begin(), group.all.end(), proxyName.get<std::string>()) != group.all.end())
+            if (group.name == groupName && proxyName.is_string()
+                && std::find(group.all.begin(), group.all.end(), proxyName.get<std::string>())
+                    != group.all.end())
                 group.now = proxyName.get<std::string>();
         }
     }
@@ -290,14 +322,16 @@ KernelReply KernelModel::getProxies() const
 {
     Json proxies = Json::object();
     for (const char* builtin : {"DIRECT", "REJECT"})
-        proxies[builtin] = {{"name", builtin}, {"type", builtin == std::string("DIRECT") ? "Direct" : "Reject"},
-                            {"udp", true}, {"history", Json::array()}};
+        proxies[builtin]
+            = {{"name", builtin}, {"type", builtin == std::string("DIRECT") ? "Direct" : "Reject"},
+                {"udp", true}, {"history", Json::array()}};
     for (const auto& name : proxies_)
-        proxies[name] = {{"name", name}, {"type", proxyTypes_.at(name)}, {"udp", true}, {"history", Json::array()}};
+        proxies[name]
+            = {{"name", name}, {"type", proxyTypes_.at(name)}, {"udp", true}, {"history", Json::array()}};
     Json globalAll = Json::array();
     for (const auto& group : groups_) {
         Json entry = {{"name", group.name}, {"type", group.type}, {"all", group.all}, {"now", group.now},
-                      {"hidden", group.hidden}, {"icon", group.icon}, {"udp", true}, {"history", Json::array()}};
+            {"hidden", group.hidden}, {"icon", group.icon}, {"udp", true}, {"history", Json::array()}};
         if (!group.testUrl.empty())
             entry["testUrl"] = group.testUrl;
         proxies[group.name] = entry;
@@ -308,9 +342,9 @@ KernelReply KernelModel::getProxies() const
     globalAll.push_back("DIRECT");
     globalAll.push_back("REJECT");
     proxies["GLOBAL"] = {{"name", "GLOBAL"}, {"type", "Selector"}, {"all", globalAll},
-                         {"now", groups_.empty() ? std::string("DIRECT") : groups_.front().name},
-                         {"hidden", true}, {"icon", ""}, {"udp", true}, {"history", Json::array()}};
-    return {Json{{"proxies", proxies}}};
+        {"now", groups_.empty() ? std::string("DIRECT") : groups_.front().name}, {"hidden", true},
+        {"icon", ""}, {"udp", true}, {"history", Json::array()}};
+    return {Json {{"proxies", proxies}}};
 }
 
 KernelReply KernelModel::changeProxy(const Json& data)
@@ -338,7 +372,7 @@ KernelReply KernelModel::asyncTestDelay(const Json& data)
     const int value = simulatedDelay(name);
     const Json delay = {{"name", name}, {"url", url}, {"value", value}};
     events_.push_back({"delay", delay});
-    KernelReply reply{delay.dump()};
+    KernelReply reply {delay.dump()};
     reply.delayMs = value < 0 ? 200 : std::min(value, 200);
     return reply;
 }
@@ -348,7 +382,7 @@ KernelReply KernelModel::getConnections() const
     Json list = Json::array();
     for (const auto& connection : connections_)
         list.push_back(connection);
-    return {Json{{"downloadTotal", totalDown_}, {"uploadTotal", totalUp_}, {"connections", list}}.dump()};
+    return {Json {{"downloadTotal", totalDown_}, {"uploadTotal", totalUp_}, {"connections", list}}.dump()};
 }
 
 KernelReply KernelModel::providerReply(const std::string& name) const
@@ -363,15 +397,16 @@ KernelReply KernelModel::deleteFile(const Json& data)
 {
     std::error_code error;
     std::filesystem::remove(text(data), error);
-    return {error ? error.message() : std::string{}};
+    return {error ? error.message() : std::string {}};
 }
 
 Json KernelModel::providerJson(const Provider& provider) const
 {
     Json json = {{"name", provider.name}, {"type", provider.type}, {"path", provider.path},
-                 {"count", provider.count}, {"vehicle-type", provider.vehicleType}, {"update-at", provider.updateAt}};
+        {"count", provider.count}, {"vehicle-type", provider.vehicleType}, {"update-at", provider.updateAt}};
     if (provider.type == "Proxy" && provider.vehicleType == "HTTP")
-        json["subscription-info"] = {{"Upload", 1024}, {"Download", 4096}, {"Total", int64_t(1) << 34}, {"Expire", 0}};
+        json["subscription-info"]
+            = {{"Upload", 1024}, {"Download", 4096}, {"Total", int64_t(1) << 34}, {"Expire", 0}};
     return json;
 }
 
@@ -383,7 +418,7 @@ Json KernelModel::trafficJson(int64_t up, int64_t down) const
 void KernelModel::log(const std::string& level, const std::string& line)
 {
     if (logging_)
-        events_.push_back({"log", Json{{"LogLevel", level}, {"Payload", line}}});
+        events_.push_back({"log", Json {{"LogLevel", level}, {"Payload", line}}});
 }
 
 void KernelModel::tick()
@@ -401,17 +436,20 @@ void KernelModel::tick()
     totalProxiedDown_ += proxiedDown_;
 
     if (ticks_ % 2 == 0) {
-        static const char* hosts[] = {"example.com", "updates.example.org", "cdn.example.net", "mail.example.com"};
+        static const char* hosts[]
+            = {"example.com", "updates.example.org", "cdn.example.net", "mail.example.com"};
         const std::string host = hosts[ticks_ % 4];
         const std::string chain = groups_.empty() ? std::string("DIRECT") : groups_.front().now;
-        Json connection = {
-            {"id", "c" + std::to_string(nextConnection_++)},
-            {"metadata", {{"network", "tcp"}, {"type", "HTTP"}, {"sourceIP", "127.0.0.1"},
-                          {"destinationIP", "93.184.216.34"}, {"sourcePort", std::to_string(50000 + ticks_ % 10000)},
-                          {"destinationPort", "443"}, {"host", host}, {"dnsMode", "normal"}, {"uid", 0},
-                          {"process", "browser"}, {"processPath", "/usr/bin/browser"}, {"specialProxy", ""},
-                          {"specialRules", ""}, {"remoteDestination", "93.184.216.34"}, {"sourceGeoIP", Json::array()},
-                          {"destinationGeoIP", Json::array({"US"})}, {"sourceIPASN", ""}, {"destinationIPASN", ""}}},
+        Json connection = {{"id", "c" + std::to_string(nextConnection_++)},
+            {"metadata",
+                {{"network", "tcp"}, {"type", "HTTP"}, {"sourceIP", "127.0.0.1"},
+                    {"destinationIP", "93.184.216.34"},
+                    {"sourcePort", std::to_string(50000 + ticks_ % 10000)}, {"destinationPort", "443"},
+                    {"host", host}, {"dnsMode", "normal"}, {"uid", 0}, {"process", "browser"},
+                    {"processPath", "/usr/bin/browser"}, {"specialProxy", ""}, {"specialRules", ""},
+                    {"remoteDestination", "93.184.216.34"}, {"sourceGeoIP", Json::array()},
+                    {"destinationGeoIP", Json::array({"US"})}, {"sourceIPASN", ""},
+                    {"destinationIPASN", ""}}},
             {"upload", up_ / 4}, {"download", down_ / 4}, {"start", isoNow()},
             {"chains", Json::array({chain})}, {"rule", "Match"}, {"rulePayload", ""}};
         connections_.push_back(connection);

@@ -16,7 +16,7 @@ using Json = nlohmann::ordered_json;
 struct KernelReply {
     Json data;
     int code = 0;
-    int delayMs = 0;         // answer this much later (delay tests take time)
+    int delayMs = 0; // answer this much later (delay tests take time)
     bool crashAfter = false; // end abnormally once the reply is out
 };
 

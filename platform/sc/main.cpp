@@ -56,6 +56,6 @@ int main(int argc, char** argv)
     }
     std::printf("[SC] EnumQueryServicesStatus:OpenService FAILED %d:\n\n"
                 "The specified service does not exist as an installed service.\n\n",
-                kServiceMissing);
+        kServiceMissing);
     return kServiceMissing;
 }

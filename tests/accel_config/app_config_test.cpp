@@ -58,10 +58,9 @@ TEST(AppConfig, ReadsEveryFieldAndKeepsOtherValuesAsText)
 
 TEST(AppConfig, AWrongKindOfValueInvalidatesTheDocument)
 {
-    for (const char* text : {
-             R"({"notes": 1})", R"({"download": {}})", R"({"website": ["x"]})", R"({"domain": "https://a"})",
-             R"({"version": "1.0.0"})", R"({"version": {"windows": 1}})", R"({"version": {"macos": false}})",
-             R"({"logo": 3})", R"({"crisp_id": []})", R"([1])" }) {
+    for (const char* text : {R"({"notes": 1})", R"({"download": {}})", R"({"website": ["x"]})",
+             R"({"domain": "https://a"})", R"({"version": "1.0.0"})", R"({"version": {"windows": 1}})",
+             R"({"version": {"macos": false}})", R"({"logo": 3})", R"({"crisp_id": []})", R"([1])"}) {
         SCOPED_TRACE(text);
         EXPECT_THROW(AppConfig::fromJson(Json::parse(text)), JsonReadError);
     }
@@ -69,9 +68,9 @@ TEST(AppConfig, AWrongKindOfValueInvalidatesTheDocument)
 
 TEST(AppConfig, UserAgentOptionsKeepOnlyCompleteObjects)
 {
-    const auto options = UserAgentOption::listFromJson(
-        Json::parse(R"([{"label": "  A  ", "value": "x"}, {"label": "B"}, "plain", {"label": 7, "value": " v "}])"));
-    EXPECT_THAT(options, ElementsAre(UserAgentOption { "A", "x" }, UserAgentOption { "7", "v" }));
+    const auto options = UserAgentOption::listFromJson(Json::parse(
+        R"([{"label": "  A  ", "value": "x"}, {"label": "B"}, "plain", {"label": 7, "value": " v "}])"));
+    EXPECT_THAT(options, ElementsAre(UserAgentOption {"A", "x"}, UserAgentOption {"7", "v"}));
     EXPECT_TRUE(UserAgentOption::listFromJson(Json::parse(R"({"label": "A", "value": "x"})")).empty());
     EXPECT_TRUE(AppConfig::fromJson(Json::parse(R"({"userAgents": "none"})")).userAgents.empty());
 }
@@ -84,10 +83,17 @@ TEST(VersionCompare, ComparesTheFirstThreeNumericParts)
         int expected;
     };
     const Case cases[] = {
-        { "1.2.0", "1.1.9", 1 },   { "1.2.0", "v1.2.0", 0 },   { "1.2", "1.2.0", 0 },
-        { "1.0.10", "1.0.9", 1 },  { "1.0.9", "1.0.10", -1 },  { "2", "1.99.99", 1 },
-        { "1.2.3.9", "1.2.3", 0 }, { "1.3-beta.0", "1.0.0", 0 }, { "V1.0.0", "0.0.1", -1 },
-        { "", "0.0.0", 0 },        { "vv1", "0", 0 },
+        {"1.2.0", "1.1.9", 1},
+        {"1.2.0", "v1.2.0", 0},
+        {"1.2", "1.2.0", 0},
+        {"1.0.10", "1.0.9", 1},
+        {"1.0.9", "1.0.10", -1},
+        {"2", "1.99.99", 1},
+        {"1.2.3.9", "1.2.3", 0},
+        {"1.3-beta.0", "1.0.0", 0},
+        {"V1.0.0", "0.0.1", -1},
+        {"", "0.0.0", 0},
+        {"vv1", "0", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
@@ -98,9 +104,9 @@ TEST(VersionCompare, ComparesTheFirstThreeNumericParts)
 class ConfigDecoderTest : public ::testing::Test {
 protected:
     PayloadSealer sealer_;
-    EccCipher cipher_ { sealer_.privateKeyBase64() };
+    EccCipher cipher_ {sealer_.privateKeyBase64()};
     RecordingLines log_;
-    ConfigDecoder decoder_ { cipher_, log_ };
+    ConfigDecoder decoder_ {cipher_, log_};
 };
 
 TEST_F(ConfigDecoderTest, AcceptsEveryFormOfTheDocument)
@@ -125,8 +131,8 @@ TEST_F(ConfigDecoderTest, APlainDocumentIsNeverUnwrapped)
 TEST_F(ConfigDecoderTest, AWrapperThatCannotBeOpenedStandsForTheDocument)
 {
     const PayloadSealer stranger;
-    for (const std::string& member : { std::string(R"("not-a-payload")"), std::string("42"), "\"" + sealer_.seal("[1,2]") + "\"",
-                                      "\"" + stranger.seal(R"({"notes":"x"})") + "\"" }) {
+    for (const std::string& member : {std::string(R"("not-a-payload")"), std::string("42"),
+             "\"" + sealer_.seal("[1,2]") + "\"", "\"" + stranger.seal(R"({"notes":"x"})") + "\""}) {
         SCOPED_TRACE(member);
         log_.lines.clear();
         const std::string wrapper = R"({"domain":["https://own.example"],"encrypted":)" + member + "}";
@@ -144,12 +150,12 @@ TEST_F(ConfigDecoderTest, RejectsBodiesThatHoldNoObject)
         std::string error;
     };
     const Case cases[] = {
-        { "empty body", "", EccCipher::kTooShortText },
-        { "broken plain JSON", R"({"domain": [)", "parse error" },
-        { "Base64 of a list", base64Of("[1]"), EccCipher::kTooShortText },
-        { "Base64 of broken JSON", base64Of("{nope"), "parse error" },
-        { "enciphered list", sealer_.seal("[1]"), "not an object" },
-        { "enciphered non-JSON", sealer_.seal("hello"), "parse error" },
+        {"empty body", "", EccCipher::kTooShortText},
+        {"broken plain JSON", R"({"domain": [)", "parse error"},
+        {"Base64 of a list", base64Of("[1]"), EccCipher::kTooShortText},
+        {"Base64 of broken JSON", base64Of("{nope"), "parse error"},
+        {"enciphered list", sealer_.seal("[1]"), "not an object"},
+        {"enciphered non-JSON", sealer_.seal("hello"), "parse error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -16,7 +16,10 @@ namespace quenzit::test {
 class RecordingLines : public DiagnosticLines {
 public:
     void info(std::string_view module, std::string_view message) override { add("INFO", module, message); }
-    void warning(std::string_view module, std::string_view message) override { add("WARNING", module, message); }
+    void warning(std::string_view module, std::string_view message) override
+    {
+        add("WARNING", module, message);
+    }
     void error(std::string_view module, std::string_view message) override { add("ERROR", module, message); }
 
     std::vector<std::string> lines;
@@ -39,8 +42,7 @@ public:
 
     explicit ScriptedHttpClient(TimerSource& timers)
         : timers_(timers)
-    {
-    }
+    { }
 
     QCoro::Task<HttpResponse> getBytes(QUrl url) override;
 
@@ -56,8 +58,7 @@ class CountingHttpClient : public HttpClient {
 public:
     explicit CountingHttpClient(HttpClient& inner)
         : inner_(inner)
-    {
-    }
+    { }
 
     QCoro::Task<HttpResponse> getBytes(QUrl url) override;
     int running() const { return running_; }
@@ -70,6 +71,6 @@ private:
 // Runs the event loop until the condition holds; false when it still fails after `limit` of real
 // time (a guard against a hang, not a wait the test relies on).
 bool processEventsUntil(const std::function<bool()>& condition,
-                        std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
+    std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
 
 } // namespace quenzit::test

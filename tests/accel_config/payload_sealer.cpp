@@ -44,9 +44,10 @@ std::string publicPointOf(EVP_PKEY* key)
 {
     std::array<unsigned char, 65> point {};
     std::size_t length = 0;
-    check(EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_PUB_KEY, point.data(), point.size(), &length) == 1
-              && length == point.size(),
-          "public point");
+    check(EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_PUB_KEY, point.data(), point.size(), &length)
+                == 1
+            && length == point.size(),
+        "public point");
     return std::string(reinterpret_cast<const char*>(point.data()), length);
 }
 
@@ -73,8 +74,8 @@ Pkey importPublic(EcCurve curve, const std::string& point)
     std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> context(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr));
     EVP_PKEY* key = nullptr;
     check(context && EVP_PKEY_fromdata_init(context.get()) == 1
-              && EVP_PKEY_fromdata(context.get(), &key, EVP_PKEY_PUBLIC_KEY, params) == 1,
-          "public import");
+            && EVP_PKEY_fromdata(context.get(), &key, EVP_PKEY_PUBLIC_KEY, params) == 1,
+        "public import");
     return Pkey(key);
 }
 
@@ -99,16 +100,18 @@ std::string PayloadSealer::sealToBytes(const std::string& blocks) const
 {
     const Pkey sender = generate(curve_);
     const Pkey recipient = importPublic(curve_, publicPoint_);
-    std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> agreement(EVP_PKEY_CTX_new_from_pkey(nullptr, sender.get(), nullptr));
+    std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> agreement(
+        EVP_PKEY_CTX_new_from_pkey(nullptr, sender.get(), nullptr));
     std::array<unsigned char, 32> shared {};
     std::size_t sharedLength = shared.size();
     check(agreement && EVP_PKEY_derive_init(agreement.get()) == 1
-              && EVP_PKEY_derive_set_peer(agreement.get(), recipient.get()) == 1
-              && EVP_PKEY_derive(agreement.get(), shared.data(), &sharedLength) == 1 && sharedLength == 32,
-          "agreement");
+            && EVP_PKEY_derive_set_peer(agreement.get(), recipient.get()) == 1
+            && EVP_PKEY_derive(agreement.get(), shared.data(), &sharedLength) == 1 && sharedLength == 32,
+        "agreement");
     std::array<unsigned char, 32> key {};
     unsigned int keyLength = 0;
-    check(EVP_Digest(shared.data(), shared.size(), key.data(), &keyLength, EVP_sha256(), nullptr) == 1, "digest");
+    check(EVP_Digest(shared.data(), shared.size(), key.data(), &keyLength, EVP_sha256(), nullptr) == 1,
+        "digest");
 
     std::array<unsigned char, 16> iv {};
     check(RAND_bytes(iv.data(), static_cast<int>(iv.size())) == 1, "random");
@@ -117,15 +120,17 @@ std::string PayloadSealer::sealToBytes(const std::string& blocks) const
     int written = 0;
     int finalWritten = 0;
     check(cipher && EVP_EncryptInit_ex(cipher.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv.data()) == 1
-              && EVP_CIPHER_CTX_set_padding(cipher.get(), 0) == 1
-              && EVP_EncryptUpdate(cipher.get(), reinterpret_cast<unsigned char*>(out.data()), &written,
-                                   reinterpret_cast<const unsigned char*>(blocks.data()), static_cast<int>(blocks.size()))
-                  == 1
-              && EVP_EncryptFinal_ex(cipher.get(), reinterpret_cast<unsigned char*>(out.data()) + written, &finalWritten)
-                  == 1,
-          "encryption");
+            && EVP_CIPHER_CTX_set_padding(cipher.get(), 0) == 1
+            && EVP_EncryptUpdate(cipher.get(), reinterpret_cast<unsigned char*>(out.data()), &written,
+                   reinterpret_cast<const unsigned char*>(blocks.data()), static_cast<int>(blocks.size()))
+                == 1
+            && EVP_EncryptFinal_ex(
+                   cipher.get(), reinterpret_cast<unsigned char*>(out.data()) + written, &finalWritten)
+                == 1,
+        "encryption");
     out.resize(static_cast<std::size_t>(written + finalWritten));
-    return publicPointOf(sender.get()) + std::string(reinterpret_cast<const char*>(iv.data()), iv.size()) + out;
+    return publicPointOf(sender.get()) + std::string(reinterpret_cast<const char*>(iv.data()), iv.size())
+        + out;
 }
 
 std::string PayloadSealer::sealRawBlocks(const std::string& blocks) const

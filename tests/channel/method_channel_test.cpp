@@ -46,7 +46,7 @@ TEST_F(MethodChannelTest, AnswersEachCallExactlyOnceWhateverTheHandlerDoes)
         if (call.method == "echo") {
             result->success(call.arguments);
         } else if (call.method == "fail") {
-            result->error("E", "went wrong", EncodableValue(int32_t{42}));
+            result->error("E", "went wrong", EncodableValue(int32_t {42}));
         } else if (call.method == "twice") {
             result->success(EncodableValue(true));
             result->error("E");
@@ -58,7 +58,7 @@ TEST_F(MethodChannelTest, AnswersEachCallExactlyOnceWhateverTheHandlerDoes)
     });
     MethodChannel appChannel(app, "proxy");
 
-    const EncodableValue arguments(EncodableMap{{"port", int32_t{7890}}, {"id", int64_t{1} << 62}});
+    const EncodableValue arguments(EncodableMap {{"port", int32_t {7890}}, {"id", int64_t {1} << 62}});
     const std::vector<std::tuple<std::string, Answer::Kind, EncodableValue>> cases = {
         {"echo", Answer::Kind::Success, arguments},
         {"fail", Answer::Kind::Error, EncodableValue()},
@@ -76,7 +76,7 @@ TEST_F(MethodChannelTest, AnswersEachCallExactlyOnceWhateverTheHandlerDoes)
     const Answer failed = call(appChannel, "fail");
     EXPECT_EQ(failed.code, "E");
     EXPECT_EQ(failed.message, "went wrong");
-    EXPECT_EQ(failed.details, EncodableValue(int32_t{42}));
+    EXPECT_EQ(failed.details, EncodableValue(int32_t {42}));
     EXPECT_EQ(QzMessengerPendingResponses(app), 0u);
 }
 
@@ -96,10 +96,10 @@ TEST_F(MethodChannelTest, CarriesMessagesFromThePlugInToTheApp)
     });
 
     nativeSide.invokeMethod("shouldTerminate"); // fire and forget: no result object
-    const Answer answer = call(appSide, "setWindowCornerPreference", EncodableMap{{"round", true}});
+    const Answer answer = call(appSide, "setWindowCornerPreference", EncodableMap {{"round", true}});
 
-    EXPECT_EQ(heardByApp, std::vector<std::string>{"shouldTerminate"});
-    EXPECT_EQ(heardByPlugin, std::vector<std::string>{"setWindowCornerPreference"});
+    EXPECT_EQ(heardByApp, std::vector<std::string> {"shouldTerminate"});
+    EXPECT_EQ(heardByPlugin, std::vector<std::string> {"setWindowCornerPreference"});
     EXPECT_EQ(answer.kind, Answer::Kind::Success);
 }
 

@@ -24,9 +24,10 @@ TEST(MethodCodec, RoundTripsCalls)
 {
     const std::vector<MethodCall> calls = {
         {"getSsid", EncodableValue()},
-        {"StartProxy", EncodableMap{{"port", int32_t{7890}}, {"bypassDomain", EncodableList{"localhost", "*.lan"}}}},
-        {"setWindowCornerPreference", EncodableMap{{"round", true}}},
-        {"", EncodableValue(int64_t{-1})},
+        {"StartProxy",
+            EncodableMap {{"port", int32_t {7890}}, {"bypassDomain", EncodableList {"localhost", "*.lan"}}}},
+        {"setWindowCornerPreference", EncodableMap {{"round", true}}},
+        {"", EncodableValue(int64_t {-1})},
     };
     for (const auto& call : calls) {
         SCOPED_TRACE(call.method);
@@ -53,20 +54,21 @@ TEST(MethodCodec, RefusesMalformedCalls)
 
 TEST(MethodCodec, DecodesEachKindOfEnvelope)
 {
-    const auto success = decodeEnvelope(MethodCodec::encodeSuccessEnvelope(EncodableValue(int64_t{1} << 40)));
+    const auto success
+        = decodeEnvelope(MethodCodec::encodeSuccessEnvelope(EncodableValue(int64_t {1} << 40)));
     EXPECT_EQ(success.kind, Answer::Kind::Success);
-    EXPECT_EQ(success.value, EncodableValue(int64_t{1} << 40));
+    EXPECT_EQ(success.value, EncodableValue(int64_t {1} << 40));
 
-    const auto error = decodeEnvelope(
-        MethodCodec::encodeErrorEnvelope("WLAN_ERROR", "Failed to open WLAN handle", EncodableValue(int32_t{1062})));
+    const auto error = decodeEnvelope(MethodCodec::encodeErrorEnvelope(
+        "WLAN_ERROR", "Failed to open WLAN handle", EncodableValue(int32_t {1062})));
     EXPECT_EQ(error.kind, Answer::Kind::Error);
     EXPECT_EQ(error.code, "WLAN_ERROR");
     EXPECT_EQ(error.message, "Failed to open WLAN handle");
-    EXPECT_EQ(error.details, EncodableValue(int32_t{1062}));
+    EXPECT_EQ(error.details, EncodableValue(int32_t {1062}));
 
     // An empty message travels as null.
     const auto bare = MethodCodec::encodeErrorEnvelope("E", "", EncodableValue());
-    EXPECT_EQ(bare, (Bytes{1, 7, 1, 'E', 0, 0}));
+    EXPECT_EQ(bare, (Bytes {1, 7, 1, 'E', 0, 0}));
     EXPECT_EQ(decodeEnvelope(bare).message, "");
 
     EXPECT_EQ(decodeEnvelope({}).kind, Answer::Kind::NotImplemented);

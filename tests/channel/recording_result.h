@@ -22,7 +22,9 @@ struct Answer {
 
 class RecordingResult : public MethodResult {
 public:
-    explicit RecordingResult(Answer& answer) : answer_(answer) {}
+    explicit RecordingResult(Answer& answer)
+        : answer_(answer)
+    { }
 
 protected:
     void handleSuccess(const EncodableValue& value) override
@@ -30,7 +32,8 @@ protected:
         record(Answer::Kind::Success);
         answer_.value = value;
     }
-    void handleError(const std::string& code, const std::string& message, const EncodableValue& details) override
+    void handleError(
+        const std::string& code, const std::string& message, const EncodableValue& details) override
     {
         record(Answer::Kind::Error);
         answer_.code = code;

@@ -20,9 +20,9 @@ std::optional<EncodableValue> decode(const Bytes& bytes)
 
 EncodableValue nested(int depth)
 {
-    EncodableValue value(int32_t{7});
+    EncodableValue value(int32_t {7});
     for (int i = 0; i < depth; ++i)
-        value = EncodableValue(EncodableList{value});
+        value = EncodableValue(EncodableList {value});
     return value;
 }
 
@@ -32,14 +32,14 @@ TEST(StandardCodec, RoundTripsEveryKindItCarries)
         {"null", EncodableValue()},
         {"true", EncodableValue(true)},
         {"false", EncodableValue(false)},
-        {"int32 zero", EncodableValue(int32_t{0})},
+        {"int32 zero", EncodableValue(int32_t {0})},
         {"int32 min", EncodableValue(std::numeric_limits<int32_t>::min())},
         {"int32 max", EncodableValue(std::numeric_limits<int32_t>::max())},
-        {"int64 small stays 64-bit", EncodableValue(int64_t{5})},
+        {"int64 small stays 64-bit", EncodableValue(int64_t {5})},
         {"int64 min", EncodableValue(std::numeric_limits<int64_t>::min())},
         {"int64 max", EncodableValue(std::numeric_limits<int64_t>::max())},
-        {"int64 not exact as double", EncodableValue(int64_t{9007199254740993})},
-        {"snowflake-sized id", EncodableValue(int64_t{1734567890123456789})},
+        {"int64 not exact as double", EncodableValue(int64_t {9007199254740993})},
+        {"snowflake-sized id", EncodableValue(int64_t {1734567890123456789})},
         {"double", EncodableValue(3.141592653589793)},
         {"double max", EncodableValue(std::numeric_limits<double>::max())},
         {"double denormal", EncodableValue(std::numeric_limits<double>::denorm_min())},
@@ -51,16 +51,15 @@ TEST(StandardCodec, RoundTripsEveryKindItCarries)
         {"text of 65535 bytes", EncodableValue(std::string(65535, 'c'))},
         {"text of 65536 bytes", EncodableValue(std::string(65536, 'd'))},
         {"text with a zero byte", EncodableValue(std::string("a\0b", 3))},
-        {"empty bytes", EncodableValue(ByteArray{})},
-        {"bytes", EncodableValue(ByteArray{0, 1, 127, 128, 254, 255})},
+        {"empty bytes", EncodableValue(ByteArray {})},
+        {"bytes", EncodableValue(ByteArray {0, 1, 127, 128, 254, 255})},
         {"list of mixed kinds with a misaligned double",
-         EncodableValue(EncodableList{true, int32_t{1}, 0.5, "x", ByteArray{9}, EncodableList{}, EncodableMap{}})},
+            EncodableValue(EncodableList {
+                true, int32_t {1}, 0.5, "x", ByteArray {9}, EncodableList {}, EncodableMap {}})},
         {"map with keys of several kinds",
-         EncodableValue(EncodableMap{{"port", int32_t{7890}},
-                                     {int32_t{1}, "int32 key"},
-                                     {int64_t{1}, "int64 key is another key"},
-                                     {EncodableValue(), EncodableList{"a", "b"}},
-                                     {"nested", EncodableMap{{"round", true}}}})},
+            EncodableValue(EncodableMap {{"port", int32_t {7890}}, {int32_t {1}, "int32 key"},
+                {int64_t {1}, "int64 key is another key"}, {EncodableValue(), EncodableList {"a", "b"}},
+                {"nested", EncodableMap {{"round", true}}}})},
         {"deep nesting within the limit", nested(StandardCodec::kMaxDepth)},
     };
     for (const auto& [name, value] : cases) {
@@ -89,15 +88,15 @@ TEST(StandardCodec, WritesTheStandardWireForm)
         {"null", EncodableValue(), {0}},
         {"true", EncodableValue(true), {1}},
         {"false", EncodableValue(false), {2}},
-        {"int32", EncodableValue(int32_t{-2}), {3, 0xFE, 0xFF, 0xFF, 0xFF}},
-        {"int64", EncodableValue(int64_t{0x0102030405060708}), {4, 8, 7, 6, 5, 4, 3, 2, 1}},
-        {"double is aligned to 8", EncodableValue(1.0), {6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
+        {"int32", EncodableValue(int32_t {-2}), {3, 0xFE, 0xFF, 0xFF, 0xFF}},
+        {"int64", EncodableValue(int64_t {0x0102030405060708}), {4, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {"double is aligned to 8", EncodableValue(1.0),
+            {6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
         {"text", EncodableValue("hi"), {7, 2, 'h', 'i'}},
-        {"bytes", EncodableValue(ByteArray{1, 2}), {8, 2, 1, 2}},
-        {"padding counts from the message start",
-         EncodableValue(EncodableList{true, 0.5}),
-         {12, 2, 1, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xE0, 0x3F}},
-        {"map", EncodableValue(EncodableMap{{"a", int32_t{1}}}), {13, 1, 7, 1, 'a', 3, 1, 0, 0, 0}},
+        {"bytes", EncodableValue(ByteArray {1, 2}), {8, 2, 1, 2}},
+        {"padding counts from the message start", EncodableValue(EncodableList {true, 0.5}),
+            {12, 2, 1, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xE0, 0x3F}},
+        {"map", EncodableValue(EncodableMap {{"a", int32_t {1}}}), {13, 1, 7, 1, 'a', 3, 1, 0, 0, 0}},
     };
     for (const auto& [name, value, bytes] : cases) {
         SCOPED_TRACE(name);
@@ -106,9 +105,9 @@ TEST(StandardCodec, WritesTheStandardWireForm)
 
     // Sizes from 254 take three bytes, from 65536 five.
     const auto mid = StandardCodec::encode(EncodableValue(std::string(254, 'x')));
-    EXPECT_EQ(Bytes(mid.begin(), mid.begin() + 4), (Bytes{7, 254, 254, 0}));
+    EXPECT_EQ(Bytes(mid.begin(), mid.begin() + 4), (Bytes {7, 254, 254, 0}));
     const auto large = StandardCodec::encode(EncodableValue(std::string(65536, 'x')));
-    EXPECT_EQ(Bytes(large.begin(), large.begin() + 6), (Bytes{7, 255, 0, 0, 1, 0}));
+    EXPECT_EQ(Bytes(large.begin(), large.begin() + 6), (Bytes {7, 255, 0, 0, 1, 0}));
 }
 
 TEST(StandardCodec, RefusesMalformedInputWithoutReadingPastIt)

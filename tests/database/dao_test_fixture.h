@@ -19,7 +19,8 @@ protected:
     db::Database& database()
     {
         if (!m_database)
-            m_database = std::make_unique<db::Database>(db::Database::Options{[p = path()] { return p; }, {}});
+            m_database
+                = std::make_unique<db::Database>(db::Database::Options {[p = path()] { return p; }, {}});
         return *m_database;
     }
     db::Rows sql(const std::string& text, std::vector<db::SqlValue> params = {})
@@ -34,8 +35,7 @@ private:
 };
 
 // Spins the event loop until `done` holds (queued deliveries) or five seconds pass.
-template <class F>
-bool waitUntil(F done)
+template <class F> bool waitUntil(F done)
 {
     QElapsedTimer clock;
     clock.start();

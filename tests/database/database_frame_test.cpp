@@ -22,7 +22,7 @@ protected:
     std::string path() const { return dir.filePath("database.sqlite").toStdString(); }
     std::unique_ptr<Database> open(UpgradeStep upgrade = {})
     {
-        return std::make_unique<Database>(Database::Options{[p = path()] { return p; }, std::move(upgrade)});
+        return std::make_unique<Database>(Database::Options {[p = path()] { return p; }, std::move(upgrade)});
     }
     // Reads the file directly, bypassing the worker, once the database has let it go.
     Rows raw(const std::string& sql)
@@ -56,19 +56,19 @@ TEST_F(DatabaseFrame, NewFileHasTheCurrentSchemaAtVersionTwo)
         stored.push_back(row.text(0));
     EXPECT_EQ(stored, expected);
     EXPECT_EQ(expected.front(),
-              "CREATE TABLE \"profiles\" (\"id\" INTEGER NOT NULL, \"label\" TEXT NOT NULL, "
-              "\"current_group_name\" TEXT NULL, \"url\" TEXT NOT NULL, \"last_update_date\" INTEGER NULL, "
-              "\"overwrite_type\" TEXT NOT NULL, \"script_id\" INTEGER NULL, \"auto_update_duration_millis\" "
-              "INTEGER NOT NULL, \"subscription_info\" TEXT NULL, \"auto_update\" INTEGER NOT NULL CHECK "
-              "(\"auto_update\" IN (0, 1)), \"selected_map\" TEXT NOT NULL, \"unfold_set\" TEXT NOT NULL, "
-              "\"order\" INTEGER NULL, PRIMARY KEY (\"id\"))");
+        "CREATE TABLE \"profiles\" (\"id\" INTEGER NOT NULL, \"label\" TEXT NOT NULL, "
+        "\"current_group_name\" TEXT NULL, \"url\" TEXT NOT NULL, \"last_update_date\" INTEGER NULL, "
+        "\"overwrite_type\" TEXT NOT NULL, \"script_id\" INTEGER NULL, \"auto_update_duration_millis\" "
+        "INTEGER NOT NULL, \"subscription_info\" TEXT NULL, \"auto_update\" INTEGER NOT NULL CHECK "
+        "(\"auto_update\" IN (0, 1)), \"selected_map\" TEXT NOT NULL, \"unfold_set\" TEXT NOT NULL, "
+        "\"order\" INTEGER NULL, PRIMARY KEY (\"id\"))");
     EXPECT_NE(std::find(stored.begin(), stored.end(),
-                        "CREATE TABLE \"rules\" (\"id\" INTEGER NOT NULL, \"rule_action\" TEXT NOT NULL, "
-                        "\"content\" TEXT NULL, \"rule_target\" TEXT NULL, \"rule_provider\" TEXT NULL, "
-                        "\"sub_rule\" TEXT NULL, \"no_resolve\" INTEGER NOT NULL DEFAULT 0 CHECK (\"no_resolve\" "
-                        "IN (0, 1)), \"src\" INTEGER NOT NULL DEFAULT 0 CHECK (\"src\" IN (0, 1)), PRIMARY KEY "
-                        "(\"id\"))"),
-              stored.end());
+                  "CREATE TABLE \"rules\" (\"id\" INTEGER NOT NULL, \"rule_action\" TEXT NOT NULL, "
+                  "\"content\" TEXT NULL, \"rule_target\" TEXT NULL, \"rule_provider\" TEXT NULL, "
+                  "\"sub_rule\" TEXT NULL, \"no_resolve\" INTEGER NOT NULL DEFAULT 0 CHECK (\"no_resolve\" "
+                  "IN (0, 1)), \"src\" INTEGER NOT NULL DEFAULT 0 CHECK (\"src\" IN (0, 1)), PRIMARY KEY "
+                  "(\"id\"))"),
+        stored.end());
 }
 
 TEST_F(DatabaseFrame, UpgradeRunsForOlderFilesAndNewerFilesKeepTheirVersion)
@@ -84,7 +84,7 @@ TEST_F(DatabaseFrame, UpgradeRunsForOlderFilesAndNewerFilesKeepTheirVersion)
     });
     awaitTask(db->select({"SELECT 1", {}}));
     db.reset();
-    EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{1, 2}}));
+    EXPECT_EQ(calls, (std::vector<std::pair<int, int>> {{1, 2}}));
     EXPECT_EQ(raw("PRAGMA user_version").at(0).integer(0), 2);
     EXPECT_EQ(raw("SELECT count(*) FROM sqlite_master WHERE name = 'upgraded'").at(0).integer(0), 1);
 
@@ -133,16 +133,18 @@ TEST_F(DatabaseFrame, BatchIsOneTransaction)
 {
     auto db = open();
     awaitTask(db->batch([](Batch& batch) {
-        batch.add({"INSERT INTO scripts (id, label, last_update_time) VALUES (?, ?, ?)", {1, "a", 10}}, "scripts");
-        batch.add({"INSERT INTO scripts (id, label, last_update_time) VALUES (?, ?, ?)", {2, "b", 20}}, "scripts");
+        batch.add(
+            {"INSERT INTO scripts (id, label, last_update_time) VALUES (?, ?, ?)", {1, "a", 10}}, "scripts");
+        batch.add(
+            {"INSERT INTO scripts (id, label, last_update_time) VALUES (?, ?, ?)", {2, "b", 20}}, "scripts");
     }));
     EXPECT_THROW(awaitTask(db->batch([](Batch& batch) {
-                     batch.add({"DELETE FROM scripts WHERE id = ?", {1}}, "scripts", true);
-                     batch.add({"INSERT INTO scripts (id, label, last_update_time) VALUES (?, ?, ?)",
-                                {2, "duplicate key", 30}},
-                               "scripts");
-                 })),
-                 DatabaseError);
+        batch.add({"DELETE FROM scripts WHERE id = ?", {1}}, "scripts", true);
+        batch.add(
+            {"INSERT INTO scripts (id, label, last_update_time) VALUES (?, ?, ?)", {2, "duplicate key", 30}},
+            "scripts");
+    })),
+        DatabaseError);
     const auto rows = awaitTask(db->select({"SELECT id, label FROM scripts ORDER BY id", {}}));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].text(1), "a");
@@ -158,9 +160,9 @@ TEST_F(DatabaseFrame, WatchedQueriesRunAgainAfterWritesIncludingDeletesThatPropa
         [&](Outcome<std::int64_t> outcome) { counts.push_back(outcome.value()); });
     ASSERT_TRUE(waitUntil([&] { return counts.size() == 1; }));
 
-    awaitTask(db->write({"INSERT INTO profile_rule_mapping (id, profile_id, rule_id) VALUES ('7_1_added', 7, 1)",
-                              {}},
-                             "profile_rule_mapping"));
+    awaitTask(db->write(
+        {"INSERT INTO profile_rule_mapping (id, profile_id, rule_id) VALUES ('7_1_added', 7, 1)", {}},
+        "profile_rule_mapping"));
     ASSERT_TRUE(waitUntil([&] { return counts.size() == 2; }));
     EXPECT_EQ(counts.back(), 1);
 
@@ -170,7 +172,8 @@ TEST_F(DatabaseFrame, WatchedQueriesRunAgainAfterWritesIncludingDeletesThatPropa
     EXPECT_EQ(counts.back(), 1);
 
     // A write to a table the query does not read wakes nothing.
-    awaitTask(db->write({"INSERT INTO scripts (id, label, last_update_time) VALUES (1, 'x', 0)", {}}, "scripts"));
+    awaitTask(
+        db->write({"INSERT INTO scripts (id, label, last_update_time) VALUES (1, 'x', 0)", {}}, "scripts"));
     subscription.cancel();
     awaitTask(db->write({"DELETE FROM profile_rule_mapping", {}}, "profile_rule_mapping", true));
     QCoreApplication::processEvents();
@@ -180,7 +183,8 @@ TEST_F(DatabaseFrame, WatchedQueriesRunAgainAfterWritesIncludingDeletesThatPropa
 TEST_F(DatabaseFrame, WatchedQueryDeliversReadErrors)
 {
     auto db = open();
-    awaitTask(db->write({"INSERT INTO scripts (id, label, last_update_time) VALUES (1, 'x', 0)", {}}, "scripts"));
+    awaitTask(
+        db->write({"INSERT INTO scripts (id, label, last_update_time) VALUES (1, 'x', 0)", {}}, "scripts"));
     std::string error;
     auto subscription = db->watch<std::vector<std::string>>(
         {"SELECT label FROM scripts", {}}, {"scripts"},
@@ -193,9 +197,9 @@ TEST_F(DatabaseFrame, WatchedQueryDeliversReadErrors)
 TEST(ValueCodec, JsonColumnsKeepOrderAndRejectWrongShapes)
 {
     EXPECT_EQ(encodeStringList({"a", "é", "\"q\""}), R"(["a","é","\"q\""])");
-    EXPECT_EQ(decodeStringSet(R"(["b","a","b"])"), (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(decodeStringSet(R"(["b","a","b"])"), (std::vector<std::string> {"b", "a"}));
     EXPECT_EQ(encodeStringMap({{"z", "1"}, {"a", "2"}}), R"({"z":"1","a":"2"})");
-    EXPECT_EQ(decodeStringMap(R"({"z":"1","a":"2"})"), (StringMap{{"z", "1"}, {"a", "2"}}));
+    EXPECT_EQ(decodeStringMap(R"({"z":"1","a":"2"})"), (StringMap {{"z", "1"}, {"a", "2"}}));
     for (const char* bad : {"[1]", "{}", "nope", "\"x\""})
         EXPECT_THROW(decodeStringList(bad), DatabaseError) << bad;
     EXPECT_THROW(decodeStringMap(R"({"a":1})"), DatabaseError);
@@ -211,7 +215,7 @@ TEST(ValueCodec, DateTimesReadBackOnTheWholeSecondInLocalTime)
 
 TEST(WithRollback, RestoresThePreviousValueAndPassesTheErrorOn)
 {
-    std::vector<int> published{1, 2, 3};
+    std::vector<int> published {1, 2, 3};
     auto failing = []() -> QCoro::Task<void> {
         throw DatabaseError("disk full");
         co_return;
@@ -221,7 +225,7 @@ TEST(WithRollback, RestoresThePreviousValueAndPassesTheErrorOn)
     published.push_back(4);
     EXPECT_THROW(awaitTask(withRollback<std::vector<int>>(
                      failing(), [&](std::vector<int> old) { published = std::move(old); }, previous)),
-                 DatabaseError);
+        DatabaseError);
     EXPECT_EQ(published, previous);
 
     published.push_back(5);

@@ -26,7 +26,7 @@ std::vector<std::int64_t> ids(const std::vector<Profile>& profiles)
     return out;
 }
 
-class ProfilesDaoTest : public quenzit::testing::DatabaseTest {};
+class ProfilesDaoTest : public quenzit::testing::DatabaseTest { };
 
 } // namespace
 
@@ -35,7 +35,7 @@ TEST_F(ProfilesDaoTest, ProfilesRoundTripWithTheirEncodings)
     auto p = profile(1);
     p.autoUpdateDuration = std::chrono::seconds(86400);
     p.lastUpdateDate = QDateTime::fromMSecsSinceEpoch(1'700'000'000'456);
-    p.subscriptionInfo = SubscriptionInfo{1, 2, 3, 4};
+    p.subscriptionInfo = SubscriptionInfo {1, 2, 3, 4};
     p.selectedMap.set("Proxy", "Tokyo \"1\"");
     p.selectedMap.set("Auto", "Osaka");
     p.unfoldSet = {"Proxy", "日本"};
@@ -44,8 +44,9 @@ TEST_F(ProfilesDaoTest, ProfilesRoundTripWithTheirEncodings)
     p.currentGroupName = "Proxy";
     awaitTask(database().profilesDao().put(p));
 
-    EXPECT_EQ(sql("SELECT auto_update_duration_millis, subscription_info IS NULL FROM profiles").at(0).integer(0),
-              86400000);
+    EXPECT_EQ(
+        sql("SELECT auto_update_duration_millis, subscription_info IS NULL FROM profiles").at(0).integer(0),
+        86400000);
     const auto stored = awaitTask(database().profilesDao().query().get());
     ASSERT_EQ(stored.size(), 1u);
     auto expected = p;
@@ -62,11 +63,12 @@ TEST_F(ProfilesDaoTest, OrderIsThePositionAndUnorderedProfilesComeLastOldestFirs
 {
     for (auto p : {profile(5), profile(3), profile(4, 1), profile(9, 0)})
         awaitTask(database().profilesDao().put(p));
-    EXPECT_EQ(ids(awaitTask(database().profilesDao().query().get())), (std::vector<std::int64_t>{9, 4, 3, 5}));
+    EXPECT_EQ(
+        ids(awaitTask(database().profilesDao().query().get())), (std::vector<std::int64_t> {9, 4, 3, 5}));
 
     awaitTask(database().profilesDao().setAll({profile(3), profile(5), profile(4, 7)}));
     const auto listed = awaitTask(database().profilesDao().query().get());
-    EXPECT_EQ(ids(listed), (std::vector<std::int64_t>{3, 5, 4}));
+    EXPECT_EQ(ids(listed), (std::vector<std::int64_t> {3, 5, 4}));
     EXPECT_EQ(listed[2].order, 2);
 
     awaitTask(database().profilesDao().setAll({}));
@@ -76,8 +78,8 @@ TEST_F(ProfilesDaoTest, OrderIsThePositionAndUnorderedProfilesComeLastOldestFirs
 TEST_F(ProfilesDaoTest, BadStoredValuesFailTheRead)
 {
     awaitTask(database().profilesDao().put(profile(1)));
-    for (const char* corruption : {"UPDATE profiles SET overwrite_type = 'other'", "UPDATE profiles SET selected_map = '[1]'",
-                                   "UPDATE profiles SET subscription_info = '\"x\"'"}) {
+    for (const char* corruption : {"UPDATE profiles SET overwrite_type = 'other'",
+             "UPDATE profiles SET selected_map = '[1]'", "UPDATE profiles SET subscription_info = '\"x\"'"}) {
         awaitTask(database().profilesDao().put(profile(1)));
         awaitTask(database().write({corruption, {}}, "profiles"));
         EXPECT_THROW(awaitTask(database().profilesDao().query().get()), DatabaseError) << corruption;
@@ -86,14 +88,14 @@ TEST_F(ProfilesDaoTest, BadStoredValuesFailTheRead)
 
 TEST_F(ProfilesDaoTest, ScriptsGetQueryAndReplace)
 {
-    const Script a{1, "a", QDateTime::fromSecsSinceEpoch(100)};
-    const Script b{2, "b", QDateTime::fromSecsSinceEpoch(200)};
+    const Script a {1, "a", QDateTime::fromSecsSinceEpoch(100)};
+    const Script b {2, "b", QDateTime::fromSecsSinceEpoch(200)};
     awaitTask(database().scriptsDao().put(a));
     awaitTask(database().scriptsDao().put(b));
     EXPECT_EQ(awaitTask(database().scriptsDao().get(2).get()), b);
     EXPECT_EQ(awaitTask(database().scriptsDao().get(3).get()), std::nullopt);
     awaitTask(database().batch([&](Batch& batch) { ScriptsDao::setAllWithBatch(batch, {b}); }));
-    EXPECT_EQ(awaitTask(database().scriptsDao().query().get()), std::vector<Script>{b});
+    EXPECT_EQ(awaitTask(database().scriptsDao().query().get()), std::vector<Script> {b});
     awaitTask(database().batch([&](Batch& batch) { ScriptsDao::setAllWithBatch(batch, {}); }));
     EXPECT_TRUE(awaitTask(database().scriptsDao().query().get()).empty());
 }
@@ -113,24 +115,25 @@ TEST_F(ProfilesDaoTest, RestoreWritesEverythingInOneBatchOrNothing)
 
     auto rule = Rule::parse("DOMAIN,a.com,DIRECT", 11);
     awaitTask(database().restore({profile(2, 0)}, {}, {rule},
-                                 {ProfileRuleLink{std::nullopt, 11, std::nullopt, "zz"},
-                                  ProfileRuleLink{2, 11, RuleScene::added, "zz"}},
-                                 {}));
-    EXPECT_EQ(ids(awaitTask(database().profilesDao().query().get())), (std::vector<std::int64_t>{2, 1}));
+        {ProfileRuleLink {std::nullopt, 11, std::nullopt, "zz"},
+            ProfileRuleLink {2, 11, RuleScene::added, "zz"}},
+        {}));
+    EXPECT_EQ(ids(awaitTask(database().profilesDao().query().get())), (std::vector<std::int64_t> {2, 1}));
     EXPECT_EQ(sql("SELECT COUNT(*) FROM scripts").at(0).integer(0), 0);
     EXPECT_EQ(sql("SELECT COUNT(*) FROM proxy_groups").at(0).integer(0), 0);
     std::vector<std::string> keys;
     for (const auto& row : sql("SELECT id || '=' || \"order\" FROM profile_rule_mapping ORDER BY \"order\""))
         keys.push_back(row.text(0));
-    EXPECT_EQ(keys, (std::vector<std::string>{"11=a0", "2_11_added=a1"}));
+    EXPECT_EQ(keys, (std::vector<std::string> {"11=a0", "2_11_added=a1"}));
 
     // A failing batch writes nothing at all.
     auto broken = profile(3);
-    awaitTask(database().write({"CREATE TRIGGER no_scripts BEFORE INSERT ON scripts BEGIN SELECT RAISE(ABORT, 'no'); END",
-                                {}},
-                               "scripts"));
-    EXPECT_THROW(awaitTask(database().restore({broken}, {{8, "s", QDateTime::fromSecsSinceEpoch(1)}}, {}, {}, {})),
-                 DatabaseError);
+    awaitTask(database().write(
+        {"CREATE TRIGGER no_scripts BEFORE INSERT ON scripts BEGIN SELECT RAISE(ABORT, 'no'); END", {}},
+        "scripts"));
+    EXPECT_THROW(
+        awaitTask(database().restore({broken}, {{8, "s", QDateTime::fromSecsSinceEpoch(1)}}, {}, {}, {})),
+        DatabaseError);
     EXPECT_EQ(sql("SELECT COUNT(*) FROM profiles WHERE id = 3").at(0).integer(0), 0);
 }
 

@@ -52,24 +52,24 @@ TEST_F(RulesDaoTest, ListsFollowTheirLinksInKeyOrderAndAddedRulesMergeGlobalThen
     awaitTask(dao().putProfileAddedRule(8, rule(20, "Q", "a0")));
     awaitTask(dao().putProfileCustomRule(7, rule(30, "G", "a0")));
 
-    EXPECT_EQ(ids(awaitTask(dao().queryGlobalAddedRules().get())), (std::vector<std::int64_t>{2, 1, 3}));
-    EXPECT_EQ(ids(awaitTask(dao().queryProfileAddedRules(7).get())), (std::vector<std::int64_t>{10, 11}));
-    EXPECT_EQ(ids(awaitTask(dao().queryProfileCustomRules(7).get())), (std::vector<std::int64_t>{30}));
+    EXPECT_EQ(ids(awaitTask(dao().queryGlobalAddedRules().get())), (std::vector<std::int64_t> {2, 1, 3}));
+    EXPECT_EQ(ids(awaitTask(dao().queryProfileAddedRules(7).get())), (std::vector<std::int64_t> {10, 11}));
+    EXPECT_EQ(ids(awaitTask(dao().queryProfileCustomRules(7).get())), (std::vector<std::int64_t> {30}));
     EXPECT_EQ(awaitTask(dao().profileCustomRulesCount(7).get()), 1);
     EXPECT_EQ(awaitTask(dao().profileCustomRulesCount(9).get()), 0);
     EXPECT_TRUE(awaitTask(dao().queryProfileAddedRules(9).get()).empty());
 
-    EXPECT_EQ(ids(awaitTask(dao().queryAddedRules(7).get())), (std::vector<std::int64_t>{3, 1, 2, 11, 10}));
-    EXPECT_EQ(ids(awaitTask(dao().queryAddedRules(9).get())), (std::vector<std::int64_t>{3, 1, 2}));
+    EXPECT_EQ(ids(awaitTask(dao().queryAddedRules(7).get())), (std::vector<std::int64_t> {3, 1, 2, 11, 10}));
+    EXPECT_EQ(ids(awaitTask(dao().queryAddedRules(9).get())), (std::vector<std::int64_t> {3, 1, 2}));
 
     // A disabled link hides a global rule for that profile only, and removing it brings it back.
     awaitTask(dao().putDisabledLink(7, 1));
-    EXPECT_EQ(ids(awaitTask(dao().queryAddedRules(7).get())), (std::vector<std::int64_t>{3, 2, 11, 10}));
-    EXPECT_EQ(ids(awaitTask(dao().queryAddedRules(8).get())), (std::vector<std::int64_t>{3, 1, 2, 20}));
-    EXPECT_EQ(ids(awaitTask(dao().queryProfileDisabledRules(7).get())), (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(ids(awaitTask(dao().queryAddedRules(7).get())), (std::vector<std::int64_t> {3, 2, 11, 10}));
+    EXPECT_EQ(ids(awaitTask(dao().queryAddedRules(8).get())), (std::vector<std::int64_t> {3, 1, 2, 20}));
+    EXPECT_EQ(ids(awaitTask(dao().queryProfileDisabledRules(7).get())), (std::vector<std::int64_t> {1}));
     EXPECT_TRUE(awaitTask(dao().delDisabledLink(7, 1)));
     EXPECT_FALSE(awaitTask(dao().delDisabledLink(7, 1)));
-    EXPECT_EQ(ids(awaitTask(dao().queryAddedRules(7).get())), (std::vector<std::int64_t>{3, 1, 2, 11, 10}));
+    EXPECT_EQ(ids(awaitTask(dao().queryAddedRules(7).get())), (std::vector<std::int64_t> {3, 1, 2, 11, 10}));
 }
 
 TEST_F(RulesDaoTest, PutWritesTheRuleAndItsLinkTogetherEvenWhenTheRuleExists)
@@ -106,15 +106,15 @@ TEST_F(RulesDaoTest, OrderRenameAndDelete)
     std::vector<std::string> targets;
     for (const auto& row : sql("SELECT rule_target FROM rules ORDER BY id"))
         targets.push_back(row.text(0));
-    EXPECT_EQ(targets, (std::vector<std::string>{"B", "A1", "a", "A", "A"}));
+    EXPECT_EQ(targets, (std::vector<std::string> {"B", "A1", "a", "A", "A"}));
 
     EXPECT_EQ(awaitTask(dao().orderProfileCustomRule(7, "a3", 1)), 1);
     EXPECT_EQ(awaitTask(dao().orderProfileCustomRule(7, "a4", 5)), 0); // rule 5 is not a custom rule
-    EXPECT_EQ(ids(awaitTask(dao().queryProfileCustomRules(7).get())), (std::vector<std::int64_t>{2, 3, 1}));
+    EXPECT_EQ(ids(awaitTask(dao().queryProfileCustomRules(7).get())), (std::vector<std::int64_t> {2, 3, 1}));
 
     awaitTask(dao().delRules({}));
     awaitTask(dao().delRules({2, 5}));
-    EXPECT_EQ(ids(awaitTask(dao().queryProfileCustomRules(7).get())), (std::vector<std::int64_t>{3, 1}));
+    EXPECT_EQ(ids(awaitTask(dao().queryProfileCustomRules(7).get())), (std::vector<std::int64_t> {3, 1}));
     EXPECT_TRUE(awaitTask(dao().queryProfileAddedRules(7).get()).empty());
 }
 
@@ -126,10 +126,10 @@ TEST_F(RulesDaoTest, ReplacingCustomRulesRekeysThemAndDropsUnlinkedRules)
         RulesDao::setWithBatch(batch, {rule(3, "X", "q"), rule(4, "Y", "b")}, 7);
     }));
     const auto custom = awaitTask(dao().queryProfileCustomRules(7).get());
-    ASSERT_EQ(ids(custom), (std::vector<std::int64_t>{3, 4}));
+    ASSERT_EQ(ids(custom), (std::vector<std::int64_t> {3, 4}));
     EXPECT_EQ(custom[0].order, "a0");
     EXPECT_EQ(custom[1].order, "a1");
-    EXPECT_EQ(ids(awaitTask(dao().queryProfileCustomRules(8).get())), (std::vector<std::int64_t>{2}));
+    EXPECT_EQ(ids(awaitTask(dao().queryProfileCustomRules(8).get())), (std::vector<std::int64_t> {2}));
     EXPECT_EQ(sql("SELECT COUNT(*) FROM rules WHERE id = 1").at(0).integer(0), 0);
 }
 
@@ -145,8 +145,9 @@ TEST_F(RulesDaoTest, ResetOrdersGivesEachListFreshKeysGreatestOldKeyFirst)
     std::vector<std::pair<std::string, std::string>> links;
     for (const auto& row : sql("SELECT id, \"order\" FROM profile_rule_mapping ORDER BY \"order\""))
         links.emplace_back(row.text(0), row.text(1));
-    EXPECT_EQ(links, (std::vector<std::pair<std::string, std::string>>{
-                         {"7_2_added", "a0"}, {"7_1_added", "a1"}, {"7_3_custom", "a2"}}));
+    EXPECT_EQ(links,
+        (std::vector<std::pair<std::string, std::string>> {
+            {"7_2_added", "a0"}, {"7_1_added", "a1"}, {"7_3_custom", "a2"}}));
 }
 
 TEST_F(RulesDaoTest, WatchedListsFollowWritesAndRuleDeletes)
@@ -159,7 +160,7 @@ TEST_F(RulesDaoTest, WatchedListsFollowWritesAndRuleDeletes)
     ASSERT_TRUE(quenzit::testing::waitUntil([&] { return seen.size() == 2; }));
     awaitTask(dao().delRules({1}));
     ASSERT_TRUE(quenzit::testing::waitUntil([&] { return seen.size() == 3; }));
-    EXPECT_EQ(seen, (std::vector<std::vector<std::int64_t>>{{}, {1}, {}}));
+    EXPECT_EQ(seen, (std::vector<std::vector<std::int64_t>> {{}, {1}, {}}));
 }
 
 TEST_F(RulesDaoTest, UnknownStoredKindFailsTheRead)

@@ -13,19 +13,19 @@ namespace {
 
 // A file as the previous release left it: rules kept as kernel rule text in one column.
 void writeVersionOne(const std::string& path, const std::vector<std::pair<std::int64_t, std::string>>& rules,
-                     bool withRulesTable = true)
+    bool withRulesTable = true)
 {
     SqliteConnection connection(path);
-    connection.executeScript(
-        "CREATE TABLE profile_rule_mapping (id TEXT NOT NULL PRIMARY KEY, profile_id INTEGER NULL, rule_id INTEGER "
-        "NOT NULL, scene TEXT NULL, \"order\" TEXT NULL);"
-        "PRAGMA user_version = 1");
+    connection.executeScript("CREATE TABLE profile_rule_mapping (id TEXT NOT NULL PRIMARY KEY, profile_id "
+                             "INTEGER NULL, rule_id INTEGER "
+                             "NOT NULL, scene TEXT NULL, \"order\" TEXT NULL);"
+                             "PRAGMA user_version = 1");
     if (withRulesTable)
         connection.executeScript("CREATE TABLE rules (id INTEGER NOT NULL PRIMARY KEY, value TEXT NOT NULL)");
     for (const auto& [id, text] : rules) {
         connection.execute({"INSERT INTO rules (id, value) VALUES (?, ?)", {id, text}});
         connection.execute({"INSERT INTO profile_rule_mapping (id, rule_id, \"order\") VALUES (?, ?, ?)",
-                            {std::to_string(id), id, "a" + std::to_string(id)}});
+            {std::to_string(id), id, "a" + std::to_string(id)}});
     }
 }
 
@@ -35,10 +35,10 @@ protected:
     Database& upgraded()
     {
         if (!m_database)
-            m_database = std::make_unique<Database>(Database::Options{
-                [p = path()] { return p; }, [this](SqliteConnection& connection, int from, int to) {
+            m_database = std::make_unique<Database>(Database::Options {[p = path()] { return p; },
+                [this](SqliteConnection& connection, int from, int to) {
                     upgradeSchema(connection, from, to,
-                                  [this](std::string_view text, std::string_view) { skipped.emplace_back(text); });
+                        [this](std::string_view text, std::string_view) { skipped.emplace_back(text); });
                 }});
         return *m_database;
     }
@@ -52,10 +52,9 @@ private:
 
 TEST_F(SchemaUpgradeTest, VersionOneRulesBecomeColumnsAndLinksGetFreshKeys)
 {
-    writeVersionOne(path(), {{1, "DOMAIN-SUFFIX,example.com,Proxy"},
-                             {2, "IP-CIDR,10.0.0.0/8,DIRECT,no-resolve"},
-                             {3, "AND,((DOMAIN,a.com),(NETWORK,UDP)),REJECT"},
-                             {4, "garbage"}});
+    writeVersionOne(path(),
+        {{1, "DOMAIN-SUFFIX,example.com,Proxy"}, {2, "IP-CIDR,10.0.0.0/8,DIRECT,no-resolve"},
+            {3, "AND,((DOMAIN,a.com),(NETWORK,UDP)),REJECT"}, {4, "garbage"}});
 
     RulesDao dao(upgraded());
     const auto rules = awaitTask(dao.queryGlobalAddedRules().get());
@@ -70,17 +69,20 @@ TEST_F(SchemaUpgradeTest, VersionOneRulesBecomeColumnsAndLinksGetFreshKeys)
     EXPECT_EQ(rules[1].ruleTarget, "DIRECT");
     EXPECT_TRUE(rules[1].noResolve);
     EXPECT_EQ(rules[2].content, "example.com");
-    EXPECT_EQ(skipped, std::vector<std::string>{"garbage"});
+    EXPECT_EQ(skipped, std::vector<std::string> {"garbage"});
 
     EXPECT_EQ(query("PRAGMA user_version").at(0).integer(0), 2);
     std::vector<std::string> columns;
     for (const auto& row : query("PRAGMA table_info(rules)"))
         columns.push_back(row.text(1));
-    EXPECT_EQ(columns, (std::vector<std::string>{"id", "rule_action", "content", "rule_target", "rule_provider",
-                                                  "sub_rule", "no_resolve", "src"}));
+    EXPECT_EQ(columns,
+        (std::vector<std::string> {"id", "rule_action", "content", "rule_target", "rule_provider", "sub_rule",
+            "no_resolve", "src"}));
     for (const char* name : {"idx_rule_target", "proxy_groups", "icon_records"})
-        EXPECT_EQ(query(std::string("SELECT COUNT(*) FROM sqlite_master WHERE name = '") + name + "'").at(0).integer(0),
-                  1)
+        EXPECT_EQ(query(std::string("SELECT COUNT(*) FROM sqlite_master WHERE name = '") + name + "'")
+                      .at(0)
+                      .integer(0),
+            1)
             << name;
 }
 
@@ -103,6 +105,8 @@ TEST_F(SchemaUpgradeTest, AFailedUpgradeLeavesTheVersionOneFileWhole)
     SqliteConnection connection(path());
     EXPECT_EQ(connection.userVersion(), 1);
     EXPECT_EQ(connection.query({"SELECT value FROM rules", {}}).at(0).text(0), "DOMAIN,a.com,DIRECT");
-    EXPECT_EQ(connection.query({"SELECT COUNT(*) FROM sqlite_master WHERE name = 'proxy_groups'", {}}).at(0).integer(0),
-              0);
+    EXPECT_EQ(connection.query({"SELECT COUNT(*) FROM sqlite_master WHERE name = 'proxy_groups'", {}})
+                  .at(0)
+                  .integer(0),
+        0);
 }

@@ -28,17 +28,24 @@ struct UtcZone : ::testing::Environment {
 };
 [[maybe_unused]] const auto* const kUtcZone = ::testing::AddGlobalTestEnvironment(new UtcZone);
 
-unsigned char* bytes(QByteArray& data) { return reinterpret_cast<unsigned char*>(data.data()); }
+unsigned char* bytes(QByteArray& data)
+{
+    return reinterpret_cast<unsigned char*>(data.data());
+}
 
 } // namespace
 
-EnvelopeRecipient::EnvelopeRecipient() : key_(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"))
+EnvelopeRecipient::EnvelopeRecipient()
+    : key_(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"))
 {
     if (!key_)
         throw std::runtime_error("key generation failed");
 }
 
-EnvelopeRecipient::~EnvelopeRecipient() { EVP_PKEY_free(key_); }
+EnvelopeRecipient::~EnvelopeRecipient()
+{
+    EVP_PKEY_free(key_);
+}
 
 QString EnvelopeRecipient::publicKeyBase64() const
 {
@@ -56,7 +63,8 @@ QByteArray EnvelopeRecipient::payloadOf(const QString& envelope)
     return QByteArray::fromBase64(lines[5].toLatin1());
 }
 
-std::optional<QByteArray> EnvelopeRecipient::open(const QByteArray& payload, const QByteArray& additionalData) const
+std::optional<QByteArray> EnvelopeRecipient::open(
+    const QByteArray& payload, const QByteArray& additionalData) const
 {
     if (payload.size() < 65 + 12 + 16)
         return std::nullopt;
@@ -90,7 +98,8 @@ std::optional<QByteArray> EnvelopeRecipient::open(const QByteArray& payload, con
     if (!derived)
         return std::nullopt;
     // Left-pad to the field size, the way the sender does.
-    secret = QByteArray(32 - static_cast<qsizetype>(secretSize), '\0') + secret.left(static_cast<qsizetype>(secretSize));
+    secret = QByteArray(32 - static_cast<qsizetype>(secretSize), '\0')
+        + secret.left(static_cast<qsizetype>(secretSize));
 
     EVP_KDF* kdf = EVP_KDF_fetch(nullptr, "HKDF", nullptr);
     EVP_KDF_CTX* kdfCtx = EVP_KDF_CTX_new(kdf);

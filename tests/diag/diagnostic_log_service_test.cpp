@@ -30,17 +30,17 @@ class DiagnosticLogServiceTest : public ::testing::Test {
 protected:
     DiagnosticLogServiceTest()
         : paths_({root_.filePath("home"), root_.filePath("tmp"), root_.filePath("downloads"), root_.path()},
-                 [this] { return std::to_string(++tempIds_); })
+            [this] { return std::to_string(++tempIds_); })
     {
         service_ = makeService(recipient_.publicKeyBase64());
     }
 
     std::unique_ptr<DiagnosticLogService> makeService(const QString& key)
     {
-        DiagnosticLogService::Options options{"com.example.app", key, [this](const QString& text) {
-                                                  std::lock_guard lock(consoleMutex_);
-                                                  console_.append(text);
-                                              }};
+        DiagnosticLogService::Options options {"com.example.app", key, [this](const QString& text) {
+                                                   std::lock_guard lock(consoleMutex_);
+                                                   console_.append(text);
+                                               }};
         return std::make_unique<DiagnosticLogService>(clock_, paths_, facts_, std::move(options));
     }
 
@@ -58,7 +58,8 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(size, 'x'));
         file.flush();
-        ASSERT_TRUE(file.setFileTime(QDateTime::fromMSecsSinceEpoch(modifiedMs), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::fromMSecsSinceEpoch(modifiedMs), QFileDevice::FileModificationTime));
     }
     QStringList consoleLines()
     {
@@ -88,10 +89,12 @@ TEST_F(DiagnosticLogServiceTest, FormsOneCleanLinePerEntry)
     const Case cases[] = {
         {&DiagnosticLogService::info, "connected", "2025-01-02 03:04:05.006 [INFO] [Core] connected"},
         {&DiagnosticLogService::warning, "a\r\n\r\nb   c ", "2025-01-02 03:04:05.006 [WARN] [Core] a b c"},
-        {&DiagnosticLogService::error, " one\ttab stays ", "2025-01-02 03:04:05.006 [ERROR] [Core] one\ttab stays"},
-        {&DiagnosticLogService::info, "login token=abcdefghijkl", "2025-01-02 03:04:05.006 [INFO] [Core] login token=abcd***ijkl"},
+        {&DiagnosticLogService::error, " one\ttab stays ",
+            "2025-01-02 03:04:05.006 [ERROR] [Core] one\ttab stays"},
+        {&DiagnosticLogService::info, "login token=abcdefghijkl",
+            "2025-01-02 03:04:05.006 [INFO] [Core] login token=abcd***ijkl"},
         {&DiagnosticLogService::info, std::string(500, 'z'),
-         "2025-01-02 03:04:05.006 [INFO] [Core] " + QString(400, u'z') + "...(500 chars)"},
+            "2025-01-02 03:04:05.006 [INFO] [Core] " + QString(400, u'z') + "...(500 chars)"},
     };
     for (const Case& c : cases)
         (service_.get()->*c.write)("Core", c.message);
@@ -103,7 +106,7 @@ TEST_F(DiagnosticLogServiceTest, FormsOneCleanLinePerEntry)
     EXPECT_EQ(consoleLines().first(), "[DIAG] " + expected.first());
 
     awaitTask(service_->flush());
-    EXPECT_EQ(logFiles(), QStringList{kPrefix + "20250102-030405.log"});
+    EXPECT_EQ(logFiles(), QStringList {kPrefix + "20250102-030405.log"});
     EXPECT_EQ(QString::fromUtf8(fileContent(logFiles().first())), expected.join('\n') + '\n');
 }
 
@@ -130,7 +133,9 @@ TEST_F(DiagnosticLogServiceTest, RestartContinuesTheNewestFileUntilItOutgrowsThe
     };
     const Case cases[] = {
         {1048576, {kPrefix + "20241230-000000.log", kPrefix + "20241231-000000.log"}},
-        {1048577, {kPrefix + "20241230-000000.log", kPrefix + "20241231-000000.log", kPrefix + "20250101-000000.log"}},
+        {1048577,
+            {kPrefix + "20241230-000000.log", kPrefix + "20241231-000000.log",
+                kPrefix + "20250101-000000.log"}},
     };
     for (const Case& c : cases) {
         QDir(logDir()).removeRecursively();
@@ -157,8 +162,9 @@ TEST_F(DiagnosticLogServiceTest, AFourthFileRemovesTheOldest)
     writeFile(kPrefix + "20241231-000000.log", 1048577);
     service_->info("Core", "rolled");
     awaitTask(service_->flush());
-    EXPECT_EQ(logFiles(), (QStringList{kPrefix + "20241230-000000.log", kPrefix + "20241231-000000.log",
-                                       kPrefix + "20250101-000000.log"}));
+    EXPECT_EQ(logFiles(),
+        (QStringList {kPrefix + "20241230-000000.log", kPrefix + "20241231-000000.log",
+            kPrefix + "20250101-000000.log"}));
 }
 
 TEST_F(DiagnosticLogServiceTest, CleanupRemovesOldFilesThenKeepsTheNewestThree)
@@ -175,8 +181,9 @@ TEST_F(DiagnosticLogServiceTest, CleanupRemovesOldFilesThenKeepsTheNewestThree)
     ASSERT_TRUE(QDir(logDir()).mkdir("nested"));
 
     awaitTask(service_->cleanup());
-    EXPECT_EQ(logFiles(), (QStringList{kPrefix + "20241227-000000.log", kPrefix + "20241228-000000.log",
-                                       kPrefix + "20241229-000000.log", "recent.txt"}));
+    EXPECT_EQ(logFiles(),
+        (QStringList {kPrefix + "20241227-000000.log", kPrefix + "20241228-000000.log",
+            kPrefix + "20241229-000000.log", "recent.txt"}));
     EXPECT_TRUE(QDir(logDir()).exists("nested"));
 
     QDir(logDir()).removeRecursively();
@@ -193,7 +200,7 @@ TEST_F(DiagnosticLogServiceTest, ClearEmptiesMemoryAndDiskAndTheNextEntryStartsA
     clock_.advance(std::chrono::seconds(61));
     service_->info("Core", "after");
     awaitTask(service_->flush());
-    EXPECT_EQ(logFiles(), QStringList{kPrefix + "20250101-000101.log"});
+    EXPECT_EQ(logFiles(), QStringList {kPrefix + "20250101-000101.log"});
     EXPECT_EQ(fileContent(logFiles().first()), "2025-01-01 00:01:01.000 [INFO] [Core] after\n");
 }
 
@@ -248,13 +255,15 @@ TEST_F(DiagnosticLogServiceTest, ExportSealsTheSessionAndSavesWhereTheUserChose)
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString envelope = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(envelope.startsWith("TORVEK-DIAG-V1\nalg=ECIES-P256-AES-256-GCM-HKDF-SHA256\ncreatedAt=2025-01-01T00:00:00.000\n"));
-    const auto opened = recipient_.open(EnvelopeRecipient::payloadOf(envelope),
-                                        DiagnosticCipher::kAdditionalData);
+    EXPECT_TRUE(envelope.startsWith(
+        "TORVEK-DIAG-V1\nalg=ECIES-P256-AES-256-GCM-HKDF-SHA256\ncreatedAt=2025-01-01T00:00:00.000\n"));
+    const auto opened
+        = recipient_.open(EnvelopeRecipient::payloadOf(envelope), DiagnosticCipher::kAdditionalData);
     ASSERT_TRUE(opened.has_value());
     EXPECT_EQ(QString::fromUtf8(*opened), service_->buildPlaintext());
     EXPECT_TRUE(opened->contains("diagnostic.logCount=2\n"));
-    EXPECT_TRUE(opened->endsWith("[WARN] [Plugin] slow\n-----END MODULE Plugin \xE5\x85\xB6\xE4\xBB\x96\xE8\xAF\x8A\xE6\x96\xAD-----"));
+    EXPECT_TRUE(opened->endsWith("[WARN] [Plugin] slow\n-----END MODULE Plugin "
+                                 "\xE5\x85\xB6\xE4\xBB\x96\xE8\xAF\x8A\xE6\x96\xAD-----"));
 }
 
 TEST_F(DiagnosticLogServiceTest, ExportCancelledOrFailedLeavesNoFileBehind)

@@ -9,8 +9,8 @@ namespace {
 
 using testing::FakeDiagnosticFacts;
 
-const DiagnosticReportContext kContext{1735689600000000 + 6007, 1735689600000000, "diag_20250101-000000",
-                                       "com.example.app"};
+const DiagnosticReportContext kContext {
+    1735689600000000 + 6007, 1735689600000000, "diag_20250101-000000", "com.example.app"};
 
 QString valueOf(const QStringList& header, const QString& key)
 {
@@ -34,7 +34,7 @@ TEST(DiagnosticReport, SafeValuesAndMaskedNames)
 
 TEST(DiagnosticReport, GroupsLinesByModuleKnownOnesFirst)
 {
-    const QStringList lines{
+    const QStringList lines {
         "2025-01-01 00:00:00.000 [INFO] [Custom_1] early",
         "2025-01-01 00:00:00.001 [WARN] [Core] connect",
         "no brackets at all",
@@ -46,9 +46,9 @@ TEST(DiagnosticReport, GroupsLinesByModuleKnownOnesFirst)
     EXPECT_EQ(DiagnosticReport::moduleOf(lines[2]), "Other");
     EXPECT_EQ(DiagnosticReport::moduleOf(lines[5]), "Other");
     EXPECT_EQ(DiagnosticReport::moduleSummary(lines),
-              QString::fromUtf8("Startup:软件启动(1),Core:核心连接(2),Custom_1:其他(1),Other:其他(2)"));
+        QString::fromUtf8("Startup:软件启动(1),Core:核心连接(2),Custom_1:其他(1),Other:其他(2)"));
 
-    const QStringList expected{
+    const QStringList expected {
         QString::fromUtf8("-----BEGIN MODULE Startup 软件启动-----"),
         lines[3],
         QString::fromUtf8("-----END MODULE Startup 软件启动-----"),
@@ -87,9 +87,9 @@ TEST(DiagnosticReport, HeaderStatesTheFactsInOrder)
     const QString text = DiagnosticReport::buildPlaintext(kContext, facts, {"x [INFO] [Core] up  \t"});
     const QStringList lines = text.split('\n');
     ASSERT_GE(lines.size(), 4);
-    EXPECT_EQ(lines.mid(0, 4), (QStringList{"VORLANE-DIAG-LOG-V1", "createdAt=2025-01-01T00:00:00.006007",
-                                            "sessionStartedAt=2025-01-01T00:00:00.000",
-                                            "sessionId=diag_20250101-000000"}));
+    EXPECT_EQ(lines.mid(0, 4),
+        (QStringList {"VORLANE-DIAG-LOG-V1", "createdAt=2025-01-01T00:00:00.006007",
+            "sessionStartedAt=2025-01-01T00:00:00.000", "sessionId=diag_20250101-000000"}));
     EXPECT_EQ(valueOf(lines, "brand.packageId"), "com.example.app");
     EXPECT_EQ(valueOf(lines, "platform.osVersion"), "Windows 11 Pro");
     EXPECT_EQ(valueOf(lines, "platform.timezoneOffsetMinutes"), "480");

@@ -43,16 +43,16 @@ TEST(LineSplitting, HandlesLineEndsAcrossPieces)
 
 TEST(LineSplitting, CutsLongLinesAndKeepsGoing)
 {
-    EXPECT_EQ(split({"abcdefgh\nxy\n"}, 4), (std::vector<std::string>{"abcd", "xy"}));
-    EXPECT_EQ(split({"ab", "cd", "ef", "\r\nz"}, 4), (std::vector<std::string>{"abcd", "z"}));
+    EXPECT_EQ(split({"abcdefgh\nxy\n"}, 4), (std::vector<std::string> {"abcd", "xy"}));
+    EXPECT_EQ(split({"ab", "cd", "ef", "\r\nz"}, 4), (std::vector<std::string> {"abcd", "z"}));
     // A carriage return inside the kept bytes is not a line ending when more followed it.
-    EXPECT_EQ(split({"abc\rdef\n"}, 4), (std::vector<std::string>{"abc\r"}));
+    EXPECT_EQ(split({"abc\rdef\n"}, 4), (std::vector<std::string> {"abc\r"}));
 }
 
 TEST(LineSplitting, DecodesInvalidUtf8LossilyInsteadOfStopping)
 {
     EXPECT_EQ(split({"ok\n", "bad \xFF\xFE\n", "after\n"}),
-        (std::vector<std::string>{"ok", "bad \xEF\xBF\xBD\xEF\xBF\xBD", "after"}));
+        (std::vector<std::string> {"ok", "bad \xEF\xBF\xBD\xEF\xBF\xBD", "after"}));
 }
 
 TEST(LossyUtf8, ReplacesEachMaximalIllFormedSubpart)
@@ -62,13 +62,15 @@ TEST(LossyUtf8, ReplacesEachMaximalIllFormedSubpart)
         {"plain", "plain"},
         {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
         {"\x80", r},
-        {"\xC0\xAF", r + r},              // overlong lead
-        {"\xE2\x82", r},                  // truncated three-byte sequence
+        {"\xC0\xAF", r + r}, // overlong lead
+        {"\xE2\x82", r}, // truncated three-byte sequence
         {"\xE2\x82x", r + "x"},
-        {"\xED\xA0\x80", r + r + r},      // surrogate
+        {"\xED\xA0\x80", r + r + r}, // surrogate
         {"\xF4\x90\x80\x80", r + r + r + r}, // above U+10FFFF
         {"\xF0\x9F\x98", r},
-        {"a\xFF" "b", "a" + r + "b"},
+        {"a\xFF"
+         "b",
+            "a" + r + "b"},
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(decodeUtf8Lossy(in), out);
@@ -95,7 +97,10 @@ TEST(LogRing, KeepsTheNewestHundredLinesInOrder)
 
 class ScriptedSource : public ByteSource {
 public:
-    explicit ScriptedSource(std::vector<long> script, std::string data = {}) : script_(std::move(script)), data_(std::move(data)) { }
+    explicit ScriptedSource(std::vector<long> script, std::string data = {})
+        : script_(std::move(script))
+        , data_(std::move(data))
+    { }
     long read(char* buffer, std::size_t size) override
     {
         if (next_ >= script_.size())
@@ -123,12 +128,12 @@ TEST(ReadChildErrors, FlushesTheLastLineAtTheEndAndDropsItOnAFailure)
 
     ScriptedSource ended({3, 2}, "a\nbcd");
     readChildErrors(ended, 100, sink);
-    EXPECT_EQ(lines, (std::vector<std::string>{"a", "bcd"}));
+    EXPECT_EQ(lines, (std::vector<std::string> {"a", "bcd"}));
 
     lines.clear();
     ScriptedSource failed({3, -1, 2}, "a\nbcd");
     readChildErrors(failed, 100, sink);
-    EXPECT_EQ(lines, (std::vector<std::string>{"a"}));
+    EXPECT_EQ(lines, (std::vector<std::string> {"a"}));
 }
 
 } // namespace

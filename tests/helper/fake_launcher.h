@@ -36,7 +36,9 @@ struct FakeProcesses {
 
 class FakeChild final : public ChildProcess {
 public:
-    explicit FakeChild(FakeProcesses& world) : world_(world) { }
+    explicit FakeChild(FakeProcesses& world)
+        : world_(world)
+    { }
     void terminate() override { world_.note("terminate"); }
     bool waitForExit(std::chrono::milliseconds) override
     {
@@ -58,7 +60,9 @@ private:
 
 class StringSource final : public ByteSource {
 public:
-    explicit StringSource(std::string data) : data_(std::move(data)) { }
+    explicit StringSource(std::string data)
+        : data_(std::move(data))
+    { }
     long read(char* buffer, std::size_t size) override
     {
         const auto n = std::min(size, data_.size() - offset_);
@@ -74,7 +78,9 @@ private:
 
 class FakeLauncher final : public ProcessLauncher {
 public:
-    explicit FakeLauncher(FakeProcesses& world) : world_(world) { }
+    explicit FakeLauncher(FakeProcesses& world)
+        : world_(world)
+    { }
     Spawned launch(const HeldFile& file, const std::string& arg) override
     {
         Spawned s;

@@ -38,7 +38,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, err[1], 2);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         posix_spawn_file_actions_addclose(&actions, err[0]);
-        std::vector<std::string> all{QUENZIT_TEST_HELPER_PATH};
+        std::vector<std::string> all {QUENZIT_TEST_HELPER_PATH};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all)
@@ -121,8 +121,8 @@ TEST(ForegroundHost, ServesTheBuiltInDigestAndStartsTheKernelForTheClientUntilTe
     EXPECT_EQ(ping.result_int(), 200);
     EXPECT_EQ(ping.body(), QUENZIT_KERNEL_DIGEST);
 
-    const std::string body = std::string(R"({"path":")") + QUENZIT_TEST_KERNEL_PATH
-        + R"(","arg":"\\\\.\\pipe\\VorlaneCore_5"})";
+    const std::string body
+        = std::string(R"({"path":")") + QUENZIT_TEST_KERNEL_PATH + R"(","arg":"\\\\.\\pipe\\VorlaneCore_5"})";
     const auto started = roundTrip(port, "POST", "/start", body, "Content-Type: application/json\r\n");
     EXPECT_EQ(started.result_int(), 200);
     EXPECT_EQ(started.body(), "");
@@ -135,8 +135,8 @@ TEST(ForegroundHost, ServesTheBuiltInDigestAndStartsTheKernelForTheClientUntilTe
 TEST(ForegroundHost, EndsWithAnErrorWhenThePortIsTaken)
 {
     boost::asio::io_context io;
-    boost::asio::ip::tcp::acceptor holder(io,
-        boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address_v4("127.0.0.1"), 0));
+    boost::asio::ip::tcp::acceptor holder(
+        io, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address_v4("127.0.0.1"), 0));
     const auto port = std::to_string(holder.local_endpoint().port());
 
     HostProcess host({"--port", port});
@@ -155,7 +155,7 @@ TEST(ForegroundHost, ReadsOnlyItsTwoOptions)
     ASSERT_TRUE(defaults.has_value());
     EXPECT_EQ(defaults->port, 47890);
     EXPECT_EQ(defaults->client, "def");
-    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>> {
              {"--port"}, {"--port", "65536"}, {"--port", "12x"}, {"--verbose"}, {"--client"}}) {
         EXPECT_FALSE(parseForegroundOptions(bad, "def", error).has_value()) << bad.front();
         EXPECT_FALSE(error.empty());

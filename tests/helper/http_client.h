@@ -19,7 +19,8 @@ using tcp = boost::asio::ip::tcp;
 // A blocking loopback connection that sends raw request text and reads replies one by one.
 class RawConnection {
 public:
-    explicit RawConnection(std::uint16_t port) : socket_(io_)
+    explicit RawConnection(std::uint16_t port)
+        : socket_(io_)
     {
         socket_.connect(tcp::endpoint(boost::asio::ip::make_address_v4("127.0.0.1"), port));
     }
@@ -51,8 +52,8 @@ private:
 inline std::string request(const std::string& method, const std::string& target, std::uint16_t port,
     const std::string& body = {}, const std::string& extraHeaders = {})
 {
-    return method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" + extraHeaders
-        + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    return method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n"
+        + extraHeaders + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 inline http::response<http::string_body> roundTrip(std::uint16_t port, const std::string& method,

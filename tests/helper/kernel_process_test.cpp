@@ -52,10 +52,10 @@ bool processGone(long pid)
 class KernelProcessTest : public ::testing::Test {
 protected:
     KernelProcessTest()
-        : kernel(QUENZIT_TEST_FAKE_KERNEL),
-          record(dir.path() / "record"),
-          launcher(makeSystemProcessLauncher()),
-          hub(HubSettings{fileDigest(kernel), std::chrono::milliseconds(5000), 64}, *launcher)
+        : kernel(QUENZIT_TEST_FAKE_KERNEL)
+        , record(dir.path() / "record")
+        , launcher(makeSystemProcessLauncher())
+        , hub(HubSettings {fileDigest(kernel), std::chrono::milliseconds(5000), 64}, *launcher)
     {
         ::setenv("FAKE_KERNEL_RECORD", record.c_str(), 1);
         ::unsetenv("FAKE_KERNEL_STDERR");
@@ -68,7 +68,7 @@ protected:
         std::optional<Record> r;
         EXPECT_TRUE(eventually([&] { return (r = readRecord(record)).has_value(); }));
         std::filesystem::remove(record);
-        return r.value_or(Record{});
+        return r.value_or(Record {});
     }
 
     void errorOutput(const std::string& bytes)
@@ -98,7 +98,7 @@ TEST_F(KernelProcessTest, TheArgumentArrivesWholeAndUnchanged)
         Spawned s = launcher->launch(file, arg);
         ASSERT_TRUE(s.process) << s.failure;
         const Record r = awaitRecord();
-        EXPECT_EQ(r.args, std::vector<std::string>{arg});
+        EXPECT_EQ(r.args, std::vector<std::string> {arg});
         s.process->terminate();
         EXPECT_TRUE(s.process->waitForExit(std::chrono::seconds(5)));
     }
@@ -125,7 +125,7 @@ TEST_F(KernelProcessTest, RunsTheHeldFileEvenWhenThePathWasSwappedAfterHashing)
     ASSERT_TRUE(s.process) << s.failure;
     const Record r = awaitRecord();
     EXPECT_NE(r.pid, 1) << "the swapped-in script ran";
-    EXPECT_EQ(r.args, std::vector<std::string>{kPipe});
+    EXPECT_EQ(r.args, std::vector<std::string> {kPipe});
     s.process->terminate();
     EXPECT_TRUE(s.process->waitForExit(std::chrono::seconds(5)));
 }
@@ -153,7 +153,7 @@ TEST_F(KernelProcessTest, AMatchingStartEndsTheRunningKernelFirst)
     ASSERT_EQ(hub.handleStart({kernel, "\\\\.\\pipe\\VorlaneCore_0"}), "");
     EXPECT_TRUE(processGone(first.pid)) << "the old kernel must have ended before the new one started";
     const Record second = awaitRecord();
-    EXPECT_EQ(second.args, std::vector<std::string>{"\\\\.\\pipe\\VorlaneCore_0"});
+    EXPECT_EQ(second.args, std::vector<std::string> {"\\\\.\\pipe\\VorlaneCore_0"});
 
     EXPECT_EQ(hub.handleStop(), "");
     EXPECT_TRUE(processGone(second.pid));

@@ -24,13 +24,12 @@ constexpr std::uint16_t kPort = 47890;
 class RoutesTest : public ::testing::Test {
 protected:
     RoutesTest()
-        : kernel(dir.write("kernel.bin", "genuine kernel bytes")),
-          impostor(dir.write("impostor.bin", "other bytes")),
-          launcher(world),
-          hub(HubSettings{fileDigest(kernel.string()), std::chrono::milliseconds(50), 64}, launcher),
-          routes(hub, kPort)
-    {
-    }
+        : kernel(dir.write("kernel.bin", "genuine kernel bytes"))
+        , impostor(dir.write("impostor.bin", "other bytes"))
+        , launcher(world)
+        , hub(HubSettings {fileDigest(kernel.string()), std::chrono::milliseconds(50), 64}, launcher)
+        , routes(hub, kPort)
+    { }
 
     HelperReply send(std::string method, std::string target, std::string body = {},
         std::optional<std::string> contentType = std::nullopt, bool client = true)
@@ -105,7 +104,7 @@ TEST_F(RoutesTest, AnswersEachRouteAndRefusesEverythingElseWith405)
     };
     for (const auto& c : cases) {
         const auto reply = send(c.method, c.target);
-        EXPECT_EQ(reply, (HelperReply{c.status, c.contentType, c.body})) << c.method << ' ' << c.target;
+        EXPECT_EQ(reply, (HelperReply {c.status, c.contentType, c.body})) << c.method << ' ' << c.target;
     }
     EXPECT_EQ(digest.size(), 64u);
 }
@@ -135,7 +134,7 @@ TEST_F(RoutesTest, KeepsWebPagesAndOtherProgramsAway)
 
     // The digest is public; the kernel routes are the client's alone, and nothing is touched.
     EXPECT_EQ(send("GET", "/ping", {}, std::nullopt, false).status, 200u);
-    for (const auto& [method, target] : {std::pair{"POST", "/start"}, {"POST", "/stop"}, {"GET", "/logs"}}) {
+    for (const auto& [method, target] : {std::pair {"POST", "/start"}, {"POST", "/stop"}, {"GET", "/logs"}}) {
         const auto reply = send(method, target, startBody(kernel), std::nullopt, false);
         EXPECT_EQ(reply.status, 403u) << target;
     }
@@ -146,12 +145,13 @@ TEST_F(RoutesTest, StartChecksContentTypeAndBodyBeforeTouchingAnything)
 {
     const std::string body = startBody(kernel);
     EXPECT_EQ(send("POST", "/start", body, "text/plain"),
-        (HelperReply{415, kTextUtf8, "The request's content-type is not supported"}));
+        (HelperReply {415, kTextUtf8, "The request's content-type is not supported"}));
     EXPECT_TRUE(world.eventsCopy().empty());
 
     const auto missing = send("POST", "/start", "{\"path\":\"x\"}", "application/json");
     EXPECT_EQ(missing.status, 400u);
-    EXPECT_TRUE(missing.body.starts_with("Request body deserialize error: missing key \"arg\" at line 1 column "))
+    EXPECT_TRUE(
+        missing.body.starts_with("Request body deserialize error: missing key \"arg\" at line 1 column "))
         << missing.body;
     const auto empty = send("POST", "/start", "", std::nullopt);
     EXPECT_EQ(empty.status, 400u);
@@ -159,13 +159,15 @@ TEST_F(RoutesTest, StartChecksContentTypeAndBodyBeforeTouchingAnything)
     EXPECT_NE(empty.body.find("end of input"), std::string::npos) << empty.body;
     EXPECT_TRUE(world.eventsCopy().empty());
 
-    for (const auto& type : {std::optional<std::string>("APPLICATION/JSON; charset=utf-8"), std::optional<std::string>()})
-        EXPECT_EQ(send("POST", "/start", body, type), (HelperReply{200, kTextUtf8, ""}));
-    const auto arrayForm = "[\"" + RoutesTest::escape(kernel.string()) + "\",\"" + RoutesTest::escape(kPipe) + "\"]";
+    for (const auto& type :
+        {std::optional<std::string>("APPLICATION/JSON; charset=utf-8"), std::optional<std::string>()})
+        EXPECT_EQ(send("POST", "/start", body, type), (HelperReply {200, kTextUtf8, ""}));
+    const auto arrayForm
+        = "[\"" + RoutesTest::escape(kernel.string()) + "\",\"" + RoutesTest::escape(kPipe) + "\"]";
     EXPECT_EQ(send("POST", "/start", arrayForm).body, "");
     EXPECT_EQ(world.eventsCopy(),
-        (std::vector<std::string>{"launch " + kPipe, "terminate", "ended", "launch " + kPipe, "terminate", "ended",
-            "launch " + kPipe}));
+        (std::vector<std::string> {"launch " + kPipe, "terminate", "ended", "launch " + kPipe, "terminate",
+            "ended", "launch " + kPipe}));
 }
 
 TEST_F(RoutesTest, MismatchLeavesTheRunningKernelAndTheLogsAlone)
@@ -180,13 +182,14 @@ TEST_F(RoutesTest, MismatchLeavesTheRunningKernelAndTheLogsAlone)
             + ". The helper program only allows execution of applications with the SHA256 hash: "
             + hub.expectedDigest() + ".");
     // A missing file, a folder: the file's digest is empty, so the middle part is.
-    const std::string emptyMiddle = "The SHA256 hash of the program requesting execution is: . The helper program "
-                                    "only allows execution of applications with the SHA256 hash: "
+    const std::string emptyMiddle
+        = "The SHA256 hash of the program requesting execution is: . The helper program "
+          "only allows execution of applications with the SHA256 hash: "
         + hub.expectedDigest() + ".";
     EXPECT_EQ(hub.handleStart({(dir.path() / "missing").string(), kPipe}), emptyMiddle);
     EXPECT_EQ(hub.handleStart({dir.path().string(), kPipe}), emptyMiddle);
 
-    EXPECT_EQ(world.eventsCopy(), (std::vector<std::string>{"launch " + kPipe}));
+    EXPECT_EQ(world.eventsCopy(), (std::vector<std::string> {"launch " + kPipe}));
     EXPECT_EQ(hub.handleLogs(), "first\n");
 }
 
@@ -231,7 +234,7 @@ TEST_F(RoutesTest, StopWaitsAtMostTheLimitAndKeepsTrackOfAKernelThatDidNotEnd)
     EXPECT_EQ(hub.handleStop(), "");
     EXPECT_EQ(hub.handleStop(), "");
     EXPECT_EQ(world.eventsCopy(),
-        (std::vector<std::string>{"launch " + kPipe, "terminate", "terminate", "terminate", "ended"}));
+        (std::vector<std::string> {"launch " + kPipe, "terminate", "terminate", "terminate", "ended"}));
 }
 
 TEST_F(RoutesTest, ConcurrentStartsAndStopsNeverRunTwoKernels)
@@ -264,7 +267,7 @@ TEST_F(RoutesTest, LogsKeepEarlierKernelsLinesAndCutLongLines)
     ASSERT_EQ(hub.handleStart({kernel.string(), kPipe}), "");
     const std::string expected = "a\n\nb\n\n" + std::string(64, 'x') + "\n\nlast\n";
     EXPECT_TRUE(testing::eventually([&] { return hub.handleLogs() == expected; })) << hub.handleLogs();
-    EXPECT_EQ(send("GET", "/logs"), (HelperReply{200, "text/plain", expected}));
+    EXPECT_EQ(send("GET", "/logs"), (HelperReply {200, "text/plain", expected}));
 }
 
 } // namespace

@@ -50,9 +50,9 @@ protected:
 
     testing::TempDir dir;
     testing::FakeProcesses world;
-    testing::FakeLauncher launcher{world};
-    KernelHub hub{HubSettings{std::string(64, 'a')}, launcher};
-    RouteTable routes{hub, 0};
+    testing::FakeLauncher launcher {world};
+    KernelHub hub {HubSettings {std::string(64, 'a')}, launcher};
+    RouteTable routes {hub, 0};
     boost::asio::io_context io;
     std::unique_ptr<ProcessCallerCheck> callers;
     std::unique_ptr<HttpServer> server;

@@ -16,8 +16,8 @@ class TempDir {
 public:
     TempDir()
     {
-        auto base = std::filesystem::temp_directory_path() / ("quenzit-helper-" + std::to_string(::getpid()) + "-"
-                                                                 + std::to_string(counter()++));
+        auto base = std::filesystem::temp_directory_path()
+            / ("quenzit-helper-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
         std::filesystem::create_directories(base);
         path_ = base;
     }

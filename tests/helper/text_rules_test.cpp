@@ -26,8 +26,8 @@ TEST(StartParamsReading, AcceptsTheObjectAndTheTwoStringArray)
     };
     for (const auto& c : cases) {
         const auto parsed = parseStartParams(c.body);
-        ASSERT_TRUE(std::holds_alternative<StartParams>(parsed)) << c.body << " -> "
-                                                                 << std::get<StartParamsError>(parsed).text();
+        ASSERT_TRUE(std::holds_alternative<StartParams>(parsed))
+            << c.body << " -> " << std::get<StartParamsError>(parsed).text();
         EXPECT_EQ(std::get<StartParams>(parsed), c.expected) << c.body;
     }
 }
@@ -58,11 +58,13 @@ TEST(StartParamsReading, RefusesBadBodiesWithTheFaultAndItsPlace)
         const auto parsed = parseStartParams(c.body);
         ASSERT_TRUE(std::holds_alternative<StartParamsError>(parsed)) << c.body;
         const auto& error = std::get<StartParamsError>(parsed);
-        EXPECT_NE(error.description.find(c.fault), std::string::npos) << c.body << " -> " << error.description;
+        EXPECT_NE(error.description.find(c.fault), std::string::npos)
+            << c.body << " -> " << error.description;
         EXPECT_EQ(error.line, c.line) << c.body;
         EXPECT_GE(error.column, 1u);
         EXPECT_EQ(error.text(),
-            error.description + " at line " + std::to_string(error.line) + " column " + std::to_string(error.column));
+            error.description + " at line " + std::to_string(error.line) + " column "
+                + std::to_string(error.column));
     }
 }
 

@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0)
         return 3;
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in to{};
+    sockaddr_in to {};
     to.sin_family = AF_INET;
     to.sin_port = htons(47890);
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

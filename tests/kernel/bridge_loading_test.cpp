@@ -21,7 +21,7 @@ TEST(IpcBridgeLoading, RefusesAnotherBuildAMissingLibraryAndMissingEntryPoints)
         {"other content hash", QStringLiteral(QUENZIT_TEST_OTHER_HASH_BRIDGE_PATH), "content hash 7"},
         {"missing library", QStringLiteral("/nonexistent/libIpcBridge.so"), "cannot load"},
         {"missing entry points", QStringLiteral(QUENZIT_TEST_INCOMPLETE_BRIDGE_PATH),
-         "lacks initApp, restartIpcServer, sendIpcMessage, stopIpcServer"},
+            "lacks initApp, restartIpcServer, sendIpcMessage, stopIpcServer"},
     };
     for (const auto& c : cases) {
         auto result = IpcBridgeLibrary::load(c.file);

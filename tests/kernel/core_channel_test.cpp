@@ -8,7 +8,6 @@
 
 #include <algorithm>
 
-
 namespace quenzit::test {
 namespace {
 
@@ -20,13 +19,13 @@ protected:
     {
         ensureQtApp();
         service = std::make_unique<CoreService>(
-            CoreService::Collaborators{bridge, events, timers, clock, log.sink()}, "test-pipe");
+            CoreService::Collaborators {bridge, events, timers, clock, log.sink()}, "test-pipe");
         bridge.ready();
         events.addListener(&listener);
     }
 
-    std::shared_ptr<Outcome<std::optional<ActionResult>>> call(ActionMethod method, ReplyKind kind = ReplyKind::any,
-                                                               std::optional<std::chrono::milliseconds> limit = {})
+    std::shared_ptr<Outcome<std::optional<ActionResult>>> call(ActionMethod method,
+        ReplyKind kind = ReplyKind::any, std::optional<std::chrono::milliseconds> limit = {})
     {
         return start(service->invokeGuarded(method, nullptr, kind, limit));
     }
@@ -36,10 +35,10 @@ protected:
     void reply(const Json& message) { bridge.data(QByteArray::fromStdString(message.dump())); }
 
     FakeClock clock;
-    FakeTimerSource timers{clock};
+    FakeTimerSource timers {clock};
     LogCapture log;
     FakeIpcBridge bridge;
-    CoreEventManager events{timers, log.sink()};
+    CoreEventManager events {timers, log.sink()};
     RecordingListener listener;
     std::unique_ptr<CoreService> service;
 };
@@ -56,7 +55,7 @@ TEST_F(CoreChannel, RequestsCarryTheActionAndAnIdOfMethodTimeAndEightLetters)
     std::vector<std::string> keys;
     for (const auto& [key, value] : a.items())
         keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"method", "data", "id"}));
+    EXPECT_EQ(keys, (std::vector<std::string> {"method", "data", "id"}));
     EXPECT_EQ(a["method"], "getIsInit");
     EXPECT_TRUE(a["data"].is_null());
     const std::string prefix = "getIsInit#" + std::to_string(clock.epochMicroseconds());
@@ -157,19 +156,23 @@ TEST_F(CoreChannel, OddFramesGiveTheirLogLineAndNothingElse)
     const Case cases[] = {
         {"empty frame", QByteArray(), nullptr, LogLevel::info},
         {"empty data frame", QByteArray(1, char(3)), nullptr, LogLevel::info},
-        {"white space only", QByteArray(1, char(3)) + " \n\t ", "Failed to parse transport data: ", LogLevel::error},
-        {"no JSON", QByteArray(1, char(3)) + "{not json", "Failed to parse transport data: ", LogLevel::error},
+        {"white space only", QByteArray(1, char(3)) + " \n\t ",
+            "Failed to parse transport data: ", LogLevel::error},
+        {"no JSON", QByteArray(1, char(3)) + "{not json",
+            "Failed to parse transport data: ", LogLevel::error},
         {"no object", QByteArray(1, char(3)) + "[1,2]", "Failed to parse transport data: ", LogLevel::error},
         {"unknown method", QByteArray(1, char(3)) + R"({"method":"getIsInitt","data":true,"id":"x"})",
-         "Failed to parse transport data: ", LogLevel::error},
-        {"unknown method on an event", QByteArray(1, char(3)) + R"({"method":"nope","data":{"type":"log"},"id":""})",
-         "Failed to parse transport data: ", LogLevel::error},
+            "Failed to parse transport data: ", LogLevel::error},
+        {"unknown method on an event",
+            QByteArray(1, char(3)) + R"({"method":"nope","data":{"type":"log"},"id":""})",
+            "Failed to parse transport data: ", LogLevel::error},
         {"bad code", QByteArray(1, char(3)) + R"({"method":"getIsInit","data":true,"id":"x","code":1})",
-         "Failed to parse transport data: ", LogLevel::error},
-        {"unknown event type", QByteArray(1, char(3)) + R"({"method":"message","data":{"type":"boom"},"id":""})",
-         "Failed to parse transport data: ", LogLevel::error},
-        {"malformed UTF-8", QByteArray(1, char(3)) + QByteArray("\"\xff\xfe\""), "Transport data stream error: ",
-         LogLevel::error},
+            "Failed to parse transport data: ", LogLevel::error},
+        {"unknown event type",
+            QByteArray(1, char(3)) + R"({"method":"message","data":{"type":"boom"},"id":""})",
+            "Failed to parse transport data: ", LogLevel::error},
+        {"malformed UTF-8", QByteArray(1, char(3)) + QByteArray("\"\xff\xfe\""),
+            "Transport data stream error: ", LogLevel::error},
         {"error frame", QByteArray(1, char(4)) + "pipe broke", "IPC error: pipe broke", LogLevel::error},
         {"unknown frame type", QByteArray(1, char(9)), "IPC unknown frame type: 9", LogLevel::warning},
         {"second ready", QByteArray(1, char(0)), "IPC Ready", LogLevel::info},
@@ -226,13 +229,13 @@ TEST_F(CoreChannel, EventsReachEveryListenerAfterTheSenderReturnedInOrder)
     events.addListener(&listener); // added twice: called twice
     reply({{"method", "message"}, {"data", {{"type", "loaded"}, {"data", "rules"}}}, {"id", ""}});
     reply({{"method", "message"},
-           {"data", {{"type", "delay"}, {"data", {{"name", "hk"}, {"url", "u"}, {"value", 123.9}}}}},
-           {"id", ""}});
+        {"data", {{"type", "delay"}, {"data", {{"name", "hk"}, {"url", "u"}, {"value", 123.9}}}}},
+        {"id", ""}});
     reply({{"method", "message"}, {"data", {{"type", "loaded"}, {"data", "dropped"}}}}); // no "id": dropped
     EXPECT_TRUE(listener.calls.empty()) << "delivery follows later";
     timers.runDue();
     EXPECT_EQ(listener.calls,
-              (std::vector<std::string>{"loaded:rules", "loaded:rules", "delay:hk=123", "delay:hk=123"}));
+        (std::vector<std::string> {"loaded:rules", "loaded:rules", "delay:hk=123", "delay:hk=123"}));
 }
 
 TEST_F(CoreChannel, ADisconnectRaisesCoreDoneResetsTheConnectionAndCompletesShutdown)
@@ -243,7 +246,7 @@ TEST_F(CoreChannel, ADisconnectRaisesCoreDoneResetsTheConnectionAndCompletesShut
     EXPECT_FALSE(service->isConnected());
     EXPECT_TRUE(shutdown.isCompleted());
     timers.runDue();
-    EXPECT_EQ(listener.calls, (std::vector<std::string>{"crash:core done"}));
+    EXPECT_EQ(listener.calls, (std::vector<std::string> {"crash:core done"}));
 
     // The next call waits for the next connection.
     auto outcome = call(ActionMethod::getIsInit);

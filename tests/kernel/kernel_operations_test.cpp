@@ -13,8 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-template <typename T, typename Describe>
-QCoro::Task<std::string> describe(QCoro::Task<T> task, Describe text)
+template <typename T, typename Describe> QCoro::Task<std::string> describe(QCoro::Task<T> task, Describe text)
 {
     try {
         T value = co_await std::move(task);
@@ -35,9 +34,18 @@ QCoro::Task<std::string> describeStarted()
     co_return std::string("started");
 }
 
-std::string text(const std::string& value) { return "\"" + value + "\""; }
-std::string flag(bool value) { return value ? "true" : "false"; }
-std::string traffic(const Traffic& value) { return toJson(value).dump(); }
+std::string text(const std::string& value)
+{
+    return "\"" + value + "\"";
+}
+std::string flag(bool value)
+{
+    return value ? "true" : "false";
+}
+std::string traffic(const Traffic& value)
+{
+    return toJson(value).dump();
+}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -72,7 +80,7 @@ protected:
     struct Row {
         const char* method;
         std::function<QCoro::Task<std::string>()> run;
-        Json data;          // the "data" the kernel must receive
+        Json data; // the "data" the kernel must receive
         std::string ifNull; // what the operation gives when no reply comes
     };
 
@@ -84,51 +92,100 @@ protected:
         update.mixedPort = 7890;
         update.mode = Mode::global;
         update.externalController = ExternalControllerStatus::open;
-        SetupParams setup{OrderedTextMap{{"Proxy", "JP 01"}}, "http://test/204"};
+        SetupParams setup {OrderedTextMap {{"Proxy", "JP 01"}}, "http://test/204"};
         return {
             {"initClash", [&c] { return describe(c.init(10), flag); },
-             Json{{"home-dir", home}, {"version", 10}}.dump(), "false"},
+                Json {{"home-dir", home}, {"version", 10}}.dump(), "false"},
             {"getIsInit", [&c] { return describe(c.isInit(), flag); }, nullptr, "false"},
             {"validateConfig", [&c, this] { return describe(c.validateConfig(path("a.yaml")), text); },
-             path("a.yaml").toStdString(), text("the kernel did not answer the validation request")},
-            {"updateConfig", [&c, update] { return describe(c.updateConfig(update), text); }, toJson(update).dump(),
-             text("")},
+                path("a.yaml").toStdString(), text("the kernel did not answer the validation request")},
+            {"updateConfig", [&c, update] { return describe(c.updateConfig(update), text); },
+                toJson(update).dump(), text("")},
             {"getConfig", [&c] { return describe(c.getConfig(42), [](const Json& v) { return v.dump(); }); },
-             paths->getProfilePath(42).toStdString(), "error: the kernel did not answer the configuration request"},
-            {"getProxies", [&c] { return describe(c.getProxies(), [](const ProxiesData& v) { return v.proxies.dump() + std::to_string(v.all.size()); }); },
-             nullptr, "{}0"},
-            {"changeProxy", [&c] { return describe(c.changeProxy({"Proxy", "JP 01"}), text); },
-             Json{{"group-name", "Proxy"}, {"proxy-name", "JP 01"}}.dump(), text("")},
-            {"getTraffic", [&c] { return describe(c.getTraffic(true), traffic); }, true, R"({"up":0,"down":0})"},
+                paths->getProfilePath(42).toStdString(),
+                "error: the kernel did not answer the configuration request"},
+            {"getProxies",
+                [&c] {
+                    return describe(c.getProxies(),
+                        [](const ProxiesData& v) { return v.proxies.dump() + std::to_string(v.all.size()); });
+                },
+                nullptr, "{}0"},
+            {"changeProxy",
+                [&c] {
+                    return describe(c.changeProxy({"Proxy", "JP 01"}), text);
+                },
+                Json {{"group-name", "Proxy"}, {"proxy-name", "JP 01"}}.dump(), text("")},
+            {"getTraffic", [&c] { return describe(c.getTraffic(true), traffic); }, true,
+                R"({"up":0,"down":0})"},
             {"getTotalTraffic", [&c] { return describe(c.getTotalTraffic(false), traffic); }, false,
-             R"({"up":0,"down":0})"},
-            {"resetTraffic", [&c] { c.resetTraffic(); return describeStarted(); }, nullptr, "started"},
-            {"asyncTestDelay", [&c] { return describe(c.getDelay("http://test/204", "HK 01"), [](const Delay& d) { return toJson(d).dump(); }); },
-             Json{{"proxy-name", "HK 01"}, {"timeout", 5000}, {"test-url", "http://test/204"}}.dump(),
-             R"({"name":"HK 01","url":"http://test/204","value":-1})"},
-            {"getConnections", [&c] { return describe(c.getConnections(), [](const std::vector<TrackerInfo>& v) { return std::to_string(v.size()) + " connections"; }); },
-             nullptr, "0 connections"},
+                R"({"up":0,"down":0})"},
+            {"resetTraffic",
+                [&c] {
+                    c.resetTraffic();
+                    return describeStarted();
+                },
+                nullptr, "started"},
+            {"asyncTestDelay",
+                [&c] {
+                    return describe(c.getDelay("http://test/204", "HK 01"),
+                        [](const Delay& d) { return toJson(d).dump(); });
+                },
+                Json {{"proxy-name", "HK 01"}, {"timeout", 5000}, {"test-url", "http://test/204"}}.dump(),
+                R"({"name":"HK 01","url":"http://test/204","value":-1})"},
+            {"getConnections",
+                [&c] {
+                    return describe(c.getConnections(), [](const std::vector<TrackerInfo>& v) {
+                        return std::to_string(v.size()) + " connections";
+                    });
+                },
+                nullptr, "0 connections"},
             {"closeConnections", [&c] { return describeVoid(c.closeConnections()); }, nullptr, "done"},
             {"resetConnections", [&c] { return describeVoid(c.resetConnections()); }, nullptr, "done"},
             {"closeConnection", [&c] { return describeVoid(c.closeConnection("c1")); }, "c1", "done"},
-            {"getExternalProviders", [&c] { return describe(c.getExternalProviders(), [](const std::vector<ExternalProvider>& v) { return std::to_string(v.size()) + " providers"; }); },
-             nullptr, "0 providers"},
-            {"getExternalProvider", [&c] { return describe(c.getExternalProvider("airport"), [](const std::optional<ExternalProvider>& p) { return p ? p->name : std::string("none"); }); },
-             "airport", "none"},
-            {"updateGeoData", [&c] { return describe(c.updateGeoData({"MMDB", "GEOIP.metadb"}), text); },
-             Json{{"geo-type", "MMDB"}, {"geo-name", "GEOIP.metadb"}}.dump(), text("")},
-            {"updateExternalProvider", [&c] { return describe(c.updateExternalProvider("airport"), text); }, "airport",
-             text("")},
-            {"sideLoadExternalProvider", [&c] { return describe(c.sideLoadExternalProvider("proxies: []", "airport"), text); },
-             Json{{"providerName", "airport"}, {"data", "proxies: []"}}.dump(), text("")},
-            {"startLog", [&c] { c.startLog(); return describeStarted(); }, nullptr, "started"},
-            {"stopLog", [&c] { c.stopLog(); return describeStarted(); }, nullptr, "started"},
+            {"getExternalProviders",
+                [&c] {
+                    return describe(c.getExternalProviders(), [](const std::vector<ExternalProvider>& v) {
+                        return std::to_string(v.size()) + " providers";
+                    });
+                },
+                nullptr, "0 providers"},
+            {"getExternalProvider",
+                [&c] {
+                    return describe(
+                        c.getExternalProvider("airport"), [](const std::optional<ExternalProvider>& p) {
+                            return p ? p->name : std::string("none");
+                        });
+                },
+                "airport", "none"},
+            {"updateGeoData",
+                [&c] {
+                    return describe(c.updateGeoData({"MMDB", "GEOIP.metadb"}), text);
+                },
+                Json {{"geo-type", "MMDB"}, {"geo-name", "GEOIP.metadb"}}.dump(), text("")},
+            {"updateExternalProvider", [&c] { return describe(c.updateExternalProvider("airport"), text); },
+                "airport", text("")},
+            {"sideLoadExternalProvider",
+                [&c] { return describe(c.sideLoadExternalProvider("proxies: []", "airport"), text); },
+                Json {{"providerName", "airport"}, {"data", "proxies: []"}}.dump(), text("")},
+            {"startLog",
+                [&c] {
+                    c.startLog();
+                    return describeStarted();
+                },
+                nullptr, "started"},
+            {"stopLog",
+                [&c] {
+                    c.stopLog();
+                    return describeStarted();
+                },
+                nullptr, "started"},
             {"startListener", [&c] { return describe(c.startListener(), flag); }, nullptr, "false"},
             {"stopListener", [&c] { return describe(c.stopListener(), flag); }, nullptr, "false"},
             {"crash", [&c] { return describeVoid(c.crash()); }, nullptr, "done"},
-            {"setupConfig", [&c, setup] { return describe(c.setupConfig(setup), text); }, toJson(setup).dump(), text("")},
+            {"setupConfig", [&c, setup] { return describe(c.setupConfig(setup), text); },
+                toJson(setup).dump(), text("")},
             {"deleteFile", [&c, this] { return describe(c.deleteFile(path("gone.yaml")), text); },
-             path("gone.yaml").toStdString(), text("")},
+                path("gone.yaml").toStdString(), text("")},
         };
     }
 };
@@ -187,8 +244,8 @@ TEST_F(KernelOperations, ThePlainRunDecodesWhatTheKernelAnswers)
 
     writeFile(paths->configFilePath(), kProfile);
     bool preloaded = false;
-    auto setup = start(controller->setupConfig({OrderedTextMap{{"Proxy", "JP 01"}}, "http://test/204"},
-                                               [&] { preloaded = true; }));
+    auto setup = start(controller->setupConfig(
+        {OrderedTextMap {{"Proxy", "JP 01"}}, "http://test/204"}, [&] { preloaded = true; }));
     EXPECT_TRUE(preloaded) << "runs before any reply";
     EXPECT_EQ(await(setup), "");
 
@@ -212,7 +269,7 @@ TEST_F(KernelOperations, ThePlainRunDecodesWhatTheKernelAnswers)
     EXPECT_GT(delay.value.value_or(0), 0);
 
     EXPECT_TRUE(await(start(controller->startListener())));
-    EXPECT_EQ(await(start(controller->getTraffic(false))), Traffic{});
+    EXPECT_EQ(await(start(controller->getTraffic(false))), Traffic {});
     EXPECT_TRUE(await(start(controller->getConnections())).empty());
     EXPECT_EQ(await(start(controller->deleteFile(paths->configFilePath()))), "");
     EXPECT_FALSE(QFileInfo::exists(paths->configFilePath()));
@@ -227,7 +284,7 @@ TEST_F(KernelOperations, GetConfigTurnsAnErrorReplyIntoAnErrorAndKeepsRulesAlrea
     };
     const Case cases[] = {
         {"code -1", {{"reply", "yaml: line 3: mapping values are not allowed"}, {"code", -1}},
-         "error: yaml: line 3: mapping values are not allowed"},
+            "error: yaml: line 3: mapping values are not allowed"},
         {"rule renamed", {{"reply", {{"rule", {"MATCH,DIRECT"}}, {"mode", "rule"}}}}, R"(["MATCH,DIRECT"])"},
         {"rules kept", {{"reply", {{"rules", {"MATCH,REJECT"}}}}}, R"(["MATCH,REJECT"])"},
         {"neither", {{"reply", {{"mode", "rule"}}}}, "null"},
@@ -280,12 +337,13 @@ TEST_F(KernelOperations, KernelEventsReachTheListenerAsRecords)
     RecordingListener listener;
     events->addListener(&listener);
     startKernel({{"events",
-                  {{{"type", "loaded"}, {"data", "airport"}},
-                   {{"type", "log"}, {"data", {{"LogLevel", "warning"}, {"Payload", "dns slow"}}}},
-                   {{"type", "delay"}, {"data", {{"name", "HK 01"}, {"url", "u"}, {"value", 88}}}}}}});
+        {{{"type", "loaded"}, {"data", "airport"}},
+            {{"type", "log"}, {"data", {{"LogLevel", "warning"}, {"Payload", "dns slow"}}}},
+            {{"type", "delay"}, {"data", {{"name", "HK 01"}, {"url", "u"}, {"value", 88}}}}}}});
     ASSERT_TRUE(waitConnected());
     ASSERT_TRUE(pump([&] { return listener.calls.size() >= 3; }));
-    EXPECT_EQ(listener.calls, (std::vector<std::string>{"loaded:airport", "log:dns slow", "delay:HK 01=88"}));
+    EXPECT_EQ(
+        listener.calls, (std::vector<std::string> {"loaded:airport", "log:dns slow", "delay:HK 01=88"}));
     events->removeListener(&listener);
 }
 

@@ -1,10 +1,10 @@
 // Kernel message records: what reads, what is refused, and the exact JSON the kernel receives.
-#include "models/proxies_data.h"
 #include "models/action.h"
 #include "models/action_result.h"
 #include "models/core_event.h"
 #include "models/delay.h"
 #include "models/external_provider.h"
+#include "models/proxies_data.h"
 #include "models/update_params.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ TEST(KernelRecords, ActionResultReadsCodesAndRefusesUnknownMethodsAndCodes)
         }
         const ActionResult result = ActionResult::fromJson(Json::parse(c.text));
         EXPECT_EQ(result.code, c.code) << c.text;
-        EXPECT_EQ(keys(toJson(result)), (std::vector<std::string>{"method", "data", "id", "code"}));
+        EXPECT_EQ(keys(toJson(result)), (std::vector<std::string> {"method", "data", "id", "code"}));
     }
 }
 
@@ -52,11 +52,11 @@ TEST(KernelRecords, EventsAndResults)
     const ActionResult event = ActionResult::fromJson(
         Json::parse(R"({"method":"message","data":{"type":"loaded","data":"airport"},"id":""})"));
     ASSERT_TRUE(event.isEvent());
-    EXPECT_EQ(CoreEvent::fromJson(event.data), (CoreEvent{CoreEventType::loaded, "airport"}));
-    EXPECT_THROW(CoreEvent::fromJson(Json{{"type", "boom"}}), JsonReadError);
-    EXPECT_THROW(CoreEvent::fromJson(Json{{"data", 1}}), JsonReadError);
+    EXPECT_EQ(CoreEvent::fromJson(event.data), (CoreEvent {CoreEventType::loaded, "airport"}));
+    EXPECT_THROW(CoreEvent::fromJson(Json {{"type", "boom"}}), JsonReadError);
+    EXPECT_THROW(CoreEvent::fromJson(Json {{"data", 1}}), JsonReadError);
 
-    ActionResult reply{ActionMethod::getConfig, Json{{"rule", Json::array()}}, "id", ResultType::success};
+    ActionResult reply {ActionMethod::getConfig, Json {{"rule", Json::array()}}, "id", ResultType::success};
     EXPECT_EQ(toResult(reply), Result<Json>::success(reply.data));
     reply.code = ResultType::error;
     reply.data = "yaml: bad";
@@ -67,18 +67,19 @@ TEST(KernelRecords, EventsAndResults)
 
 TEST(KernelRecords, DelayAndProviderReadersTruncateAndRequire)
 {
-    EXPECT_EQ(Delay::fromJson(Json{{"name", "a"}, {"url", "u"}, {"value", 123.9}}), (Delay{"a", "u", 123}));
-    EXPECT_EQ(Delay::fromJson(Json{{"name", "a"}, {"url", "u"}}).value, std::nullopt);
-    EXPECT_THROW(Delay::fromJson(Json{{"url", "u"}}), JsonReadError);
+    EXPECT_EQ(Delay::fromJson(Json {{"name", "a"}, {"url", "u"}, {"value", 123.9}}), (Delay {"a", "u", 123}));
+    EXPECT_EQ(Delay::fromJson(Json {{"name", "a"}, {"url", "u"}}).value, std::nullopt);
+    EXPECT_THROW(Delay::fromJson(Json {{"url", "u"}}), JsonReadError);
 
     const Json provider = {{"name", "airport"}, {"type", "Proxy"}, {"count", 12.7}, {"vehicle-type", "HTTP"},
-                           {"update-at", "2025-01-02T03:04:05Z"},
-                           {"subscription-info", {{"Upload", 1}, {"Download", 2}, {"Total", 3}, {"Expire", 4}}}};
+        {"update-at", "2025-01-02T03:04:05Z"},
+        {"subscription-info", {{"Upload", 1}, {"Download", 2}, {"Total", 3}, {"Expire", 4}}}};
     const ExternalProvider read = ExternalProvider::fromJson(provider);
     EXPECT_EQ(read.count, 12);
-    EXPECT_EQ(read.subscriptionInfo, (SubscriptionInfo{1, 2, 3, 4}));
+    EXPECT_EQ(read.subscriptionInfo, (SubscriptionInfo {1, 2, 3, 4}));
     const Json written = toJson(read);
-    EXPECT_EQ(written["subscription-info"], toJson(SubscriptionInfo{1, 2, 3, 4})) << "the app's own quota form";
+    EXPECT_EQ(written["subscription-info"], toJson(SubscriptionInfo {1, 2, 3, 4}))
+        << "the app's own quota form";
     EXPECT_EQ(ExternalProvider::fromJson(written).updateAt, read.updateAt);
     for (const char* required : {"name", "type", "count", "vehicle-type", "update-at"}) {
         Json missing = provider;
@@ -88,23 +89,23 @@ TEST(KernelRecords, DelayAndProviderReadersTruncateAndRequire)
     Json badTime = provider;
     badTime["update-at"] = "yesterday";
     EXPECT_ANY_THROW(ExternalProvider::fromJson(badTime));
-    EXPECT_EQ(updatingKey(ExternalProvider{}), "provider_");
+    EXPECT_EQ(updatingKey(ExternalProvider {}), "provider_");
 }
 
 TEST(KernelRecords, RequestsAndParametersUseTheKernelsKeysInOrder)
 {
-    EXPECT_EQ(toJson(Action{ActionMethod::getTraffic, true, "getTraffic#1abcdefgh"}).dump(),
-              R"({"method":"getTraffic","data":true,"id":"getTraffic#1abcdefgh"})");
+    EXPECT_EQ(toJson(Action {ActionMethod::getTraffic, true, "getTraffic#1abcdefgh"}).dump(),
+        R"({"method":"getTraffic","data":true,"id":"getTraffic#1abcdefgh"})");
     UpdateParams update;
     update.externalController = ExternalControllerStatus::open;
     const Json json = toJson(update);
-    EXPECT_EQ(keys(json), (std::vector<std::string>{"tun", "mixed-port", "allow-lan", "find-process-mode", "mode",
-                                                     "log-level", "ipv6", "tcp-concurrent", "external-controller",
-                                                     "unified-delay"}));
+    EXPECT_EQ(keys(json),
+        (std::vector<std::string> {"tun", "mixed-port", "allow-lan", "find-process-mode", "mode", "log-level",
+            "ipv6", "tcp-concurrent", "external-controller", "unified-delay"}));
     EXPECT_TRUE(json["tun"].is_object());
     EXPECT_EQ(json["external-controller"], "127.0.0.1:9090");
     // Sent as text inside "data": the object arrives escaped.
-    const std::string message = toJson(Action{ActionMethod::updateConfig, json.dump(), "x"}).dump();
+    const std::string message = toJson(Action {ActionMethod::updateConfig, json.dump(), "x"}).dump();
     EXPECT_NE(message.find(R"("data":"{\"tun\":{)"), std::string::npos) << message;
 }
 
@@ -116,12 +117,13 @@ TEST(KernelRecords, ProxiesDataOrdersByAllThenGlobalThenKeys)
         std::vector<std::string> all;
     };
     const Case cases[] = {
-        {"top-level all wins", Json{{"all", {"b", "a"}}, {"proxies", {{"GLOBAL", {{"all", {"x"}}}}, {"a", 1}}}},
-         {"b", "a"}},
-        {"GLOBAL first, then its members", Json{{"proxies", {{"a", Json::object()}, {"GLOBAL", {{"all", {"x", "y"}}}}}}},
-         {"GLOBAL", "x", "y"}},
-        {"no proxies key: the whole report", Json{{"GLOBAL", {{"all", {"z"}}}}}, {"GLOBAL", "z"}},
-        {"keys in order", Json{{"proxies", {{"b", Json::object()}, {"a", Json::object()}}}}, {"b", "a"}},
+        {"top-level all wins",
+            Json {{"all", {"b", "a"}}, {"proxies", {{"GLOBAL", {{"all", {"x"}}}}, {"a", 1}}}}, {"b", "a"}},
+        {"GLOBAL first, then its members",
+            Json {{"proxies", {{"a", Json::object()}, {"GLOBAL", {{"all", {"x", "y"}}}}}}},
+            {"GLOBAL", "x", "y"}},
+        {"no proxies key: the whole report", Json {{"GLOBAL", {{"all", {"z"}}}}}, {"GLOBAL", "z"}},
+        {"keys in order", Json {{"proxies", {{"b", Json::object()}, {"a", Json::object()}}}}, {"b", "a"}},
         {"empty", Json::object(), {}},
     };
     for (const auto& c : cases)

@@ -25,16 +25,14 @@ void ensureQtApp();
 bool pumpUntil(const std::function<bool()>& done, int limitMs = 10000);
 
 // The result of a task started now and finished whenever its awaits complete.
-template <typename T>
-struct Outcome {
+template <typename T> struct Outcome {
     std::optional<T> value;
     std::exception_ptr error;
     bool done = false;
 };
 
 namespace detail {
-template <typename T>
-QCoro::Task<> settle(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome)
+template <typename T> QCoro::Task<> settle(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome)
 {
     try {
         outcome->value.emplace(co_await std::move(task));
@@ -55,8 +53,7 @@ inline QCoro::Task<> settleVoid(QCoro::Task<> task, std::shared_ptr<Outcome<bool
 }
 } // namespace detail
 
-template <typename T>
-std::shared_ptr<Outcome<T>> start(QCoro::Task<T> task)
+template <typename T> std::shared_ptr<Outcome<T>> start(QCoro::Task<T> task)
 {
     auto outcome = std::make_shared<Outcome<T>>();
     detail::settle(std::move(task), outcome);
@@ -86,9 +83,17 @@ class FakeIpcBridge final : public IpcBridge {
 public:
     std::optional<std::string> restartIpcServer(const std::string& pipeName, FrameHandler handler) override;
     std::optional<std::string> sendIpcMessage(const QByteArray& message) override;
-    void stopIpcServer() override { handler_ = {}; ++stops; }
+    void stopIpcServer() override
+    {
+        handler_ = {};
+        ++stops;
+    }
 
-    void frame(const QByteArray& bytes) { if (handler_) handler_(bytes); }
+    void frame(const QByteArray& bytes)
+    {
+        if (handler_)
+            handler_(bytes);
+    }
     void ready() { frame(QByteArray(1, char(0))); }
     void connected() { frame(QByteArray(1, char(1))); }
     void disconnected() { frame(QByteArray(1, char(2))); }
@@ -107,7 +112,10 @@ private:
 struct RecordingListener final : CoreEventListener {
     std::vector<std::string> calls;
     void onLog(const Log& line) override { calls.push_back("log:" + line.payload); }
-    void onDelay(const Delay& delay) override { calls.push_back("delay:" + delay.name + "=" + std::to_string(delay.value.value_or(-2))); }
+    void onDelay(const Delay& delay) override
+    {
+        calls.push_back("delay:" + delay.name + "=" + std::to_string(delay.value.value_or(-2)));
+    }
     void onRequest(const TrackerInfo& info) override { calls.push_back("request:" + info.id); }
     void onLoaded(const std::string& name) override { calls.push_back("loaded:" + name); }
     void onCrash(const std::string& message) override { calls.push_back("crash:" + message); }

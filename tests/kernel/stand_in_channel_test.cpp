@@ -20,8 +20,8 @@ TEST_F(StandInKernel, ThePipeNameKeepsItsFormAndServesEveryKernelRestart)
     const std::string prefix = "\\\\.\\pipe\\VorlaneCore_";
     ASSERT_EQ(name.substr(0, prefix.size()), prefix);
     const std::string number = name.substr(prefix.size());
-    EXPECT_TRUE(!number.empty() && number.size() <= 4 && (number == "0" || number[0] != '0') &&
-                std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); }))
+    EXPECT_TRUE(!number.empty() && number.size() <= 4 && (number == "0" || number[0] != '0')
+        && std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); }))
         << name;
     EXPECT_EQ(windowsPipeName(), name) << "drawn once per run";
     EXPECT_EQ(pipeNameFor(0), "\\\\.\\pipe\\VorlaneCore_0");
@@ -31,7 +31,7 @@ TEST_F(StandInKernel, ThePipeNameKeepsItsFormAndServesEveryKernelRestart)
     for (int round = 0; round < 2; ++round) {
         startKernel();
         ASSERT_TRUE(waitConnected()) << "round " << round;
-        EXPECT_EQ(kernel->arguments(), QStringList{QString::fromStdString(name)});
+        EXPECT_EQ(kernel->arguments(), QStringList {QString::fromStdString(name)});
         EXPECT_TRUE(await(start(controller->isInit())) == false);
         stopKernel();
         ASSERT_TRUE(pump([&] { return !service->isConnected(); }));
@@ -48,7 +48,7 @@ TEST_F(StandInKernel, AKernelThatNeverConnectsGivesNullAfterTenSecondsAndReceive
     EXPECT_FALSE(outcome->done);
     timers.advance(1ms);
     ASSERT_TRUE(outcome->done);
-    EXPECT_EQ(*outcome->value, Traffic{});
+    EXPECT_EQ(*outcome->value, Traffic {});
     EXPECT_TRUE(log.contains(LogLevel::error, "Invoke pre getTraffic timeout "));
     EXPECT_TRUE(requests().empty());
 }
@@ -64,7 +64,7 @@ TEST_F(StandInKernel, AMissingReplyGivesTheNeutralValueAtTheCallsOwnLimit)
     EXPECT_FALSE(delay->done);
     timers.advance(1ms);
     ASSERT_TRUE(delay->done);
-    EXPECT_EQ(*delay->value, (Delay{"HK 01", "http://test/generate_204", -1}));
+    EXPECT_EQ(*delay->value, (Delay {"HK 01", "http://test/generate_204", -1}));
 }
 
 TEST_F(StandInKernel, ShutdownReleasesEveryWaitingCallAtOnce)
@@ -79,7 +79,7 @@ TEST_F(StandInKernel, ShutdownReleasesEveryWaitingCallAtOnce)
     service->clearCompleter();
     ASSERT_TRUE(proxies->done && traffic->done);
     EXPECT_TRUE(proxies->value->all.empty());
-    EXPECT_EQ(*traffic->value, Traffic{});
+    EXPECT_EQ(*traffic->value, Traffic {});
 }
 
 TEST_F(StandInKernel, AKernelCrashIsReportedAsCoreDone)
@@ -92,7 +92,7 @@ TEST_F(StandInKernel, AKernelCrashIsReportedAsCoreDone)
     auto crash = startVoid(controller->crash());
     ASSERT_TRUE(pump([&] { return !service->isConnected(); }));
     ASSERT_TRUE(pump([&] { return listener.calls.size() >= 2; }));
-    EXPECT_EQ(listener.calls, (std::vector<std::string>{"crash:crash requested", "crash:core done"}));
+    EXPECT_EQ(listener.calls, (std::vector<std::string> {"crash:crash requested", "crash:core done"}));
     EXPECT_TRUE(service->shutdownCompleter().isCompleted());
     await(crash);
     events->removeListener(&listener);
@@ -116,7 +116,8 @@ TEST_F(StandInKernel, AReplyOfTheWrongKindEndsAtTheTimeOut)
 TEST_F(StandInKernel, LargeRepliesAreDecodedOnAWorkerAndStillDispatched)
 {
     startService();
-    startKernel({{"methods", {{"getConfig", {{"padTo", 2 * 1024 * 1024}, {"reply", {{"rule", {"MATCH,DIRECT"}}}}}}}}});
+    startKernel({{"methods",
+        {{"getConfig", {{"padTo", 2 * 1024 * 1024}, {"reply", {{"rule", {"MATCH,DIRECT"}}}}}}}}});
     ASSERT_TRUE(waitConnected());
     auto config = start(controller->getConfig(7));
     const Json value = await(config);
@@ -136,7 +137,8 @@ TEST(StandInKernelControl, WritesStandardErrorAndCrashesAtStartWhenAsked)
     QProcess kernel;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QUENZIT_KERNEL_CONTROL"),
-               QString::fromStdString(Json{{"stderr", {"first line", "second line"}}, {"crashAtStart", true}}.dump()));
+        QString::fromStdString(
+            Json {{"stderr", {"first line", "second line"}}, {"crashAtStart", true}}.dump()));
     kernel.setProcessEnvironment(env);
     kernel.start(QStringLiteral(QUENZIT_TEST_KERNEL_PATH), {QStringLiteral("/nonexistent/pipe")});
     ASSERT_TRUE(kernel.waitForFinished(10000));

@@ -12,7 +12,7 @@ void StandInKernel::SetUp()
     ensureQtApp();
     ASSERT_TRUE(dir.isValid());
     paths = std::make_unique<AppPath>(
-        AppPath::Folders{path("home"), path("tmp"), path("downloads"), path("bin")},
+        AppPath::Folders {path("home"), path("tmp"), path("downloads"), path("bin")},
         [this] { return std::to_string(++nextTempId); });
     auto loaded = IpcBridgeLibrary::load(QStringLiteral(QUENZIT_TEST_BRIDGE_PATH));
     ASSERT_TRUE(loaded.library) << loaded.error;
@@ -31,9 +31,10 @@ void StandInKernel::TearDown()
 void StandInKernel::startService(std::string name)
 {
     pipeName = name.empty() ? path("kernel.sock").toStdString() : std::move(name);
-    service = std::make_unique<CoreService>(CoreService::Collaborators{*bridge, *events, timers, clock, log.sink()},
-                                            pipeName);
-    controller = std::make_unique<CoreController>(*service, *paths, CoreController::kGeoAssetPrefix, log.sink());
+    service = std::make_unique<CoreService>(
+        CoreService::Collaborators {*bridge, *events, timers, clock, log.sink()}, pipeName);
+    controller
+        = std::make_unique<CoreController>(*service, *paths, CoreController::kGeoAssetPrefix, log.sink());
     ASSERT_TRUE(pump([&] { return service->transport().readyCompleter().isCompleted(); }));
 }
 

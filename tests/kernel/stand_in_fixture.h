@@ -31,13 +31,15 @@ protected:
     // Starts the stand-in kernel with this control; every request it receives is logged.
     void startKernel(Json control = Json::object());
     void stopKernel();
-    bool waitConnected() { return pump([&] { return service->isConnected(); }); }
+    bool waitConnected()
+    {
+        return pump([&] { return service->isConnected(); });
+    }
 
     // Processes events and due timers until `done` holds (10 s of real time at most).
     bool pump(const std::function<bool()>& done);
 
-    template <typename T>
-    T await(const std::shared_ptr<Outcome<T>>& outcome)
+    template <typename T> T await(const std::shared_ptr<Outcome<T>>& outcome)
     {
         EXPECT_TRUE(pump([&] { return outcome->done; })) << "the task never finished";
         if (outcome->error)
@@ -47,13 +49,16 @@ protected:
 
     // Requests the kernel received so far.
     std::vector<Json> requests() const;
-    bool waitRequests(std::size_t count) { return pump([&] { return requests().size() >= count; }); }
+    bool waitRequests(std::size_t count)
+    {
+        return pump([&] { return requests().size() >= count; });
+    }
 
     QString path(const QString& name) const { return dir.filePath(name); }
 
     QTemporaryDir dir;
     FakeClock clock;
-    FakeTimerSource timers{clock};
+    FakeTimerSource timers {clock};
     LogCapture log;
     std::unique_ptr<IpcBridgeLibrary> bridge;
     std::unique_ptr<CoreEventManager> events;

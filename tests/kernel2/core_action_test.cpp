@@ -20,8 +20,8 @@ using namespace std::chrono_literals;
 struct ScriptedKernel final : CoreHandlerInterface {
     bool initialised = false;
     std::vector<std::pair<ActionMethod, Json>> sent;
-    QCoro::Task<std::optional<ActionResult>> invokeGuarded(ActionMethod method, Json data, ReplyKind,
-                                                           std::optional<std::chrono::milliseconds>) override
+    QCoro::Task<std::optional<ActionResult>> invokeGuarded(
+        ActionMethod method, Json data, ReplyKind, std::optional<std::chrono::milliseconds>) override
     {
         sent.emplace_back(method, data);
         ActionResult result;
@@ -39,9 +39,8 @@ protected:
 
     CoreAction makeAction(std::function<QCoro::Task<std::string>()> preload)
     {
-        return CoreAction(CoreAction::Collaborators{
-            std::move(preload), controller, timers, [this](CoreStatus s) { statuses.push_back(s); },
-            [] { return std::int64_t(10); },
+        return CoreAction(CoreAction::Collaborators {std::move(preload), controller, timers,
+            [this](CoreStatus s) { statuses.push_back(s); }, [] { return std::int64_t(10); },
             [this]() -> QCoro::Task<> {
                 ++groupRefreshes;
                 co_return;
@@ -54,12 +53,13 @@ protected:
 
     QTemporaryDir dir;
     FakeClock clock;
-    FakeTimerSource timers{clock};
+    FakeTimerSource timers {clock};
     test::LogCapture log;
     ScriptedKernel kernel;
-    AppPath paths{AppPath::Folders{dir.filePath(QStringLiteral("home")), dir.path(), dir.path(), dir.path()},
-                  [] { return std::string("1"); }};
-    CoreController controller{kernel, paths, CoreController::kGeoAssetPrefix, log.sink()};
+    AppPath paths {
+        AppPath::Folders {dir.filePath(QStringLiteral("home")), dir.path(), dir.path(), dir.path()},
+        [] { return std::string("1"); }};
+    CoreController controller {kernel, paths, CoreController::kGeoAssetPrefix, log.sink()};
     std::vector<CoreStatus> statuses;
     std::vector<std::string> diagnostics;
     int groupRefreshes = 0;
@@ -69,13 +69,13 @@ TEST_F(CoreActions, ConnectingLastsAtLeast300MsWhenTheKernelIsQuick)
 {
     CoreAction action = makeAction([]() -> QCoro::Task<std::string> { co_return std::string(); });
     auto connecting = test::startVoid(action.connectCore());
-    EXPECT_EQ(statuses, std::vector<CoreStatus>{CoreStatus::connecting});
+    EXPECT_EQ(statuses, std::vector<CoreStatus> {CoreStatus::connecting});
     timers.advance(299ms);
     EXPECT_FALSE(connecting->done);
     timers.advance(1ms);
     ASSERT_TRUE(connecting->done);
-    EXPECT_EQ(statuses, (std::vector<CoreStatus>{CoreStatus::connecting, CoreStatus::connected}));
-    EXPECT_EQ(diagnostics, (std::vector<std::string>{"Core: connect start", "Core: connected"}));
+    EXPECT_EQ(statuses, (std::vector<CoreStatus> {CoreStatus::connecting, CoreStatus::connected}));
+    EXPECT_EQ(diagnostics, (std::vector<std::string> {"Core: connect start", "Core: connected"}));
 }
 
 TEST_F(CoreActions, ConnectedAsSoonAsASlowKernelIsUp)
@@ -92,11 +92,12 @@ TEST_F(CoreActions, ConnectedAsSoonAsASlowKernelIsUp)
 
 TEST_F(CoreActions, KernelThatDidNotComeUpLeavesTheStatusDisconnected)
 {
-    CoreAction action = makeAction([]() -> QCoro::Task<std::string> { co_return std::string("Core did not connect"); });
+    CoreAction action
+        = makeAction([]() -> QCoro::Task<std::string> { co_return std::string("Core did not connect"); });
     auto connecting = test::startVoid(action.connectCore());
     timers.advance(300ms);
     ASSERT_TRUE(connecting->done);
-    EXPECT_EQ(statuses, (std::vector<CoreStatus>{CoreStatus::connecting, CoreStatus::disconnected}));
+    EXPECT_EQ(statuses, (std::vector<CoreStatus> {CoreStatus::connecting, CoreStatus::disconnected}));
     EXPECT_EQ(diagnostics.back(), "Core: connect failed: Core did not connect");
 }
 
@@ -127,7 +128,8 @@ TEST_F(CoreActions, InitialisesAFreshKernel)
     for (const QString& file : CoreController::geoDataFiles())
         EXPECT_TRUE(QFile::exists(QDir(paths.homeDirPath()).filePath(file))) << file.toStdString();
     EXPECT_TRUE(log.contains(LogLevel::info, "init result: true"));
-    EXPECT_EQ(diagnostics, (std::vector<std::string>{"Core: init start", "Core: init result=true version=10"}));
+    EXPECT_EQ(
+        diagnostics, (std::vector<std::string> {"Core: init start", "Core: init result=true version=10"}));
     EXPECT_EQ(groupRefreshes, 0);
 }
 

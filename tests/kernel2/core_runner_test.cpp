@@ -50,8 +50,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         QDir().mkpath(bin());
         events.addListener(&listener);
-        service = std::make_unique<CoreService>(CoreService::Collaborators{bridge, events, timers, clock, log.sink()},
-                                                "pipe-7");
+        service = std::make_unique<CoreService>(
+            CoreService::Collaborators {bridge, events, timers, clock, log.sink()}, "pipe-7");
         bridge.ready();
         makeRunner(nullptr);
     }
@@ -64,12 +64,13 @@ protected:
     {
         system = std::make_unique<System>(windows);
         runner = std::make_unique<CoreRunner>(
-            CoreRunner::Collaborators{*service, events, *system, helper, paths, timers, log.sink()});
+            CoreRunner::Collaborators {*service, events, *system, helper, paths, timers, log.sink()});
     }
     void useElevatedWindows()
     {
         shell.elevated = true;
-        windows = std::make_unique<Windows>(Windows::Collaborators{shell, noQuery, helper, timers, paths, log.sink()});
+        windows = std::make_unique<Windows>(
+            Windows::Collaborators {shell, noQuery, helper, timers, paths, log.sink()});
         makeRunner(windows.get());
     }
     QString bin() const { return dir.filePath(QStringLiteral("bin")); }
@@ -86,7 +87,10 @@ protected:
         QFile file(dir.filePath(QStringLiteral("bin/args")));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
     }
-    bool kernelRan() { return pumpUntil([&] { return !kernelArgs().isEmpty(); }, 5000); }
+    bool kernelRan()
+    {
+        return pumpUntil([&] { return !kernelArgs().isEmpty(); }, 5000);
+    }
     // Moves the hand-driven clock in small steps, handling events between them, until `done`.
     bool advanceUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
     {
@@ -103,10 +107,10 @@ protected:
 
     QTemporaryDir dir;
     FakeClock clock;
-    FakeTimerSource timers{clock};
+    FakeTimerSource timers {clock};
     LogCapture log;
     FakeIpcBridge bridge;
-    CoreEventManager events{timers, log.sink(), clock};
+    CoreEventManager events {timers, log.sink(), clock};
     RecordingListener listener;
     std::unique_ptr<CoreService> service;
     RecordingHelper helper;
@@ -114,8 +118,8 @@ protected:
     NoQuery noQuery;
     std::unique_ptr<Windows> windows;
     std::unique_ptr<System> system;
-    AppPath paths{AppPath::Folders{dir.filePath(QStringLiteral("home")), dir.path(), dir.path(), bin()},
-                  [] { return std::string("1"); }};
+    AppPath paths {AppPath::Folders {dir.filePath(QStringLiteral("home")), dir.path(), dir.path(), bin()},
+        [] { return std::string("1"); }};
     std::unique_ptr<CoreRunner> runner;
 };
 
@@ -144,7 +148,7 @@ TEST_F(KernelStart, ThroughTheHelperWhenAdminAndItStartsTheKernel)
     helper.startAnswer = true;
     auto started = test::start(runner->start());
     ASSERT_TRUE(pumpUntil([&] { return !helper.startArgs.empty(); }));
-    EXPECT_EQ(helper.startArgs, std::vector<QString>{QStringLiteral("pipe-7")});
+    EXPECT_EQ(helper.startArgs, std::vector<QString> {QStringLiteral("pipe-7")});
     bridge.connected();
     ASSERT_TRUE(advanceUntil([&] { return started->done; }, 100ms));
     EXPECT_EQ(started->value, true);
@@ -175,7 +179,7 @@ TEST_F(KernelStart, MissingKernelFailsAtOnceWithTheCrashEvent)
     EXPECT_TRUE(log.contains(LogLevel::error, "Failed to start core process: "));
     EXPECT_EQ(runner->process(), nullptr);
     timers.runDue();
-    EXPECT_EQ(listener.calls, std::vector<std::string>{"crash:core done"});
+    EXPECT_EQ(listener.calls, std::vector<std::string> {"crash:core done"});
 }
 
 TEST_F(KernelStart, KernelThatNeverConnectsIsStoppedAfterTheLimit)
@@ -196,8 +200,9 @@ TEST_F(KernelStart, PipeServerThatNeverGetsReadyStartsNoKernel)
 {
     installKernel();
     FakeIpcBridge silent;
-    CoreService unready(CoreService::Collaborators{silent, events, timers, clock, log.sink()}, "pipe-8");
-    CoreRunner starter(CoreRunner::Collaborators{unready, events, *system, helper, paths, timers, log.sink()});
+    CoreService unready(CoreService::Collaborators {silent, events, timers, clock, log.sink()}, "pipe-8");
+    CoreRunner starter(
+        CoreRunner::Collaborators {unready, events, *system, helper, paths, timers, log.sink()});
     auto started = test::start(starter.start());
     ASSERT_TRUE(advanceUntil([&] { return started->done; }, CoreRunner::kReadyLimit + 100ms));
     EXPECT_EQ(started->value, false);

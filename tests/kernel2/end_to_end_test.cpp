@@ -3,8 +3,8 @@
 #include "kernel_test_support.h"
 #include "tiny_http_server.h"
 
-#include "common/system/build_settings.h"
 #include "common/http/request.h"
+#include "common/system/build_settings.h"
 #include "core/core_action.h"
 #include "core/core_runner.h"
 #include "core/ipc_bridge_library.h"
@@ -46,10 +46,11 @@ protected:
         bridge = std::move(loaded.library);
         events = std::make_unique<CoreEventManager>(qtTimerSource(), log.sink());
         service = std::make_unique<CoreService>(
-            CoreService::Collaborators{*bridge, *events, qtTimerSource(), systemClock(), log.sink()},
+            CoreService::Collaborators {*bridge, *events, qtTimerSource(), systemClock(), log.sink()},
             // The service starts the kernel only with a pipe name of the app's own form.
             pipeNameFor(int(QRandomGenerator::global()->bounded(10000))));
-        controller = std::make_unique<CoreController>(*service, paths, CoreController::kGeoAssetPrefix, log.sink());
+        controller
+            = std::make_unique<CoreController>(*service, paths, CoreController::kGeoAssetPrefix, log.sink());
     }
 
     void TearDown() override
@@ -100,9 +101,9 @@ protected:
     void startHelperService()
     {
         helperProcess = std::make_unique<QProcess>();
-        helperProcess->start(paths.helperPath(), {QStringLiteral("--port"), QStringLiteral("0"),
-                                                  QStringLiteral("--client"),
-                                                  QCoreApplication::applicationFilePath()});
+        helperProcess->start(paths.helperPath(),
+            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--client"),
+                QCoreApplication::applicationFilePath()});
         ASSERT_TRUE(helperProcess->waitForStarted(5000));
         static const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
         QByteArray output;
@@ -119,19 +120,20 @@ protected:
     {
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QUENZIT_SC_STATE"), path("state"));
-        query = std::make_unique<ProcessServiceQuery>(qtTimerSource(), QStringLiteral(QUENZIT_TEST_SC_PATH), env);
-        request = std::make_unique<Request>(
-            qtTimerSource(),
-            Request::HelperService{paths.corePath(), std::string(BuildSettings::kernelDigest()), &listenerCheck, port});
+        query = std::make_unique<ProcessServiceQuery>(
+            qtTimerSource(), QStringLiteral(QUENZIT_TEST_SC_PATH), env);
+        request = std::make_unique<Request>(qtTimerSource(),
+            Request::HelperService {
+                paths.corePath(), std::string(BuildSettings::kernelDigest()), &listenerCheck, port});
         windows = std::make_unique<Windows>(
-            Windows::Collaborators{shell, *query, *request, qtTimerSource(), paths, log.sink()});
+            Windows::Collaborators {shell, *query, *request, qtTimerSource(), paths, log.sink()});
         system = std::make_unique<System>(windows.get());
-        runner = std::make_unique<CoreRunner>(CoreRunner::Collaborators{*service, *events, *system, *request, paths,
-                                                                        qtTimerSource(), log.sink()});
-        action = std::make_unique<CoreAction>(CoreAction::Collaborators{
-            [this] { return runner->preload(); }, *controller, qtTimerSource(),
-            [this](CoreStatus status) { statuses.push_back(status); }, [] { return std::int64_t(10); },
-            []() -> QCoro::Task<> { co_return; }, [](std::string_view, std::string_view) {}, log.sink()});
+        runner = std::make_unique<CoreRunner>(CoreRunner::Collaborators {
+            *service, *events, *system, *request, paths, qtTimerSource(), log.sink()});
+        action = std::make_unique<CoreAction>(
+            CoreAction::Collaborators {[this] { return runner->preload(); }, *controller, qtTimerSource(),
+                [this](CoreStatus status) { statuses.push_back(status); }, [] { return std::int64_t(10); },
+                []() -> QCoro::Task<> { co_return; }, [](std::string_view, std::string_view) {}, log.sink()});
     }
 
     void connectAndInit()
@@ -160,10 +162,10 @@ protected:
 
     QTemporaryDir dir;
     test::LogCapture log;
-    AppPath paths{AppPath::Folders{dir.filePath(QStringLiteral("home")), dir.filePath(QStringLiteral("tmp")),
-                                   dir.path(), dir.filePath(QStringLiteral("bin"))},
-                  [] { return std::string("1"); }};
-    ProcessListenerCheck listenerCheck{paths.helperPath()};
+    AppPath paths {AppPath::Folders {dir.filePath(QStringLiteral("home")),
+                       dir.filePath(QStringLiteral("tmp")), dir.path(), dir.filePath(QStringLiteral("bin"))},
+        [] { return std::string("1"); }};
+    ProcessListenerCheck listenerCheck {paths.helperPath()};
     StandInWindowsShell shell;
     std::unique_ptr<IpcBridgeLibrary> bridge;
     std::unique_ptr<CoreEventManager> events;
@@ -184,7 +186,7 @@ TEST_F(KernelEndToEnd, ChildKernelConnectsAndIsInitialised)
 {
     build(unusedPort()); // no service installed: the query fails
     connectAndInit();
-    EXPECT_EQ(statuses, (std::vector<CoreStatus>{CoreStatus::connecting, CoreStatus::connected}));
+    EXPECT_EQ(statuses, (std::vector<CoreStatus> {CoreStatus::connecting, CoreStatus::connected}));
     EXPECT_NE(runner->process(), nullptr);
     for (const QString& file : CoreController::geoDataFiles())
         EXPECT_TRUE(QFile::exists(QDir(paths.homeDirPath()).filePath(file))) << file.toStdString();
@@ -233,8 +235,9 @@ TEST_F(KernelEndToEnd, LookAlikeServiceIsNotTrusted)
 {
     // Answers the public digest to anyone, but is not the installed service's process.
     test::TinyHttpServer lookAlike([](const auto&) {
-        return test::TinyHttpServer::Answer{200, QByteArray(BuildSettings::kernelDigest().data(),
-                                                            qsizetype(BuildSettings::kernelDigest().size()))};
+        return test::TinyHttpServer::Answer {200,
+            QByteArray(
+                BuildSettings::kernelDigest().data(), qsizetype(BuildSettings::kernelDigest().size()))};
     });
     setServiceState("running");
     build(lookAlike.port());
@@ -255,7 +258,7 @@ TEST_F(KernelEndToEnd, KernelThatCannotStartEndsDisconnected)
     build(unusedPort());
     auto connected = test::startVoid(action->connectCore());
     ASSERT_TRUE(pumpUntil([&] { return connected->done; }));
-    EXPECT_EQ(statuses, (std::vector<CoreStatus>{CoreStatus::connecting, CoreStatus::disconnected}));
+    EXPECT_EQ(statuses, (std::vector<CoreStatus> {CoreStatus::connecting, CoreStatus::disconnected}));
     EXPECT_TRUE(log.contains(LogLevel::error, "Failed to start core process: "));
 }
 

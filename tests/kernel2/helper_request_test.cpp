@@ -1,7 +1,7 @@
 #include "tiny_http_server.h"
 
-#include "common/time/fake_timer_source.h"
 #include "common/http/request.h"
+#include "common/time/fake_timer_source.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <nlohmann/json.hpp>
+#include <ostream>
 
 #include <memory>
 
@@ -22,8 +22,7 @@ using test::TinyHttpServer;
 const std::string kDigest(64, 'a');
 
 // Runs the event loop until the task ends (5 s of real time at most).
-template <typename T>
-std::optional<T> run(QCoro::Task<T> task)
+template <typename T> std::optional<T> run(QCoro::Task<T> task)
 {
     std::optional<T> result;
     auto runner = [&]() -> QCoro::Task<> { result = co_await std::move(task); };
@@ -43,11 +42,12 @@ class HelperRequests : public ::testing::Test {
 protected:
     std::unique_ptr<Request> client(quint16 port, HelperListenerCheck* check = nullptr)
     {
-        return std::make_unique<Request>(timers, Request::HelperService{QStringLiteral("/opt/q/quenzitCore"), kDigest,
-                                                                          check ? check : &trust, port});
+        return std::make_unique<Request>(timers,
+            Request::HelperService {
+                QStringLiteral("/opt/q/quenzitCore"), kDigest, check ? check : &trust, port});
     }
     FakeClock clock;
-    FakeTimerSource timers{clock};
+    FakeTimerSource timers {clock};
     AlwaysTrust trust;
 };
 
@@ -58,14 +58,17 @@ struct ReplyCase {
     QByteArray body;
     bool expected;
 };
-void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReplyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class HelperReplies : public HelperRequests, public ::testing::WithParamInterface<ReplyCase> {};
+class HelperReplies : public HelperRequests, public ::testing::WithParamInterface<ReplyCase> { };
 
 TEST_P(HelperReplies, AreReducedToTrueOrFalse)
 {
     const ReplyCase& c = GetParam();
-    TinyHttpServer server([&](const auto&) { return TinyHttpServer::Answer{c.status, c.body}; });
+    TinyHttpServer server([&](const auto&) { return TinyHttpServer::Answer {c.status, c.body}; });
     auto request = client(server.port());
     std::optional<bool> result;
     const QByteArray route = c.route;
@@ -81,22 +84,22 @@ TEST_P(HelperReplies, AreReducedToTrueOrFalse)
     EXPECT_EQ(server.received[0].path, route);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HelperReplies,
-    ::testing::Values(ReplyCase{"PingExpectedDigest", "/ping", 200, QByteArray::fromStdString(kDigest), true},
-                      ReplyCase{"PingOtherDigest", "/ping", 200, QByteArray(64, 'b'), false},
-                      ReplyCase{"PingDigestWithNewline", "/ping", 200, QByteArray::fromStdString(kDigest + "\n"), false},
-                      ReplyCase{"PingErrorStatus", "/ping", 500, QByteArray::fromStdString(kDigest), false},
-                      ReplyCase{"StartEmpty", "/start", 200, {}, true},
-                      ReplyCase{"StartRefusedWithText", "/start", 200, "digest mismatch", false},
-                      ReplyCase{"StartErrorStatus", "/start", 403, {}, false},
-                      ReplyCase{"StopEmpty", "/stop", 200, {}, true},
-                      ReplyCase{"StopWithText", "/stop", 200, "busy", false}),
+INSTANTIATE_TEST_SUITE_P(Cases, HelperReplies,
+    ::testing::Values(
+        ReplyCase {"PingExpectedDigest", "/ping", 200, QByteArray::fromStdString(kDigest), true},
+        ReplyCase {"PingOtherDigest", "/ping", 200, QByteArray(64, 'b'), false},
+        ReplyCase {"PingDigestWithNewline", "/ping", 200, QByteArray::fromStdString(kDigest + "\n"), false},
+        ReplyCase {"PingErrorStatus", "/ping", 500, QByteArray::fromStdString(kDigest), false},
+        ReplyCase {"StartEmpty", "/start", 200, {}, true},
+        ReplyCase {"StartRefusedWithText", "/start", 200, "digest mismatch", false},
+        ReplyCase {"StartErrorStatus", "/start", 403, {}, false},
+        ReplyCase {"StopEmpty", "/stop", 200, {}, true},
+        ReplyCase {"StopWithText", "/stop", 200, "busy", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HelperRequests, StartCarriesTheKernelPathAndThePipeNameAsJson)
 {
-    TinyHttpServer server([](const auto&) { return TinyHttpServer::Answer{}; });
+    TinyHttpServer server([](const auto&) { return TinyHttpServer::Answer {}; });
     auto request = client(server.port());
     ASSERT_EQ(run(request->startCoreByHelper(QStringLiteral(R"(\\.\pipe\VorlaneCore_17)"))), true);
     ASSERT_EQ(server.received.size(), 1u);
@@ -104,7 +107,7 @@ TEST_F(HelperRequests, StartCarriesTheKernelPathAndThePipeNameAsJson)
     EXPECT_EQ(received.method, "POST");
     EXPECT_EQ(received.contentType, "application/json");
     const auto body = nlohmann::json::parse(received.body.toStdString());
-    EXPECT_EQ(body, (nlohmann::json{{"path", "/opt/q/quenzitCore"}, {"arg", R"(\\.\pipe\VorlaneCore_17)"}}));
+    EXPECT_EQ(body, (nlohmann::json {{"path", "/opt/q/quenzitCore"}, {"arg", R"(\\.\pipe\VorlaneCore_17)"}}));
 }
 
 TEST_F(HelperRequests, RefusedConnectionIsFalse)
@@ -142,7 +145,9 @@ TEST_F(HelperRequests, SilentServiceIsAbandonedAfterTwoSeconds)
 
 TEST_F(HelperRequests, TrustOnlyTheInstalledServiceListening)
 {
-    TinyHttpServer server([](const auto&) { return TinyHttpServer::Answer{200, QByteArray::fromStdString(kDigest)}; });
+    TinyHttpServer server([](const auto&) {
+        return TinyHttpServer::Answer {200, QByteArray::fromStdString(kDigest)};
+    });
     // The test program itself listens here.
     ProcessListenerCheck ours(QCoreApplication::applicationFilePath());
     ProcessListenerCheck installed(QStringLiteral("/opt/q/quenzitHelperService"));

@@ -4,7 +4,8 @@
 
 namespace quenzit::test {
 
-TinyHttpServer::TinyHttpServer(Handler handler) : handler_(std::move(handler))
+TinyHttpServer::TinyHttpServer(Handler handler)
+    : handler_(std::move(handler))
 {
     server_.listen(QHostAddress::LocalHost, 0);
     QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
@@ -43,9 +44,10 @@ void TinyHttpServer::serve(QTcpSocket* socket)
     const std::optional<Answer> answer = handler_(request);
     if (!answer)
         return;
-    QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer->status) + " X\r\nContent-Type: text/plain\r\n"
-                       "Content-Length: " + QByteArray::number(answer->body.size()) + "\r\nConnection: close\r\n\r\n" +
-                       answer->body;
+    QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer->status)
+        + " X\r\nContent-Type: text/plain\r\n"
+          "Content-Length: "
+        + QByteArray::number(answer->body.size()) + "\r\nConnection: close\r\n\r\n" + answer->body;
     socket->write(reply);
     socket->disconnectFromHost();
 }

@@ -31,13 +31,13 @@ protected:
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QUENZIT_SC_STATE"), dir.filePath(QStringLiteral("state")));
         env.insert(QStringLiteral("QUENZIT_SC_LOG"), dir.filePath(QStringLiteral("queries")));
-        query = std::make_unique<ProcessServiceQuery>(qtTimerSource(), QStringLiteral(QUENZIT_TEST_SC_PATH), env);
+        query = std::make_unique<ProcessServiceQuery>(
+            qtTimerSource(), QStringLiteral(QUENZIT_TEST_SC_PATH), env);
         makeWindows();
     }
     void makeWindows()
     {
-        windows = std::make_unique<Windows>(Windows::Collaborators{
-            shell, *query, helper, timers, paths,
+        windows = std::make_unique<Windows>(Windows::Collaborators {shell, *query, helper, timers, paths,
             [this](LogLevel level, const std::string& text) { log.emplace_back(level, text); }});
         system = std::make_unique<System>(windows.get());
     }
@@ -59,8 +59,7 @@ protected:
 
     // Runs the event loop, moving the hand-driven clock to the next timer whenever nothing else
     // is happening, until the task ends.
-    template <typename T>
-    T run(QCoro::Task<T> task)
+    template <typename T> T run(QCoro::Task<T> task)
     {
         std::optional<T> result;
         std::exception_ptr error;
@@ -90,13 +89,13 @@ protected:
 
     QTemporaryDir dir;
     FakeClock clock;
-    FakeTimerSource timers{clock};
+    FakeTimerSource timers {clock};
     Clock::MonotonicTime startedAt = clock.monotonicNow();
     StandInWindowsShell shell;
     ScriptedHelper helper;
-    AppPath paths{AppPath::Folders{QStringLiteral("/h"), QStringLiteral("/t"), QStringLiteral("/d"),
-                                   QStringLiteral("/opt/Quenzit App")},
-                  [] { return std::string("1"); }};
+    AppPath paths {AppPath::Folders {QStringLiteral("/h"), QStringLiteral("/t"), QStringLiteral("/d"),
+                       QStringLiteral("/opt/Quenzit App")},
+        [] { return std::string("1"); }};
     std::unique_ptr<ProcessServiceQuery> query;
     std::unique_ptr<Windows> windows;
     std::unique_ptr<System> system;
@@ -109,9 +108,12 @@ struct StatusCase {
     bool pings;
     WindowsHelperServiceStatus expected;
 };
-void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StatusCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class ServiceStatus : public WindowsHelpers, public ::testing::WithParamInterface<StatusCase> {};
+class ServiceStatus : public WindowsHelpers, public ::testing::WithParamInterface<StatusCase> { };
 
 TEST_P(ServiceStatus, JoinsTheQueryAndTheHealthCheck)
 {
@@ -122,17 +124,17 @@ TEST_P(ServiceStatus, JoinsTheQueryAndTheHealthCheck)
     EXPECT_EQ(run(system->checkIsAdmin()), GetParam().expected == WindowsHelperServiceStatus::running);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ServiceStatus,
-    ::testing::Values(StatusCase{"NotInstalled", "", true, WindowsHelperServiceStatus::none},
-                      StatusCase{"Stopped", "stopped", true, WindowsHelperServiceStatus::presence},
-                      StatusCase{"RunningOtherDigest", "running", false, WindowsHelperServiceStatus::presence},
-                      StatusCase{"RunningHealthy", "running", true, WindowsHelperServiceStatus::running}),
+INSTANTIATE_TEST_SUITE_P(Cases, ServiceStatus,
+    ::testing::Values(StatusCase {"NotInstalled", "", true, WindowsHelperServiceStatus::none},
+        StatusCase {"Stopped", "stopped", true, WindowsHelperServiceStatus::presence},
+        StatusCase {"RunningOtherDigest", "running", false, WindowsHelperServiceStatus::presence},
+        StatusCase {"RunningHealthy", "running", true, WindowsHelperServiceStatus::running}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowsHelpers, ElevatedAppIsAdminWithoutAskingTheServiceManager)
 {
-    query = std::make_unique<ProcessServiceQuery>(qtTimerSource(), dir.filePath(QStringLiteral("no-such-sc")));
+    query
+        = std::make_unique<ProcessServiceQuery>(qtTimerSource(), dir.filePath(QStringLiteral("no-such-sc")));
     makeWindows();
     shell.elevated = true;
     EXPECT_TRUE(run(system->checkIsAdmin()));
@@ -162,16 +164,19 @@ TEST_F(WindowsHelpers, RunningServiceNeedsNoInstallation)
 
 struct InstallCase {
     const char* name;
-    const char* state;          // before the launch; the health check fails until the launch
+    const char* state; // before the launch; the health check fails until the launch
     std::intptr_t launchResult;
-    int runningFromCheck;       // the check after the launch that first sees the service healthy; 0: never
+    int runningFromCheck; // the check after the launch that first sees the service healthy; 0: never
     AuthorizeCode expected;
-    int checks;                 // checks after the launch
-    int waitedMs;               // hand-driven time the installation took
+    int checks; // checks after the launch
+    int waitedMs; // hand-driven time the installation took
 };
-void PrintTo(const InstallCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const InstallCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class Installation : public WindowsHelpers, public ::testing::WithParamInterface<InstallCase> {};
+class Installation : public WindowsHelpers, public ::testing::WithParamInterface<InstallCase> { };
 
 TEST_P(Installation, LaunchesOnceThenChecksUpToFiveTimes)
 {
@@ -198,28 +203,28 @@ TEST_P(Installation, LaunchesOnceThenChecksUpToFiveTimes)
     ASSERT_EQ(shell.launches.size(), 1u);
     EXPECT_EQ(shell.launches[0].first, "cmd.exe");
     const QString helperPath = QStringLiteral("/opt/Quenzit App/quenzitHelperService");
-    const QString expected =
-        QString::fromStdString(!std::string(c.state).empty()
-                                   ? "/c taskkill /F /IM quenzitHelperService.exe & sc delete quenzitHelperService & "
-                                   : "/c ") +
-        QStringLiteral("sc create quenzitHelperService binPath= \"\\\"") + helperPath +
-        QStringLiteral("\\\"\" start= auto && sc start quenzitHelperService");
+    const QString expected
+        = QString::fromStdString(!std::string(c.state).empty()
+                  ? "/c taskkill /F /IM quenzitHelperService.exe & sc delete quenzitHelperService & "
+                  : "/c ")
+        + QStringLiteral("sc create quenzitHelperService binPath= \"\\\"") + helperPath
+        + QStringLiteral("\\\"\" start= auto && sc start quenzitHelperService");
     EXPECT_EQ(shell.launches[0].second.toStdString(), expected.toStdString());
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), (std::pair<LogLevel, std::string>{
-                              LogLevel::warning, "windows runas: cmd.exe " + expected.toStdString() +
-                                                     " resultCode:" + std::to_string(c.launchResult)}));
+    EXPECT_EQ(log.back(),
+        (std::pair<LogLevel, std::string> {LogLevel::warning,
+            "windows runas: cmd.exe " + expected.toStdString()
+                + " resultCode:" + std::to_string(c.launchResult)}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Installation,
-    ::testing::Values(InstallCase{"FirstCheck", "", 42, 1, AuthorizeCode::success, 1, 300},
-                      InstallCase{"StoppedServiceReinstalled", "stopped", 42, 1, AuthorizeCode::success, 1, 300},
-                      InstallCase{"FifthCheck", "", 42, 5, AuthorizeCode::success, 5, 4300},
-                      InstallCase{"NeverHealthy", "stopped", 42, 0, AuthorizeCode::error, 5, 4300},
-                      // Declined prompt: checked all the same, and an error even if the service runs.
-                      InstallCase{"Declined", "", 5, 0, AuthorizeCode::error, 5, 4300},
-                      InstallCase{"DeclinedAtTheBoundary", "running", 32, 1, AuthorizeCode::error, 1, 300}),
+INSTANTIATE_TEST_SUITE_P(Cases, Installation,
+    ::testing::Values(InstallCase {"FirstCheck", "", 42, 1, AuthorizeCode::success, 1, 300},
+        InstallCase {"StoppedServiceReinstalled", "stopped", 42, 1, AuthorizeCode::success, 1, 300},
+        InstallCase {"FifthCheck", "", 42, 5, AuthorizeCode::success, 5, 4300},
+        InstallCase {"NeverHealthy", "stopped", 42, 0, AuthorizeCode::error, 5, 4300},
+        // Declined prompt: checked all the same, and an error even if the service runs.
+        InstallCase {"Declined", "", 5, 0, AuthorizeCode::error, 5, 4300},
+        InstallCase {"DeclinedAtTheBoundary", "running", 32, 1, AuthorizeCode::error, 1, 300}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

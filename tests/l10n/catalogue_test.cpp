@@ -112,7 +112,8 @@ TEST(MessageCatalogue, CellsWhoseTextIsGiven)
         {"ja", "tun", "TUN"},
         {"ja", "createProfile", "Create Profile"},
         {"ru", "excludeSsidsDesc",
-         "When connected to an excluded SSID Wi-Fi, the app running state will be automatically switched."},
+            "When connected to an excluded SSID Wi-Fi, the app running state will be automatically "
+            "switched."},
         {"ru", "ssidsEmpty", "SSIDs is empty"},
         {"zh_CN", "fallback", "Fallback"},
         {"ru", "logcat", "Logcat"},
@@ -137,22 +138,40 @@ TEST(MessageCatalogue, CellsWhoseTextIsGiven)
 }
 
 // Keys formed at run time have no accessor; keys also shown through code named in advance do.
-template <typename T> constexpr bool hasGlobal = requires(const T& t) { t.global(); };
-template <typename T> constexpr bool hasActionStart = requires(const T& t) { t.action_start(); };
-template <typename T> constexpr bool hasZhCN = requires(const T& t) { t.zh_CN(); };
-template <typename T> constexpr bool hasRequestsDesc = requires(const T& t) { t.requestsDesc(); };
-template <typename T> constexpr bool hasRequests = requires(const T& t) { t.requests(); };
-template <typename T> constexpr bool hasRule = requires(const T& t) { t.rule(); };
-static_assert(!hasGlobal<AppLocalizations> && !hasActionStart<AppLocalizations> &&
-              !hasZhCN<AppLocalizations> && !hasRequestsDesc<AppLocalizations>);
+template <typename T> constexpr bool hasGlobal = requires(const T& t)
+{
+    t.global();
+};
+template <typename T> constexpr bool hasActionStart = requires(const T& t)
+{
+    t.action_start();
+};
+template <typename T> constexpr bool hasZhCN = requires(const T& t)
+{
+    t.zh_CN();
+};
+template <typename T> constexpr bool hasRequestsDesc = requires(const T& t)
+{
+    t.requestsDesc();
+};
+template <typename T> constexpr bool hasRequests = requires(const T& t)
+{
+    t.requests();
+};
+template <typename T> constexpr bool hasRule = requires(const T& t)
+{
+    t.rule();
+};
+static_assert(
+    !hasGlobal<
+        AppLocalizations> && !hasActionStart<AppLocalizations> && !hasZhCN<AppLocalizations> && !hasRequestsDesc<AppLocalizations>);
 static_assert(hasRequests<AppLocalizations> && hasRule<AppLocalizations>);
 
 TEST(MessageCatalogue, KeysReachedOnlyByNameAreListedAndCarryAnEnglishDefault)
 {
-    const QStringList nameOnly{"action_mode", "action_proxy", "action_start", "action_tun",
-                               "action_view", "connectionsDesc", "direct", "en", "expand",
-                               "global", "ja", "list", "logsDesc", "min", "requestsDesc",
-                               "resourcesDesc", "ru", "shrink", "tab", "zh_CN"};
+    const QStringList nameOnly {"action_mode", "action_proxy", "action_start", "action_tun", "action_view",
+        "connectionsDesc", "direct", "en", "expand", "global", "ja", "list", "logsDesc", "min",
+        "requestsDesc", "resourcesDesc", "ru", "shrink", "tab", "zh_CN"};
     for (const QString& key : nameOnly) {
         const auto it = AppLocalizations::englishDefaults().constFind(key);
         ASSERT_NE(it, AppLocalizations::englishDefaults().constEnd()) << key.toStdString();
@@ -180,13 +199,14 @@ TEST(MessageCatalogue, UnreadableFilesAreRefusedWithAReason)
     for (const BadCatalogue& bad : cases) {
         QString error;
         EXPECT_FALSE(MessageLookup::fromJson(QByteArray(bad.json), &error).has_value()) << bad.json;
-        EXPECT_TRUE(error.contains(QString::fromUtf8(bad.reason))) << bad.json << " -> " << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(bad.reason)))
+            << bad.json << " -> " << error.toStdString();
     }
     const auto good = MessageLookup::fromJson(
         R"({"@@locale": "xx", "@@note": [1], "a": "A", "b": {"argument": "<{0}>"},
             "c": {"plural": {"one": "one", "other": "{0} many"}}})");
     ASSERT_TRUE(good.has_value());
-    EXPECT_EQ(good->keys(), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(good->keys(), (QStringList {"a", "b", "c"}));
     EXPECT_EQ(good->entry("b")->apply({QStringLiteral("x")}, "xx"), QStringLiteral("<x>"));
 }
 

@@ -20,9 +20,17 @@ struct NameCase {
 TEST(LocaleNames, CanonicalForm)
 {
     const NameCase cases[] = {
-        {"en-us", "en_US"}, {"zh_tw", "zh_TW"},      {"fil-ph", "fil_PH"}, {"zh_Hans_CN", "zh_Hans_CN"},
-        {"pt", "pt"},       {"ZH_CN", "ZH_CN"},      {"C", "en_ISO"},      {"en_US", "en_US"},
-        {"english", "english"}, {"de-1996", "de_1996"}, {"es-419", "es_419"},
+        {"en-us", "en_US"},
+        {"zh_tw", "zh_TW"},
+        {"fil-ph", "fil_PH"},
+        {"zh_Hans_CN", "zh_Hans_CN"},
+        {"pt", "pt"},
+        {"ZH_CN", "ZH_CN"},
+        {"C", "en_ISO"},
+        {"en_US", "en_US"},
+        {"english", "english"},
+        {"de-1996", "de_1996"},
+        {"es-419", "es_419"},
     };
     for (const NameCase& c : cases)
         EXPECT_EQ(canonicalizedLocale(c.input), QString::fromLatin1(c.expected)) << c.input;
@@ -31,8 +39,16 @@ TEST(LocaleNames, CanonicalForm)
 TEST(LocaleNames, ShortForm)
 {
     const NameCase cases[] = {
-        {"zh_TW", "zh"}, {"zh_Hans_CN", "zh"}, {"zh", "zh"},   {"en_US", "en"}, {"EN", "en"},
-        {"invalid", "in"}, {"x", "x"},         {"fil-PH", "fil"}, {"English", "English"}, {"FIL", "fil"},
+        {"zh_TW", "zh"},
+        {"zh_Hans_CN", "zh"},
+        {"zh", "zh"},
+        {"en_US", "en"},
+        {"EN", "en"},
+        {"invalid", "in"},
+        {"x", "x"},
+        {"fil-PH", "fil"},
+        {"English", "English"},
+        {"FIL", "fil"},
     };
     for (const NameCase& c : cases)
         EXPECT_EQ(shortLocale(c.input), QString::fromLatin1(c.expected)) << c.input;
@@ -41,8 +57,16 @@ TEST(LocaleNames, ShortForm)
 TEST(LocaleNames, AliasPairsSwapBothWays)
 {
     const NameCase cases[] = {
-        {"iw", "he"}, {"he", "iw"}, {"fil", "tl"}, {"tl", "fil"}, {"id", "in"},
-        {"in", "id"}, {"no", "nb"}, {"nb", "no"}, {"en", "en"},   {"iw_IL", "iw_IL"},
+        {"iw", "he"},
+        {"he", "iw"},
+        {"fil", "tl"},
+        {"tl", "fil"},
+        {"id", "in"},
+        {"in", "id"},
+        {"no", "nb"},
+        {"nb", "no"},
+        {"en", "en"},
+        {"iw_IL", "iw_IL"},
     };
     for (const NameCase& c : cases)
         EXPECT_EQ(localeAlias(c.input), QString::fromLatin1(c.expected)) << c.input;
@@ -56,13 +80,13 @@ TEST(LocaleNames, VerificationTriesTheFormsInOrder)
         std::optional<QString> expected;
     };
     const Case cases[] = {
-        {"en_US", {"en_US", "en"}, "en_US"},            // the name itself first
-        {"en-us", {"en", "en_US"}, "en_US"},            // canonical before short
-        {"ru_RU", {"ru", "fallback"}, "ru"},            // short form
-        {"iw", {"he"}, "he"},                           // alias
-        {"iw_IL", {"he"}, "he"},                        // alias of the short form
-        {"pt_BR", {"en", "fallback"}, "fallback"},      // last resort
-        {"pt_BR", {"en"}, std::nullopt},                // failure handler answers
+        {"en_US", {"en_US", "en"}, "en_US"}, // the name itself first
+        {"en-us", {"en", "en_US"}, "en_US"}, // canonical before short
+        {"ru_RU", {"ru", "fallback"}, "ru"}, // short form
+        {"iw", {"he"}, "he"}, // alias
+        {"iw_IL", {"he"}, "he"}, // alias of the short form
+        {"pt_BR", {"en", "fallback"}, "fallback"}, // last resort
+        {"pt_BR", {"en"}, std::nullopt}, // failure handler answers
     };
     for (const Case& c : cases) {
         const auto result = verifiedLocale(
@@ -88,7 +112,7 @@ TEST(LocaleValues, NamesAndTags)
         {{"zh", std::nullopt, "CN"}, "zh_CN", "zh_CN"},
         {{"zh", "Hans", "CN"}, "zh_Hans_CN", "zh_CN"},
         {{"zh", "", ""}, "zh", "zh_"},
-        {{"iw", std::nullopt, "IL"}, "he_IL", "iw_IL"},     // deprecated subtags read in current form
+        {{"iw", std::nullopt, "IL"}, "he_IL", "iw_IL"}, // deprecated subtags read in current form
         {{"my", std::nullopt, "BU"}, "my_MM", "my_BU"},
     };
     for (const Case& c : cases) {
@@ -101,22 +125,22 @@ TEST(LocaleValues, StoredSettingParsesIntoParts)
 {
     using L = LocaleValue;
     EXPECT_EQ(localeFromSettingText(std::nullopt), std::nullopt);
-    EXPECT_EQ(localeFromSettingText(QStringLiteral("ja")), (L{"ja", std::nullopt, std::nullopt}));
-    EXPECT_EQ(localeFromSettingText(QStringLiteral("zh_CN")), (L{"zh", std::nullopt, "CN"}));
-    EXPECT_EQ(localeFromSettingText(QStringLiteral("zh_Hans_CN")), (L{"zh", "Hans", "CN"}));
+    EXPECT_EQ(localeFromSettingText(QStringLiteral("ja")), (L {"ja", std::nullopt, std::nullopt}));
+    EXPECT_EQ(localeFromSettingText(QStringLiteral("zh_CN")), (L {"zh", std::nullopt, "CN"}));
+    EXPECT_EQ(localeFromSettingText(QStringLiteral("zh_Hans_CN")), (L {"zh", "Hans", "CN"}));
     EXPECT_EQ(localeFromSettingText(QStringLiteral("a_b_c_d")), std::nullopt);
-    EXPECT_EQ(localeFromSettingText(QString()), (L{"", std::nullopt, std::nullopt}));
-    EXPECT_EQ(localeFromSettingText(QStringLiteral("EN_us")), (L{"EN", std::nullopt, "us"}));
+    EXPECT_EQ(localeFromSettingText(QString()), (L {"", std::nullopt, std::nullopt}));
+    EXPECT_EQ(localeFromSettingText(QStringLiteral("EN_us")), (L {"EN", std::nullopt, "us"}));
 }
 
 TEST(LocaleValues, SystemTagsParse)
 {
     using L = LocaleValue;
-    EXPECT_EQ(localeFromBcp47("en-US"), (L{"en", std::nullopt, "US"}));
-    EXPECT_EQ(localeFromBcp47("zh-Hans-CN"), (L{"zh", "Hans", "CN"}));
-    EXPECT_EQ(localeFromBcp47("ja"), (L{"ja", std::nullopt, std::nullopt}));
-    EXPECT_EQ(localeFromBcp47("es-419"), (L{"es", std::nullopt, "419"}));
-    EXPECT_EQ(localeFromBcp47("de-DE-u-co-phonebk"), (L{"de", std::nullopt, "DE"}));
+    EXPECT_EQ(localeFromBcp47("en-US"), (L {"en", std::nullopt, "US"}));
+    EXPECT_EQ(localeFromBcp47("zh-Hans-CN"), (L {"zh", "Hans", "CN"}));
+    EXPECT_EQ(localeFromBcp47("ja"), (L {"ja", std::nullopt, std::nullopt}));
+    EXPECT_EQ(localeFromBcp47("es-419"), (L {"es", std::nullopt, "419"}));
+    EXPECT_EQ(localeFromBcp47("de-DE-u-co-phonebk"), (L {"de", std::nullopt, "DE"}));
     EXPECT_EQ(localeFromBcp47(""), std::nullopt);
 }
 
@@ -124,15 +148,22 @@ TEST(LocalizationDelegate, SupportsTheFourLanguagesWhateverScriptOrCountry)
 {
     const AppLocalizationDelegate delegate;
     const LocaleValue supported[] = {
-        {"en", std::nullopt, std::nullopt}, {"en", std::nullopt, "GB"}, {"ja", std::nullopt, "JP"},
-        {"ru", std::nullopt, "UA"},         {"zh", std::nullopt, "TW"}, {"zh", "Hans", "CN"},
+        {"en", std::nullopt, std::nullopt},
+        {"en", std::nullopt, "GB"},
+        {"ja", std::nullopt, "JP"},
+        {"ru", std::nullopt, "UA"},
+        {"zh", std::nullopt, "TW"},
+        {"zh", "Hans", "CN"},
         {"zh", std::nullopt, std::nullopt},
     };
     for (const LocaleValue& locale : supported)
         EXPECT_TRUE(delegate.isSupported(locale)) << locale.toName().toStdString();
     const LocaleValue unsupported[] = {
-        {"pt", std::nullopt, "BR"}, {"pt", std::nullopt, std::nullopt}, {"EN", std::nullopt, std::nullopt},
-        {"", std::nullopt, std::nullopt}, {"uk", std::nullopt, "UA"},
+        {"pt", std::nullopt, "BR"},
+        {"pt", std::nullopt, std::nullopt},
+        {"EN", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {"uk", std::nullopt, "UA"},
     };
     for (const LocaleValue& locale : unsupported)
         EXPECT_FALSE(delegate.isSupported(locale)) << locale.toName().toStdString();
@@ -146,23 +177,23 @@ TEST(LocalizationHost, PicksASupportedLocale)
         QList<L> preferred;
         L picked;
     };
-    const L en{"en", std::nullopt, std::nullopt};
-    const L ja{"ja", std::nullopt, std::nullopt};
-    const L ru{"ru", std::nullopt, std::nullopt};
-    const L zhCN{"zh", std::nullopt, "CN"};
+    const L en {"en", std::nullopt, std::nullopt};
+    const L ja {"ja", std::nullopt, std::nullopt};
+    const L ru {"ru", std::nullopt, std::nullopt};
+    const L zhCN {"zh", std::nullopt, "CN"};
     const Case cases[] = {
         {{zhCN}, zhCN},
-        {{L{"zh", std::nullopt, "TW"}}, zhCN},
-        {{L{"zh", "Hans", "CN"}}, zhCN},
-        {{L{"zh", std::nullopt, std::nullopt}}, zhCN},
-        {{L{"en", std::nullopt, "US"}}, en},
-        {{L{"ja", std::nullopt, "JP"}}, ja},
-        {{L{"ru", std::nullopt, "RU"}}, ru},
-        {{L{"pt", std::nullopt, "BR"}}, en},
-        {{L{"pt", std::nullopt, std::nullopt}}, en},
-        {{L{"pt", std::nullopt, "BR"}, L{"ja", std::nullopt, "JP"}}, ja},   // a later language match
-        {{L{"fr", std::nullopt, "CN"}}, zhCN},                              // country alone
-        {{L{"fr", std::nullopt, "CN"}, L{"ru", std::nullopt, std::nullopt}}, ru}, // language beats country
+        {{L {"zh", std::nullopt, "TW"}}, zhCN},
+        {{L {"zh", "Hans", "CN"}}, zhCN},
+        {{L {"zh", std::nullopt, std::nullopt}}, zhCN},
+        {{L {"en", std::nullopt, "US"}}, en},
+        {{L {"ja", std::nullopt, "JP"}}, ja},
+        {{L {"ru", std::nullopt, "RU"}}, ru},
+        {{L {"pt", std::nullopt, "BR"}}, en},
+        {{L {"pt", std::nullopt, std::nullopt}}, en},
+        {{L {"pt", std::nullopt, "BR"}, L {"ja", std::nullopt, "JP"}}, ja}, // a later language match
+        {{L {"fr", std::nullopt, "CN"}}, zhCN}, // country alone
+        {{L {"fr", std::nullopt, "CN"}, L {"ru", std::nullopt, std::nullopt}}, ru}, // language beats country
         {{}, en},
     };
     for (const Case& c : cases)

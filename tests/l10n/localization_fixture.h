@@ -23,13 +23,13 @@ protected:
     void TearDown() override { resetLocalizationState(); }
 
     static LocaleValue locale(const QString& language, std::optional<QString> country = std::nullopt,
-                              std::optional<QString> script = std::nullopt)
+        std::optional<QString> script = std::nullopt)
     {
-        return LocaleValue{language, std::move(script), std::move(country)};
+        return LocaleValue {language, std::move(script), std::move(country)};
     }
 
-    static std::shared_ptr<const AppLocalizations> load(const QString& language,
-                                                        std::optional<QString> country = std::nullopt)
+    static std::shared_ptr<const AppLocalizations> load(
+        const QString& language, std::optional<QString> country = std::nullopt)
     {
         return AppLocalizations::load(locale(language, std::move(country)));
     }

@@ -14,13 +14,13 @@ using testing::LocalizationTest;
 const AppLocalizations messages;
 
 struct StartupRow {
-    std::optional<QString> setting;  // the stored language, or none to follow the system
+    std::optional<QString> setting; // the stored language, or none to follow the system
     LocaleValue system;
     const char* startupName;
-    const char* registeredUnder;     // null when start-up registers nothing
-    const char* startupCancel;       // `cancel` read right after start-up
+    const char* registeredUnder; // null when start-up registers nothing
+    const char* startupCancel; // `cancel` read right after start-up
     LocaleValue picked;
-    const char* shownCancel;         // `cancel` once the host has loaded its pick
+    const char* shownCancel; // `cancel` once the host has loaded its pick
 };
 
 void PrintTo(const StartupRow& row, std::ostream* out)
@@ -28,7 +28,7 @@ void PrintTo(const StartupRow& row, std::ostream* out)
     *out << row.startupName;
 }
 
-class StartupTable : public LocalizationTest, public ::testing::WithParamInterface<StartupRow> {};
+class StartupTable : public LocalizationTest, public ::testing::WithParamInterface<StartupRow> { };
 
 TEST_P(StartupTable, LoadsTheRequestedLocaleThenTheHostPick)
 {
@@ -52,27 +52,28 @@ TEST_P(StartupTable, LoadsTheRequestedLocaleThenTheHostPick)
         << "an unchanged pick is not loaded again";
 }
 
-const LocaleValue kEn{"en", std::nullopt, std::nullopt};
-const LocaleValue kJa{"ja", std::nullopt, std::nullopt};
-const LocaleValue kRu{"ru", std::nullopt, std::nullopt};
-const LocaleValue kZhCN{"zh", std::nullopt, "CN"};
-const LocaleValue kSystemEn{"en", std::nullopt, "US"};
+const LocaleValue kEn {"en", std::nullopt, std::nullopt};
+const LocaleValue kJa {"ja", std::nullopt, std::nullopt};
+const LocaleValue kRu {"ru", std::nullopt, std::nullopt};
+const LocaleValue kZhCN {"zh", std::nullopt, "CN"};
+const LocaleValue kSystemEn {"en", std::nullopt, "US"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, StartupTable,
+INSTANTIATE_TEST_SUITE_P(Rows, StartupTable,
     ::testing::Values(
-        StartupRow{QStringLiteral("zh_CN"), kSystemEn, "zh_CN", "zh_CN", "取消", kZhCN, "取消"},
-        StartupRow{std::nullopt, {"zh", std::nullopt, "TW"}, "zh_TW", nullptr, "Cancel", kZhCN, "取消"},
-        StartupRow{std::nullopt, {"zh", "Hans", "CN"}, "zh_Hans_CN", nullptr, "Cancel", kZhCN, "取消"},
-        StartupRow{std::nullopt, {"zh", std::nullopt, std::nullopt}, "zh", nullptr, "Cancel", kZhCN, "取消"},
-        StartupRow{std::nullopt, {"en", std::nullopt, "US"}, "en_US", "en", "Cancel", kEn, "Cancel"},
-        StartupRow{std::nullopt, {"ja", std::nullopt, "JP"}, "ja_JP", "ja", "キャンセル", kJa, "キャンセル"},
-        StartupRow{std::nullopt, {"ru", std::nullopt, "RU"}, "ru_RU", "ru", "Отмена", kRu, "Отмена"},
-        StartupRow{std::nullopt, {"pt", std::nullopt, "BR"}, "pt_BR", nullptr, "Cancel", kEn, "Cancel"},
-        StartupRow{std::nullopt, {"pt", std::nullopt, std::nullopt}, "pt", nullptr, "Cancel", kEn, "Cancel"},
+        StartupRow {QStringLiteral("zh_CN"), kSystemEn, "zh_CN", "zh_CN", "取消", kZhCN, "取消"},
+        StartupRow {std::nullopt, {"zh", std::nullopt, "TW"}, "zh_TW", nullptr, "Cancel", kZhCN, "取消"},
+        StartupRow {std::nullopt, {"zh", "Hans", "CN"}, "zh_Hans_CN", nullptr, "Cancel", kZhCN, "取消"},
+        StartupRow {std::nullopt, {"zh", std::nullopt, std::nullopt}, "zh", nullptr, "Cancel", kZhCN, "取消"},
+        StartupRow {std::nullopt, {"en", std::nullopt, "US"}, "en_US", "en", "Cancel", kEn, "Cancel"},
+        StartupRow {std::nullopt, {"ja", std::nullopt, "JP"}, "ja_JP", "ja", "キャンセル", kJa, "キャンセル"},
+        StartupRow {std::nullopt, {"ru", std::nullopt, "RU"}, "ru_RU", "ru", "Отмена", kRu, "Отмена"},
+        StartupRow {std::nullopt, {"pt", std::nullopt, "BR"}, "pt_BR", nullptr, "Cancel", kEn, "Cancel"},
+        StartupRow {std::nullopt, {"pt", std::nullopt, std::nullopt}, "pt", nullptr, "Cancel", kEn, "Cancel"},
         // A stored setting wins over the system; one that does not parse falls back to it.
-        StartupRow{QStringLiteral("ja"), {"ru", std::nullopt, "RU"}, "ja", "ja", "キャンセル", kJa, "キャンセル"},
-        StartupRow{QStringLiteral("a_b_c_d"), {"ru", std::nullopt, "RU"}, "ru_RU", "ru", "Отмена", kRu, "Отмена"}),
+        StartupRow {
+            QStringLiteral("ja"), {"ru", std::nullopt, "RU"}, "ja", "ja", "キャンセル", kJa, "キャンセル"},
+        StartupRow {
+            QStringLiteral("a_b_c_d"), {"ru", std::nullopt, "RU"}, "ru_RU", "ru", "Отмена", kRu, "Отмена"}),
     [](const ::testing::TestParamInfo<StartupRow>& info) {
         return std::to_string(info.index) + "_" + info.param.startupName;
     });
@@ -80,11 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LocalizationTest, CurrentNameIsEnUsUntilSetAndEmptyCountryDropsScript)
 {
     EXPECT_EQ(MessageCatalogueService::instance().currentLocaleName(), QStringLiteral("en_US"));
-    AppLocalizations::load(LocaleValue{"zh", "Hant", ""});
+    AppLocalizations::load(LocaleValue {"zh", "Hant", ""});
     EXPECT_EQ(MessageCatalogueService::instance().currentLocaleName(), QStringLiteral("zh"));
-    AppLocalizations::load(LocaleValue{"ja", std::nullopt, std::nullopt});
+    AppLocalizations::load(LocaleValue {"ja", std::nullopt, std::nullopt});
     EXPECT_EQ(MessageCatalogueService::instance().currentLocaleName(), QStringLiteral("ja"));
-    AppLocalizations::load(LocaleValue{"iw", std::nullopt, "il"});
+    AppLocalizations::load(LocaleValue {"iw", std::nullopt, "il"});
     EXPECT_EQ(MessageCatalogueService::instance().currentLocaleName(), QStringLiteral("he_IL"));
 }
 
@@ -116,7 +117,7 @@ TEST_F(LocalizationTest, AMissingKeyGivesTheEnglishTextOfTheAccessor)
 {
     // A catalogue in force that lacks `confirm` but has `cancel`.
     const MessageLookup partial(QStringLiteral("en"),
-                                {{QStringLiteral("cancel"), MessageEntry{MessageEntry::Kind::fixed, "Nope", {}}}});
+        {{QStringLiteral("cancel"), MessageEntry {MessageEntry::Kind::fixed, "Nope", {}}}});
     auto& service = MessageCatalogueService::instance();
     service.ensureRegistry();
     service.addLocale(QStringLiteral("en"), [&](const QString&) { return &partial; });
@@ -167,7 +168,8 @@ TEST_F(LocalizationTest, LookupByName)
     EXPECT_EQ(messages.lookupByName(QStringLiteral("dashboardPage")), QStringLiteral("dashboardPage"));
     load("ru");
     EXPECT_EQ(messages.lookupByName(messages.defaultText()), QStringLiteral("По умолчанию"));
-    EXPECT_EQ(messages.lookupByName(QStringLiteral("Rule")), QStringLiteral("Rule")) << "keys are case-sensitive";
+    EXPECT_EQ(messages.lookupByName(QStringLiteral("Rule")), QStringLiteral("Rule"))
+        << "keys are case-sensitive";
     // A message with an argument looked up by name inserts nothing rather than failing.
     EXPECT_EQ(messages.lookupByName(QStringLiteral("emptyTip")), QStringLiteral(" не может быть пустым"));
     load("pt", QStringLiteral("BR"));
@@ -191,7 +193,8 @@ TEST_F(LocalizationTest, MessagesWithATextArgument)
         {"zh", QStringLiteral("CN"), &AppLocalizations::nullTip, "代理", "暂无代理"},
         {"ja", std::nullopt, &AppLocalizations::existsTip, "SSID", "現在のSSIDは既に存在しています"},
         {"zh", QStringLiteral("CN"), &AppLocalizations::portTip, "端口", "端口 必须在 1024 到 49151 之间"},
-        {"en", std::nullopt, &AppLocalizations::deleteTip, "{0}", "Are you sure you want to delete the current {0}?"},
+        {"en", std::nullopt, &AppLocalizations::deleteTip, "{0}",
+            "Are you sure you want to delete the current {0}?"},
         {"ja", std::nullopt, &AppLocalizations::invalidSubRule, "", " は無効なSUB_RULEです"},
     };
     for (const Row& row : rows) {
@@ -220,7 +223,8 @@ TEST_F(LocalizationTest, GenericLookupsRefuseKeysOfAnotherKind)
     EXPECT_EQ(messages.text(QStringLiteral("confirm")), QStringLiteral("Подтвердить"));
     EXPECT_EQ(messages.text(QStringLiteral("emptyTip")), std::nullopt);
     EXPECT_EQ(messages.text(QStringLiteral("nothing")), std::nullopt);
-    EXPECT_EQ(messages.format(QStringLiteral("urlTip"), QStringLiteral("URL")), QStringLiteral("URL должен быть URL"));
+    EXPECT_EQ(messages.format(QStringLiteral("urlTip"), QStringLiteral("URL")),
+        QStringLiteral("URL должен быть URL"));
     EXPECT_EQ(messages.format(QStringLiteral("confirm"), QStringLiteral("x")), std::nullopt);
     EXPECT_EQ(messages.plural(QStringLiteral("daysAgo"), 3), QStringLiteral("3 дня назад"));
     EXPECT_EQ(messages.plural(QStringLiteral("emptyTip"), 3), std::nullopt);
@@ -234,18 +238,18 @@ namespace {
 
 TEST_F(LocalizationTest, HostFollowsTheSystemListOrTheChosenLanguageAlone)
 {
-    const QList<LocaleValue> system{{"pt", std::nullopt, "BR"}, {"ja", std::nullopt, "JP"}};
+    const QList<LocaleValue> system {{"pt", std::nullopt, "BR"}, {"ja", std::nullopt, "JP"}};
     LocalizationHost host;
     ASSERT_TRUE(host.update(std::nullopt, system));
-    EXPECT_EQ(host.pickedLocale(), (LocaleValue{"ja", std::nullopt, std::nullopt}));
+    EXPECT_EQ(host.pickedLocale(), (LocaleValue {"ja", std::nullopt, std::nullopt}));
     EXPECT_EQ(currentAppLocalizations().confirm(), QStringLiteral("確認"));
 
-    ASSERT_TRUE(host.update(LocaleValue{"ru", std::nullopt, std::nullopt}, system));
+    ASSERT_TRUE(host.update(LocaleValue {"ru", std::nullopt, std::nullopt}, system));
     EXPECT_EQ(currentAppLocalizations().confirm(), QStringLiteral("Подтвердить"));
 
     // A chosen language the application lacks does not fall through to the system list.
-    ASSERT_TRUE(host.update(LocaleValue{"pt", std::nullopt, std::nullopt}, system));
-    EXPECT_EQ(host.pickedLocale(), (LocaleValue{"en", std::nullopt, std::nullopt}));
+    ASSERT_TRUE(host.update(LocaleValue {"pt", std::nullopt, std::nullopt}, system));
+    EXPECT_EQ(host.pickedLocale(), (LocaleValue {"en", std::nullopt, std::nullopt}));
     EXPECT_EQ(currentAppLocalizations().confirm(), QStringLiteral("Confirm"));
 
     ASSERT_TRUE(host.update(std::nullopt, system));

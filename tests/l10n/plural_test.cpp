@@ -20,12 +20,28 @@ TEST(PluralRules, CategoriesOfWholeNumbers)
         PluralCategory expected;
     };
     const Row rows[] = {
-        {"en", 0, C::other},   {"en", 1, C::one},     {"en", 2, C::other},  {"en_US", 1, C::one},
-        {"ru", 1, C::one},     {"ru", 2, C::few},     {"ru", 4, C::few},    {"ru", 5, C::many},
-        {"ru", 11, C::many},   {"ru", 12, C::many},   {"ru", 14, C::many},  {"ru", 21, C::one},
-        {"ru", 22, C::few},    {"ru", 25, C::many},   {"ru", 111, C::many}, {"ru", 0, C::many},
-        {"ru_RU", 101, C::one}, {"ja", 1, C::other},  {"ja_JP", 2, C::other}, {"zh_CN", 1, C::other},
-        {"zh_Hans_CN", 1, C::other}, {"xx", 1, C::other},
+        {"en", 0, C::other},
+        {"en", 1, C::one},
+        {"en", 2, C::other},
+        {"en_US", 1, C::one},
+        {"ru", 1, C::one},
+        {"ru", 2, C::few},
+        {"ru", 4, C::few},
+        {"ru", 5, C::many},
+        {"ru", 11, C::many},
+        {"ru", 12, C::many},
+        {"ru", 14, C::many},
+        {"ru", 21, C::one},
+        {"ru", 22, C::few},
+        {"ru", 25, C::many},
+        {"ru", 111, C::many},
+        {"ru", 0, C::many},
+        {"ru_RU", 101, C::one},
+        {"ja", 1, C::other},
+        {"ja_JP", 2, C::other},
+        {"zh_CN", 1, C::other},
+        {"zh_Hans_CN", 1, C::other},
+        {"xx", 1, C::other},
     };
     for (const Row& row : rows)
         EXPECT_EQ(pluralCategory(row.locale, row.count), row.expected) << row.locale << " " << row.count;
@@ -33,9 +49,10 @@ TEST(PluralRules, CategoriesOfWholeNumbers)
 
 TEST(PluralRules, ChoiceStepsDownToOther)
 {
-    const PluralForms all{"zero", "one", "two", "few", "many", "other"};
-    const PluralForms onlyOther{std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, "other"};
-    const PluralForms withFew{std::nullopt, std::nullopt, std::nullopt, "few", std::nullopt, "other"};
+    const PluralForms all {"zero", "one", "two", "few", "many", "other"};
+    const PluralForms onlyOther {
+        std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, "other"};
+    const PluralForms withFew {std::nullopt, std::nullopt, std::nullopt, "few", std::nullopt, "other"};
     // Explicit forms for exactly 0, 1 and 2 come before the locale's rule.
     EXPECT_EQ(choosePluralForm(0, all, "ja"), QStringLiteral("zero"));
     EXPECT_EQ(choosePluralForm(1, all, "ja"), QStringLiteral("one"));

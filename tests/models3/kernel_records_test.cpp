@@ -181,8 +181,9 @@ TEST(PrintedForms, NameTheRecordAndEveryFieldInOrder)
     group.all = {{"A", "Shadowsocks", std::nullopt}};
     group.hidden = false;
     group.name = "Auto";
-    EXPECT_EQ(toString(group), "Group(type: GroupType.URLTest, all: [Proxy(name: A, type: Shadowsocks, now: null)], "
-                               "now: null, hidden: false, testUrl: null, icon: , name: Auto)");
+    EXPECT_EQ(toString(group),
+        "Group(type: GroupType.URLTest, all: [Proxy(name: A, type: Shadowsocks, now: null)], "
+        "now: null, hidden: false, testUrl: null, icon: , name: Auto)");
 }
 
 TEST(IpInfoParsers, EachShapeReadsItsOwnKeysAndRejectsTheRest)

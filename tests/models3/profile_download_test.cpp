@@ -2,8 +2,8 @@
 #include "models/script_files.h"
 
 #include "await_task.h"
-#include "common/time/fake_clock.h"
 #include "common/http/qt_http_client.h"
+#include "common/time/fake_clock.h"
 #include "local_http_server.h"
 #include "qt_app.h"
 

@@ -88,8 +88,8 @@ TEST(RecordTextTest, NamesEveryFieldInDeclarationOrder)
 {
     ProxyState proxy {true, false, {"localhost", "*.lan"}, 7890};
     EXPECT_EQ(toString(proxy),
-              "ProxyState(isStart: true, systemProxy: false, bassDomain: [localhost, *.lan], "
-              "port: 7890)");
+        "ProxyState(isStart: true, systemProxy: false, bassDomain: [localhost, *.lan], "
+        "port: 7890)");
 
     TrayState tray;
     tray.locale = "ja";
@@ -98,7 +98,7 @@ TEST(RecordTextTest, NamesEveryFieldInDeclarationOrder)
     EXPECT_EQ(text.rfind("TrayState(mode: rule, port: 0, ", 0), 0u) << text;
     EXPECT_NE(text.find("locale: ja, brightness: light, groups: [], selectedMap: {Proxy: HK}, "
                         "showTrayTitle: false)"),
-              std::string::npos)
+        std::string::npos)
         << text;
 
     NetworkDetectionState detection {false, IpInfo {"1.2.3.4", "JP"}};

@@ -22,20 +22,20 @@ class DialogAnswerer {
 public:
     DialogAnswerer(QuickFileDialogService& service, std::optional<QString> answer)
     {
-        QObject::connect(&service, &QuickFileDialogService::dialogOpened, &service,
-                         [this, answer](QObject* dialog) {
-                             opened.push_back(dialog->property("fileMode").toInt());
-                             folders.push_back(dialog->property("currentFolder").toUrl());
-                             proposed.push_back(dialog->property("selectedFile").toUrl());
-                             QTimer::singleShot(0, dialog, [dialog, answer] {
-                                 if (answer) {
-                                     dialog->setProperty("selectedFile", QUrl::fromLocalFile(*answer));
-                                     QMetaObject::invokeMethod(dialog, "accept");
-                                 } else {
-                                     QMetaObject::invokeMethod(dialog, "reject");
-                                 }
-                             });
-                         });
+        QObject::connect(
+            &service, &QuickFileDialogService::dialogOpened, &service, [this, answer](QObject* dialog) {
+                opened.push_back(dialog->property("fileMode").toInt());
+                folders.push_back(dialog->property("currentFolder").toUrl());
+                proposed.push_back(dialog->property("selectedFile").toUrl());
+                QTimer::singleShot(0, dialog, [dialog, answer] {
+                    if (answer) {
+                        dialog->setProperty("selectedFile", QUrl::fromLocalFile(*answer));
+                        QMetaObject::invokeMethod(dialog, "accept");
+                    } else {
+                        QMetaObject::invokeMethod(dialog, "reject");
+                    }
+                });
+            });
     }
 
     std::vector<int> opened;

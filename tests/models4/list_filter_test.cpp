@@ -18,9 +18,9 @@ TEST(LogsFilterTest, KeywordsMatchLevelNamesExactlyAndTheSearchIsUntrimmed)
 {
     LogsState state;
     state.logs = {{LogLevel::info, "Started listener", "2025-01-01 08:00:00"},
-                  {LogLevel::error, "Dial failed", "2025-01-01 08:00:01"},
-                  {LogLevel::warning, "Slow  DNS answer", "2025-01-01 08:00:02"},
-                  {LogLevel::debug, "INFO in Text", "2025-01-01 08:00:03"}};
+        {LogLevel::error, "Dial failed", "2025-01-01 08:00:01"},
+        {LogLevel::warning, "Slow  DNS answer", "2025-01-01 08:00:02"},
+        {LogLevel::debug, "INFO in Text", "2025-01-01 08:00:03"}};
     struct Case {
         const char* name;
         std::vector<std::string> keywords;
@@ -45,7 +45,7 @@ TEST(LogsFilterTest, KeywordsMatchLevelNamesExactlyAndTheSearchIsUntrimmed)
 }
 
 TrackerInfo connection(std::string id, std::string network, std::string host, std::string destination,
-                       std::string process, std::vector<std::string> chains)
+    std::string process, std::vector<std::string> chains)
 {
     TrackerInfo info;
     info.id = std::move(id);

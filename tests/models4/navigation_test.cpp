@@ -55,8 +55,8 @@ TEST(NavigationTest, EveryCallGivesANewButEqualList)
 TEST(NavigationTest, PageSourcesAreNamedAfterTheirLabel)
 {
     EXPECT_EQ(Navigation::pageSource(PageLabel::proxies), "qrc:/qt/qml/Quenzit/qml/pages/ProxiesPage.qml");
-    EXPECT_EQ(Navigation::pageSource(PageLabel::dashboard),
-              "qrc:/qt/qml/Quenzit/qml/pages/DashboardPage.qml");
+    EXPECT_EQ(
+        Navigation::pageSource(PageLabel::dashboard), "qrc:/qt/qml/Quenzit/qml/pages/DashboardPage.qml");
 }
 
 } // namespace

@@ -77,7 +77,7 @@ protected:
     ScriptedDialogs dialogs;
     FixtureQrReader qr;
     Picker picker {dialogs, qr, QStringLiteral("/home/user/Downloads"),
-                   [] { return std::string("Please upload a valid QR code"); }};
+        [] { return std::string("Please upload a valid QR code"); }};
 };
 
 TEST_F(PickerTest, QrCodeWithAUrlYieldsTheUrl)

@@ -1,8 +1,8 @@
-#include "models/navigation.h"
 #include "models/app_bar_state.h"
 #include "models/field.h"
 #include "models/groups_state.h"
 #include "models/more_tools_selector_state.h"
+#include "models/navigation.h"
 #include "models/navigation_items_state.h"
 #include "models/navigation_state.h"
 #include "models/profiles_state.h"
@@ -34,14 +34,13 @@ std::vector<std::string> names(const GroupsState& state)
 TEST(GroupsStateTest, CurrentGroupsFollowTheOutboundMode)
 {
     const std::vector<Group> groups {group("Proxy", {"HK", "JP"}), group("GLOBAL", {"Proxy"}),
-                                     group("Hidden", {"US"}, true), group("Auto", {"SG"}, false)};
+        group("Hidden", {"US"}, true), group("Auto", {"SG"}, false)};
     struct Case {
         Mode mode;
         std::vector<std::string> expected;
     };
-    for (const Case& c : {Case {Mode::direct, {}},
-                          Case {Mode::global, {"Proxy", "GLOBAL", "Hidden", "Auto"}},
-                          Case {Mode::rule, {"Proxy", "Auto"}}}) {
+    for (const Case& c : {Case {Mode::direct, {}}, Case {Mode::global, {"Proxy", "GLOBAL", "Hidden", "Auto"}},
+             Case {Mode::rule, {"Proxy", "Auto"}}}) {
         const GroupsState state = GroupsState::current(groups, c.mode);
         EXPECT_EQ(names(state), c.expected) << enumName(c.mode);
         for (const Group& g : state.value) {
@@ -78,13 +77,13 @@ TEST(NavigationStateTest, CurrentIndexIsTheLastMatchOrZero)
     using M = NavigationItemMode;
     NavigationState state;
     state.navigationItems = {item(PageLabel::home, {M::mobile}), item(PageLabel::plans, {M::mobile}),
-                             item(PageLabel::home, {M::mobile}), item(PageLabel::profile, {M::mobile})};
+        item(PageLabel::home, {M::mobile}), item(PageLabel::profile, {M::mobile})};
     struct Case {
         PageLabel page;
         int index;
     };
-    for (const Case& c : {Case {PageLabel::home, 2}, Case {PageLabel::plans, 1},
-                          Case {PageLabel::profile, 3}, Case {PageLabel::logs, 0}}) {
+    for (const Case& c : {Case {PageLabel::home, 2}, Case {PageLabel::plans, 1}, Case {PageLabel::profile, 3},
+             Case {PageLabel::logs, 0}}) {
         state.pageLabel = c.page;
         EXPECT_EQ(state.currentIndex(), c.index) << enumName(c.page);
     }
@@ -104,8 +103,8 @@ TEST(NavigationStateTest, EntriesFollowTheViewWidth)
     using P = PageLabel;
     EXPECT_EQ(labels(all.forViewWidth(600)), (std::vector {P::dashboard, P::proxies, P::profiles, P::tools}));
     EXPECT_EQ(labels(all.forViewWidth(601)),
-              (std::vector {P::dashboard, P::proxies, P::profiles, P::requests, P::connections, P::logs,
-                            P::tools}));
+        (std::vector {
+            P::dashboard, P::proxies, P::profiles, P::requests, P::connections, P::logs, P::tools}));
 }
 
 TEST(MoreToolsSelectorStateTest, ListsMoreEntriesNotAlreadyOnTheDesktopNavigation)
@@ -120,7 +119,7 @@ TEST(MoreToolsSelectorStateTest, ListsMoreEntriesNotAlreadyOnTheDesktopNavigatio
     };
     EXPECT_EQ(labels(MoreToolsSelectorState::from(items, ViewMode::desktop)), std::vector {P::resources});
     EXPECT_EQ(labels(MoreToolsSelectorState::from(items, ViewMode::mobile)),
-              (std::vector {P::requests, P::connections, P::resources, P::logs}));
+        (std::vector {P::requests, P::connections, P::resources, P::logs}));
 
     using M = NavigationItemMode;
     EXPECT_TRUE(MoreToolsSelectorState::from({item(P::home, {M::mobile, M::desktop})}, ViewMode::mobile)
@@ -133,8 +132,8 @@ TEST(ProfilesStateTest, ColumnsPer280Pixels)
         double width;
         int columns;
     };
-    for (const Case& c : {Case {0, 1}, Case {279, 1}, Case {559.9, 1}, Case {560, 2},
-                          Case {839, 2}, Case {840, 3}, Case {-10, 1}}) {
+    for (const Case& c : {Case {0, 1}, Case {279, 1}, Case {559.9, 1}, Case {560, 2}, Case {839, 2},
+             Case {840, 3}, Case {-10, 1}}) {
         EXPECT_EQ(ProfilesState::columnsFor(c.width), c.columns) << c.width;
     }
 }

@@ -31,10 +31,10 @@ TEST(ValueTupleTest, NestedCollectionsCompareDeeply)
     const Nested first {{"x", {"1", "2"}}, {"y", {}}};
     Nested second {{"y", {}}, {"x", {"2", "1"}}};
     EXPECT_EQ((VM3<Nested, std::optional<std::string>, int> {first, "t", 1}),
-              (VM3<Nested, std::optional<std::string>, int> {second, "t", 1}));
+        (VM3<Nested, std::optional<std::string>, int> {second, "t", 1}));
     second["x"].insert("3");
     EXPECT_NE((VM3<Nested, std::optional<std::string>, int> {first, "t", 1}),
-              (VM3<Nested, std::optional<std::string>, int> {second, "t", 1}));
+        (VM3<Nested, std::optional<std::string>, int> {second, "t", 1}));
 }
 
 TEST(ValueTupleTest, PortsTupleComparesEveryMember)

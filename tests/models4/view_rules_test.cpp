@@ -17,13 +17,16 @@ TEST(BaseNavigatorTest, MobileRouteUpTo600Wide)
         RouteKind route;
     };
     for (const Case& c : {Case {0, RouteKind::mobile}, Case {599.5, RouteKind::mobile},
-                          Case {600, RouteKind::mobile}, Case {600.5, RouteKind::desktop},
-                          Case {601, RouteKind::desktop}, Case {1920, RouteKind::desktop}}) {
+             Case {600, RouteKind::mobile}, Case {600.5, RouteKind::desktop}, Case {601, RouteKind::desktop},
+             Case {1920, RouteKind::desktop}}) {
         EXPECT_EQ(routeKindFor(isMobileViewWidth(c.width)), c.route) << c.width;
     }
 }
 
-constexpr std::uint32_t hid(std::uint32_t usage) { return 0x70000 + usage; }
+constexpr std::uint32_t hid(std::uint32_t usage)
+{
+    return 0x70000 + usage;
+}
 
 TEST(KeyLabelTest, LabelsOfKnownKeysAndUnknownForTheRest)
 {
@@ -32,14 +35,11 @@ TEST(KeyLabelTest, LabelsOfKnownKeysAndUnknownForTheRest)
         std::string_view label;
     };
     const Case cases[] = {
-        {hid(0x04), "A"},         {hid(0x1D), "Z"},       {hid(0x1E), "1"},
-        {hid(0x27), "0"},         {hid(0x3A), "F1"},      {hid(0x45), "F12"},
-        {hid(0x28), "ENTER"},     {hid(0x2C), "SPACE"},   {hid(0x39), "CAPSLOCK"},
-        {hid(0x31), "\\"},        {hid(0x34), "\""},      {hid(0x35), "`"},
-        {hid(0x4B), "PAGEUP"},    {hid(0x4C), "DELETE"},  {hid(0x4F), "→"},
-        {hid(0x52), "↑"},         {hid(0xE0), "CTRL"},    {hid(0xE4), "CTRL"},
-        {hid(0xE1), "SHIFT"},     {hid(0xE5), "SHIFT"},   {hid(0xE3), "WIN"},
-        {hid(0xE7), "WIN"},       {0x12, "FN"},
+        {hid(0x04), "A"}, {hid(0x1D), "Z"}, {hid(0x1E), "1"}, {hid(0x27), "0"}, {hid(0x3A), "F1"},
+        {hid(0x45), "F12"}, {hid(0x28), "ENTER"}, {hid(0x2C), "SPACE"}, {hid(0x39), "CAPSLOCK"},
+        {hid(0x31), "\\"}, {hid(0x34), "\""}, {hid(0x35), "`"}, {hid(0x4B), "PAGEUP"}, {hid(0x4C), "DELETE"},
+        {hid(0x4F), "→"}, {hid(0x52), "↑"}, {hid(0xE0), "CTRL"}, {hid(0xE4), "CTRL"}, {hid(0xE1), "SHIFT"},
+        {hid(0xE5), "SHIFT"}, {hid(0xE3), "WIN"}, {hid(0xE7), "WIN"}, {0x12, "FN"},
         {hid(0x49), "Unknown"}, // Insert
         {hid(0x59), "Unknown"}, // keypad 1
         {hid(0x32), "Unknown"}, // the non-US hash key

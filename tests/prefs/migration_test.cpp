@@ -1,8 +1,8 @@
 #include "await_task.h"
 
-#include "common/time/fake_clock.h"
 #include "common/credentials/memory_credential_store.h"
 #include "common/preferences/memory_preferences_store.h"
+#include "common/time/fake_clock.h"
 #include "core/migrated_data_store.h"
 #include "core/migration.h"
 #include "database/profiles_dao.h"
@@ -50,8 +50,8 @@ protected:
     static std::string configText(const Json& map) { return map.dump(); }
 
     QTemporaryDir home_;
-    AppPath paths_ { AppPath::Folders { home_.path(), home_.path(), home_.path(), home_.path() },
-        [] { return std::string("tmp"); } };
+    AppPath paths_ {AppPath::Folders {home_.path(), home_.path(), home_.path(), home_.path()},
+        [] { return std::string("tmp"); }};
     FakeClock clock_;
     MemoryCredentialStore credentials_;
     MemoryPreferencesStore* store_ = nullptr;
@@ -78,12 +78,12 @@ TEST_F(MigrationTest, CurrentLayoutIsReadWithoutWriting)
     Config stored;
     stored.overrideDns = true;
     stored.currentProfileId = 9007199254740993; // not representable as a double
-    start(Json { { "version", 2 }, { "config", toJson(stored).dump() } });
+    start(Json {{"version", 2}, {"config", toJson(stored).dump()}});
     EXPECT_EQ(migrate(), stored);
     EXPECT_FALSE(received_.has_value());
     EXPECT_EQ(store_->writeCount(), 0);
 
-    start(Json { { "version", 2 } });
+    start(Json {{"version", 2}});
     EXPECT_EQ(migrate(), Config {});
     EXPECT_EQ(store_->writeCount(), 0);
 }
@@ -91,7 +91,7 @@ TEST_F(MigrationTest, CurrentLayoutIsReadWithoutWriting)
 TEST_F(MigrationTest, PasswordInCurrentSettingsTextIsMovedAtOnce)
 {
     const Json map = Json::parse(R"({"davProps": {"uri": "u", "user": "me", "password": "hunter2"}})");
-    start(Json { { "version", 2 }, { "config", map.dump() } });
+    start(Json {{"version", 2}, {"config", map.dump()}});
     const Config config = migrate();
     ASSERT_TRUE(config.davProps.has_value());
     EXPECT_EQ(config.davProps->password, "hunter2");
@@ -102,7 +102,7 @@ TEST_F(MigrationTest, PasswordInCurrentSettingsTextIsMovedAtOnce)
 TEST_F(MigrationTest, UnreadableCurrentSettingsAreDamagedUnlessOfTheOldLayout)
 {
     const Json unreadable = Json::parse(R"({"overrideDns": "yes"})");
-    start(Json { { "version", 2 }, { "config", unreadable.dump() } });
+    start(Json {{"version", 2}, {"config", unreadable.dump()}});
     try {
         migrate();
         FAIL() << "no error";
@@ -114,11 +114,11 @@ TEST_F(MigrationTest, UnreadableCurrentSettingsAreDamagedUnlessOfTheOldLayout)
     Json old = unreadable;
     old["proxiesStyle"] = Json::object();
     old["currentProfileId"] = "p";
-    start(Json { { "version", 2 }, { "config", old.dump() } });
+    start(Json {{"version", 2}, {"config", old.dump()}});
     EXPECT_THROW(migrate(), JsonReadError) << "converted, then still unreadable";
     ASSERT_TRUE(received_.has_value());
     EXPECT_EQ(received_->configMap->at("proxiesStyleProps"), Json::object());
-    EXPECT_EQ(received_->configMap->at("themeProps"), (Json { { "themeMode", "system" } }));
+    EXPECT_EQ(received_->configMap->at("themeProps"), (Json {{"themeMode", "system"}}));
 }
 
 TEST_F(MigrationTest, OlderLayoutsDefaultToTheSystemTheme)
@@ -129,16 +129,16 @@ TEST_F(MigrationTest, OlderLayoutsDefaultToTheSystemTheme)
         Json expectedTheme;
     };
     const std::vector<Case> cases {
-        { 1, R"({"themeProps": {"themeMode": "light", "primaryColor": 1}})",
-            Json { { "themeMode", "system" }, { "primaryColor", 1 } } },
-        { 1, R"({"themeProps": {"themeMode": "dark"}})", Json { { "themeMode", "dark" } } },
-        { 1, R"({"themeProps": {}})", Json { { "themeMode", "system" } } },
-        { 1, R"({})", Json { { "themeMode", "system" } } },
+        {1, R"({"themeProps": {"themeMode": "light", "primaryColor": 1}})",
+            Json {{"themeMode", "system"}, {"primaryColor", 1}}},
+        {1, R"({"themeProps": {"themeMode": "dark"}})", Json {{"themeMode", "dark"}}},
+        {1, R"({"themeProps": {}})", Json {{"themeMode", "system"}}},
+        {1, R"({})", Json {{"themeMode", "system"}}},
         // A layout newer than this build knows is taken as is and stored as current.
-        { 3, R"({"themeProps": {"themeMode": "light"}})", Json { { "themeMode", "light" } } },
+        {3, R"({"themeProps": {"themeMode": "light"}})", Json {{"themeMode", "light"}}},
     };
     for (const Case& c : cases) {
-        start(Json { { "version", c.version }, { "config", c.settings } });
+        start(Json {{"version", c.version}, {"config", c.settings}});
         received_.reset();
         const Config config = migrate();
         ASSERT_TRUE(received_.has_value()) << c.settings;
@@ -154,9 +154,9 @@ TEST(MigrateThemeModeToSystem, LeavesWhatItCannotReadAlone)
     migrateThemeModeToSystem(none);
     EXPECT_EQ(none, std::nullopt);
 
-    std::optional<Json> odd = Json { { "themeProps", "odd" } };
+    std::optional<Json> odd = Json {{"themeProps", "odd"}};
     migrateThemeModeToSystem(odd);
-    EXPECT_EQ(odd, (Json { { "themeProps", "odd" } }));
+    EXPECT_EQ(odd, (Json {{"themeProps", "odd"}}));
 
     std::optional<Json> nullMode = Json::parse(R"({"themeProps": {"themeMode": null}})");
     migrateThemeModeToSystem(nullMode);
@@ -165,21 +165,21 @@ TEST(MigrateThemeModeToSystem, LeavesWhatItCannotReadAlone)
 
 TEST_F(MigrationTest, OldLayoutTakesLegacyOverridesAndDropsThemAfterStoring)
 {
-    const Json legacy = Json { { "mixed-port", 7891 } };
+    const Json legacy = Json {{"mixed-port", 7891}};
     const Json old = Json::parse(R"({"proxiesStyle": {}, "patchClashConfig": {"mixed-port": 1},
         "rules": [{"id": "r", "value": "DOMAIN,a.example,DIRECT"}]})");
-    start(Json { { "config", old.dump() }, { "clash_config", legacy.dump() } });
+    start(Json {{"config", old.dump()}, {"clash_config", legacy.dump()}});
 
     const Config config = migrate();
     EXPECT_EQ(config.patchClashConfig.mixedPort, 7891);
-    EXPECT_EQ(received_->rules, std::vector<Rule> { Rule::parse("DOMAIN,a.example,DIRECT", 500) });
+    EXPECT_EQ(received_->rules, std::vector<Rule> {Rule::parse("DOMAIN,a.example,DIRECT", 500)});
     EXPECT_FALSE(store_->values().contains("clash_config"));
     EXPECT_EQ(store_->values().at("version"), 2);
 }
 
 TEST_F(MigrationTest, FailedMigrationLeavesEverythingForTheNextStart)
 {
-    const Json legacy = Json { { "mixed-port", 7891 } };
+    const Json legacy = Json {{"mixed-port", 7891}};
     const std::string old = R"({"proxiesStyle": {}})";
     const std::string broken = R"({"rules": [{"id": 7, "value": "DOMAIN,a,DIRECT"}]})";
 
@@ -188,8 +188,8 @@ TEST_F(MigrationTest, FailedMigrationLeavesEverythingForTheNextStart)
         std::string settings;
         bool callbackFails;
     };
-    for (const Case& c : { Case { "conversion", broken, false }, Case { "storing", old, true } }) {
-        start(Json { { "config", c.settings }, { "clash_config", legacy.dump() } });
+    for (const Case& c : {Case {"conversion", broken, false}, Case {"storing", old, true}}) {
+        start(Json {{"config", c.settings}, {"clash_config", legacy.dump()}});
         failCallback_ = c.callbackFails;
         EXPECT_ANY_THROW(migrate()) << c.name;
         EXPECT_FALSE(store_->values().contains("version")) << c.name;
@@ -200,7 +200,7 @@ TEST_F(MigrationTest, FailedMigrationLeavesEverythingForTheNextStart)
 
 TEST_F(MigrationTest, ConversionFailureCarriesItsOwnText)
 {
-    start(Json { { "config", R"({"rules": [{"id": 7}]})" } });
+    start(Json {{"config", R"({"rules": [{"id": 7}]})"}});
     try {
         migrate();
         FAIL() << "no error";
@@ -220,15 +220,15 @@ TEST_F(MigrationTest, StartUpStoresRecordsThenSettings)
         bool stored;
     };
     const std::vector<Case> cases {
-        { "database opens", home_.filePath("database.sqlite"), true },
-        { "database cannot open", home_.filePath("missing/dir/database.sqlite"), false },
+        {"database opens", home_.filePath("database.sqlite"), true},
+        {"database cannot open", home_.filePath("missing/dir/database.sqlite"), false},
     };
     for (const Case& c : cases) {
-        start(Json { { "config", old } });
-        db::Database database({ [p = c.databasePath.toStdString()] { return p; }, {} });
+        start(Json {{"config", old}});
+        db::Database database({[p = c.databasePath.toStdString()] { return p; }, {}});
         auto run = [&]() {
-            return awaitTask(migration_->migrationIfNeeded(preferences_->getConfigMap(),
-                storeMigratedData(database, *preferences_)));
+            return awaitTask(migration_->migrationIfNeeded(
+                preferences_->getConfigMap(), storeMigratedData(database, *preferences_)));
         };
         if (c.stored) {
             const Config config = run();

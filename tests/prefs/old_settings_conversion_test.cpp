@@ -1,5 +1,5 @@
-#include "common/time/fake_clock.h"
 #include "common/credentials/memory_credential_store.h"
+#include "common/time/fake_clock.h"
 #include "core/old_settings_conversion.h"
 #include "models/config.h"
 
@@ -21,7 +21,10 @@ protected:
         write(home("profiles/p1.yaml"), "proxies: []\n");
     }
 
-    QString home(const QString& relative = {}) const { return relative.isEmpty() ? dir_.path() : dir_.filePath(relative); }
+    QString home(const QString& relative = {}) const
+    {
+        return relative.isEmpty() ? dir_.path() : dir_.filePath(relative);
+    }
 
     static void write(const QString& path, const QByteArray& bytes)
     {
@@ -38,7 +41,7 @@ protected:
 
     MigrationData convert(Json map)
     {
-        return convertOldSettings(std::move(map), ConversionHomes { home(), home() }, newId_, clock_);
+        return convertOldSettings(std::move(map), ConversionHomes {home(), home()}, newId_, clock_);
     }
 
     QTemporaryDir dir_;
@@ -92,7 +95,7 @@ TEST_F(OldSettingsConversionTest, MovesRecordsOutAndRenamesSections)
     EXPECT_EQ(data.scripts[0].label, "Main");
     EXPECT_EQ(data.scripts[0].lastUpdateTime.toMSecsSinceEpoch(), clock_.epochMilliseconds());
     EXPECT_EQ(read(home("scripts/100.js")), "function main(c) { return c }");
-    EXPECT_EQ(QDir(home("scripts")).entryList(QDir::Files), QStringList { "100.js" });
+    EXPECT_EQ(QDir(home("scripts")).entryList(QDir::Files), QStringList {"100.js"});
 
     const std::vector<Rule> rules {
         Rule::parse("DOMAIN,example.com,DIRECT", 100),
@@ -102,12 +105,12 @@ TEST_F(OldSettingsConversionTest, MovesRecordsOutAndRenamesSections)
     };
     EXPECT_EQ(data.rules, rules);
     const std::vector<ProfileRuleLink> links {
-        { std::nullopt, 100, std::nullopt, std::nullopt },
-        { std::nullopt, 101, std::nullopt, std::nullopt },
-        { 102, 103, RuleScene::added, std::nullopt },
+        {std::nullopt, 100, std::nullopt, std::nullopt},
+        {std::nullopt, 101, std::nullopt, std::nullopt},
+        {102, 103, RuleScene::added, std::nullopt},
         // "later" was not known yet when the first profile was converted: no link for it.
-        { 102, 101, RuleScene::disabled, std::nullopt },
-        { 104, 105, RuleScene::added, std::nullopt },
+        {102, 101, RuleScene::disabled, std::nullopt},
+        {104, 105, RuleScene::added, std::nullopt},
     };
     EXPECT_EQ(data.links, links);
     EXPECT_TRUE(data.proxyGroups.empty());
@@ -131,7 +134,7 @@ TEST_F(OldSettingsConversionTest, MovesRecordsOutAndRenamesSections)
     EXPECT_EQ(config.currentProfileId, 104);
     EXPECT_EQ(config.appSettingProps.restoreStrategy, RestoreStrategy::override);
     EXPECT_TRUE(config.vpnProps.accessControlProps.enable);
-    EXPECT_EQ(config.vpnProps.accessControlProps.acceptList, std::vector<std::string> { "com.example" });
+    EXPECT_EQ(config.vpnProps.accessControlProps.acceptList, std::vector<std::string> {"com.example"});
     ASSERT_TRUE(config.davProps.has_value());
     EXPECT_EQ(config.davProps->uri, "https://dav.example");
     EXPECT_EQ(config.scripts, data.scripts);
@@ -149,7 +152,7 @@ TEST_F(OldSettingsConversionTest, TakesScriptsFromTheirSectionWhenTheListIsEmpty
     ASSERT_EQ(data.scripts.size(), 1u);
     EXPECT_EQ(read(home("scripts/100.js")), "body");
     EXPECT_EQ(data.configMap->at("currentProfileId"), nullptr);
-    EXPECT_EQ(data.configMap->at("appSettingProps"), (Json { { "restoreStrategy", nullptr } }));
+    EXPECT_EQ(data.configMap->at("appSettingProps"), (Json {{"restoreStrategy", nullptr}}));
 }
 
 TEST_F(OldSettingsConversionTest, RejectsEntriesItCannotSkip)
@@ -159,13 +162,13 @@ TEST_F(OldSettingsConversionTest, RejectsEntriesItCannotSkip)
         const char* map;
     };
     const std::vector<Case> cases {
-        { "rule id not text", R"({"rules": [{"id": 5, "value": "DOMAIN,a,DIRECT"}]})" },
-        { "rule text without target", R"({"rules": [{"id": "r", "value": "DOMAIN"}]})" },
-        { "rules not a list", R"({"rules": {"id": "r"}})" },
-        { "added rule id missing", R"({"profiles": [{"id": "p", "autoUpdateDuration": 1,
-            "overwrite": {"standardOverwrite": {"addedRules": [{"value": "DOMAIN,a,DIRECT"}]}}}]})" },
-        { "profile the reader rejects", R"({"profiles": [{"id": "p", "label": 3}]})" },
-        { "access control not a map", R"({"accessControl": true})" },
+        {"rule id not text", R"({"rules": [{"id": 5, "value": "DOMAIN,a,DIRECT"}]})"},
+        {"rule text without target", R"({"rules": [{"id": "r", "value": "DOMAIN"}]})"},
+        {"rules not a list", R"({"rules": {"id": "r"}})"},
+        {"added rule id missing", R"({"profiles": [{"id": "p", "autoUpdateDuration": 1,
+            "overwrite": {"standardOverwrite": {"addedRules": [{"value": "DOMAIN,a,DIRECT"}]}}}]})"},
+        {"profile the reader rejects", R"({"profiles": [{"id": "p", "label": 3}]})"},
+        {"access control not a map", R"({"accessControl": true})"},
     };
     for (const Case& c : cases)
         EXPECT_ANY_THROW(convert(Json::parse(c.map))) << c.name;
@@ -174,7 +177,8 @@ TEST_F(OldSettingsConversionTest, RejectsEntriesItCannotSkip)
 TEST_F(OldSettingsConversionTest, OldIdThatIsNoPlainFileNameCopiesNothing)
 {
     write(home("outside.yaml"), "secret: 1\n");
-    const MigrationData data = convert(Json::parse(R"({"profiles": [{"id": "../outside", "autoUpdateDuration": 1}]})"));
+    const MigrationData data
+        = convert(Json::parse(R"({"profiles": [{"id": "../outside", "autoUpdateDuration": 1}]})"));
     ASSERT_EQ(data.profiles.size(), 1u);
     EXPECT_FALSE(QFileInfo::exists(home("profiles/100.yaml")));
 }

@@ -1,5 +1,5 @@
-#include "common/preferences/json_file_preferences_store.h"
 #include "common/files/atomic_file.h"
+#include "common/preferences/json_file_preferences_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,8 +59,8 @@ TEST_F(JsonFilePreferencesStoreTest, FileIsReadableByItsOwnerOnly)
 {
     auto store = JsonFilePreferencesStore::open(path());
     ASSERT_TRUE(store->setString("auth_token", "secret"));
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
-        | QFileDevice::WriteOther;
+    const QFileDevice::Permissions others
+        = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
     EXPECT_EQ(QFile::permissions(path()) & others, QFileDevice::Permissions());
 }
 #endif
@@ -91,7 +91,7 @@ TEST_F(JsonFilePreferencesStoreTest, EmptyFileOpensAsEmptyStoreAndOtherTypesAreD
     auto store = JsonFilePreferencesStore::open(path());
     ASSERT_TRUE(store->setInt("version", 2));
     const auto reread = Json::parse(readFile(path()).toStdString());
-    EXPECT_EQ(reread, (Json { { "config", "{}" }, { "version", 2 } }));
+    EXPECT_EQ(reread, (Json {{"config", "{}"}, {"version", 2}}));
 }
 
 TEST_F(JsonFilePreferencesStoreTest, FailedWriteKeepsValuesAsTheyWere)

@@ -1,5 +1,5 @@
-#include "common/preferences/json_file_preferences_store.h"
 #include "common/credentials/memory_credential_store.h"
+#include "common/preferences/json_file_preferences_store.h"
 #include "common/preferences/memory_preferences_store.h"
 #include "core/preferences.h"
 
@@ -44,12 +44,12 @@ TEST_F(PreferencesTest, ReadsStoredObjectsAndNothingElse)
         std::optional<Json> expected;
     };
     const std::vector<Case> cases {
-        { "missing", nullptr, std::nullopt },
-        { "object", "{\"mode\":\"rule\"}", Json { { "mode", "rule" } } },
-        { "not JSON", "{\"mode\":", std::nullopt },
-        { "JSON list", "[1,2]", std::nullopt },
-        { "JSON text", "\"x\"", std::nullopt },
-        { "stored as integer", 5, std::nullopt },
+        {"missing", nullptr, std::nullopt},
+        {"object", "{\"mode\":\"rule\"}", Json {{"mode", "rule"}}},
+        {"not JSON", "{\"mode\":", std::nullopt},
+        {"JSON list", "[1,2]", std::nullopt},
+        {"JSON text", "\"x\"", std::nullopt},
+        {"stored as integer", 5, std::nullopt},
     };
     for (const Case& c : cases) {
         Json initial = Json::object();
@@ -88,7 +88,7 @@ TEST_F(PreferencesTest, SavesWholeRecordWithItsPasswordInTheCredentialStore)
 
 TEST_F(PreferencesTest, RefusedPasswordLeavesStoredSettingsAlone)
 {
-    Preferences& preferences = make(Json { { "config", "{\"overrideDns\":false}" } });
+    Preferences& preferences = make(Json {{"config", "{\"overrideDns\":false}"}});
     credentials_.setRefuseWrites(true);
     Config config;
     config.overrideDns = true;
@@ -110,7 +110,7 @@ TEST_F(PreferencesTest, RefusingStoreReportsFailedSave)
 TEST_F(PreferencesTest, ClearingRemovesEveryKeyAndLegacyOverridesAlone)
 {
     Preferences& preferences = make(Json {
-        { "config", "{}" }, { "version", 2 }, { "clash_config", "{}" }, { "auth_token", "t" }, { "auth_data", "d" } });
+        {"config", "{}"}, {"version", 2}, {"clash_config", "{}"}, {"auth_token", "t"}, {"auth_data", "d"}});
     preferences.clearClashConfig();
     EXPECT_FALSE(store_->values().contains("clash_config"));
     EXPECT_TRUE(store_->values().contains("auth_token"));

@@ -29,7 +29,7 @@ TEST(SkerrinLibrary, RegistersWifiSsidAndAnswersThroughItsExport)
 
         Answer permission;
         app.invokeMethod("checkPermission", {}, recordInto(permission));
-        EXPECT_EQ(permission.value, EncodableValue(int32_t{0}));
+        EXPECT_EQ(permission.value, EncodableValue(int32_t {0}));
     }
 
     // The runner's teardown order; the library's channel outlives it and goes at unload.

@@ -56,15 +56,15 @@ protected:
     QzMessenger* plugins = QzMessengerCreate();
     QzRegistrar* registrar = QzRegistrarCreate(plugins, "skerrin");
     WlanTable* table = nullptr;
-    MethodChannel app{QzMessengerPeer(plugins), "wifi_ssid"};
+    MethodChannel app {QzMessengerPeer(plugins), "wifi_ssid"};
 };
 
 struct SsidCase {
     const char* name;
     std::function<void(WlanTable&)> fill;
     Answer::Kind kind;
-    EncodableValue value;        // the success value
-    std::string message;         // the error message
+    EncodableValue value; // the success value
+    std::string message; // the error message
     std::vector<size_t> queried; // interfaces asked, in order
 };
 
@@ -74,62 +74,63 @@ TEST_F(SkerrinTest, GetSsidAnswersFromTheFirstConnectedInterface)
     const std::vector<SsidCase> cases = {
         {"no wireless interface", [](WlanTable&) {}, Answer::Kind::Success, {}, {}, {}},
         {"first disconnected, second connected",
-         [](WlanTable& t) {
-             t.interfaces = {WlanTableInterface::inState(kStateDisconnected, "Old"),
-                             WlanTableInterface::connected("HomeNet")};
-         },
-         Answer::Kind::Success, EncodableValue("HomeNet"), {}, {0, 1}},
+            [](WlanTable& t) {
+                t.interfaces = {WlanTableInterface::inState(kStateDisconnected, "Old"),
+                    WlanTableInterface::connected("HomeNet")};
+            },
+            Answer::Kind::Success, EncodableValue("HomeNet"), {}, {0, 1}},
         {"first connected with an empty SSID decides",
-         [](WlanTable& t) {
-             t.interfaces = {WlanTableInterface::connected(""), WlanTableInterface::connected("Other")};
-         },
-         Answer::Kind::Success, {}, {}, {0}},
+            [](WlanTable& t) {
+                t.interfaces = {WlanTableInterface::connected(""), WlanTableInterface::connected("Other")};
+            },
+            Answer::Kind::Success, {}, {}, {0}},
         {"first connected with an SSID length above 32 decides",
-         [](WlanTable& t) {
-             auto tooLong = WlanTableInterface::connected("abc");
-             tooLong.ssidLength = 33;
-             t.interfaces = {tooLong, WlanTableInterface::connected("Other")};
-         },
-         Answer::Kind::Success, {}, {}, {0}},
+            [](WlanTable& t) {
+                auto tooLong = WlanTableInterface::connected("abc");
+                tooLong.ssidLength = 33;
+                t.interfaces = {tooLong, WlanTableInterface::connected("Other")};
+            },
+            Answer::Kind::Success, {}, {}, {0}},
         {"a query failing with another code is skipped",
-         [](WlanTable& t) {
-             t.interfaces = {WlanTableInterface::failing(kNotFound), WlanTableInterface::connected("Cafe")};
-         },
-         Answer::Kind::Success, EncodableValue("Cafe"), {}, {0, 1}},
+            [](WlanTable& t) {
+                t.interfaces
+                    = {WlanTableInterface::failing(kNotFound), WlanTableInterface::connected("Cafe")};
+            },
+            Answer::Kind::Success, EncodableValue("Cafe"), {}, {0, 1}},
         {"a query without data is skipped",
-         [](WlanTable& t) {
-             auto empty = WlanTableInterface::connected("Ghost");
-             empty.returnsData = false;
-             t.interfaces = {empty, WlanTableInterface::connected("Real")};
-         },
-         Answer::Kind::Success, EncodableValue("Real"), {}, {0, 1}},
+            [](WlanTable& t) {
+                auto empty = WlanTableInterface::connected("Ghost");
+                empty.returnsData = false;
+                t.interfaces = {empty, WlanTableInterface::connected("Real")};
+            },
+            Answer::Kind::Success, EncodableValue("Real"), {}, {0, 1}},
         {"a query denied ends the walk with no SSID",
-         [](WlanTable& t) {
-             t.interfaces = {WlanTableInterface::failing(kWlanAccessDenied), WlanTableInterface::connected("Cafe")};
-         },
-         Answer::Kind::Success, {}, {}, {0}},
-        {"opening denied", [](WlanTable& t) { t.openResult = kWlanAccessDenied; }, Answer::Kind::Success, {}, {}, {}},
-        {"opening fails",
-         [](WlanTable& t) { t.openResult = kServiceNotActive; },
-         Answer::Kind::Error, {}, "Failed to open WLAN handle", {}},
+            [](WlanTable& t) {
+                t.interfaces
+                    = {WlanTableInterface::failing(kWlanAccessDenied), WlanTableInterface::connected("Cafe")};
+            },
+            Answer::Kind::Success, {}, {}, {0}},
+        {"opening denied", [](WlanTable& t) { t.openResult = kWlanAccessDenied; }, Answer::Kind::Success, {},
+            {}, {}},
+        {"opening fails", [](WlanTable& t) { t.openResult = kServiceNotActive; }, Answer::Kind::Error, {},
+            "Failed to open WLAN handle", {}},
         {"listing denied",
-         [](WlanTable& t) {
-             t.enumResult = kWlanAccessDenied;
-             t.interfaces = {WlanTableInterface::connected("Hidden")};
-         },
-         Answer::Kind::Success, {}, {}, {}},
-        {"listing fails",
-         [](WlanTable& t) { t.enumResult = kServiceNotActive; },
-         Answer::Kind::Error, {}, "Failed to enumerate WLAN interfaces", {}},
+            [](WlanTable& t) {
+                t.enumResult = kWlanAccessDenied;
+                t.interfaces = {WlanTableInterface::connected("Hidden")};
+            },
+            Answer::Kind::Success, {}, {}, {}},
+        {"listing fails", [](WlanTable& t) { t.enumResult = kServiceNotActive; }, Answer::Kind::Error, {},
+            "Failed to enumerate WLAN interfaces", {}},
         {"an SSID of 32 bytes comes back whole",
-         [&](WlanTable& t) { t.interfaces = {WlanTableInterface::connected(fullLength)}; },
-         Answer::Kind::Success, EncodableValue(fullLength), {}, {0}},
+            [&](WlanTable& t) { t.interfaces = {WlanTableInterface::connected(fullLength)}; },
+            Answer::Kind::Success, EncodableValue(fullLength), {}, {0}},
         {"a UTF-8 SSID passes unchanged",
-         [](WlanTable& t) { t.interfaces = {WlanTableInterface::connected("咖啡館")}; },
-         Answer::Kind::Success, EncodableValue("咖啡館"), {}, {0}},
+            [](WlanTable& t) { t.interfaces = {WlanTableInterface::connected("咖啡館")}; },
+            Answer::Kind::Success, EncodableValue("咖啡館"), {}, {0}},
         {"an SSID that is not UTF-8 arrives as readable, valid text",
-         [](WlanTable& t) { t.interfaces = {WlanTableInterface::connected("Caf\xE9")}; },
-         Answer::Kind::Success, EncodableValue("Café"), {}, {0}},
+            [](WlanTable& t) { t.interfaces = {WlanTableInterface::connected("Caf\xE9")}; },
+            Answer::Kind::Success, EncodableValue("Café"), {}, {0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +146,7 @@ TEST_F(SkerrinTest, GetSsidAnswersFromTheFirstConnectedInterface)
         } else {
             EXPECT_EQ(answer.code, "WLAN_ERROR");
             EXPECT_EQ(answer.message, c.message);
-            EXPECT_EQ(answer.details, EncodableValue(int32_t{kServiceNotActive}));
+            EXPECT_EQ(answer.details, EncodableValue(int32_t {kServiceNotActive}));
         }
         EXPECT_EQ(table->queried(), c.queried);
         EXPECT_EQ(table->lastClientVersion(), 2u);
@@ -158,8 +159,7 @@ TEST_F(SkerrinTest, GetSsidAnswersFromTheFirstConnectedInterface)
 TEST_F(SkerrinTest, EveryPathReleasesWhatItObtained)
 {
     table->interfaces = {WlanTableInterface::inState(kStateDisconnected),
-                         WlanTableInterface::failing(kNotFound),
-                         WlanTableInterface::connected("Net")};
+        WlanTableInterface::failing(kNotFound), WlanTableInterface::connected("Net")};
     EXPECT_EQ(call("getSsid").value, EncodableValue("Net"));
     EXPECT_EQ(table->handlesOpened(), 1u);
     EXPECT_EQ(table->buffersHandedOut(), 3u); // the list and two connection records
@@ -177,14 +177,14 @@ TEST_F(SkerrinTest, PermissionMethodsAnswerZeroAndOtherNamesAreNotImplemented)
 {
     const std::vector<std::pair<std::string, EncodableValue>> granted = {
         {"checkPermission", {}},
-        {"checkPermission", EncodableMap{{"any", "thing"}}},
-        {"requestPermission", EncodableList{int32_t{1}, "x"}},
+        {"checkPermission", EncodableMap {{"any", "thing"}}},
+        {"requestPermission", EncodableList {int32_t {1}, "x"}},
     };
     for (const auto& [method, arguments] : granted) {
         SCOPED_TRACE(method);
         const Answer answer = call(method, arguments);
         EXPECT_EQ(answer.kind, Answer::Kind::Success);
-        EXPECT_EQ(answer.value, EncodableValue(int32_t{0})); // a 32-bit zero, not a 64-bit one
+        EXPECT_EQ(answer.value, EncodableValue(int32_t {0})); // a 32-bit zero, not a 64-bit one
     }
     for (const std::string method : {"getSSID", "GetSsid", "getSsid ", "", "StartProxy"}) {
         SCOPED_TRACE(method);

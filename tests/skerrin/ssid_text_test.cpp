@@ -28,21 +28,19 @@ std::string latin1Bytes(const std::string& text)
 TEST(SsidText, TellsValidUtf8FromEverythingElse)
 {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"", true},
-        {"Home Wi-Fi", true},
-        {"咖啡館", true},
-        {"\xF0\x9F\x93\xB6 net", true},    // four bytes
-        {"\xF4\x8F\xBF\xBF", true},         // U+10FFFF, the last code point
-        {"\x80", false},                     // a lone continuation byte
-        {"\xC0\xAF", false},                 // overlong two bytes
-        {"\xE0\x80\xAF", false},             // overlong three bytes
-        {"\xF0\x80\x80\xAF", false},         // overlong four bytes
-        {"\xED\xA0\x80", false},             // a surrogate
-        {"\xF4\x90\x80\x80", false},         // beyond U+10FFFF
-        {"\xE2\x82", false},                 // cut short
-        {"ab\xE2\x82" "c", false},           // cut short by the next character
-        {"\xFF", false},
-        {"Caf\xE9", false},                  // ISO-8859-1 text
+        {"", true}, {"Home Wi-Fi", true}, {"咖啡館", true}, {"\xF0\x9F\x93\xB6 net", true}, // four bytes
+        {"\xF4\x8F\xBF\xBF", true}, // U+10FFFF, the last code point
+        {"\x80", false}, // a lone continuation byte
+        {"\xC0\xAF", false}, // overlong two bytes
+        {"\xE0\x80\xAF", false}, // overlong three bytes
+        {"\xF0\x80\x80\xAF", false}, // overlong four bytes
+        {"\xED\xA0\x80", false}, // a surrogate
+        {"\xF4\x90\x80\x80", false}, // beyond U+10FFFF
+        {"\xE2\x82", false}, // cut short
+        {"ab\xE2\x82"
+         "c",
+            false}, // cut short by the next character
+        {"\xFF", false}, {"Caf\xE9", false}, // ISO-8859-1 text
     };
     for (const auto& [bytes, valid] : cases) {
         SCOPED_TRACE(::testing::PrintToString(bytes));

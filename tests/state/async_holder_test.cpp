@@ -23,7 +23,7 @@ public:
         return !previous.sameValue(next);
     }
 };
-const NotifierProvider<Scripts> scriptsProvider{"scriptsProvider", Lifetime::autoDispose};
+const NotifierProvider<Scripts> scriptsProvider {"scriptsProvider", Lifetime::autoDispose};
 
 class AsyncHolderTest : public ::testing::Test {
 protected:
@@ -32,7 +32,7 @@ protected:
 
     StreamController<Labels> controller;
     ManualLoop loop;
-    ProviderContainer container{{}, loop.post()};
+    ProviderContainer container {{}, loop.post()};
 };
 
 TEST_F(AsyncHolderTest, AStreamFedHolderFollowsItsDeliveries)
@@ -55,9 +55,13 @@ TEST_F(AsyncHolderTest, AStreamFedHolderFollowsItsDeliveries)
         {"first delivery, empty", [&] { controller.add({}); }, AsyncValue<Labels>::Kind::data, {}, 1},
         {"a new list", [&] { controller.add({"a"}); }, AsyncValue<Labels>::Kind::data, {"a"}, 2},
         {"an equal list", [&] { controller.add({"a"}); }, AsyncValue<Labels>::Kind::data, {"a"}, 2},
-        {"a failure keeps the list", [&] { controller.addError(failure); }, AsyncValue<Labels>::Kind::error, {"a"}, 2},
-        {"an optimistic change", [&] { container.notifier(scriptsProvider)->setValue({"a", "b"}); },
-         AsyncValue<Labels>::Kind::data, {"a", "b"}, 3},
+        {"a failure keeps the list", [&] { controller.addError(failure); }, AsyncValue<Labels>::Kind::error,
+            {"a"}, 2},
+        {"an optimistic change",
+            [&] {
+                container.notifier(scriptsProvider)->setValue({"a", "b"});
+            },
+            AsyncValue<Labels>::Kind::data, {"a", "b"}, 3},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
@@ -80,7 +84,7 @@ TEST_F(AsyncHolderTest, SettingAValueWhileLoadingGivesDataAtOnce)
     container.notifier(scriptsProvider)->setValue({"x"});
     EXPECT_EQ(container.read(scriptsProvider).kind(), AsyncValue<Labels>::Kind::data);
     controller.add({"x", "y"});
-    EXPECT_EQ(container.read(scriptsProvider).value(), (Labels{"x", "y"}));
+    EXPECT_EQ(container.read(scriptsProvider).value(), (Labels {"x", "y"}));
 }
 
 std::vector<std::unique_ptr<Gate<int>>> gates;
@@ -94,13 +98,13 @@ class Generation : public AutoDisposeNotifierMixin<int> {
 public:
     int build() override { return 0; }
 };
-const NotifierProvider<Generation> generationProvider{"generationProvider", Lifetime::keepAlive};
+const NotifierProvider<Generation> generationProvider {"generationProvider", Lifetime::keepAlive};
 
-const FutureProvider<int> fetchedProvider{"fetchedProvider", Lifetime::autoDispose, [](Ref& ref) {
-                                              const int offset = ref.watch(generationProvider);
-                                              gates.push_back(std::make_unique<Gate<int>>());
-                                              return fetch(*gates.back(), offset);
-                                          }};
+const FutureProvider<int> fetchedProvider {"fetchedProvider", Lifetime::autoDispose, [](Ref& ref) {
+                                               const int offset = ref.watch(generationProvider);
+                                               gates.push_back(std::make_unique<Gate<int>>());
+                                               return fetch(*gates.back(), offset);
+                                           }};
 
 TEST_F(AsyncHolderTest, AOneShotHolderReloadsKeepingItsDataAndIgnoresStaleResults)
 {
@@ -118,7 +122,7 @@ TEST_F(AsyncHolderTest, AOneShotHolderReloadsKeepingItsDataAndIgnoresStaleResult
 
     container.notifier(generationProvider)->setState(2);
     ASSERT_EQ(gates.size(), 3u);
-    gates[1]->open(1);  // the result of a superseded run
+    gates[1]->open(1); // the result of a superseded run
     EXPECT_TRUE(container.read(fetchedProvider).isLoading());
     gates[2]->fail(std::make_exception_ptr(std::runtime_error("timeout")));
     const auto failed = container.read(fetchedProvider);
@@ -129,11 +133,11 @@ TEST_F(AsyncHolderTest, AOneShotHolderReloadsKeepingItsDataAndIgnoresStaleResult
     subscription.close();
     loop.run();
     EXPECT_FALSE(container.exists(fetchedProvider));
-    gates.back()->open(5);  // arrives after disposal: dropped
+    gates.back()->open(5); // arrives after disposal: dropped
     EXPECT_TRUE(container.read(fetchedProvider).isLoading()) << "a new use starts a new run";
     for (auto& gate : gates) {
         if (gate->waiting()) {
-            gate->open(0);  // lets the last run finish so nothing waits past the test
+            gate->open(0); // lets the last run finish so nothing waits past the test
         }
     }
 }
@@ -145,17 +149,17 @@ namespace quenzit::test {
 namespace {
 
 // Tells every change of state, also between data and error.
-const StreamProvider<Labels> rawScriptsProvider{"rawScriptsProvider", Lifetime::autoDispose,
-                                                [](Ref&) { return query->stream(); }};
+const StreamProvider<Labels> rawScriptsProvider {
+    "rawScriptsProvider", Lifetime::autoDispose, [](Ref&) { return query->stream(); }};
 
 // Like a script looked up by id: waits for the list's data, fails with the list's error.
-const AsyncProviderFamily<QString, qint64> labelAtProvider{
+const AsyncProviderFamily<QString, qint64> labelAtProvider {
     "labelAtProvider", Lifetime::autoDispose, [](Ref& ref, const qint64& index) -> AsyncSource<QString> {
         const AsyncValue<Labels> labels = ref.watch(rawScriptsProvider);
         if (labels.isLoading()) {
             return AsyncSource<QString>::pending();
         }
-        const Labels& list = labels.value();  // raises the list's error
+        const Labels& list = labels.value(); // raises the list's error
         return index < static_cast<qint64>(list.size()) ? list[index] : QString();
     }};
 

@@ -20,22 +20,22 @@ class ViewSizeNotifier : public AutoDisposeNotifierMixin<ViewSize> {
 public:
     ViewSize build() override { return {}; }
 };
-const NotifierProvider<ViewSizeNotifier> viewSizeProvider{"viewSizeProvider", Lifetime::keepAlive};
+const NotifierProvider<ViewSizeNotifier> viewSizeProvider {"viewSizeProvider", Lifetime::keepAlive};
 
 int widthRuns = 0;
 int modeRuns = 0;
-const Provider<double> viewWidthProvider{"viewWidthProvider", Lifetime::keepAlive, [](Ref& ref) {
-                                             ++widthRuns;
-                                             return ref.watch(viewSizeProvider).width;
-                                         }};
-const Provider<ViewMode> viewModeProvider{"viewModeProvider", Lifetime::keepAlive, [](Ref& ref) {
-                                              ++modeRuns;
-                                              const double width = ref.watch(viewWidthProvider);
-                                              if (width <= 600) {
-                                                  return ViewMode::mobile;
-                                              }
-                                              return width <= 840 ? ViewMode::laptop : ViewMode::desktop;
+const Provider<double> viewWidthProvider {"viewWidthProvider", Lifetime::keepAlive, [](Ref& ref) {
+                                              ++widthRuns;
+                                              return ref.watch(viewSizeProvider).width;
                                           }};
+const Provider<ViewMode> viewModeProvider {"viewModeProvider", Lifetime::keepAlive, [](Ref& ref) {
+                                               ++modeRuns;
+                                               const double width = ref.watch(viewWidthProvider);
+                                               if (width <= 600) {
+                                                   return ViewMode::mobile;
+                                               }
+                                               return width <= 840 ? ViewMode::laptop : ViewMode::desktop;
+                                           }};
 
 class ContainerTest : public ::testing::Test {
 protected:
@@ -47,7 +47,7 @@ protected:
     void resize(double width) { container.notifier(viewSizeProvider)->setState({width, 500}); }
 
     ManualLoop loop;
-    ProviderContainer container{{}, loop.post()};
+    ProviderContainer container {{}, loop.post()};
 };
 
 TEST_F(ContainerTest, ComputedHoldersRecomputeOnChangeAndNotifyOnlyWhenTheirValueChanged)
@@ -56,12 +56,12 @@ TEST_F(ContainerTest, ComputedHoldersRecomputeOnChangeAndNotifyOnlyWhenTheirValu
     auto subscription = container.listen(viewModeProvider, heard.callback());
     EXPECT_EQ(modeRuns, 1);
 
-    resize(300);  // width changes, mode stays mobile
+    resize(300); // width changes, mode stays mobile
     EXPECT_EQ(widthRuns, 2);
     EXPECT_EQ(modeRuns, 2);
     EXPECT_TRUE(heard.calls.empty());
 
-    container.notifier(viewSizeProvider)->setState({300, 900});  // only the height changes
+    container.notifier(viewSizeProvider)->setState({300, 900}); // only the height changes
     EXPECT_EQ(widthRuns, 3);
     EXPECT_EQ(modeRuns, 2) << "an equal width must not re-run the holders that watch it";
 
@@ -69,8 +69,8 @@ TEST_F(ContainerTest, ComputedHoldersRecomputeOnChangeAndNotifyOnlyWhenTheirValu
         double width;
         ViewMode mode;
     };
-    for (const Step& step : {Step{600, ViewMode::mobile}, Step{600.5, ViewMode::laptop}, Step{840, ViewMode::laptop},
-                             Step{841, ViewMode::desktop}}) {
+    for (const Step& step : {Step {600, ViewMode::mobile}, Step {600.5, ViewMode::laptop},
+             Step {840, ViewMode::laptop}, Step {841, ViewMode::desktop}}) {
         resize(step.width);
         EXPECT_EQ(container.read(viewModeProvider), step.mode) << step.width;
     }
@@ -83,18 +83,18 @@ class Counter : public AutoDisposeNotifierMixin<int> {
 public:
     int build() override { return 1; }
 };
-const NotifierProvider<Counter> counterProvider{"counterProvider", Lifetime::keepAlive};
-const Provider<int> doubledProvider{"doubledProvider", Lifetime::autoDispose,
-                                    [](Ref& ref) { return ref.watch(counterProvider) * 2; }};
-const Provider<int> nextProvider{"nextProvider", Lifetime::autoDispose,
-                                 [](Ref& ref) { return ref.watch(counterProvider) + 1; }};
+const NotifierProvider<Counter> counterProvider {"counterProvider", Lifetime::keepAlive};
+const Provider<int> doubledProvider {
+    "doubledProvider", Lifetime::autoDispose, [](Ref& ref) { return ref.watch(counterProvider) * 2; }};
+const Provider<int> nextProvider {
+    "nextProvider", Lifetime::autoDispose, [](Ref& ref) { return ref.watch(counterProvider) + 1; }};
 std::vector<std::pair<int, int>> sumInputs;
-const Provider<int> sumProvider{"sumProvider", Lifetime::autoDispose, [](Ref& ref) {
-                                    const int doubled = ref.watch(doubledProvider);
-                                    const int next = ref.watch(nextProvider);
-                                    sumInputs.emplace_back(doubled, next);
-                                    return doubled + next;
-                                }};
+const Provider<int> sumProvider {"sumProvider", Lifetime::autoDispose, [](Ref& ref) {
+                                     const int doubled = ref.watch(doubledProvider);
+                                     const int next = ref.watch(nextProvider);
+                                     sumInputs.emplace_back(doubled, next);
+                                     return doubled + next;
+                                 }};
 
 TEST_F(ContainerTest, AHolderWatchingTwoPathsRecomputesOnceWithBothUpToDate)
 {
@@ -135,21 +135,21 @@ class SectionSetting : public AutoDisposeNotifierMixin<Section> {
 public:
     Section build() override { return {}; }
 };
-const NotifierProvider<SectionSetting> sectionProvider{"sectionProvider", Lifetime::keepAlive};
+const NotifierProvider<SectionSetting> sectionProvider {"sectionProvider", Lifetime::keepAlive};
 int portRuns = 0;
-const Provider<QString> portLabelProvider{"portLabelProvider", Lifetime::autoDispose, [](Ref& ref) {
-                                              ++portRuns;
-                                              const int port = ref.watch(select(sectionProvider,
-                                                                                [](const Section& s) { return s.port; }));
-                                              return QStringLiteral("port %1").arg(port);
-                                          }};
+const Provider<QString> portLabelProvider {
+    "portLabelProvider", Lifetime::autoDispose, [](Ref& ref) {
+        ++portRuns;
+        const int port = ref.watch(select(sectionProvider, [](const Section& s) { return s.port; }));
+        return QStringLiteral("port %1").arg(port);
+    }};
 
 TEST_F(ContainerTest, SelectTellsOnlyWhenTheProjectionChanges)
 {
     portRuns = 0;
     Heard<int> heardPort;
-    auto bySelect = container.listen(select(sectionProvider, [](const Section& s) { return s.port; }),
-                                     heardPort.callback());
+    auto bySelect = container.listen(
+        select(sectionProvider, [](const Section& s) { return s.port; }), heardPort.callback());
     Heard<QString> heardLabel;
     auto byWatch = container.listen(portLabelProvider, heardLabel.callback());
     auto section = container.notifier(sectionProvider);
@@ -170,7 +170,7 @@ TEST_F(ContainerTest, SelectTellsOnlyWhenTheProjectionChanges)
     ASSERT_EQ(heardLabel.calls.size(), 1u);
     EXPECT_EQ(heardLabel.calls[0].second, QStringLiteral("port 1080"));
     EXPECT_EQ(container.read(select(sectionProvider, [](const Section& s) { return s.mode; })),
-              QStringLiteral("global"));
+        QStringLiteral("global"));
 }
 
 enum class Tag { proxies, profiles };
@@ -183,16 +183,15 @@ class Query : public FamilyNotifier<QString, Tag> {
 public:
     QString build() override { return {}; }
 };
-const NotifierFamily<Query, Tag> queryProvider{"queryProvider", Lifetime::autoDispose};
+const NotifierFamily<Query, Tag> queryProvider {"queryProvider", Lifetime::autoDispose};
 
 class Item : public FamilyNotifier<QString, std::pair<QString, std::optional<qint64>>> {
 public:
     QString build() override { return key().first; }
 };
-const NotifierFamily<Item, std::pair<QString, std::optional<qint64>>> itemProvider{"itemProvider",
-                                                                                   Lifetime::keepAlive};
-const ProviderFamily<QString, std::optional<qint64>> idTextProvider{
-    "idTextProvider", Lifetime::keepAlive,
+const NotifierFamily<Item, std::pair<QString, std::optional<qint64>>> itemProvider {
+    "itemProvider", Lifetime::keepAlive};
+const ProviderFamily<QString, std::optional<qint64>> idTextProvider {"idTextProvider", Lifetime::keepAlive,
     [](Ref&, const std::optional<qint64>& id) { return id ? QString::number(*id) : QStringLiteral("none"); }};
 
 TEST_F(ContainerTest, EqualFamilyKeysShareOneMember)
@@ -204,7 +203,7 @@ TEST_F(ContainerTest, EqualFamilyKeysShareOneMember)
     EXPECT_TRUE(queryProvider(Tag::proxies) == queryProvider(Tag::proxies));
     EXPECT_FALSE(queryProvider(Tag::proxies) == queryProvider(Tag::profiles));
 
-    const qint64 big = 9007199254740993;  // not exact as a double
+    const qint64 big = 9007199254740993; // not exact as a double
     EXPECT_EQ(container.read(idTextProvider(big)), QStringLiteral("9007199254740993"));
     EXPECT_EQ(container.read(idTextProvider(std::nullopt)), QStringLiteral("none"));
     EXPECT_EQ(container.read(itemProvider({QStringLiteral("a"), 1})), QStringLiteral("a"));
@@ -214,13 +213,13 @@ TEST_F(ContainerTest, EqualFamilyKeysShareOneMember)
         QString expected;
     };
     for (const auto& c : {
-             TextCase{queryProvider(Tag::proxies).toString(), QStringLiteral("queryProvider(Tag.proxies)")},
-             TextCase{queryProvider.toString(), QStringLiteral("queryProvider")},
-             TextCase{idTextProvider(big).toString(), QStringLiteral("idTextProvider(9007199254740993)")},
-             TextCase{idTextProvider(std::nullopt).toString(), QStringLiteral("idTextProvider(null)")},
-             TextCase{itemProvider({QStringLiteral("rules"), std::nullopt}).toString(),
-                      QStringLiteral("itemProvider((rules, null))")},
-             TextCase{counterProvider.toString(), QStringLiteral("counterProvider")},
+             TextCase {queryProvider(Tag::proxies).toString(), QStringLiteral("queryProvider(Tag.proxies)")},
+             TextCase {queryProvider.toString(), QStringLiteral("queryProvider")},
+             TextCase {idTextProvider(big).toString(), QStringLiteral("idTextProvider(9007199254740993)")},
+             TextCase {idTextProvider(std::nullopt).toString(), QStringLiteral("idTextProvider(null)")},
+             TextCase {itemProvider({QStringLiteral("rules"), std::nullopt}).toString(),
+                 QStringLiteral("itemProvider((rules, null))")},
+             TextCase {counterProvider.toString(), QStringLiteral("counterProvider")},
          }) {
         EXPECT_EQ(c.actual, c.expected);
     }
@@ -230,7 +229,7 @@ class CoreStatus : public AutoDisposeNotifierMixin<QString> {
 public:
     QString build() override { return QStringLiteral("disconnected"); }
 };
-const NotifierProvider<CoreStatus> coreStatusProvider{"coreStatusProvider", Lifetime::keepAlive};
+const NotifierProvider<CoreStatus> coreStatusProvider {"coreStatusProvider", Lifetime::keepAlive};
 
 TEST(Seeds, ASeedReplacesBuildAndEachHolderTakesOne)
 {
@@ -239,18 +238,19 @@ TEST(Seeds, ASeedReplacesBuildAndEachHolderTakesOne)
     EXPECT_EQ(unseeded.read(coreStatusProvider), QStringLiteral("disconnected"));
 
     ProviderContainer seeded({coreStatusProvider.overrideWith([] { return QStringLiteral("connecting"); }),
-                              queryProvider(Tag::proxies).overrideWithValue(QStringLiteral("jp"))},
-                             loop.post());
+                                 queryProvider(Tag::proxies).overrideWithValue(QStringLiteral("jp"))},
+        loop.post());
     EXPECT_EQ(seeded.read(coreStatusProvider), QStringLiteral("connecting"));
     EXPECT_EQ(seeded.read(queryProvider(Tag::proxies)), QStringLiteral("jp"));
     EXPECT_EQ(seeded.read(queryProvider(Tag::profiles)), QString());
     seeded.notifier(coreStatusProvider)->setState(QStringLiteral("connected"));
-    EXPECT_EQ(seeded.read(coreStatusProvider), QStringLiteral("connected")) << "operations work on a seeded holder";
+    EXPECT_EQ(seeded.read(coreStatusProvider), QStringLiteral("connected"))
+        << "operations work on a seeded holder";
 
     EXPECT_THROW(ProviderContainer({coreStatusProvider.overrideWithValue(QStringLiteral("a")),
-                                    coreStatusProvider.overrideWithValue(QStringLiteral("b"))},
-                                   loop.post()),
-                 StateError);
+                                       coreStatusProvider.overrideWithValue(QStringLiteral("b"))},
+                     loop.post()),
+        StateError);
 }
 
 struct ProxyGroup {
@@ -262,20 +262,23 @@ class ProxyGroupNotifier : public AutoDisposeNotifierMixin<ProxyGroup> {
 public:
     ProxyGroup build() override { throw StateError("Initialization proxyGroupProvider error"); }
 };
-const NotifierProvider<ProxyGroupNotifier> proxyGroupProvider{"proxyGroupProvider", Lifetime::autoDispose};
+const NotifierProvider<ProxyGroupNotifier> proxyGroupProvider {"proxyGroupProvider", Lifetime::autoDispose};
 
-const Provider<QString> groupTitleProvider{"groupTitleProvider", Lifetime::autoDispose, [](Ref& ref) {
-                                               const ProxyGroup group = ref.watch(proxyGroupProvider);
-                                               return group.id < 0 ? QStringLiteral("New group") : group.name;
-                                           }};
+const Provider<QString> groupTitleProvider {"groupTitleProvider", Lifetime::autoDispose, [](Ref& ref) {
+                                                const ProxyGroup group = ref.watch(proxyGroupProvider);
+                                                return group.id < 0 ? QStringLiteral("New group")
+                                                                    : group.name;
+                                            }};
 
 TEST(Scopes, AHolderPlacedInAScopeSeesTheScopesValues)
 {
     ManualLoop loop;
     ProviderContainer root({}, loop.post());
-    ProviderContainer editSheet(root, {proxyGroupProvider.overrideWithValue(ProxyGroup{4, QStringLiteral("Media")}),
-                                       groupTitleProvider.scoped()});
-    ProviderContainer addSheet(root, {proxyGroupProvider.overrideWithValue(ProxyGroup{}), groupTitleProvider.scoped()});
+    ProviderContainer editSheet(root,
+        {proxyGroupProvider.overrideWithValue(ProxyGroup {4, QStringLiteral("Media")}),
+            groupTitleProvider.scoped()});
+    ProviderContainer addSheet(
+        root, {proxyGroupProvider.overrideWithValue(ProxyGroup {}), groupTitleProvider.scoped()});
     EXPECT_EQ(editSheet.read(groupTitleProvider), QStringLiteral("Media"));
     EXPECT_EQ(addSheet.read(groupTitleProvider), QStringLiteral("New group"));
     EXPECT_THROW(root.read(groupTitleProvider), StateError);
@@ -296,7 +299,7 @@ TEST(Scopes, AScopeSuppliesItsHoldersAndSharesTheRest)
 
     root.notifier(counterProvider)->setState(7);
     {
-        ProviderContainer sheet(root, {proxyGroupProvider.overrideWithValue(ProxyGroup{-1, QString()})});
+        ProviderContainer sheet(root, {proxyGroupProvider.overrideWithValue(ProxyGroup {-1, QString()})});
         Heard<ProxyGroup> heard;
         auto subscription = sheet.listen(proxyGroupProvider, heard.callback());
         sheet.notifier(proxyGroupProvider)->update([](ProxyGroup g) {

@@ -19,14 +19,14 @@ public:
         return QStringLiteral("empty");
     }
 };
-const NotifierProvider<Draft> draftProvider{"draftProvider", Lifetime::autoDispose};
-const Provider<int> draftLengthProvider{"draftLengthProvider", Lifetime::autoDispose,
-                                        [](Ref& ref) { return static_cast<int>(ref.watch(draftProvider).size()); }};
+const NotifierProvider<Draft> draftProvider {"draftProvider", Lifetime::autoDispose};
+const Provider<int> draftLengthProvider {"draftLengthProvider", Lifetime::autoDispose,
+    [](Ref& ref) { return static_cast<int>(ref.watch(draftProvider).size()); }};
 class Editor : public AutoDisposeNotifierMixin<QString> {
 public:
     QString build() override { throw StateError("Initialization RuleProvider error"); }
 };
-const NotifierProvider<Editor> ruleProvider{"ruleProvider", Lifetime::autoDispose};
+const NotifierProvider<Editor> ruleProvider {"ruleProvider", Lifetime::autoDispose};
 
 class HolderBindingTest : public ::testing::Test {
 protected:
@@ -38,8 +38,8 @@ protected:
         registry.add(ruleProvider);
     }
     ManualLoop loop;
-    ProviderContainer container{{}, loop.post()};
-    HolderRegistry registry{container};
+    ProviderContainer container {{}, loop.post()};
+    HolderRegistry registry {container};
 };
 
 TEST_F(HolderBindingTest, ABindingFollowsItsHolderAndSignalsEachChange)
@@ -55,13 +55,12 @@ TEST_F(HolderBindingTest, ABindingFollowsItsHolderAndSignalsEachChange)
     EXPECT_TRUE(draft->write(QStringLiteral("hello world")));
     EXPECT_EQ(draft->value(), QVariant(QStringLiteral("hello world")));
     EXPECT_EQ(length->value(), QVariant(11));
-    EXPECT_TRUE(draft->write(QStringLiteral("HELLO WORLD")));  // same length: no new value
+    EXPECT_TRUE(draft->write(QStringLiteral("HELLO WORLD"))); // same length: no new value
     EXPECT_EQ(changed, 1);
     EXPECT_FALSE(length->write(3)) << "a computed holder is read-only";
 
     EXPECT_EQ(registry.bind(QStringLiteral("noSuchProvider")), nullptr);
-    EXPECT_EQ(registry.names(),
-              (QStringList{"draftLengthProvider", "draftProvider", "ruleProvider"}));
+    EXPECT_EQ(registry.names(), (QStringList {"draftLengthProvider", "draftProvider", "ruleProvider"}));
 }
 
 TEST_F(HolderBindingTest, ABindingKeepsAnAutoDisposeHolderAliveUntilReleased)

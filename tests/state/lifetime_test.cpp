@@ -29,7 +29,7 @@ public:
         }));
     }
 };
-const NotifierFamily<Items, QString> itemsProvider{"itemsProvider", Lifetime::autoDispose};
+const NotifierFamily<Items, QString> itemsProvider {"itemsProvider", Lifetime::autoDispose};
 
 class Loading : public FamilyNotifier<bool, QString> {
 public:
@@ -39,24 +39,24 @@ public:
         return false;
     }
 };
-const NotifierFamily<Loading, QString> loadingProvider{"loadingProvider", Lifetime::keepAlive};
+const NotifierFamily<Loading, QString> loadingProvider {"loadingProvider", Lifetime::keepAlive};
 
 class Number : public AutoDisposeNotifierMixin<int> {
 public:
     int build() override { return 0; }
 };
-const NotifierProvider<Number> numberProvider{"numberProvider", Lifetime::autoDispose};
-const Provider<int> squareProvider{"squareProvider", Lifetime::autoDispose, [](Ref& ref) {
-                                       ref.onDispose([] { ++disposals; });
-                                       const int n = ref.watch(numberProvider);
-                                       return n * n;
-                                   }};
+const NotifierProvider<Number> numberProvider {"numberProvider", Lifetime::autoDispose};
+const Provider<int> squareProvider {"squareProvider", Lifetime::autoDispose, [](Ref& ref) {
+                                        ref.onDispose([] { ++disposals; });
+                                        const int n = ref.watch(numberProvider);
+                                        return n * n;
+                                    }};
 
 class LifetimeTest : public ::testing::Test {
 protected:
     void SetUp() override { disposals = 0; }
     ManualLoop loop;
-    ProviderContainer container{{}, loop.post()};
+    ProviderContainer container {{}, loop.post()};
 };
 
 TEST_F(LifetimeTest, AnAutoDisposeHolderGoesWithItsLastListenerAndStartsAfresh)
@@ -93,11 +93,13 @@ TEST_F(LifetimeTest, AHolderOnlyReadIsDroppedSoonAfterUnlessKeptAlive)
     EXPECT_FALSE(container.exists(numberProvider));
     EXPECT_EQ(container.read(numberProvider), 0);
 
-    auto listening = container.listen(loadingProvider(QStringLiteral("proxies")), [](const bool*, const bool&) {});
+    auto listening
+        = container.listen(loadingProvider(QStringLiteral("proxies")), [](const bool*, const bool&) {});
     listening.close();
     loop.run();
     EXPECT_TRUE(container.exists(loadingProvider(QStringLiteral("proxies"))));
-    EXPECT_TRUE(container.read(loadingProvider(QStringLiteral("proxies")))) << "a kept-alive holder keeps its state";
+    EXPECT_TRUE(container.read(loadingProvider(QStringLiteral("proxies"))))
+        << "a kept-alive holder keeps its state";
     EXPECT_EQ(disposals, 0);
 }
 
@@ -118,12 +120,11 @@ TEST_F(LifetimeTest, AWatchingHolderKeepsItsInputsAndReleasesThemWhenItGoes)
 }
 
 std::vector<int> seenByWatcher;
-const Provider<int> echoProvider{"echoProvider", Lifetime::autoDispose, [](Ref& ref) {
-                                     ref.listen(numberProvider, [](const int*, const int& next) {
-                                         seenByWatcher.push_back(next);
-                                     });
-                                     return 0;
-                                 }};
+const Provider<int> echoProvider {
+    "echoProvider", Lifetime::autoDispose, [](Ref& ref) {
+        ref.listen(numberProvider, [](const int*, const int& next) { seenByWatcher.push_back(next); });
+        return 0;
+    }};
 
 TEST_F(LifetimeTest, AListenFromAHolderEndsWithThatHolder)
 {
@@ -135,14 +136,14 @@ TEST_F(LifetimeTest, AListenFromAHolderEndsWithThatHolder)
     EXPECT_FALSE(container.exists(echoProvider));
     EXPECT_FALSE(container.exists(numberProvider)) << "the ended listen no longer keeps its holder";
     container.notifier(numberProvider)->setState(2);
-    EXPECT_EQ(seenByWatcher, std::vector<int>{1});
+    EXPECT_EQ(seenByWatcher, std::vector<int> {1});
 }
 
 class RealTunEnable : public AutoDisposeNotifierMixin<bool> {
 public:
     bool build() override { return true; }
 };
-const NotifierProvider<RealTunEnable> realTunEnableProvider{"realTunEnableProvider", Lifetime::autoDispose};
+const NotifierProvider<RealTunEnable> realTunEnableProvider {"realTunEnableProvider", Lifetime::autoDispose};
 
 TEST(SeededLifetime, ADisposedSeededHolderRestartsFromItsSeed)
 {
@@ -158,7 +159,7 @@ TEST(ContainerEnd, DisposesEveryHolderAndLeavesSubscriptionsHarmless)
 {
     disposals = 0;
     ManualLoop loop;
-    auto container = std::make_unique<ProviderContainer>(std::vector<Override>{}, loop.post());
+    auto container = std::make_unique<ProviderContainer>(std::vector<Override> {}, loop.post());
     auto subscription = container->listen(squareProvider, [](const int*, const int&) {});
     container->read(loadingProvider(QStringLiteral("profiles")));
     auto notifier = container->notifier(numberProvider);
@@ -167,7 +168,7 @@ TEST(ContainerEnd, DisposesEveryHolderAndLeavesSubscriptionsHarmless)
     EXPECT_FALSE(notifier->mounted());
     EXPECT_FALSE(subscription.active());
     subscription.close();
-    notifier->setState(5);  // a late store on a gone holder goes nowhere
+    notifier->setState(5); // a late store on a gone holder goes nowhere
     loop.run();
 }
 

@@ -13,30 +13,32 @@ class Counter : public AutoDisposeNotifierMixin<int> {
 public:
     int build() override { return 1; }
 };
-const NotifierProvider<Counter> counterProvider{"counterProvider", Lifetime::keepAlive};
-const Provider<int> doubledProvider{"doubledProvider", Lifetime::autoDispose,
-                                    [](Ref& ref) { return ref.watch(counterProvider) * 2; }};
+const NotifierProvider<Counter> counterProvider {"counterProvider", Lifetime::keepAlive};
+const Provider<int> doubledProvider {
+    "doubledProvider", Lifetime::autoDispose, [](Ref& ref) { return ref.watch(counterProvider) * 2; }};
 
 class Disposals : public AutoDisposeNotifierMixin<int> {
 public:
     int build() override { return 0; }
 };
-const NotifierProvider<Disposals> draftDisposalsProvider{"draftDisposalsProvider", Lifetime::keepAlive};
+const NotifierProvider<Disposals> draftDisposalsProvider {"draftDisposalsProvider", Lifetime::keepAlive};
 
 class Draft : public AutoDisposeNotifierMixin<QString> {
 public:
     QString build() override
     {
         ProviderContainer* container = &ref().container();
-        ref().onDispose([container] { container->notifier(draftDisposalsProvider)->update([](int n) { return n + 1; }); });
+        ref().onDispose([container] {
+            container->notifier(draftDisposalsProvider)->update([](int n) { return n + 1; });
+        });
         return {};
     }
 };
-const NotifierProvider<Draft> draftProvider{"draftProvider", Lifetime::autoDispose};
+const NotifierProvider<Draft> draftProvider {"draftProvider", Lifetime::autoDispose};
 
 struct Fixture {
     ProviderContainer container;
-    HolderRegistry registry{container};
+    HolderRegistry registry {container};
     Fixture()
     {
         registry.addWritable(counterProvider);

@@ -39,8 +39,7 @@ struct Section {
 };
 
 // Records every (previous, next) a listener hears.
-template <class T>
-struct Heard {
+template <class T> struct Heard {
     std::vector<std::pair<std::optional<T>, T>> calls;
     auto callback()
     {
@@ -51,8 +50,7 @@ struct Heard {
 };
 
 // A result the test hands over by hand to a waiting coroutine.
-template <class T>
-class Gate {
+template <class T> class Gate {
 public:
     auto wait()
     {
@@ -68,7 +66,7 @@ public:
                 return *gate->m_value;
             }
         };
-        return Awaiter{this};
+        return Awaiter {this};
     }
     bool waiting() const { return static_cast<bool>(m_waiter); }
     void open(T value)

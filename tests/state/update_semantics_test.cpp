@@ -18,20 +18,20 @@ class SectionSetting : public AutoDisposeNotifierMixin<Section> {
 public:
     Section build() override { return {}; }
 };
-const NotifierProvider<SectionSetting> sectionSettingProvider{"sectionSettingProvider", Lifetime::keepAlive};
+const NotifierProvider<SectionSetting> sectionSettingProvider {"sectionSettingProvider", Lifetime::keepAlive};
 
 using Names = Shared<std::vector<QString>>;
 class NameList : public AutoDisposeNotifierMixin<Names> {
 public:
     Names build() override { return Names({QStringLiteral("home"), QStringLiteral("office")}); }
 };
-const NotifierProvider<NameList> nameListProvider{"nameListProvider", Lifetime::keepAlive};
+const NotifierProvider<NameList> nameListProvider {"nameListProvider", Lifetime::keepAlive};
 
 class Flag : public AutoDisposeNotifierMixin<bool> {
 public:
     bool build() override { return false; }
 };
-const NotifierProvider<Flag> flagProvider{"flagProvider", Lifetime::keepAlive};
+const NotifierProvider<Flag> flagProvider {"flagProvider", Lifetime::keepAlive};
 
 // Equal by value only; stamp tells whether a stored value was replaced.
 struct Stamped {
@@ -43,7 +43,7 @@ class StampedSetting : public AutoDisposeNotifierMixin<Stamped> {
 public:
     Stamped build() override { return {1, 1}; }
 };
-const NotifierProvider<StampedSetting> stampedProvider{"stampedProvider", Lifetime::keepAlive};
+const NotifierProvider<StampedSetting> stampedProvider {"stampedProvider", Lifetime::keepAlive};
 
 TEST(UpdateSemantics, RecordChangesNotifyOnlyWhenUnequal)
 {
@@ -54,19 +54,25 @@ TEST(UpdateSemantics, RecordChangesNotifyOnlyWhenUnequal)
         Section expected;
     };
     const std::vector<Case> cases = {
-        {"store an equal record", [](SectionSetting& n) { n.setState(Section{}); }, 0, Section{}},
+        {"store an equal record", [](SectionSetting& n) { n.setState(Section {}); }, 0, Section {}},
         {"update rebuilding the same record",
-         [](SectionSetting& n) { n.update([](Section s) { return Section{s.port, s.mode}; }); }, 0, Section{}},
+            [](SectionSetting& n) { n.update([](Section s) {
+                                        return Section {s.port, s.mode};
+                                    }); }, 0,
+            Section {}},
         {"update changing one field",
-         [](SectionSetting& n) {
-             n.update([](Section s) {
-                 s.port = 7891;
-                 return s;
-             });
-         },
-         1, Section{7891, QStringLiteral("rule")}},
-        {"store a different record", [](SectionSetting& n) { n.setState(Section{1, QStringLiteral("global")}); }, 1,
-         Section{1, QStringLiteral("global")}},
+            [](SectionSetting& n) {
+                n.update([](Section s) {
+                    s.port = 7891;
+                    return s;
+                });
+            },
+            1, Section {7891, QStringLiteral("rule")}},
+        {"store a different record",
+            [](SectionSetting& n) {
+                n.setState(Section {1, QStringLiteral("global")});
+            },
+            1, Section {1, QStringLiteral("global")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -85,9 +91,9 @@ TEST(UpdateSemantics, UpdateWithEqualResultStoresNothing)
     ManualLoop loop;
     ProviderContainer container({}, loop.post());
     auto notifier = container.notifier(stampedProvider);
-    notifier->update([](Stamped s) { return Stamped{s.value, 2}; });
+    notifier->update([](Stamped s) { return Stamped {s.value, 2}; });
     EXPECT_EQ(notifier->state().stamp, 1) << "an equal result must not replace the state";
-    notifier->setState(Stamped{1, 3});
+    notifier->setState(Stamped {1, 3});
     EXPECT_EQ(notifier->state().stamp, 3) << "a plain store always stores";
 }
 
@@ -107,7 +113,8 @@ TEST(UpdateSemantics, CollectionsCompareByIdentity)
     ASSERT_EQ(heard.calls.size(), 1u) << "a new collection with equal elements is a change";
     EXPECT_TRUE(heard.calls[0].first->isSameAs(before));
 
-    notifier->update([](const Names& names) { return names.with([](auto& list) { list.push_back("cafe"); }); });
+    notifier->update(
+        [](const Names& names) { return names.with([](auto& list) { list.push_back("cafe"); }); });
     ASSERT_EQ(heard.calls.size(), 2u);
     EXPECT_EQ(notifier->state()->size(), 3u);
     EXPECT_EQ(before->size(), 2u) << "the stored collection is never changed in place";

@@ -11,8 +11,7 @@ namespace quenzit::testing {
 
 // Runs the event loop until `task` finishes and returns its value or rethrows its error.
 // (QCoro::waitFor never returns when the task throws.)
-template <class T>
-T awaitTask(QCoro::Task<T>&& task)
+template <class T> T awaitTask(QCoro::Task<T>&& task)
 {
     QEventLoop loop;
     bool done = false;

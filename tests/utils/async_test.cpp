@@ -1,8 +1,8 @@
 #include "common/time/completer.h"
 #include "common/time/fake_timer_source.h"
 #include "common/time/retry.h"
-#include "common/utils.h"
 #include "common/time/with_timeout.h"
+#include "common/utils.h"
 #include "task_probe.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +17,16 @@ namespace {
 
 struct Async : ::testing::Test {
     quenzit::FakeClock clock;
-    quenzit::FakeTimerSource timers{clock};
+    quenzit::FakeTimerSource timers {clock};
     quenzit::Clock::MonotonicTime start = clock.monotonicNow();
     std::vector<milliseconds> runs;
 
-    milliseconds now() const { return std::chrono::duration_cast<milliseconds>(clock.monotonicNow() - start); }
+    milliseconds now() const
+    {
+        return std::chrono::duration_cast<milliseconds>(clock.monotonicNow() - start);
+    }
 
-    template <typename T>
-    QCoro::Task<> observe(QCoro::Task<T> task, TaskProbe<T>& probe)
+    template <typename T> QCoro::Task<> observe(QCoro::Task<T> task, TaskProbe<T>& probe)
     {
         return watch(std::move(task), probe, clock, start);
     }
@@ -56,7 +58,7 @@ TEST_F(Async, RetryRunsAgainWhileAskedThenGivesTheLastResult)
     };
     const std::vector<Case> cases = {
         {3, 99, 3, {0ms, 210ms, 420ms}}, // always asks again: exactly maxAttempts runs
-        {3, 2, 2, {0ms, 210ms}},         // accepted on the second try
+        {3, 2, 2, {0ms, 210ms}}, // accepted on the second try
         {1, 99, 1, {0ms}},
         {5, 1, 1, {0ms}},
     };
@@ -68,7 +70,7 @@ TEST_F(Async, RetryRunsAgainWhileAskedThenGivesTheLastResult)
         auto observing = observe(quenzit::retry(
                                      timers, [&](int result) { return result < c.acceptFrom; },
                                      [&] { return answerLater(++attempt, 10ms); }, c.maxAttempts, 200ms),
-                                 probe);
+            probe);
         timers.advance(10s);
         EXPECT_EQ(probe.value, c.result) << c.maxAttempts << "/" << c.acceptFrom;
         EXPECT_EQ(runs, c.runs) << c.maxAttempts << "/" << c.acceptFrom;
@@ -80,15 +82,22 @@ TEST_F(Async, RetryStopsAtTheFirstErrorAndRefusesZeroAttempts)
 {
     int calls = 0;
     TaskProbe<int> failed;
-    auto a = observe(quenzit::retry(timers, [](int) { return true; }, [&] { ++calls; return failNow(); }), failed);
+    auto a = observe(quenzit::retry(
+                         timers, [](int) { return true; },
+                         [&] {
+                             ++calls;
+                             return failNow();
+                         }),
+        failed);
     TaskProbe<int> throwingTest;
     auto b = observe(quenzit::retry(
                          timers, [](int) -> bool { throw std::runtime_error("bad result"); },
                          [&] { return answerLater(1, 0ms); }),
-                     throwingTest);
+        throwingTest);
     TaskProbe<int> none;
-    auto c = observe(quenzit::retry(timers, [](int) { return true; }, [&] { return answerLater(1, 0ms); }, 0),
-                     none);
+    auto c = observe(quenzit::retry(
+                         timers, [](int) { return true; }, [&] { return answerLater(1, 0ms); }, 0),
+        none);
     timers.advance(5s);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(failed.error, "kernel gone");
@@ -104,15 +113,17 @@ TEST_F(Async, WithTimeoutGivesTheHandlerResultAtTheLimitAndCleansUp300msLater)
         int value;
         milliseconds finishedAt;
     };
-    for (const auto& c : {Case{std::nullopt, -1, 1000ms}, Case{200ms, 7, 200ms}, Case{1500ms, -1, 1000ms}}) {
+    for (const auto& c :
+        {Case {std::nullopt, -1, 1000ms}, Case {200ms, 7, 200ms}, Case {1500ms, -1, 1000ms}}) {
         start = clock.monotonicNow();
         quenzit::Completer<int> never;
         std::optional<milliseconds> cleanedAt;
         TaskProbe<int> probe;
         auto operation = c.operationTakes ? answerLater(7, *c.operationTakes) : never.future();
-        auto observing = observe(quenzit::withTimeout(timers, std::move(operation), 1s, [] { return -1; },
-                                                      [&] { cleanedAt = now(); }),
-                                 probe);
+        auto observing
+            = observe(quenzit::withTimeout(
+                          timers, std::move(operation), 1s, [] { return -1; }, [&] { cleanedAt = now(); }),
+                probe);
         timers.advance(999ms);
         EXPECT_EQ(probe.finished(), c.finishedAt < 999ms);
         timers.advance(5s);
@@ -130,8 +141,9 @@ TEST_F(Async, WithTimeoutPassesErrorsThroughAndAwaitsAnAsynchronousHandler)
     auto a = observe(quenzit::withTimeout(timers, failNow(), 1s, [] { return -1; }), failed);
     TaskProbe<int> slowHandler;
     quenzit::Completer<int> never;
-    auto b = observe(quenzit::withTimeout(timers, never.future(), 1s, [this] { return answerLater(-2, 50ms); }),
-                     slowHandler);
+    auto b
+        = observe(quenzit::withTimeout(timers, never.future(), 1s, [this] { return answerLater(-2, 50ms); }),
+            slowHandler);
     timers.advance(5s);
     EXPECT_EQ(failed.error, "kernel gone");
     EXPECT_EQ(failed.finishedAt, 0ms);

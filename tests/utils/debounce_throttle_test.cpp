@@ -17,7 +17,7 @@ enum class OtherTag { save };
 
 struct Timed : ::testing::Test {
     quenzit::FakeClock clock;
-    quenzit::FakeTimerSource timers{clock};
+    quenzit::FakeTimerSource timers {clock};
     quenzit::Clock::MonotonicTime start = clock.monotonicNow();
     std::vector<std::string> ran;
 
@@ -25,7 +25,8 @@ struct Timed : ::testing::Test {
     std::function<void()> record(std::string name)
     {
         return [this, name] {
-            const auto at = std::chrono::duration_cast<std::chrono::milliseconds>(clock.monotonicNow() - start);
+            const auto at
+                = std::chrono::duration_cast<std::chrono::milliseconds>(clock.monotonicNow() - start);
             ran.push_back(name + "@" + std::to_string(at.count()));
         };
     }
@@ -47,7 +48,7 @@ TEST_F(DebouncerTest, RunsOnlyTheLastCallOfABurstOneDurationAfterIt)
     timers.advance(599ms);
     EXPECT_TRUE(ran.empty());
     timers.advance(1s);
-    EXPECT_EQ(ran, std::vector<std::string>{"third@800"});
+    EXPECT_EQ(ran, std::vector<std::string> {"third@800"});
     EXPECT_FALSE(debouncer.isPending(Tag::save));
 }
 
@@ -60,7 +61,7 @@ TEST_F(DebouncerTest, TagsAreIndependentAndCancelDropsOnlyItsOwn)
     debouncer.call(Tag::apply, record("apply"));
     debouncer.cancel(Tag::apply);
     timers.advance(10s);
-    EXPECT_EQ(ran, (std::vector<std::string>{"other-enum@300", "save@600", "text@5000"}));
+    EXPECT_EQ(ran, (std::vector<std::string> {"other-enum@300", "save@600", "text@5000"}));
 }
 
 TEST_F(DebouncerTest, AFunctionThatRaisesLeavesItsTagFree)
@@ -71,7 +72,7 @@ TEST_F(DebouncerTest, AFunctionThatRaisesLeavesItsTagFree)
     EXPECT_FALSE(debouncer.isPending(Tag::save));
     debouncer.call(Tag::save, record("retry"));
     timers.advance(600ms);
-    EXPECT_EQ(ran, std::vector<std::string>{"retry@1200"});
+    EXPECT_EQ(ran, std::vector<std::string> {"retry@1200"});
 }
 
 TEST_F(ThrottlerTest, TakesTheFirstCallOfAWindowAndDropsTheRest)
@@ -80,19 +81,21 @@ TEST_F(ThrottlerTest, TakesTheFirstCallOfAWindowAndDropsTheRest)
         bool fire;
         std::vector<std::string> afterCalls, afterWindow;
     };
-    for (const auto& c : {Case{false, {}, {"first@300"}}, Case{true, {"first@0"}, {"first@0"}}}) {
+    for (const auto& c : {Case {false, {}, {"first@300"}}, Case {true, {"first@0"}, {"first@0"}}}) {
         ran.clear();
         start = clock.monotonicNow();
         quenzit::Throttler throttler(timers);
         EXPECT_FALSE(throttler.call(Tag::save, record("first"), 300ms, c.fire));
         timers.advance(100ms);
         EXPECT_TRUE(throttler.call(Tag::save, record("second"), 300ms, c.fire));
-        EXPECT_FALSE(throttler.call(Tag::apply, [] {}, 300ms, c.fire)); // another tag is free
+        EXPECT_FALSE(throttler.call(
+            Tag::apply, [] {}, 300ms, c.fire)); // another tag is free
         EXPECT_EQ(ran, c.afterCalls) << "fire " << c.fire;
         timers.advance(200ms);
         EXPECT_EQ(ran, c.afterWindow) << "fire " << c.fire;
         EXPECT_FALSE(throttler.isBusy(Tag::save));
-        EXPECT_FALSE(throttler.call(Tag::save, [] {}, 300ms, c.fire)); // the next window
+        EXPECT_FALSE(throttler.call(
+            Tag::save, [] {}, 300ms, c.fire)); // the next window
     }
 }
 
@@ -103,7 +106,7 @@ TEST_F(ThrottlerTest, CancelFreesTheTagAndDropsThePendingCall)
     throttler.cancel(Tag::save);
     EXPECT_FALSE(throttler.call(Tag::save, record("taken"), 100ms));
     timers.advance(1s);
-    EXPECT_EQ(ran, std::vector<std::string>{"taken@100"});
+    EXPECT_EQ(ran, std::vector<std::string> {"taken@100"});
 }
 
 TEST_F(ThrottlerTest, TheTagStaysBusyWhileTheTrailingFunctionRuns)
@@ -125,14 +128,15 @@ TEST_F(ThrottlerTest, ATrailingFunctionThatRaisesStillFreesItsTag)
     EXPECT_FALSE(throttler.isBusy(Tag::save));
     EXPECT_FALSE(throttler.call(Tag::save, record("next")));
     timers.advance(600ms);
-    EXPECT_EQ(ran, std::vector<std::string>{"next@1200"});
+    EXPECT_EQ(ran, std::vector<std::string> {"next@1200"});
 }
 
 TEST_F(ThrottlerTest, ALeadingFunctionThatRaisesTakesNoWindow)
 {
     quenzit::Throttler throttler(timers);
-    EXPECT_THROW(throttler.call(Tag::save, [] { throw std::runtime_error("x"); }, 600ms, true),
-                 std::runtime_error);
+    EXPECT_THROW(throttler.call(
+                     Tag::save, [] { throw std::runtime_error("x"); }, 600ms, true),
+        std::runtime_error);
     EXPECT_FALSE(throttler.isBusy(Tag::save));
 }
 
@@ -146,5 +150,5 @@ TEST_F(ThrottlerTest, ARestartedWindowIsNotFreedByTheOldTrailingCall)
     timers.advance(600ms);
     EXPECT_TRUE(throttler.isBusy(Tag::save));
     timers.advance(1s);
-    EXPECT_EQ(ran, std::vector<std::string>{"restarted@1600"});
+    EXPECT_EQ(ran, std::vector<std::string> {"restarted@1600"});
 }

@@ -40,9 +40,9 @@ TEST(FixedList, SnapshotsAndCopiesAreIndependent)
     list.add(3);
     copy.add(7);
     copy.add(8);
-    EXPECT_EQ(snapshot, (std::vector<int>{1, 2}));
-    EXPECT_EQ(list.list(), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(copy.list(), (std::vector<int>{2, 7, 8}));
+    EXPECT_EQ(snapshot, (std::vector<int> {1, 2}));
+    EXPECT_EQ(list.list(), (std::vector<int> {1, 2, 3}));
+    EXPECT_EQ(copy.list(), (std::vector<int> {2, 7, 8}));
     EXPECT_EQ(copy.maxLength(), 3);
     EXPECT_FALSE(list == copy);
     list.clear();

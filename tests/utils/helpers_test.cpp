@@ -1,14 +1,14 @@
 #include "common/collections/collection_utils.h"
+#include "common/files/file_utils.h"
+#include "common/http/network_utils.h"
 #include "common/text/color_utils.h"
-#include "common/view/common_theme.h"
+#include "common/text/number_utils.h"
+#include "common/text/text_utils.h"
 #include "common/time/date_time_utils.h"
 #include "common/time/fake_clock.h"
-#include "common/files/file_utils.h"
+#include "common/view/common_theme.h"
 #include "common/view/measure.h"
-#include "common/http/network_utils.h"
-#include "common/text/number_utils.h"
 #include "common/view/text_scale.h"
-#include "common/text/text_utils.h"
 
 #include <QTemporaryDir>
 
@@ -45,13 +45,17 @@ TEST(TextHelpers, TakeFirstValidMd5UrlSvgAndBase64)
 TEST(NumberHelpers, TrafficAndFixed)
 {
     const std::vector<std::pair<double, std::string>> cases = {
-        {0, "0B"},          {1023, "1023B"},        {1024, "1KB"},
-        {1536, "1.5KB"},    {1048576, "1MB"},       {1024.0 * 1024 * 1024 * 1024 * 2048, "2048TB"},
+        {0, "0B"},
+        {1023, "1023B"},
+        {1024, "1KB"},
+        {1536, "1.5KB"},
+        {1048576, "1MB"},
+        {1024.0 * 1024 * 1024 * 1024 * 2048, "2048TB"},
         {1024.0 * 1024 * 1024 * 3.25, "3.3GB"},
     };
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(traffic(bytes).show(), text) << bytes;
-    EXPECT_EQ(traffic(1536), (TrafficShow{"1.5", "KB"}));
+    EXPECT_EQ(traffic(1536), (TrafficShow {"1.5", "KB"}));
     EXPECT_EQ(fixed(2.0), "2");
     EXPECT_EQ(fixed(1.5), "1.5");
     EXPECT_EQ(fixed(2.04), "2");
@@ -67,9 +71,9 @@ TEST(ColorHelpers, OpacityDarkenAndBlend)
 {
     EXPECT_EQ(opacity10(0xFF336699u), 0x0F336699u);
     EXPECT_EQ(opacity80(0x00336699u), 0xCC336699u);
-    EXPECT_EQ(darken(0xFFFFFFFFu), 0xFFF2F2F2u);    // white: lightness 1 to 0.95
-    EXPECT_EQ(darken(0x80000000u), 0x80000000u);    // black stays black, alpha kept
-    EXPECT_EQ(darken(0xFFFF0000u), 0xFFE60000u);    // red: lightness 0.5 to 0.45
+    EXPECT_EQ(darken(0xFFFFFFFFu), 0xFFF2F2F2u); // white: lightness 1 to 0.95
+    EXPECT_EQ(darken(0x80000000u), 0x80000000u); // black stays black, alpha kept
+    EXPECT_EQ(darken(0xFFFF0000u), 0xFFE60000u); // red: lightness 0.5 to 0.45
     EXPECT_EQ(blendDarken(0xFF6699CCu, 0.3, false), 0xFF476B8Eu);
     EXPECT_EQ(blendDarken(0xFF6699CCu, 0.3, true), 0xFF93B7DBu);
 }
@@ -84,8 +88,12 @@ TEST(DateHelpers, ShowAndTimeAgo)
     EXPECT_FALSE(isBeforeNow(now, clock));
 
     const std::vector<std::pair<qint64, TimeAgo>> cases = {
-        {30, {"justNow", 0}},           {59 * 60, {"minutesAgo", 59}},  {2 * 3600, {"hoursAgo", 2}},
-        {3 * 86400, {"daysAgo", 3}},    {30 * 86400, {"monthsAgo", 1}}, {364 * 86400, {"monthsAgo", 12}},
+        {30, {"justNow", 0}},
+        {59 * 60, {"minutesAgo", 59}},
+        {2 * 3600, {"hoursAgo", 2}},
+        {3 * 86400, {"daysAgo", 3}},
+        {30 * 86400, {"monthsAgo", 1}},
+        {364 * 86400, {"monthsAgo", 12}},
         {365 * 86400, {"yearsAgo", 1}},
     };
     for (const auto& [secondsAgo, expected] : cases)
@@ -126,34 +134,35 @@ TEST(CollectionHelpers, ListOperations)
 {
     std::vector<int> list = {1, 2, 3};
     truncate(list, 0);
-    EXPECT_EQ(list, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(list, (std::vector<int> {1, 2, 3}));
     truncate(list, 2);
-    EXPECT_EQ(list, (std::vector<int>{2, 3}));
+    EXPECT_EQ(list, (std::vector<int> {2, 3}));
 
     const std::vector<int> items = {1, 2, 3, 2};
-    EXPECT_EQ(copyAndPut(items, 9, [](int v) { return v == 2; }), (std::vector<int>{1, 9, 3, 2}));
-    EXPECT_EQ(copyAndPut(items, 9, [](int v) { return v == 7; }), (std::vector<int>{9, 1, 2, 3, 2}));
+    EXPECT_EQ(copyAndPut(items, 9, [](int v) { return v == 2; }), (std::vector<int> {1, 9, 3, 2}));
+    EXPECT_EQ(copyAndPut(items, 9, [](int v) { return v == 7; }), (std::vector<int> {9, 1, 2, 3, 2}));
 
     std::vector<int> many(250);
     const auto batches = batch(many);
     ASSERT_EQ(batches.size(), 3u);
     EXPECT_EQ(batches[2].size(), 50u);
-    EXPECT_TRUE(batch(std::vector<int>{}).empty());
-    EXPECT_EQ(chunks(items, 3), (std::vector<std::vector<int>>{{1, 2, 3}, {2}}));
+    EXPECT_TRUE(batch(std::vector<int> {}).empty());
+    EXPECT_EQ(chunks(items, 3), (std::vector<std::vector<int>> {{1, 2, 3}, {2}}));
 
-    EXPECT_EQ(safeLast(std::vector<int>{}, -1), -1);
+    EXPECT_EQ(safeLast(std::vector<int> {}, -1), -1);
     EXPECT_EQ(safeLast(items, -1), 2);
-    EXPECT_EQ(separated(std::vector<int>{1, 2, 3}, 0), (std::vector<int>{1, 0, 2, 0, 3}));
-    EXPECT_TRUE(separated(std::vector<int>{}, 0).empty());
-    EXPECT_EQ(fill(std::vector<int>{1}, 3, [](std::size_t i) { return static_cast<int>(i) * 10; }),
-              (std::vector<int>{1, 10, 20}));
-    EXPECT_EQ(fill(items, 2, [](std::size_t) { return 0; }), (std::vector<int>{1, 2}));
+    EXPECT_EQ(separated(std::vector<int> {1, 2, 3}, 0), (std::vector<int> {1, 0, 2, 0, 3}));
+    EXPECT_TRUE(separated(std::vector<int> {}, 0).empty());
+    EXPECT_EQ(fill(std::vector<int> {1}, 3, [](std::size_t i) { return static_cast<int>(i) * 10; }),
+        (std::vector<int> {1, 10, 20}));
+    EXPECT_EQ(fill(items, 2, [](std::size_t) { return 0; }), (std::vector<int> {1, 2}));
 }
 
 TEST(CollectionHelpers, FindIntervalCacheAndToggle)
 {
     const std::vector<double> offsets = {0, 10, 20};
-    const std::vector<std::pair<double, int>> cases = {{-1, -1}, {0, 0}, {9.9, 0}, {10, 1}, {15, 1}, {20, 2}, {25, 2}};
+    const std::vector<std::pair<double, int>> cases
+        = {{-1, -1}, {0, 0}, {9.9, 0}, {10, 1}, {15, 1}, {20, 2}, {25, 2}};
     for (const auto& [x, index] : cases)
         EXPECT_EQ(findInterval(offsets, x), index) << x;
     EXPECT_EQ(findInterval({}, 3), -1);
@@ -167,7 +176,7 @@ TEST(CollectionHelpers, FindIntervalCacheAndToggle)
     std::set<int> set = {1};
     addOrRemove(set, 1);
     addOrRemove(set, 2);
-    EXPECT_EQ(set, (std::set<int>{2}));
+    EXPECT_EQ(set, (std::set<int> {2}));
 }
 
 TEST(NetworkHelpers, WifiNamesAndIpv4)
@@ -185,14 +194,14 @@ TEST(TextScale, ScaledLengthsAndLayout)
     struct Case {
         double scale, ap10, mAp10;
     };
-    for (const auto& c : {Case{1.4, 12, 10}, Case{0.8, 9, 9}, Case{1.0, 10, 10}, Case{2.0, 12, 10}}) {
+    for (const auto& c : {Case {1.4, 12, 10}, Case {0.8, 9, 9}, Case {1.0, 10, 10}, Case {2.0, 12, 10}}) {
         EXPECT_DOUBLE_EQ(ap(10, c.scale), c.ap10) << c.scale;
         EXPECT_DOUBLE_EQ(mAp(10, c.scale), c.mAp10) << c.scale;
     }
     EXPECT_DOUBLE_EQ(getWidgetHeight(1, 1.0), 80);
     EXPECT_DOUBLE_EQ(getWidgetHeight(2, 1.0), 174);
     EXPECT_DOUBLE_EQ(getWidgetHeight(0, 1.0), 0);
-    EXPECT_EQ(listHeaderPadding(0.8), (EdgeInsets{14.4, 21.6, 7.2, 7.2}));
+    EXPECT_EQ(listHeaderPadding(0.8), (EdgeInsets {14.4, 21.6, 7.2, 7.2}));
 }
 
 TEST(ThemeBuild, HeightsAndColoursAreComputedOncePerBuild)
@@ -211,9 +220,12 @@ TEST(ThemeBuild, HeightsAndColoursAreComputedOncePerBuild)
     EXPECT_DOUBLE_EQ(rebuilt.titleMediumHeight(), 22.0);
     EXPECT_EQ(measured, 3);
 
-    auto light = CommonTheme::of({.primary = 0xFF6699CCu, .primaryContainer = std::nullopt,
-                                  .secondary = 0xFF000000u, .secondaryContainer = 0xFF6699CCu, .dark = false},
-                                 1.4);
+    auto light = CommonTheme::of({.primary = 0xFF6699CCu,
+                                     .primaryContainer = std::nullopt,
+                                     .secondary = 0xFF000000u,
+                                     .secondaryContainer = 0xFF6699CCu,
+                                     .dark = false},
+        1.4);
     EXPECT_EQ(light.darken3PrimaryContainer(), 0xFF476B8Eu);
     EXPECT_EQ(light.darken2SecondaryContainer(), blendDarken(0xFF6699CCu, 0.2, false));
     EXPECT_DOUBLE_EQ(light.ap(10), 12);

@@ -49,13 +49,27 @@ TEST(Indexing, GeneratesTheKeyBetweenNeighbours)
         std::string key;
     };
     const std::vector<Row> rows = {
-        {{}, {}, "a0"},         {"a0", {}, "a1"},        {"a9", {}, "aA"},
-        {"aZ", {}, "aa"},       {"az", {}, "b00"},       {"bzz", {}, "c000"},
-        {"Zz", {}, "a0"},       {"Yzz", {}, "Z0"},       {"a0V", {}, "a1"},
-        {{}, "a0", "Zz"},       {{}, "a1", "a0"},        {{}, "Z0", "Yzz"},
-        {{}, "a0V", "a0"},      {"a0", "a1", "a0V"},     {"a0", "a0V", "a0G"},
-        {"a0V", "a1", "a0l"},   {"a0", "a0G", "a08"},    {"a0", "a2", "a1"},
-        {"az", "b00", "azV"},   {"a0z", "a1", "a0zV"},   {"Zz", "a0", "ZzV"},
+        {{}, {}, "a0"},
+        {"a0", {}, "a1"},
+        {"a9", {}, "aA"},
+        {"aZ", {}, "aa"},
+        {"az", {}, "b00"},
+        {"bzz", {}, "c000"},
+        {"Zz", {}, "a0"},
+        {"Yzz", {}, "Z0"},
+        {"a0V", {}, "a1"},
+        {{}, "a0", "Zz"},
+        {{}, "a1", "a0"},
+        {{}, "Z0", "Yzz"},
+        {{}, "a0V", "a0"},
+        {"a0", "a1", "a0V"},
+        {"a0", "a0V", "a0G"},
+        {"a0V", "a1", "a0l"},
+        {"a0", "a0G", "a08"},
+        {"a0", "a2", "a1"},
+        {"az", "b00", "azV"},
+        {"a0z", "a1", "a0zV"},
+        {"Zz", "a0", "ZzV"},
         {kLargestInteger, {}, kLargestInteger + "V"},
         {{}, kSmallestInteger + "1", kSmallestInteger + "0V"},
     };
@@ -99,9 +113,8 @@ TEST(Indexing, NumbersAFreshListFromA0)
 {
     EXPECT_TRUE(indexing().generateNKeysBetween(0).empty());
     EXPECT_TRUE(indexing().generateNKeysBetween(-3).empty());
-    EXPECT_EQ(indexing().generateNKeysBetween(1), std::vector<std::string>{"a0"});
-    EXPECT_EQ(indexing().generateNKeysBetween(5),
-              (std::vector<std::string>{"a0", "a1", "a2", "a3", "a4"}));
+    EXPECT_EQ(indexing().generateNKeysBetween(1), std::vector<std::string> {"a0"});
+    EXPECT_EQ(indexing().generateNKeysBetween(5), (std::vector<std::string> {"a0", "a1", "a2", "a3", "a4"}));
 
     const auto keys = indexing().generateNKeysBetween(5000);
     ASSERT_EQ(keys.size(), 5000u);
@@ -125,7 +138,7 @@ TEST(Indexing, RepeatedInsertionStaysOrderedInMemoryAndInSqlite)
         ASSERT_NE(upper.back(), '0') << upper;
     }
     EXPECT_EQ(std::vector<std::string>(keys.begin() + 2, keys.begin() + 9),
-              (std::vector<std::string>{"a0V", "a0G", "a08", "a04", "a02", "a01", "a00V"}));
+        (std::vector<std::string> {"a0V", "a0G", "a08", "a04", "a02", "a01", "a00V"}));
 
     // Keys from both ends and both signs, shuffled before they go into the table.
     std::string low = "a0", high = "a0";

@@ -18,7 +18,8 @@ std::string listText(int count)
     for (int i = 0; i < count; ++i) {
         if (i > 0)
             text += ",";
-        text += R"({"id":)" + std::to_string(9007199254740993LL + i) + R"(,"name":"proxy-)" + std::to_string(i) + "\"}";
+        text += R"({"id":)" + std::to_string(9007199254740993LL + i) + R"(,"name":"proxy-)"
+            + std::to_string(i) + "\"}";
     }
     return text + "]";
 }
@@ -60,6 +61,7 @@ TEST(CommonToJson, CountsUtf16UnitsForTheThreshold)
 {
     EXPECT_TRUE(quenzit::isAtLeastUtf16Length(std::string(10, 'a'), 10));
     EXPECT_FALSE(quenzit::isAtLeastUtf16Length(std::string(9, 'a'), 10));
-    EXPECT_FALSE(quenzit::isAtLeastUtf16Length("中中中中", 5));      // 12 bytes, 4 units
-    EXPECT_TRUE(quenzit::isAtLeastUtf16Length("\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 6)); // 3 pairs
+    EXPECT_FALSE(quenzit::isAtLeastUtf16Length("中中中中", 5)); // 12 bytes, 4 units
+    EXPECT_TRUE(
+        quenzit::isAtLeastUtf16Length("\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 6)); // 3 pairs
 }

@@ -1,6 +1,6 @@
 #include "common/log/common_print.h"
-#include "common/time/fake_timer_source.h"
 #include "common/log/log.h"
+#include "common/time/fake_timer_source.h"
 #include "common/view/render.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +21,10 @@ constexpr auto kStart = "2025-01-01 00:00:00";
 
 struct Logging : ::testing::Test {
     quenzit::FakeClock clock;
-    quenzit::FakeTimerSource timers{clock};
+    quenzit::FakeTimerSource timers {clock};
     std::vector<std::string> console;
     std::vector<Log> logList;
-    quenzit::CommonPrint print{clock, [this](std::string_view line) { console.emplace_back(line); }};
+    quenzit::CommonPrint print {clock, [this](std::string_view line) { console.emplace_back(line); }};
 };
 
 struct FakeFrames : quenzit::FrameControl {
@@ -34,9 +34,9 @@ struct FakeFrames : quenzit::FrameControl {
 };
 
 struct RenderTest : Logging {
-    quenzit::Throttler throttler{timers};
+    quenzit::Throttler throttler {timers};
     FakeFrames frames;
-    quenzit::Render render{throttler, print};
+    quenzit::Render render {throttler, print};
 
     RenderTest() { render.setFrameControl(&frames); }
 };
@@ -46,20 +46,21 @@ struct RenderTest : Logging {
 TEST_F(Logging, LogReadsTheKernelFormAndStampsTheTimeOfReading)
 {
     clock.advance(3h + 4min + 5s + 600ms);
-    const auto log = Log::fromJson(Json::parse(
-        R"({"LogLevel":"warning","Payload":"dial failed","dateTime":"2020-02-02 02:02:02","extra":1})"),
+    const auto log = Log::fromJson(
+        Json::parse(
+            R"({"LogLevel":"warning","Payload":"dial failed","dateTime":"2020-02-02 02:02:02","extra":1})"),
         {}, clock);
-    EXPECT_EQ(log, (Log{LogLevel::warning, "dial failed", "2025-01-01 03:04:05"}));
+    EXPECT_EQ(log, (Log {LogLevel::warning, "dial failed", "2025-01-01 03:04:05"}));
     EXPECT_EQ(toJson(log).dump(),
-              R"({"LogLevel":"warning","Payload":"dial failed","dateTime":"2025-01-01 03:04:05"})");
+        R"({"LogLevel":"warning","Payload":"dial failed","dateTime":"2025-01-01 03:04:05"})");
     EXPECT_EQ(toString(log), "Log(logLevel: warning, payload: dial failed, dateTime: 2025-01-01 03:04:05)");
 
-    EXPECT_EQ(Log::fromJson(Json::object(), {}, clock), (Log{LogLevel::info, "", "2025-01-01 03:04:05"}));
-    EXPECT_EQ(Log::app("hello", clock), (Log{LogLevel::info, "hello", "2025-01-01 03:04:05"}));
+    EXPECT_EQ(Log::fromJson(Json::object(), {}, clock), (Log {LogLevel::info, "", "2025-01-01 03:04:05"}));
+    EXPECT_EQ(Log::app("hello", clock), (Log {LogLevel::info, "hello", "2025-01-01 03:04:05"}));
     EXPECT_THROW(Log::fromJson(Json::parse(R"({"LogLevel":"verbose"})"), {}, clock), quenzit::JsonReadError);
     EXPECT_THROW(Log::fromJson(Json::parse(R"({"Payload":3})"), {}, clock), quenzit::JsonReadError);
 
-    const std::unordered_set<Log> set{log, log, Log::app("other", clock)};
+    const std::unordered_set<Log> set {log, log, Log::app("other", clock)};
     EXPECT_EQ(set.size(), 2u);
 }
 
@@ -70,16 +71,18 @@ TEST_F(Logging, LinesReachTheLogListOnlyOnceAttached)
     clock.advance(2s);
     print.log("after start-up", LogLevel::warning);
     print.log("plain");
-    EXPECT_EQ(console, (std::vector<std::string>{"[APP] before start-up", "[APP] after start-up", "[APP] plain"}));
-    EXPECT_EQ(logList, (std::vector<Log>{{LogLevel::warning, "[APP] after start-up", "2025-01-01 00:00:02"},
-                                         {LogLevel::info, "[APP] plain", "2025-01-01 00:00:02"}}));
+    EXPECT_EQ(
+        console, (std::vector<std::string> {"[APP] before start-up", "[APP] after start-up", "[APP] plain"}));
+    EXPECT_EQ(logList,
+        (std::vector<Log> {{LogLevel::warning, "[APP] after start-up", "2025-01-01 00:00:02"},
+            {LogLevel::info, "[APP] plain", "2025-01-01 00:00:02"}}));
 }
 
 TEST_F(Logging, AFailingLogListNeverReachesTheCaller)
 {
     print.attachLogList([](Log) { throw std::runtime_error("list gone"); });
     EXPECT_NO_THROW(print.log("still fine"));
-    EXPECT_EQ(console, std::vector<std::string>{"[APP] still fine"});
+    EXPECT_EQ(console, std::vector<std::string> {"[APP] still fine"});
 }
 
 TEST_F(RenderTest, PausesFiveSecondsAfterTheFirstRequestAndResumesAtOnce)
@@ -91,13 +94,13 @@ TEST_F(RenderTest, PausesFiveSecondsAfterTheFirstRequestAndResumesAtOnce)
     EXPECT_FALSE(render.isPaused());
     timers.advance(1ms);
     EXPECT_TRUE(render.isPaused());
-    EXPECT_EQ(frames.calls, std::vector<std::string>{"stop"});
+    EXPECT_EQ(frames.calls, std::vector<std::string> {"stop"});
 
     render.resume();
     render.resume(); // not paused: nothing
     EXPECT_FALSE(render.isPaused());
-    EXPECT_EQ(frames.calls, (std::vector<std::string>{"stop", "restart"}));
-    EXPECT_EQ(console, (std::vector<std::string>{"[APP] pause", "[APP] resume"}));
+    EXPECT_EQ(frames.calls, (std::vector<std::string> {"stop", "restart"}));
+    EXPECT_EQ(console, (std::vector<std::string> {"[APP] pause", "[APP] resume"}));
 }
 
 TEST_F(RenderTest, AResumeWithinTheDelayCancelsThePause)
@@ -119,6 +122,6 @@ TEST_F(RenderTest, ActiveDrawsNowAndPausesAgainLater)
     EXPECT_FALSE(render.isPaused());
     timers.advance(5s);
     EXPECT_TRUE(render.isPaused());
-    EXPECT_EQ(frames.calls, (std::vector<std::string>{"stop", "restart", "stop"}));
-    EXPECT_EQ(console, (std::vector<std::string>{"[APP] pause", "[APP] resume", "[APP] pause"}));
+    EXPECT_EQ(frames.calls, (std::vector<std::string> {"stop", "restart", "stop"}));
+    EXPECT_EQ(console, (std::vector<std::string> {"[APP] pause", "[APP] resume", "[APP] pause"}));
 }

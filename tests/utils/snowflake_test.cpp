@@ -1,5 +1,5 @@
-#include "common/time/fake_clock.h"
 #include "common/ids/snowflake.h"
+#include "common/time/fake_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,18 @@ using quenzit::Snowflake;
 
 namespace {
 
-std::int64_t millisOf(std::int64_t id) { return (id >> 22) + Snowflake::kEpochMs; }
-std::int64_t workerOf(std::int64_t id) { return (id >> 12) & 0x3FF; }
-std::int64_t sequenceOf(std::int64_t id) { return id & 0xFFF; }
+std::int64_t millisOf(std::int64_t id)
+{
+    return (id >> 22) + Snowflake::kEpochMs;
+}
+std::int64_t workerOf(std::int64_t id)
+{
+    return (id >> 12) & 0x3FF;
+}
+std::int64_t sequenceOf(std::int64_t id)
+{
+    return id & 0xFFF;
+}
 
 } // namespace
 

@@ -10,8 +10,7 @@
 #include <optional>
 #include <string>
 
-template <typename T>
-struct TaskProbe {
+template <typename T> struct TaskProbe {
     std::optional<T> value;
     std::optional<std::string> error;
     std::optional<std::chrono::milliseconds> finishedAt;
@@ -21,7 +20,7 @@ struct TaskProbe {
 
 template <typename T>
 QCoro::Task<> watch(QCoro::Task<T> task, TaskProbe<T>& probe, const quenzit::FakeClock& clock,
-                    quenzit::Clock::MonotonicTime start)
+    quenzit::Clock::MonotonicTime start)
 {
     try {
         probe.value = co_await task;

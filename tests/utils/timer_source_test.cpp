@@ -19,7 +19,7 @@ namespace {
 
 struct FakeTime : ::testing::Test {
     FakeClock clock;
-    FakeTimerSource timers{clock};
+    FakeTimerSource timers {clock};
 
     std::int64_t elapsedMs(FakeClock::MonotonicTime since) const
     {
@@ -43,7 +43,7 @@ TEST_F(FakeTime, FiresDueTimersInTimeOrderAndStartOrderWithTheClockAtTheirDueTim
 
     timers.advance(500ms);
 
-    EXPECT_EQ(fired, (std::vector<std::string>{"first@100", "tie@100", "late@300"}));
+    EXPECT_EQ(fired, (std::vector<std::string> {"first@100", "tie@100", "late@300"}));
     EXPECT_EQ(elapsedMs(start), 500);
     EXPECT_TRUE(beyond->isActive());
     EXPECT_FALSE(first->isActive());
@@ -87,7 +87,7 @@ TEST_F(FakeTime, CallbackMayStartTimersThatFallDueWithinTheSameAdvanceAndDropIts
         chained = timers.startSingleShot(100ms, [&] { fired.push_back(elapsedMs(start)); });
     });
     timers.advance(250ms);
-    EXPECT_EQ(fired, (std::vector<std::int64_t>{100, 200}));
+    EXPECT_EQ(fired, (std::vector<std::int64_t> {100, 200}));
 }
 
 TEST_F(FakeTime, SleepResumesTheCoroutineAfterExactlyTheDelay)
@@ -145,5 +145,5 @@ TEST(QtTimers, AnErrorInACallbackGoesToTheHandlerNotThroughTheEventLoop)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     quenzit::setUncaughtTimerErrorHandler([](const std::string&) {});
     std::sort(errors.begin(), errors.end());
-    EXPECT_EQ(errors, (std::vector<std::string>{"boom", "unknown error"}));
+    EXPECT_EQ(errors, (std::vector<std::string> {"boom", "unknown error"}));
 }

@@ -16,7 +16,8 @@ namespace {
 
 bool allOf(std::string_view text, std::string_view alphabet)
 {
-    return std::all_of(text.begin(), text.end(), [&](char c) { return alphabet.find(c) != std::string_view::npos; });
+    return std::all_of(
+        text.begin(), text.end(), [&](char c) { return alphabet.find(c) != std::string_view::npos; });
 }
 
 constexpr std::string_view kDecimal = "0123456789";
@@ -24,7 +25,7 @@ constexpr std::string_view kHex = "0123456789abcdef";
 
 struct UtilsTest : ::testing::Test {
     quenzit::FakeClock clock;
-    Utils utils{clock};
+    Utils utils {clock};
 };
 
 std::vector<QHostAddress> addresses(std::initializer_list<const char*> texts)
@@ -93,9 +94,15 @@ TEST_F(UtilsTest, FileNameFromContentDisposition)
 TEST_F(UtilsTest, DuplicateLabelsCountUp)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"name", "name(1)"},  {"name(9)", "name(10)"},  {"name(123)", "name(124)"},
-        {"(1)", "(2)"},       {"a(99)", "a(100)"},      {"a(100)", "a(101)"},
-        {"a(x)", "a(x)(1)"},  {"a(007)", "a(8)"},       {"", "(1)"},
+        {"name", "name(1)"},
+        {"name(9)", "name(10)"},
+        {"name(123)", "name(124)"},
+        {"(1)", "(2)"},
+        {"a(99)", "a(100)"},
+        {"a(100)", "a(101)"},
+        {"a(x)", "a(x)(1)"},
+        {"a(007)", "a(8)"},
+        {"", "(1)"},
         {"a(99999999999999999999)", "a(100000000000000000000)"},
     };
     for (const auto& [label, next] : cases)
@@ -105,9 +112,14 @@ TEST_F(UtilsTest, DuplicateLabelsCountUp)
 TEST_F(UtilsTest, TimeTexts)
 {
     const std::vector<std::pair<std::optional<std::int64_t>, std::string>> cases = {
-        {std::nullopt, "00:00:00"}, {0, "00:00:00"},           {3723000, "01:02:03"},
-        {3723999, "01:02:03"},      {359999999, "99:59:59"},   {360000000, "99:59:59"},
-        {86400000, "24:00:00"},     {-5000, "00:00:00"},
+        {std::nullopt, "00:00:00"},
+        {0, "00:00:00"},
+        {3723000, "01:02:03"},
+        {3723999, "01:02:03"},
+        {359999999, "99:59:59"},
+        {360000000, "99:59:59"},
+        {86400000, "24:00:00"},
+        {-5000, "00:00:00"},
     };
     for (const auto& [ms, text] : cases)
         EXPECT_EQ(utils.getTimeText(ms), text) << ms.value_or(-1);
@@ -121,9 +133,9 @@ TEST_F(UtilsTest, TimeTexts)
 TEST_F(UtilsTest, LocaleTexts)
 {
     EXPECT_EQ(utils.getLocaleForString(std::nullopt), std::nullopt);
-    EXPECT_EQ(utils.getLocaleForString("en"), (LocaleParts{"en", "", ""}));
-    EXPECT_EQ(utils.getLocaleForString("zh_CN"), (LocaleParts{"zh", "", "CN"}));
-    EXPECT_EQ(utils.getLocaleForString("zh_Hans_CN"), (LocaleParts{"zh", "Hans", "CN"}));
+    EXPECT_EQ(utils.getLocaleForString("en"), (LocaleParts {"en", "", ""}));
+    EXPECT_EQ(utils.getLocaleForString("zh_CN"), (LocaleParts {"zh", "", "CN"}));
+    EXPECT_EQ(utils.getLocaleForString("zh_Hans_CN"), (LocaleParts {"zh", "Hans", "CN"}));
     EXPECT_EQ(utils.getLocaleForString("a_b_c_d"), std::nullopt);
 }
 
@@ -137,7 +149,7 @@ TEST_F(UtilsTest, LocalAddressPrefersWifiThenIpv4Interfaces)
         {{}, ""},
         {{{"Ethernet", {}}}, ""},
         {{{"Ethernet", addresses({"fe80::1", "10.0.0.2"})}, {"WLAN", addresses({"fd00::5", "192.168.1.9"})}},
-         "192.168.1.9"},
+            "192.168.1.9"},
         {{{"tun6", addresses({"fd00::7"})}, {"Ethernet", addresses({"10.0.0.2"})}}, "10.0.0.2"},
         {{{"Wi-Fi", {}}, {"tun6", addresses({"fd00::7"})}}, "fd00::7"},
     };
@@ -152,8 +164,10 @@ TEST_F(UtilsTest, RandomTestTextsHaveTheirLengthAndAlphabet)
         ASSERT_GE(text.size(), 20);
         ASSERT_LE(text.size(), 200);
         for (const QChar c : text) {
-            const bool ascii = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-            ASSERT_TRUE(ascii || (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FA5)) << static_cast<int>(c.unicode());
+            const bool ascii
+                = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+            ASSERT_TRUE(ascii || (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FA5))
+                << static_cast<int>(c.unicode());
         }
     }
 }

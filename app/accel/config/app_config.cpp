@@ -50,7 +50,7 @@ AppVersion AppVersion::fromJson(const Json& json, std::string_view path)
 
 Json toJson(const AppVersion& version)
 {
-    return Json { { "windows", version.windows } };
+    return Json {{"windows", version.windows}};
 }
 
 std::vector<UserAgentOption> UserAgentOption::listFromJson(const Json& json)
@@ -61,7 +61,7 @@ std::vector<UserAgentOption> UserAgentOption::listFromJson(const Json& json)
     for (const Json& element : json) {
         if (!element.is_object())
             continue;
-        UserAgentOption option { trimmed(memberText(element, "label")), trimmed(memberText(element, "value")) };
+        UserAgentOption option {trimmed(memberText(element, "label")), trimmed(memberText(element, "value"))};
         if (!option.label.empty() && !option.value.empty())
             options.push_back(std::move(option));
     }
@@ -70,16 +70,15 @@ std::vector<UserAgentOption> UserAgentOption::listFromJson(const Json& json)
 
 Json toJson(const UserAgentOption& option)
 {
-    return Json { { "label", option.label }, { "value", option.value } };
+    return Json {{"label", option.label}, {"value", option.value}};
 }
 
 AppConfig AppConfig::fromJson(const Json& json)
 {
     const JsonReader reader(json);
     AppConfig config;
-    config.domain = reader.list<std::string>("domain", [](const Json& element, const std::string&) {
-        return jsonValueText(element);
-    });
+    config.domain = reader.list<std::string>(
+        "domain", [](const Json& element, const std::string&) { return jsonValueText(element); });
     if (const auto version = reader.find("version"))
         config.version = AppVersion::fromJson(*version, reader.keyPath("version"));
     config.minSupportedVersion = reader.text("minSupportedVersion", {});
@@ -105,19 +104,19 @@ Json toJson(const AppConfig& config)
     for (const auto& option : config.userAgents)
         userAgents.push_back(toJson(option));
     return Json {
-        { "domain", config.domain },
-        { "version", toJson(config.version) },
-        { "minSupportedVersion", config.minSupportedVersion },
-        { "download", config.download },
-        { "notes", config.notes },
-        { "imgbbApiKey", config.imgbbApiKey },
-        { "website", config.website },
-        { "invitationWebsite", config.invitationWebsite },
-        { "customerServiceType", config.customerServiceType },
-        { "customerServiceToken", config.customerServiceToken },
-        { "latencyReductionPct", config.latencyReductionPct },
-        { "minLatencyThresholdMs", config.minLatencyThresholdMs },
-        { "userAgents", std::move(userAgents) },
+        {"domain", config.domain},
+        {"version", toJson(config.version)},
+        {"minSupportedVersion", config.minSupportedVersion},
+        {"download", config.download},
+        {"notes", config.notes},
+        {"imgbbApiKey", config.imgbbApiKey},
+        {"website", config.website},
+        {"invitationWebsite", config.invitationWebsite},
+        {"customerServiceType", config.customerServiceType},
+        {"customerServiceToken", config.customerServiceToken},
+        {"latencyReductionPct", config.latencyReductionPct},
+        {"minLatencyThresholdMs", config.minLatencyThresholdMs},
+        {"userAgents", std::move(userAgents)},
     };
 }
 

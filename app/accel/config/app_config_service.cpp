@@ -49,7 +49,8 @@ std::string percentEncoded(const std::string& text)
     return QUrl::toPercentEncoding(QString::fromStdString(text)).toStdString();
 }
 
-std::optional<std::int64_t> integerSetting(const std::optional<AppConfig>& config, std::string AppConfig::*field)
+std::optional<std::int64_t> integerSetting(
+    const std::optional<AppConfig>& config, std::string AppConfig::*field)
 {
     if (!config)
         return std::nullopt;
@@ -61,11 +62,12 @@ std::optional<std::int64_t> integerSetting(const std::optional<AppConfig>& confi
 
 AppConfigService::Settings AppConfigService::Settings::fromBuild()
 {
-    return { AccelBuildSettings::configUrls(), AccelBuildSettings::chatwootHost(), AccelBuildSettings::crispHost() };
+    return {AccelBuildSettings::configUrls(), AccelBuildSettings::chatwootHost(),
+        AccelBuildSettings::crispHost()};
 }
 
 AppConfigService::AppConfigService(HttpClient& client, const EccCipher& cipher, DiagnosticLines& log,
-                                   Settings settings, Clock& clock, TimerSource& timers)
+    Settings settings, Clock& clock, TimerSource& timers)
     : client_(client)
     , log_(log)
     , clock_(clock)
@@ -73,8 +75,7 @@ AppConfigService::AppConfigService(HttpClient& client, const EccCipher& cipher, 
     , settings_(std::move(settings))
     , decoder_(cipher, log)
     , race_(client, log, clock, timers)
-{
-}
+{ }
 
 AppConfig AppConfigService::parseConfig(std::string_view text) const
 {
@@ -92,7 +93,8 @@ QCoro::Task<std::optional<AppConfig>> AppConfigService::fetchConfig()
         log_.info(kModule, "fetch start index=" + position + " url=" + urls[i]);
         const auto start = clock_.monotonicNow();
         auto cost = [&] {
-            const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock_.monotonicNow() - start);
+            const auto elapsed
+                = std::chrono::duration_cast<std::chrono::milliseconds>(clock_.monotonicNow() - start);
             return std::to_string(elapsed.count()) + "ms";
         };
 
@@ -105,7 +107,8 @@ QCoro::Task<std::optional<AppConfig>> AppConfigService::fetchConfig()
             const HttpResponse response = co_await std::move(request);
             status = response.status;
             if (status == 200)
-                loaded = parseConfig(trimmedBody(std::string_view(response.body.constData(), response.body.size())));
+                loaded = parseConfig(
+                    trimmedBody(std::string_view(response.body.constData(), response.body.size())));
         } catch (const std::exception& error) {
             failure = error.what();
             if (failure.empty())
@@ -114,18 +117,21 @@ QCoro::Task<std::optional<AppConfig>> AppConfigService::fetchConfig()
 
         if (loaded) {
             config_ = loaded;
-            log_.info(kModule, "fetch success index=" + position + " status=" + std::to_string(status) + " cost=" + cost());
+            log_.info(kModule,
+                "fetch success index=" + position + " status=" + std::to_string(status) + " cost=" + cost());
             log_.info(kModule, userAgentSummary());
             QCoro::Task<std::optional<std::string>> probing = findValidDomain();
             co_await std::move(probing);
             co_return loaded;
         }
         if (!failure.empty())
-            log_.warning(kModule, "fetch failed index=" + position + " url=" + urls[i] + " cost=" + cost()
-                             + " error=" + failure);
+            log_.warning(kModule,
+                "fetch failed index=" + position + " url=" + urls[i] + " cost=" + cost()
+                    + " error=" + failure);
         else
-            log_.warning(kModule, "fetch invalid response index=" + position + " status=" + std::to_string(status)
-                             + " cost=" + cost());
+            log_.warning(kModule,
+                "fetch invalid response index=" + position + " status=" + std::to_string(status)
+                    + " cost=" + cost());
     }
     log_.error(kModule, "all config urls failed");
     co_return std::nullopt;
@@ -151,8 +157,9 @@ std::string AppConfigService::userAgentSummary() const
             list += ", ";
         list += option.label + ":" + option.value;
     }
-    return "[AppConfigService] UA配置: list=[" + list + "], defaultLabel="
-        + defaultUserAgentLabel().value_or("<fallback>") + ", defaultValue=" + defaultUserAgent().value_or("<fallback>");
+    return "[AppConfigService] UA配置: list=[" + list
+        + "], defaultLabel=" + defaultUserAgentLabel().value_or("<fallback>")
+        + ", defaultValue=" + defaultUserAgent().value_or("<fallback>");
 }
 
 std::string AppConfigService::apiBaseUrl() const
@@ -169,8 +176,8 @@ std::optional<UpdateCheckResult> AppConfigService::checkForUpdate(std::string_vi
     if (!config_)
         return std::nullopt;
     const std::string& latest = config_->version.windows;
-    const bool force
-        = !config_->minSupportedVersion.empty() && compareVersions(config_->minSupportedVersion, currentVersion) > 0;
+    const bool force = !config_->minSupportedVersion.empty()
+        && compareVersions(config_->minSupportedVersion, currentVersion) > 0;
     return UpdateCheckResult {
         .hasUpdate = compareVersions(latest, currentVersion) > 0 || force,
         .forceUpdate = force,

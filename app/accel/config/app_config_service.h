@@ -4,8 +4,8 @@
 #include "accel/config/config_decoder.h"
 #include "accel/config/domain_race.h"
 #include "accel/config/update_check_result.h"
-#include "common/time/clock.h"
 #include "common/http/http_client.h"
+#include "common/time/clock.h"
 #include "common/time/timer_source.h"
 
 #include <chrono>
@@ -26,7 +26,7 @@ class EccCipher;
 // the app's proxy decision exists.
 class AppConfigService {
 public:
-    static constexpr std::chrono::milliseconds kFetchTimeLimit { 10000 };
+    static constexpr std::chrono::milliseconds kFetchTimeLimit {10000};
 
     struct Settings {
         // Addresses of the document, tried in order.
@@ -40,7 +40,7 @@ public:
     };
 
     AppConfigService(HttpClient& client, const EccCipher& cipher, DiagnosticLines& log, Settings settings,
-                     Clock& clock = systemClock(), TimerSource& timers = qtTimerSource());
+        Clock& clock = systemClock(), TimerSource& timers = qtTimerSource());
     AppConfigService(const AppConfigService&) = delete;
     AppConfigService& operator=(const AppConfigService&) = delete;
 

@@ -16,7 +16,8 @@ Json parseObject(std::string_view text)
 {
     Json document = Json::parse(text);
     if (!document.is_object())
-        throw std::runtime_error("the document is a JSON " + std::string(jsonKindName(document)) + ", not an object");
+        throw std::runtime_error(
+            "the document is a JSON " + std::string(jsonKindName(document)) + ", not an object");
     return document;
 }
 
@@ -27,8 +28,7 @@ std::optional<std::string> base64Text(std::string_view text)
         std::string decoded = decodeBase64Strict(text);
         if (isValidUtf8(decoded))
             return decoded;
-    } catch (const DecodingError&) {
-    }
+    } catch (const DecodingError&) { }
     return std::nullopt;
 }
 
@@ -37,8 +37,7 @@ std::optional<std::string> base64Text(std::string_view text)
 ConfigDecoder::ConfigDecoder(const EccCipher& cipher, DiagnosticLines& log)
     : cipher_(cipher)
     , log_(log)
-{
-}
+{ }
 
 Json ConfigDecoder::decode(std::string_view text) const
 {
@@ -55,8 +54,8 @@ Json ConfigDecoder::decode(std::string_view text) const
         return outer;
     try {
         if (!encrypted->is_string())
-            throw std::runtime_error("\"encrypted\" holds a JSON " + std::string(jsonKindName(*encrypted))
-                                     + ", not text");
+            throw std::runtime_error(
+                "\"encrypted\" holds a JSON " + std::string(jsonKindName(*encrypted)) + ", not text");
         return decipherObject(encrypted->get_ref<const std::string&>());
     } catch (const std::exception& error) {
         log_.warning("OSS", std::string("encrypted field decrypt failed error=") + error.what());

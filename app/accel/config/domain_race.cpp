@@ -48,8 +48,7 @@ DomainRace::DomainRace(HttpClient& client, DiagnosticLines& log, Clock& clock, T
     , clock_(clock)
     , timers_(timers)
     , alive_(std::make_shared<const bool>(true))
-{
-}
+{ }
 
 DomainRace::~DomainRace() = default;
 
@@ -70,12 +69,12 @@ QCoro::Task<std::optional<std::string>> DomainRace::run(std::vector<std::string>
     race->addresses = std::move(addresses);
     for (std::size_t i = 0; i < race->addresses.size(); ++i)
         runProbe(this, alive_, race, i);
-    co_await Race::Awaiter { race.get() };
+    co_await Race::Awaiter {race.get()};
     co_return race->winner;
 }
 
-QCoro::Task<> DomainRace::runProbe(DomainRace* self, std::weak_ptr<const bool> alive, std::shared_ptr<Race> race,
-                                   std::size_t index)
+QCoro::Task<> DomainRace::runProbe(
+    DomainRace* self, std::weak_ptr<const bool> alive, std::shared_ptr<Race> race, std::size_t index)
 {
     const std::string address = race->addresses[index];
     const std::string position = std::to_string(index + 1) + "/" + std::to_string(race->addresses.size());
@@ -93,7 +92,8 @@ QCoro::Task<> DomainRace::runProbe(DomainRace* self, std::weak_ptr<const bool> a
     }
 }
 
-QCoro::Task<bool> DomainRace::probe(std::weak_ptr<const bool> alive, std::string address, std::string position)
+QCoro::Task<bool> DomainRace::probe(
+    std::weak_ptr<const bool> alive, std::string address, std::string position)
 {
     const auto start = clock_.monotonicNow();
     std::optional<int> status;
@@ -110,10 +110,12 @@ QCoro::Task<bool> DomainRace::probe(std::weak_ptr<const bool> alive, std::string
 
     const std::string where = "index=" + position + " domain=" + address;
     if (!status) {
-        log_.warning(kModule, "check failed " + where + " cost=" + elapsedText(clock_, start) + " error=" + failure);
+        log_.warning(
+            kModule, "check failed " + where + " cost=" + elapsedText(clock_, start) + " error=" + failure);
         co_return false;
     }
-    const std::string outcome = where + " status=" + std::to_string(*status) + " cost=" + elapsedText(clock_, start);
+    const std::string outcome
+        = where + " status=" + std::to_string(*status) + " cost=" + elapsedText(clock_, start);
     if (*status == 200) {
         log_.info(kModule, "check success " + outcome);
         co_return true;

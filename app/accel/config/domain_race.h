@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/time/clock.h"
 #include "common/http/http_client.h"
+#include "common/time/clock.h"
 #include "common/time/timer_source.h"
 
 #include <chrono>
@@ -20,7 +20,7 @@ class DiagnosticLines;
 // to the diagnostic log under "Domain".
 class DomainRace {
 public:
-    static constexpr std::chrono::milliseconds kProbeTimeLimit { 5000 };
+    static constexpr std::chrono::milliseconds kProbeTimeLimit {5000};
 
     DomainRace(HttpClient& client, DiagnosticLines& log, Clock& clock, TimerSource& timers);
     ~DomainRace();
@@ -36,8 +36,8 @@ public:
 
 private:
     struct Race;
-    static QCoro::Task<> runProbe(DomainRace* self, std::weak_ptr<const bool> alive, std::shared_ptr<Race> race,
-                                  std::size_t index);
+    static QCoro::Task<> runProbe(
+        DomainRace* self, std::weak_ptr<const bool> alive, std::shared_ptr<Race> race, std::size_t index);
     QCoro::Task<bool> probe(std::weak_ptr<const bool> alive, std::string address, std::string position);
 
     HttpClient& client_;

@@ -7,11 +7,12 @@
 
 namespace quenzit {
 
-QCoro::Task<HttpResponse> timedGet(HttpClient& client, TimerSource& timers, QUrl url,
-                                   std::chrono::milliseconds limit)
+QCoro::Task<HttpResponse> timedGet(
+    HttpClient& client, TimerSource& timers, QUrl url, std::chrono::milliseconds limit)
 {
     auto onTimeout = [limit]() -> HttpResponse {
-        throw HttpError(HttpError::Kind::timeout, "no answer within " + std::to_string(limit.count()) + " ms");
+        throw HttpError(
+            HttpError::Kind::timeout, "no answer within " + std::to_string(limit.count()) + " ms");
     };
     QCoro::Task<HttpResponse> request = client.getBytes(std::move(url));
     QCoro::Task<HttpResponse> limited = withTimeout(timers, std::move(request), limit, std::move(onTimeout));

@@ -9,7 +9,7 @@ namespace quenzit {
 
 // A GET through `client` that fails with HttpError (kind timeout) when no answer is complete
 // within `limit` on `timers`; a later answer is dropped.
-QCoro::Task<HttpResponse> timedGet(HttpClient& client, TimerSource& timers, QUrl url,
-                                   std::chrono::milliseconds limit);
+QCoro::Task<HttpResponse> timedGet(
+    HttpClient& client, TimerSource& timers, QUrl url, std::chrono::milliseconds limit);
 
 } // namespace quenzit

@@ -64,13 +64,14 @@ const unsigned char* bytesOf(std::string_view text)
 Pkey importKey(EcCurve curve, const BIGNUM* privateScalar, std::string_view publicPoint)
 {
     std::unique_ptr<OSSL_PARAM_BLD, ParamBldFree> builder(OSSL_PARAM_BLD_new());
-    if (!builder || !OSSL_PARAM_BLD_push_utf8_string(builder.get(), OSSL_PKEY_PARAM_GROUP_NAME, curveName(curve), 0))
+    if (!builder
+        || !OSSL_PARAM_BLD_push_utf8_string(builder.get(), OSSL_PKEY_PARAM_GROUP_NAME, curveName(curve), 0))
         return nullptr;
     if (privateScalar && !OSSL_PARAM_BLD_push_BN(builder.get(), OSSL_PKEY_PARAM_PRIV_KEY, privateScalar))
         return nullptr;
     if (!publicPoint.empty()
-        && !OSSL_PARAM_BLD_push_octet_string(builder.get(), OSSL_PKEY_PARAM_PUB_KEY, publicPoint.data(),
-                                             publicPoint.size()))
+        && !OSSL_PARAM_BLD_push_octet_string(
+            builder.get(), OSSL_PKEY_PARAM_PUB_KEY, publicPoint.data(), publicPoint.size()))
         return nullptr;
     std::unique_ptr<OSSL_PARAM, ParamFree> params(OSSL_PARAM_BLD_to_param(builder.get()));
     std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> context(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr));
@@ -181,15 +182,16 @@ std::string EccCipher::decrypt(std::string_view text) const
     // The agreement's secret is the X coordinate of the shared point, zero-filled to the field size.
     if (!agreement || EVP_PKEY_derive_init(agreement.get()) <= 0
         || EVP_PKEY_derive_set_peer_ex(agreement.get(), peer.get(), 1) <= 0
-        || EVP_PKEY_derive(agreement.get(), sharedX.data(), &sharedLength) <= 0 || sharedLength != sharedX.size())
+        || EVP_PKEY_derive(agreement.get(), sharedX.data(), &sharedLength) <= 0
+        || sharedLength != sharedX.size())
         throw EccCipherError("the key agreement with the sender's point failed");
 
     auto aesKey = sha256(std::string_view(reinterpret_cast<const char*>(sharedX.data()), sharedX.size()));
     OPENSSL_cleanse(sharedX.data(), sharedX.size());
 
     if (ciphertext.size() % kBlockLength != 0)
-        throw EccCipherError("the ciphertext ends in a short block of " + std::to_string(ciphertext.size() % kBlockLength)
-                             + " bytes");
+        throw EccCipherError("the ciphertext ends in a short block of "
+            + std::to_string(ciphertext.size() % kBlockLength) + " bytes");
 
     std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> cipher(EVP_CIPHER_CTX_new());
     std::string plain(ciphertext.size() + kBlockLength, '\0');
@@ -199,9 +201,10 @@ std::string EccCipher::decrypt(std::string_view text) const
         && EVP_DecryptInit_ex(cipher.get(), EVP_aes_256_cbc(), nullptr, aesKey.data(), bytesOf(iv)) == 1
         && EVP_CIPHER_CTX_set_padding(cipher.get(), 0) == 1
         && EVP_DecryptUpdate(cipher.get(), reinterpret_cast<unsigned char*>(plain.data()), &written,
-                             bytesOf(ciphertext), static_cast<int>(ciphertext.size()))
+               bytesOf(ciphertext), static_cast<int>(ciphertext.size()))
             == 1
-        && EVP_DecryptFinal_ex(cipher.get(), reinterpret_cast<unsigned char*>(plain.data()) + written, &finalWritten)
+        && EVP_DecryptFinal_ex(
+               cipher.get(), reinterpret_cast<unsigned char*>(plain.data()) + written, &finalWritten)
             == 1;
     OPENSSL_cleanse(aesKey.data(), aesKey.size());
     if (!deciphered)

@@ -24,7 +24,8 @@ constexpr auto kBase64Values = base64Values();
 std::string decodeBase64Strict(std::string_view text)
 {
     if (text.size() % 4 != 0)
-        throw DecodingError("invalid Base64: length " + std::to_string(text.size()) + " is not a multiple of 4");
+        throw DecodingError(
+            "invalid Base64: length " + std::to_string(text.size()) + " is not a multiple of 4");
     std::size_t padding = 0;
     while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=')
         ++padding;

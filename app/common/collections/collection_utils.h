@@ -10,16 +10,14 @@
 namespace quenzit {
 
 // Drops leading (oldest) items until at most `maximum` remain; 0 means no limit.
-template <typename T>
-void truncate(std::vector<T>& list, std::size_t maximum)
+template <typename T> void truncate(std::vector<T>& list, std::size_t maximum)
 {
     if (maximum > 0 && list.size() > maximum)
         list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - maximum));
 }
 
 // A copy with the first item passing `test` replaced by `item`, or `item` put in front.
-template <typename T, typename Test>
-std::vector<T> copyAndPut(const std::vector<T>& list, T item, Test test)
+template <typename T, typename Test> std::vector<T> copyAndPut(const std::vector<T>& list, T item, Test test)
 {
     std::vector<T> copy = list;
     const auto found = std::find_if(copy.begin(), copy.end(), test);
@@ -31,34 +29,30 @@ std::vector<T> copyAndPut(const std::vector<T>& list, T item, Test test)
 }
 
 // Consecutive lists of `size` items, the last one shorter; nothing for an empty list.
-template <typename T>
-std::vector<std::vector<T>> chunks(const std::vector<T>& list, std::size_t size)
+template <typename T> std::vector<std::vector<T>> chunks(const std::vector<T>& list, std::size_t size)
 {
     if (size == 0)
         throw std::invalid_argument("chunk size must be at least 1");
     std::vector<std::vector<T>> out;
     for (std::size_t i = 0; i < list.size(); i += size)
         out.emplace_back(list.begin() + static_cast<std::ptrdiff_t>(i),
-                         list.begin() + static_cast<std::ptrdiff_t>(std::min(i + size, list.size())));
+            list.begin() + static_cast<std::ptrdiff_t>(std::min(i + size, list.size())));
     return out;
 }
 
 // Lists of 100: the batches of a multi-row database write.
-template <typename T>
-std::vector<std::vector<T>> batch(const std::vector<T>& list)
+template <typename T> std::vector<std::vector<T>> batch(const std::vector<T>& list)
 {
     return chunks(list, 100);
 }
 
-template <typename T>
-T safeLast(const std::vector<T>& list, T fallback)
+template <typename T> T safeLast(const std::vector<T>& list, T fallback)
 {
     return list.empty() ? std::move(fallback) : list.back();
 }
 
 // The items with `separator` between every two neighbours.
-template <typename T>
-std::vector<T> separated(const std::vector<T>& list, const T& separator)
+template <typename T> std::vector<T> separated(const std::vector<T>& list, const T& separator)
 {
     std::vector<T> out;
     out.reserve(list.empty() ? 0 : list.size() * 2 - 1);
@@ -117,8 +111,7 @@ typename Map::mapped_type& updateCacheValue(Map& map, const typename Map::key_ty
 }
 
 // Removes the value when present, else adds it.
-template <typename T>
-void addOrRemove(std::set<T>& set, const T& value)
+template <typename T> void addOrRemove(std::set<T>& set, const T& value)
 {
     if (!set.erase(value))
         set.insert(value);

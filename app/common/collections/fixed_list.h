@@ -10,10 +10,10 @@ namespace quenzit {
 // A list that keeps at most maxLength items, dropping the oldest (at the front) first; a
 // maxLength of 0 keeps everything. It holds the in-memory log lines, connection records and
 // traffic samples. A state holder that adds to one copies it first and publishes the copy.
-template <typename T>
-class FixedList {
+template <typename T> class FixedList {
 public:
-    explicit FixedList(int maxLength, std::vector<T> items = {}) : maxLength_(maxLength)
+    explicit FixedList(int maxLength, std::vector<T> items = {})
+        : maxLength_(maxLength)
     {
         if (maxLength < 0)
             throw std::invalid_argument("FixedList maxLength must not be negative");

@@ -17,8 +17,7 @@ namespace quenzit {
 
 namespace {
 
-template <class T, void (*Free)(T*)>
-struct Deleter {
+template <class T, void (*Free)(T*)> struct Deleter {
     void operator()(T* p) const { Free(p); }
 };
 using PKeyPtr = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>>;
@@ -34,7 +33,8 @@ using KdfCtxPtr = std::unique_ptr<EVP_KDF_CTX, Deleter<EVP_KDF_CTX, EVP_KDF_CTX_
     if (code != 0)
         ERR_error_string_n(code, reason, sizeof reason);
     ERR_clear_error();
-    throw std::runtime_error(std::string("diagnostic encryption failed at ") + step + (code ? ": " : "") + reason);
+    throw std::runtime_error(
+        std::string("diagnostic encryption failed at ") + step + (code ? ": " : "") + reason);
 }
 
 void check(bool ok, const char* step)
@@ -43,20 +43,27 @@ void check(bool ok, const char* step)
         fail(step);
 }
 
-unsigned char* bytes(QByteArray& data) { return reinterpret_cast<unsigned char*>(data.data()); }
-const unsigned char* bytes(const QByteArray& data) { return reinterpret_cast<const unsigned char*>(data.constData()); }
+unsigned char* bytes(QByteArray& data)
+{
+    return reinterpret_cast<unsigned char*>(data.data());
+}
+const unsigned char* bytes(const QByteArray& data)
+{
+    return reinterpret_cast<const unsigned char*>(data.constData());
+}
 
 PKeyPtr decodePublicKey(const QString& base64)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(base64.trimmed().toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(
+        base64.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != DiagnosticCipher::kPointSize || decoded.decoded.at(0) != 0x04)
         throw InvalidDiagnosticKey();
     QByteArray point = decoded.decoded;
     char group[] = "prime256v1";
     OSSL_PARAM params[] = {
         OSSL_PARAM_construct_utf8_string(OSSL_PKEY_PARAM_GROUP_NAME, group, 0),
-        OSSL_PARAM_construct_octet_string(OSSL_PKEY_PARAM_PUB_KEY, point.data(), static_cast<size_t>(point.size())),
+        OSSL_PARAM_construct_octet_string(
+            OSSL_PKEY_PARAM_PUB_KEY, point.data(), static_cast<size_t>(point.size())),
         OSSL_PARAM_construct_end(),
     };
     PKeyCtxPtr ctx(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr));
@@ -88,7 +95,8 @@ QByteArray sharedSecret(EVP_PKEY* ephemeral, EVP_PKEY* recipient)
     check(EVP_PKEY_derive(ctx.get(), bytes(secret), &size) > 0, "key agreement");
     secret.resize(static_cast<qsizetype>(size));
     // The agreement yields the x-coordinate; keep it at the field's full 32 bytes.
-    std::unique_ptr<BIGNUM, Deleter<BIGNUM, BN_free>> x(BN_bin2bn(bytes(secret), static_cast<int>(secret.size()), nullptr));
+    std::unique_ptr<BIGNUM, Deleter<BIGNUM, BN_free>> x(
+        BN_bin2bn(bytes(secret), static_cast<int>(secret.size()), nullptr));
     check(x != nullptr, "key agreement");
     return DiagnosticCipher::bigIntToBytes(x.get());
 }
@@ -104,13 +112,15 @@ QByteArray deriveKey(QByteArray secret)
     QByteArray info(DiagnosticCipher::kInfo);
     OSSL_PARAM params[] = {
         OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, secret.data(), static_cast<size_t>(secret.size())),
+        OSSL_PARAM_construct_octet_string(
+            OSSL_KDF_PARAM_KEY, secret.data(), static_cast<size_t>(secret.size())),
         OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, salt.data(), static_cast<size_t>(salt.size())),
         OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, info.data(), static_cast<size_t>(info.size())),
         OSSL_PARAM_construct_end(),
     };
     QByteArray key(32, '\0');
-    check(EVP_KDF_derive(ctx.get(), bytes(key), static_cast<size_t>(key.size()), params) > 0, "key derivation");
+    check(
+        EVP_KDF_derive(ctx.get(), bytes(key), static_cast<size_t>(key.size()), params) > 0, "key derivation");
     OPENSSL_cleanse(secret.data(), static_cast<size_t>(secret.size()));
     return key;
 }
@@ -119,19 +129,20 @@ QByteArray encodedPoint(EVP_PKEY* key)
 {
     QByteArray point(DiagnosticCipher::kPointSize, '\0');
     size_t size = 0;
-    check(EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_ENCODED_PUBLIC_KEY, bytes(point),
-                                          static_cast<size_t>(point.size()), &size) > 0
-              && size == static_cast<size_t>(DiagnosticCipher::kPointSize),
-          "ephemeral key");
+    check(EVP_PKEY_get_octet_string_param(
+              key, OSSL_PKEY_PARAM_ENCODED_PUBLIC_KEY, bytes(point), static_cast<size_t>(point.size()), &size)
+                > 0
+            && size == static_cast<size_t>(DiagnosticCipher::kPointSize),
+        "ephemeral key");
     return point;
 }
 
 } // namespace
 
 DiagnosticCipher::DiagnosticCipher(QString recipientPublicKeyBase64, std::function<QString()> createdAt)
-    : recipientKey_(std::move(recipientPublicKeyBase64)), createdAt_(std::move(createdAt))
-{
-}
+    : recipientKey_(std::move(recipientPublicKeyBase64))
+    , createdAt_(std::move(createdAt))
+{ }
 
 QByteArray DiagnosticCipher::bigIntToBytes(const BIGNUM* value)
 {
@@ -162,24 +173,26 @@ QByteArray DiagnosticCipher::seal(const QByteArray& plaintext) const
     const QByteArray aad(kAdditionalData);
     int written = 0;
     check(EVP_EncryptUpdate(ctx.get(), nullptr, &written, bytes(aad), static_cast<int>(aad.size())) == 1,
-          "encryption");
+        "encryption");
     QByteArray out = encodedPoint(ephemeral.get()) + nonce;
     const qsizetype head = out.size();
     out.resize(head + plaintext.size() + kTagSize);
     auto* cursor = bytes(out) + head;
-    check(EVP_EncryptUpdate(ctx.get(), cursor, &written, bytes(plaintext), static_cast<int>(plaintext.size())) == 1,
-          "encryption");
+    check(EVP_EncryptUpdate(ctx.get(), cursor, &written, bytes(plaintext), static_cast<int>(plaintext.size()))
+            == 1,
+        "encryption");
     int finalWritten = 0;
     check(EVP_EncryptFinal_ex(ctx.get(), cursor + written, &finalWritten) == 1, "encryption");
-    check(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, cursor + written + finalWritten) == 1,
-          "encryption");
+    check(
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, cursor + written + finalWritten) == 1,
+        "encryption");
     return out;
 }
 
 QString DiagnosticCipher::encryptText(const QString& plaintext) const
 {
     const QByteArray payload = seal(plaintext.toUtf8());
-    const QStringList lines{
+    const QStringList lines {
         QString::fromLatin1(kTag),
         QStringLiteral("alg=") + QString::fromLatin1(kAlgorithm),
         QStringLiteral("createdAt=") + (createdAt_ ? createdAt_() : QString()),

@@ -13,7 +13,9 @@ namespace quenzit {
 // Raised when the recipient key is not a point on P-256.
 class InvalidDiagnosticKey : public std::runtime_error {
 public:
-    InvalidDiagnosticKey() : std::runtime_error("Invalid diagnostic public key") { }
+    InvalidDiagnosticKey()
+        : std::runtime_error("Invalid diagnostic public key")
+    { }
 };
 
 // Seals a diagnostic report for one recipient: an ephemeral P-256 key agreement with the

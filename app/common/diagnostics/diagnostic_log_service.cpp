@@ -5,8 +5,8 @@
 #include "common/diagnostics/diagnostic_report.h"
 #include "common/diagnostics/diagnostic_settings.h"
 #include "common/diagnostics/diagnostic_time.h"
-#include "common/files/file_utils.h"
 #include "common/diagnostics/system_diagnostic_facts.h"
+#include "common/files/file_utils.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,9 +29,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path toPath(const QString& path) { return fs::path(path.toStdU16String()); }
+fs::path toPath(const QString& path)
+{
+    return fs::path(path.toStdU16String());
+}
 
-QString toQString(const fs::path& path) { return QString::fromStdU16String(path.u16string()); }
+QString toQString(const fs::path& path)
+{
+    return QString::fromStdU16String(path.u16string());
+}
 
 bool isCacheFile(const fs::directory_entry& entry, const std::string& prefix)
 {
@@ -50,7 +56,8 @@ std::vector<fs::path> cacheFiles(const fs::path& dir, const std::string& prefix)
         if (isCacheFile(entry, prefix))
             files.push_back(entry.path());
     }
-    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
+    std::sort(files.begin(), files.end(),
+        [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
     return files;
 }
 
@@ -62,14 +69,16 @@ void keepNewestFiles(const fs::path& dir, const std::string& prefix)
         fs::remove(files[static_cast<std::size_t>(i)]);
 }
 
-void appendLine(const fs::path& dir, const std::string& prefix, const std::string& stamp, const QByteArray& line)
+void appendLine(
+    const fs::path& dir, const std::string& prefix, const std::string& stamp, const QByteArray& line)
 {
     fs::create_directories(dir);
     const fs::path fresh = dir / (prefix + stamp + ".log");
     const auto files = cacheFiles(dir, prefix);
     fs::path current = files.empty() ? fresh : files.back();
     // A file of exactly the limit still takes one more line; only a larger one is closed.
-    if (fs::exists(current) && fs::file_size(current) > static_cast<std::uintmax_t>(DiagnosticLogService::kMaxFileBytes))
+    if (fs::exists(current)
+        && fs::file_size(current) > static_cast<std::uintmax_t>(DiagnosticLogService::kMaxFileBytes))
         current = fresh;
     std::ofstream out(current, std::ios::binary | std::ios::app);
     out.write(line.constData(), line.size());
@@ -119,34 +128,37 @@ std::string_view diagnosticLevelLabel(DiagnosticLogLevel level)
     return "INFO";
 }
 
-DiagnosticLogService::DiagnosticLogService(const Clock& clock, const AppPath& paths,
-                                           std::shared_ptr<const DiagnosticFacts> facts, Options options)
-    : clock_(clock),
-      paths_(paths),
-      facts_(std::move(facts)),
-      applicationId_(options.applicationId),
-      fileToken_(makeFileToken(options.applicationId)),
-      recipientKey_(std::move(options.recipientPublicKey)),
-      console_(options.console ? std::move(options.console) : Console(printToStandardError)),
-      sessionStartUs_(clock.epochMicroseconds())
+DiagnosticLogService::DiagnosticLogService(
+    const Clock& clock, const AppPath& paths, std::shared_ptr<const DiagnosticFacts> facts, Options options)
+    : clock_(clock)
+    , paths_(paths)
+    , facts_(std::move(facts))
+    , applicationId_(options.applicationId)
+    , fileToken_(makeFileToken(options.applicationId))
+    , recipientKey_(std::move(options.recipientPublicKey))
+    , console_(options.console ? std::move(options.console) : Console(printToStandardError))
+    , sessionStartUs_(clock.epochMicroseconds())
 {
     chain_.setMaxThreadCount(1);
 }
 
-DiagnosticLogService::~DiagnosticLogService() { chain_.waitForDone(); }
+DiagnosticLogService::~DiagnosticLogService()
+{
+    chain_.waitForDone();
+}
 
 DiagnosticLogService& DiagnosticLogService::instance()
 {
-    static const QString applicationId = QString::fromLatin1(DiagnosticSettings::kApplicationId.data(),
-                                                             DiagnosticSettings::kApplicationId.size());
+    static const QString applicationId = QString::fromLatin1(
+        DiagnosticSettings::kApplicationId.data(), DiagnosticSettings::kApplicationId.size());
     // The shared facts outlive the service: the account module attaches its reader to them.
-    static DiagnosticLogService service(
-        systemClock(), AppPath::instance(),
-        std::shared_ptr<const DiagnosticFacts>(&SystemDiagnosticFacts::instance(), [](const DiagnosticFacts*) {}),
-        Options{applicationId,
-                QString::fromLatin1(DiagnosticSettings::kRecipientPublicKey.data(),
-                                    DiagnosticSettings::kRecipientPublicKey.size()),
-                {}});
+    static DiagnosticLogService service(systemClock(), AppPath::instance(),
+        std::shared_ptr<const DiagnosticFacts>(
+            &SystemDiagnosticFacts::instance(), [](const DiagnosticFacts*) {}),
+        Options {applicationId,
+            QString::fromLatin1(DiagnosticSettings::kRecipientPublicKey.data(),
+                DiagnosticSettings::kRecipientPublicKey.size()),
+            {}});
     return service;
 }
 
@@ -180,7 +192,8 @@ QString DiagnosticLogService::makeFileToken(const QString& applicationId)
     QString token = applicationId.trimmed();
     for (QChar& c : token) {
         const char16_t u = c.unicode();
-        const bool asciiAlnum = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+        const bool asciiAlnum
+            = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
         if (!asciiAlnum)
             c = u'-';
     }
@@ -189,41 +202,47 @@ QString DiagnosticLogService::makeFileToken(const QString& applicationId)
 
 void DiagnosticLogService::add(DiagnosticLogLevel level, std::string_view module, std::string_view message)
 {
-    const QString text = normaliseMessage(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
+    const QString text
+        = normaliseMessage(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
     const std::int64_t nowUs = clock_.epochMicroseconds();
     const std::string_view label = diagnosticLevelLabel(level);
     const QString line = diagnosticLineTime(nowUs) + QStringLiteral(" [")
         + QString::fromLatin1(label.data(), static_cast<qsizetype>(label.size())) + QStringLiteral("] [")
-        + QString::fromUtf8(module.data(), static_cast<qsizetype>(module.size())) + QStringLiteral("] ") + text;
+        + QString::fromUtf8(module.data(), static_cast<qsizetype>(module.size())) + QStringLiteral("] ")
+        + text;
     console_(QStringLiteral("[DIAG] ") + line);
 
     lines_.push_back(line);
     while (static_cast<qsizetype>(lines_.size()) > kMaxLines)
         lines_.pop_front();
 
-    schedule([dir = toPath(cacheDirPath()), prefix = filePrefix().toStdString(),
-              stamp = diagnosticCompactTime(nowUs).toStdString(), bytes = line.toUtf8(), console = console_]() {
-        try {
-            appendLine(dir, prefix, stamp, bytes);
-        } catch (const std::exception& failure) {
-            console(QStringLiteral("[DIAG] write failed: ") + QString::fromUtf8(failure.what()));
-        }
-    });
+    schedule(
+        [dir = toPath(cacheDirPath()), prefix = filePrefix().toStdString(),
+            stamp = diagnosticCompactTime(nowUs).toStdString(), bytes = line.toUtf8(), console = console_]() {
+            try {
+                appendLine(dir, prefix, stamp, bytes);
+            } catch (const std::exception& failure) {
+                console(QStringLiteral("[DIAG] write failed: ") + QString::fromUtf8(failure.what()));
+            }
+        });
 }
 
-void DiagnosticLogService::schedule(std::function<void()> job) { chain_.start(std::move(job)); }
+void DiagnosticLogService::schedule(std::function<void()> job)
+{
+    chain_.start(std::move(job));
+}
 
 QCoro::Task<> DiagnosticLogService::runOnChain(std::function<void()> job)
 {
-    QFuture<std::optional<std::string>> future =
-        QtConcurrent::run(&chain_, [job = std::move(job)]() -> std::optional<std::string> {
-            try {
-                job();
-                return std::nullopt;
-            } catch (const std::exception& failure) {
-                return std::string(failure.what());
-            }
-        });
+    QFuture<std::optional<std::string>> future
+        = QtConcurrent::run(&chain_, [job = std::move(job)]() -> std::optional<std::string> {
+              try {
+                  job();
+                  return std::nullopt;
+              } catch (const std::exception& failure) {
+                  return std::string(failure.what());
+              }
+          });
     const std::optional<std::string> failure = co_await future;
     if (failure)
         throw std::runtime_error(*failure);
@@ -243,8 +262,9 @@ void DiagnosticLogService::startSession()
 
 QCoro::Task<> DiagnosticLogService::cleanup()
 {
-    std::function<void()> job = [dir = toPath(cacheDirPath()), prefix = filePrefix().toStdString(),
-                                 nowMs = clock_.epochMilliseconds()]() { removeOldFiles(dir, prefix, nowMs); };
+    std::function<void()> job
+        = [dir = toPath(cacheDirPath()), prefix = filePrefix().toStdString(),
+              nowMs = clock_.epochMilliseconds()]() { removeOldFiles(dir, prefix, nowMs); };
     co_await runOnChain(std::move(job));
 }
 
@@ -268,7 +288,8 @@ QString DiagnosticLogService::cacheDirPath() const
 
 QString DiagnosticLogService::buildPlaintext() const
 {
-    const DiagnosticReportContext context{clock_.epochMicroseconds(), sessionStartUs_, sessionId(), applicationId_};
+    const DiagnosticReportContext context {
+        clock_.epochMicroseconds(), sessionStartUs_, sessionId(), applicationId_};
     return DiagnosticReport::buildPlaintext(context, *facts_, lines());
 }
 

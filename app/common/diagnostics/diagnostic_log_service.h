@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/diagnostics/diagnostic_facts.h"
 #include "common/files/app_path.h"
 #include "common/time/clock.h"
-#include "common/diagnostics/diagnostic_facts.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,8 +42,8 @@ public:
     using Console = std::function<void(const QString& text)>;
     // The save dialog: shows the suggested name in the start directory and gives the chosen path,
     // or nothing when the user cancels.
-    using SaveDialog =
-        std::function<QCoro::Task<std::optional<QString>>(QString suggestedName, QString startDirectory)>;
+    using SaveDialog
+        = std::function<QCoro::Task<std::optional<QString>>(QString suggestedName, QString startDirectory)>;
 
     struct Options {
         QString applicationId;
@@ -51,8 +51,8 @@ public:
         Console console; // standard error when empty
     };
 
-    DiagnosticLogService(const Clock& clock, const AppPath& paths, std::shared_ptr<const DiagnosticFacts> facts,
-                         Options options);
+    DiagnosticLogService(const Clock& clock, const AppPath& paths,
+        std::shared_ptr<const DiagnosticFacts> facts, Options options);
     ~DiagnosticLogService();
     DiagnosticLogService(const DiagnosticLogService&) = delete;
     DiagnosticLogService& operator=(const DiagnosticLogService&) = delete;

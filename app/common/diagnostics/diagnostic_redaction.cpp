@@ -121,7 +121,8 @@ QString DiagnosticRedaction::cutBody(const QString& text)
 {
     if (text.size() <= kBodyLimit)
         return text;
-    return text.left(kBodyLimit) + QStringLiteral("...(") + QString::number(text.size()) + QStringLiteral(" chars)");
+    return text.left(kBodyLimit) + QStringLiteral("...(") + QString::number(text.size())
+        + QStringLiteral(" chars)");
 }
 
 } // namespace quenzit

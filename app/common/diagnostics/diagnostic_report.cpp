@@ -18,7 +18,7 @@ struct KnownModule {
     const char* title;
 };
 
-constexpr std::array<KnownModule, 13> kKnownModules{{
+constexpr std::array<KnownModule, 13> kKnownModules {{
     {"Startup", "软件启动"},
     {"Splash", "启动页初始化"},
     {"OSS", "OSS配置拉取"},
@@ -44,9 +44,15 @@ QString titleOf(const QString& module, const char* other)
     return QString::fromUtf8(other);
 }
 
-QString line(const char* key, const QString& value) { return QString::fromLatin1(key) + u'=' + value; }
+QString line(const char* key, const QString& value)
+{
+    return QString::fromLatin1(key) + u'=' + value;
+}
 
-QString flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString flag(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
 
 QString errorText(const std::exception_ptr& error)
 {
@@ -131,15 +137,18 @@ ModuleGroups groupByModule(const QStringList& lines)
 
 } // namespace
 
-QStringList DiagnosticReport::moduleOrder(const QStringList& lines) { return groupByModule(lines).order; }
+QStringList DiagnosticReport::moduleOrder(const QStringList& lines)
+{
+    return groupByModule(lines).order;
+}
 
 QString DiagnosticReport::moduleSummary(const QStringList& lines)
 {
     const ModuleGroups groups = groupByModule(lines);
     QStringList items;
     for (const QString& module : groups.order) {
-        items.append(module + u':' + titleOf(module, "其他") + u'(' + QString::number(groups.lines.at(module).size())
-                     + u')');
+        items.append(module + u':' + titleOf(module, "其他") + u'('
+            + QString::number(groups.lines.at(module).size()) + u')');
     }
     return items.join(u',');
 }
@@ -148,7 +157,7 @@ QStringList DiagnosticReport::buildModuleSections(const QStringList& lines)
 {
     if (lines.isEmpty()) {
         return {QStringLiteral("-----BEGIN MODULE Empty 空日志-----"), QStringLiteral("暂无诊断日志"),
-                QStringLiteral("-----END MODULE Empty 空日志-----")};
+            QStringLiteral("-----END MODULE Empty 空日志-----")};
     }
     const ModuleGroups groups = groupByModule(lines);
     QStringList out;
@@ -176,12 +185,12 @@ QStringList DiagnosticReport::reportLines(const QStringList& logLines)
     return lines;
 }
 
-QStringList DiagnosticReport::buildHeaderLines(const DiagnosticReportContext& context, const DiagnosticFacts& facts,
-                                               const QStringList& lines)
+QStringList DiagnosticReport::buildHeaderLines(
+    const DiagnosticReportContext& context, const DiagnosticFacts& facts, const QStringList& lines)
 {
     const DiagnosticPackageInfo package = facts.package();
     const DiagnosticPlatformInfo platform = facts.platform();
-    QStringList out{
+    QStringList out {
         QString::fromLatin1(kHeader),
         line("createdAt", diagnosticIsoTime(context.createdAtUs)),
         line("sessionStartedAt", diagnosticIsoTime(context.sessionStartUs)),
@@ -215,7 +224,8 @@ QStringList DiagnosticReport::buildHeaderLines(const DiagnosticReportContext& co
         const DiagnosticDeviceInfo device = facts.device();
         out << line("device.model", safeValue(device.productName))
             << line("device.osDisplayVersion", safeValue(device.displayVersion))
-            << line("device.osBuild", device.buildNumber) << line("device.computerName", maskDeviceName(device.computerName))
+            << line("device.osBuild", device.buildNumber)
+            << line("device.computerName", maskDeviceName(device.computerName))
             << line("device.cpuCount", QString::number(device.cpuCount))
             << line("device.memoryMB", QString::number(device.memoryMB));
     } catch (...) {
@@ -241,14 +251,15 @@ QStringList DiagnosticReport::buildHeaderLines(const DiagnosticReportContext& co
     const DiagnosticAccountInfo account = facts.account();
     out << line("diagnostic.currentDomain", safeValue(account.apiBaseUrl))
         << line("diagnostic.configLoaded", flag(account.configLoaded))
-        << line("diagnostic.authState", account.loggedIn ? QStringLiteral("loggedIn") : QStringLiteral("notLoggedIn"))
+        << line("diagnostic.authState",
+               account.loggedIn ? QStringLiteral("loggedIn") : QStringLiteral("notLoggedIn"))
         << line("diagnostic.logCount", QString::number(lines.size()))
         << line("diagnostic.modules", safeValue(moduleSummary(lines)));
     return out;
 }
 
-QString DiagnosticReport::buildPlaintext(const DiagnosticReportContext& context, const DiagnosticFacts& facts,
-                                         const QStringList& logLines)
+QString DiagnosticReport::buildPlaintext(
+    const DiagnosticReportContext& context, const DiagnosticFacts& facts, const QStringList& logLines)
 {
     const QStringList lines = reportLines(logLines);
     QStringList all = buildHeaderLines(context, facts, lines);

@@ -36,10 +36,10 @@ public:
     static QStringList buildModuleSections(const QStringList& lines);
     // The in-memory lines as the report shows them: trailing white space cut, empty ones left out.
     static QStringList reportLines(const QStringList& logLines);
-    static QStringList buildHeaderLines(const DiagnosticReportContext& context, const DiagnosticFacts& facts,
-                                        const QStringList& lines);
-    static QString buildPlaintext(const DiagnosticReportContext& context, const DiagnosticFacts& facts,
-                                  const QStringList& logLines);
+    static QStringList buildHeaderLines(
+        const DiagnosticReportContext& context, const DiagnosticFacts& facts, const QStringList& lines);
+    static QString buildPlaintext(
+        const DiagnosticReportContext& context, const DiagnosticFacts& facts, const QStringList& logLines);
 };
 
 } // namespace quenzit

@@ -26,7 +26,7 @@ namespace {
 std::int64_t physicalMemoryMB()
 {
 #ifdef _WIN32
-    MEMORYSTATUSEX status{};
+    MEMORYSTATUSEX status {};
     status.dwLength = sizeof status;
     if (!GlobalMemoryStatusEx(&status))
         throw std::runtime_error("memory status unavailable");
@@ -43,14 +43,14 @@ std::int64_t physicalMemoryMB()
 } // namespace
 
 SystemDiagnosticFacts::SystemDiagnosticFacts(QString packageName, AccountReader account)
-    : packageName_(std::move(packageName)), account_(std::move(account))
-{
-}
+    : packageName_(std::move(packageName))
+    , account_(std::move(account))
+{ }
 
 SystemDiagnosticFacts& SystemDiagnosticFacts::instance()
 {
-    static SystemDiagnosticFacts facts(QString::fromLatin1(DiagnosticSettings::kApplicationId.data(),
-                                                           DiagnosticSettings::kApplicationId.size()));
+    static SystemDiagnosticFacts facts(QString::fromLatin1(
+        DiagnosticSettings::kApplicationId.data(), DiagnosticSettings::kApplicationId.size()));
     return facts;
 }
 
@@ -128,7 +128,7 @@ DiagnosticRuntimeInfo SystemDiagnosticFacts::runtime() const
 
 DiagnosticAccountInfo SystemDiagnosticFacts::account() const
 {
-    return account_ ? account_() : DiagnosticAccountInfo{};
+    return account_ ? account_() : DiagnosticAccountInfo {};
 }
 
 } // namespace quenzit

@@ -1,9 +1,9 @@
 #include "common/http/request.h"
 
 #include "common/files/app_path.h"
+#include "common/json/json_reader.h"
 #include "common/system/build_settings.h"
 #include "common/time/completer.h"
-#include "common/json/json_reader.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -15,7 +15,9 @@
 namespace quenzit {
 
 Request::Request(TimerSource& timers, HelperService helper)
-    : timers_(timers), helper_(std::move(helper)), network_(std::make_unique<QNetworkAccessManager>())
+    : timers_(timers)
+    , helper_(std::move(helper))
+    , network_(std::make_unique<QNetworkAccessManager>())
 {
     network_->setProxy(QNetworkProxy::NoProxy);
 }
@@ -26,8 +28,8 @@ Request& Request::instance()
 {
     static ProcessListenerCheck installedService(AppPath::instance().helperPath());
     static Request request(qtTimerSource(),
-                           HelperService{AppPath::instance().corePath(), std::string(BuildSettings::kernelDigest()),
-                                         &installedService, kHelperPort});
+        HelperService {AppPath::instance().corePath(), std::string(BuildSettings::kernelDigest()),
+            &installedService, kHelperPort});
     return request;
 }
 
@@ -51,25 +53,25 @@ QCoro::Task<Request::Reply> Request::send(QString route, bool post, QByteArray b
 
     QPointer<QNetworkReply> reply = post ? network_->post(request, body) : network_->get(request);
     Completer<bool> finished;
-    QObject::connect(reply, &QNetworkReply::finished, reply, [finished]() mutable { finished.safeComplete(true); });
+    QObject::connect(
+        reply, &QNetworkReply::finished, reply, [finished]() mutable { finished.safeComplete(true); });
     // A request abandoned at its limit may still end later; its reply is then dropped unread.
-    std::unique_ptr<Timer> limit = timers_.startSingleShot(kHelperTimeout, [finished]() mutable {
-        finished.safeComplete(false);
-    });
+    std::unique_ptr<Timer> limit
+        = timers_.startSingleShot(kHelperTimeout, [finished]() mutable { finished.safeComplete(false); });
     auto waiting = finished.future();
     const bool inTime = co_await std::move(waiting);
     limit.reset();
     if (!reply)
-        co_return Reply{};
+        co_return Reply {};
     reply->deleteLater();
     if (!inTime) {
         reply->abort();
-        co_return Reply{};
+        co_return Reply {};
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError && status == 0)
-        co_return Reply{};
-    co_return Reply{status, QString::fromUtf8(reply->readAll())};
+        co_return Reply {};
+    co_return Reply {status, QString::fromUtf8(reply->readAll())};
 }
 
 QCoro::Task<bool> Request::pingHelper()

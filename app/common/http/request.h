@@ -26,13 +26,13 @@ namespace quenzit {
 class Request final : public HelperServiceClient {
 public:
     static constexpr std::uint16_t kHelperPort = 47890;
-    static constexpr std::chrono::milliseconds kHelperTimeout{2000};
-    static constexpr const char* kUserAgent =
-        "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Safari/537.36";
+    static constexpr std::chrono::milliseconds kHelperTimeout {2000};
+    static constexpr const char* kUserAgent = "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 "
+                                              "(KHTML, like Gecko) Chrome/120.0 Safari/537.36";
 
     struct HelperService {
-        QString corePath;             // the kernel executable the service is asked to start
-        std::string expectedDigest;   // what "/ping" must answer
+        QString corePath; // the kernel executable the service is asked to start
+        std::string expectedDigest; // what "/ping" must answer
         HelperListenerCheck* listenerCheck = nullptr; // none: the listener is not checked
         std::uint16_t port = kHelperPort;
     };

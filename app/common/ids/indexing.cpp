@@ -11,7 +11,7 @@ constexpr int kBase = 62;
 
 constexpr std::array<signed char, 128> makeDigitValues()
 {
-    std::array<signed char, 128> values{};
+    std::array<signed char, 128> values {};
     values.fill(-1);
     for (std::size_t i = 0; i < Indexing::kDigits.size(); ++i)
         values[static_cast<unsigned char>(Indexing::kDigits[i])] = static_cast<signed char>(i);
@@ -40,11 +40,10 @@ bool isDigitText(std::string_view text)
     throw OrderKeyError(std::string(message) + std::string(value));
 }
 
-[[noreturn]] void failPair(std::string_view message, std::string_view a,
-                           std::optional<std::string_view> b)
+[[noreturn]] void failPair(std::string_view message, std::string_view a, std::optional<std::string_view> b)
 {
-    throw OrderKeyError(std::string(message) + std::string(a) + ", " +
-                        std::string(b ? *b : std::string_view("null")));
+    throw OrderKeyError(
+        std::string(message) + std::string(a) + ", " + std::string(b ? *b : std::string_view("null")));
 }
 
 int getIntegerLength(char head)
@@ -153,8 +152,8 @@ std::string midpoint(std::string_view a, std::optional<std::string_view> b)
         while (n < b->size() && (n < a.size() ? a[n] : '0') == (*b)[n])
             ++n;
         if (n > 0) {
-            return std::string(b->substr(0, n)) +
-                   midpoint(n < a.size() ? a.substr(n) : std::string_view(), b->substr(n));
+            return std::string(b->substr(0, n))
+                + midpoint(n < a.size() ? a.substr(n) : std::string_view(), b->substr(n));
         }
     }
     const int digitA = a.empty() ? 0 : digitValue(a.front());
@@ -163,8 +162,8 @@ std::string midpoint(std::string_view a, std::optional<std::string_view> b)
         return std::string(1, Indexing::kDigits[static_cast<std::size_t>((digitA + digitB + 1) / 2)]);
     if (b && b->size() > 1)
         return std::string(1, b->front());
-    return Indexing::kDigits[static_cast<std::size_t>(digitA)] +
-           midpoint(a.empty() ? std::string_view() : a.substr(1), std::nullopt);
+    return Indexing::kDigits[static_cast<std::size_t>(digitA)]
+        + midpoint(a.empty() ? std::string_view() : a.substr(1), std::nullopt);
 }
 
 std::string keyAfter(std::string_view a)
@@ -177,8 +176,8 @@ std::string keyAfter(std::string_view a)
 
 } // namespace
 
-std::string Indexing::generateKeyBetween(std::optional<std::string_view> a,
-                                         std::optional<std::string_view> b) const
+std::string Indexing::generateKeyBetween(
+    std::optional<std::string_view> a, std::optional<std::string_view> b) const
 {
     if (a)
         validateOrderKey(*a);

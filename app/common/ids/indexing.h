@@ -22,13 +22,13 @@ class Indexing {
 public:
     // A key strictly between a and b; no a means "before b", no b means "after a", neither means
     // the first key of an empty list ("a0").
-    std::string generateKeyBetween(std::optional<std::string_view> a,
-                                   std::optional<std::string_view> b) const;
+    std::string generateKeyBetween(
+        std::optional<std::string_view> a, std::optional<std::string_view> b) const;
     // n ascending keys for a fresh list: "a0", "a1", ... Below 1 gives none.
     std::vector<std::string> generateNKeysBetween(int n) const;
 
-    static constexpr std::string_view kDigits =
-        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    static constexpr std::string_view kDigits
+        = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     static constexpr std::string_view kFirstKey = "a0";
 };
 

@@ -8,8 +8,8 @@ std::int64_t Snowflake::id()
 {
     auto now = clock_.epochMilliseconds();
     if (now < lastTimestamp_) {
-        throw ClockMovedBackwardsError("Clock moved backwards. Refusing to generate id for " +
-                                       std::to_string(lastTimestamp_ - now) + " milliseconds");
+        throw ClockMovedBackwardsError("Clock moved backwards. Refusing to generate id for "
+            + std::to_string(lastTimestamp_ - now) + " milliseconds");
     }
     if (now == lastTimestamp_) {
         sequence_ = (sequence_ + 1) & kSequenceMask;

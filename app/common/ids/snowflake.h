@@ -25,7 +25,9 @@ public:
     static constexpr int kWorkerShift = 12;
     static constexpr std::int64_t kSequenceMask = 0xFFF;
 
-    explicit Snowflake(const Clock& clock = systemClock()) : clock_(clock) {}
+    explicit Snowflake(const Clock& clock = systemClock())
+        : clock_(clock)
+    { }
 
     // The next id. After 4096 ids within one millisecond it waits for the next millisecond.
     std::int64_t id();

@@ -20,9 +20,9 @@ void writeToStandardOutput(std::string_view line)
 } // namespace
 
 CommonPrint::CommonPrint(const Clock& clock, Console console)
-    : clock_(clock), console_(console ? std::move(console) : Console(writeToStandardOutput))
-{
-}
+    : clock_(clock)
+    , console_(console ? std::move(console) : Console(writeToStandardOutput))
+{ }
 
 void CommonPrint::log(std::string_view text, LogLevel logLevel) noexcept
 {
@@ -32,7 +32,7 @@ void CommonPrint::log(std::string_view text, LogLevel logLevel) noexcept
         line.append(kPrefix).append(text);
         console_(line);
         if (logList_)
-            logList_(Log{logLevel, std::move(line), logDateTime(clock_)});
+            logList_(Log {logLevel, std::move(line), logDateTime(clock_)});
     } catch (...) {
         // Logging must never take the caller down with it.
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/time/clock.h"
 #include "common/log/log.h"
+#include "common/time/clock.h"
 
 #include <functional>
 #include <string>

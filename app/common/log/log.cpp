@@ -6,7 +6,7 @@ namespace quenzit {
 
 Log Log::app(std::string payload, const Clock& clock)
 {
-    return Log{LogLevel::info, std::move(payload), logDateTime(clock)};
+    return Log {LogLevel::info, std::move(payload), logDateTime(clock)};
 }
 
 Log Log::fromJson(const Json& json, const std::string& path, const Clock& clock)
@@ -30,8 +30,8 @@ Json toJson(const Log& log)
 
 std::string toString(const Log& log)
 {
-    return "Log(logLevel: " + std::string(enumName(log.logLevel)) + ", payload: " + log.payload +
-           ", dateTime: " + log.dateTime + ")";
+    return "Log(logLevel: " + std::string(enumName(log.logLevel)) + ", payload: " + log.payload
+        + ", dateTime: " + log.dateTime + ")";
 }
 
 std::string logDateTime(const Clock& clock)

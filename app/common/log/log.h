@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/time/clock.h"
 #include "common/json/json_reader.h"
+#include "common/time/clock.h"
 #include "enum/kernel_enums.h"
 
 #include <cstddef>
@@ -25,8 +25,7 @@ struct Log {
     // Reads the kernel's capitalised keys "LogLevel" and "Payload". A received "dateTime" is
     // ignored: the line is stamped with the local time of reading. An unknown level raises
     // JsonReadError.
-    static Log fromJson(const Json& json, const std::string& path = {},
-                        const Clock& clock = systemClock());
+    static Log fromJson(const Json& json, const std::string& path = {}, const Clock& clock = systemClock());
 };
 
 Json toJson(const Log& log);
@@ -39,7 +38,6 @@ std::string logDateTime(const Clock& clock = systemClock());
 
 } // namespace quenzit
 
-template <>
-struct std::hash<quenzit::Log> {
+template <> struct std::hash<quenzit::Log> {
     std::size_t operator()(const quenzit::Log& log) const noexcept;
 };

@@ -18,8 +18,7 @@ public:
     // One existing image file.
     virtual QCoro::Task<std::optional<QString>> openImage(QString initialDirectory) = 0;
     // Where to save a file, proposing `fileName`.
-    virtual QCoro::Task<std::optional<QString>> saveFile(QString initialDirectory,
-                                                         QString fileName) = 0;
+    virtual QCoro::Task<std::optional<QString>> saveFile(QString initialDirectory, QString fileName) = 0;
 };
 
 } // namespace quenzit

@@ -13,15 +13,17 @@ namespace quenzit {
 
 namespace {
 
-std::filesystem::path fsPath(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
+std::filesystem::path fsPath(const QString& path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
 
 QByteArray readWhole(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw std::filesystem::filesystem_error(
-            "cannot read the picked file", fsPath(path),
-            std::make_error_code(std::errc::io_error));
+            "cannot read the picked file", fsPath(path), std::make_error_code(std::errc::io_error));
     }
     return file.readAll();
 }
@@ -29,13 +31,12 @@ QByteArray readWhole(const QString& path)
 } // namespace
 
 Picker::Picker(FileDialogService& dialogs, QrCodeReader& qrReader, QString downloadDirectory,
-               MessageSource invalidQrMessage)
+    MessageSource invalidQrMessage)
     : dialogs_(dialogs)
     , qrReader_(qrReader)
     , downloadDirectory_(std::move(downloadDirectory))
     , invalidQrMessage_(std::move(invalidQrMessage))
-{
-}
+{ }
 
 QCoro::Task<std::optional<PickedFile>> Picker::pickerFile(bool withData)
 {

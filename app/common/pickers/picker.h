@@ -39,7 +39,7 @@ public:
 
     // `invalidQrMessage` gives the message of InvalidQrCodeError in the current language.
     Picker(FileDialogService& dialogs, QrCodeReader& qrReader, QString downloadDirectory,
-           MessageSource invalidQrMessage);
+        MessageSource invalidQrMessage);
 
     QCoro::Task<std::optional<PickedFile>> pickerFile(bool withData = true);
 

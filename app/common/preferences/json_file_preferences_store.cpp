@@ -1,7 +1,7 @@
 #include "common/preferences/json_file_preferences_store.h"
 
-#include "common/log/common_print.h"
 #include "common/files/atomic_file.h"
+#include "common/log/common_print.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,8 +46,7 @@ std::unique_ptr<JsonFilePreferencesStore> JsonFilePreferencesStore::open(const Q
 JsonFilePreferencesStore::JsonFilePreferencesStore(QString path, PreferencesValues values)
     : path_(std::move(path))
     , values_(std::move(values))
-{
-}
+{ }
 
 bool JsonFilePreferencesStore::commit(PreferencesValues next)
 {
@@ -100,8 +99,8 @@ QString setAsideDamagedPreferences(const QString& path, std::int64_t epochMillis
         target = base + QLatin1Char('-') + QString::number(attempt);
     QFile file(path);
     if (!file.rename(target)) {
-        throw FileError("Could not move " + QDir::toNativeSeparators(path).toStdString() + " aside: "
-            + file.errorString().toStdString());
+        throw FileError("Could not move " + QDir::toNativeSeparators(path).toStdString()
+            + " aside: " + file.errorString().toStdString());
     }
     return target;
 }

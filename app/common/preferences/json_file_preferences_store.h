@@ -26,7 +26,10 @@ public:
     // then left untouched, so nothing the user had is overwritten.
     static std::unique_ptr<JsonFilePreferencesStore> open(const QString& path);
 
-    std::optional<std::string> getString(std::string_view key) const override { return values_.getString(key); }
+    std::optional<std::string> getString(std::string_view key) const override
+    {
+        return values_.getString(key);
+    }
     std::optional<std::int64_t> getInt(std::string_view key) const override { return values_.getInt(key); }
     bool setString(std::string_view key, std::string_view value) override;
     bool setInt(std::string_view key, std::int64_t value) override;

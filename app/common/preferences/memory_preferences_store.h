@@ -10,9 +10,14 @@ namespace quenzit {
 class MemoryPreferencesStore final : public PreferencesStore {
 public:
     MemoryPreferencesStore() = default;
-    explicit MemoryPreferencesStore(const Json& initial) : values_(PreferencesValues::fromJson(initial)) {}
+    explicit MemoryPreferencesStore(const Json& initial)
+        : values_(PreferencesValues::fromJson(initial))
+    { }
 
-    std::optional<std::string> getString(std::string_view key) const override { return values_.getString(key); }
+    std::optional<std::string> getString(std::string_view key) const override
+    {
+        return values_.getString(key);
+    }
     std::optional<std::int64_t> getInt(std::string_view key) const override { return values_.getInt(key); }
     bool setString(std::string_view key, std::string_view value) override;
     bool setInt(std::string_view key, std::int64_t value) override;

@@ -4,6 +4,9 @@
 
 namespace quenzit {
 
-std::string_view BuildSettings::kernelDigest() { return QUENZIT_KERNEL_DIGEST; }
+std::string_view BuildSettings::kernelDigest()
+{
+    return QUENZIT_KERNEL_DIGEST;
+}
 
 } // namespace quenzit

@@ -35,7 +35,9 @@ public:
 // image cannot be read (a service of another account), is the helper service's own process.
 class ProcessListenerCheck final : public HelperListenerCheck {
 public:
-    explicit ProcessListenerCheck(QString serviceExecutable) : serviceExecutable_(std::move(serviceExecutable)) {}
+    explicit ProcessListenerCheck(QString serviceExecutable)
+        : serviceExecutable_(std::move(serviceExecutable))
+    { }
     bool isInstalledService(std::uint16_t port) override;
 
 private:

@@ -47,18 +47,21 @@ QSet<QString> listeningInodes(const QString& table, std::uint16_t port, const QS
 
 } // namespace
 
-std::optional<std::uint32_t> helperServiceProcessId() { return std::nullopt; }
+std::optional<std::uint32_t> helperServiceProcessId()
+{
+    return std::nullopt;
+}
 
 std::optional<std::vector<PortListener>> loopbackListeners(std::uint16_t port)
 {
     // Addresses as the kernel prints them: 32-bit words in host (little-endian) order.
-    QSet<QString> inodes = listeningInodes(QStringLiteral("/proc/net/tcp"), port,
-                                           {QStringLiteral("0100007F"), QStringLiteral("00000000")});
+    QSet<QString> inodes = listeningInodes(
+        QStringLiteral("/proc/net/tcp"), port, {QStringLiteral("0100007F"), QStringLiteral("00000000")});
     inodes.unite(listeningInodes(QStringLiteral("/proc/net/tcp6"), port,
-                                 {QStringLiteral("00000000000000000000000000000000"),
-                                  QStringLiteral("0000000000000000FFFF00000100007F")}));
+        {QStringLiteral("00000000000000000000000000000000"),
+            QStringLiteral("0000000000000000FFFF00000100007F")}));
     if (inodes.isEmpty())
-        return std::vector<PortListener>{};
+        return std::vector<PortListener> {};
 
     QSet<QString> found;
     std::vector<PortListener> listeners;
@@ -82,7 +85,7 @@ std::optional<std::vector<PortListener>> loopbackListeners(std::uint16_t port)
         }
         if (!holds)
             continue;
-        PortListener listener{pid.toUInt(), {}};
+        PortListener listener {pid.toUInt(), {}};
         if (const QString exe = readLink(proc.filePath(pid + QStringLiteral("/exe"))); !exe.isEmpty())
             listener.executable = exe;
         listeners.push_back(listener);
@@ -100,8 +103,14 @@ std::optional<std::vector<PortListener>> loopbackListeners(std::uint16_t port)
 #include "common/system/listener_owner.h"
 
 namespace quenzit {
-std::optional<std::vector<PortListener>> loopbackListeners(std::uint16_t) { return std::nullopt; }
-std::optional<std::uint32_t> helperServiceProcessId() { return std::nullopt; }
+std::optional<std::vector<PortListener>> loopbackListeners(std::uint16_t)
+{
+    return std::nullopt;
+}
+std::optional<std::uint32_t> helperServiceProcessId()
+{
+    return std::nullopt;
+}
 } // namespace quenzit
 
 #endif

@@ -2,9 +2,9 @@
 
 #include "common/system/listener_owner.h"
 
-#include <winsock2.h>
-#include <windows.h>
 #include <iphlpapi.h>
+#include <windows.h>
+#include <winsock2.h>
 
 #include <vector>
 
@@ -34,11 +34,11 @@ std::optional<std::uint32_t> helperServiceProcessId()
         return std::nullopt;
     std::optional<std::uint32_t> pid;
     if (SC_HANDLE service = OpenServiceW(manager, L"quenzitHelperService", SERVICE_QUERY_STATUS)) {
-        SERVICE_STATUS_PROCESS status{};
+        SERVICE_STATUS_PROCESS status {};
         DWORD needed = 0;
-        if (QueryServiceStatusEx(service, SC_STATUS_PROCESS_INFO, reinterpret_cast<LPBYTE>(&status), sizeof status,
-                                 &needed) &&
-            status.dwCurrentState == SERVICE_RUNNING && status.dwProcessId != 0)
+        if (QueryServiceStatusEx(
+                service, SC_STATUS_PROCESS_INFO, reinterpret_cast<LPBYTE>(&status), sizeof status, &needed)
+            && status.dwCurrentState == SERVICE_RUNNING && status.dwProcessId != 0)
             pid = status.dwProcessId;
         CloseServiceHandle(service);
     }
@@ -67,7 +67,7 @@ std::optional<std::vector<PortListener>> loopbackListeners(std::uint16_t port)
             continue;
         if (row.dwLocalAddr != loopback && row.dwLocalAddr != INADDR_ANY)
             continue;
-        listeners.push_back(PortListener{row.dwOwningPid, processImage(row.dwOwningPid)});
+        listeners.push_back(PortListener {row.dwOwningPid, processImage(row.dwOwningPid)});
     }
     return listeners;
 }

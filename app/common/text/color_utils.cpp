@@ -41,7 +41,8 @@ Argb darken(Argb color)
     if (hue < 0)
         hue += 360;
     const double lightness = (maxC + minC) / 2;
-    const double saturation = (lightness == 0 || lightness == 1) ? 0 : delta / (1 - std::abs(2 * lightness - 1));
+    const double saturation
+        = (lightness == 0 || lightness == 1) ? 0 : delta / (1 - std::abs(2 * lightness - 1));
 
     const double newLightness = std::clamp(lightness - 0.05, 0.0, 1.0);
     const double chroma = (1 - std::abs(2 * newLightness - 1)) * saturation;

@@ -10,8 +10,8 @@ namespace quenzit {
 
 TrafficShow traffic(double bytes)
 {
-    constexpr std::array units = {TrafficUnit::B, TrafficUnit::KB, TrafficUnit::MB, TrafficUnit::GB,
-                                  TrafficUnit::TB};
+    constexpr std::array units
+        = {TrafficUnit::B, TrafficUnit::KB, TrafficUnit::MB, TrafficUnit::GB, TrafficUnit::TB};
     std::size_t unit = 0;
     while (bytes >= 1024 && unit + 1 < units.size()) {
         bytes /= 1024;

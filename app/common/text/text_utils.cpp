@@ -15,8 +15,8 @@ QString fromUtf8(std::string_view text)
 
 } // namespace
 
-std::string takeFirstValid(std::optional<std::string_view> receiver,
-                           const std::vector<std::optional<std::string>>& fallbacks)
+std::string takeFirstValid(
+    std::optional<std::string_view> receiver, const std::vector<std::optional<std::string>>& fallbacks)
 {
     if (receiver) {
         const auto trimmed = fromUtf8(*receiver).trimmed();
@@ -46,9 +46,9 @@ bool isUrl(std::string_view text)
     if (!url.isValid())
         return false;
     const auto scheme = url.scheme().toLower();
-    return (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-            scheme == QLatin1String("ftp")) &&
-           !url.host().isEmpty();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")
+               || scheme == QLatin1String("ftp"))
+        && !url.host().isEmpty();
 }
 
 bool isSvg(std::string_view text)
@@ -66,9 +66,9 @@ std::optional<QByteArray> getBase64(std::string_view text)
     payload = payload.substr(0, payload.find_first_of("\r\n"));
     if (payload.empty())
         return std::nullopt;
-    auto decoded = QByteArray::fromBase64Encoding(
-        QByteArray(payload.data(), static_cast<qsizetype>(payload.size())),
-        QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    auto decoded
+        = QByteArray::fromBase64Encoding(QByteArray(payload.data(), static_cast<qsizetype>(payload.size())),
+            QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     return std::move(*decoded);

@@ -11,8 +11,8 @@ namespace quenzit {
 
 // The receiver trimmed when it is not blank; else the first entry of `fallbacks` that is present
 // and not blank, trimmed; else an empty text.
-std::string takeFirstValid(std::optional<std::string_view> receiver,
-                           const std::vector<std::optional<std::string>>& fallbacks = {});
+std::string takeFirstValid(
+    std::optional<std::string_view> receiver, const std::vector<std::optional<std::string>>& fallbacks = {});
 // MD5 of the UTF-8 bytes as 32 lower-case hexadecimal characters.
 std::string toMd5(std::string_view text);
 // An http, https or ftp URI (scheme in any case) with a host.

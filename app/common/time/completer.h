@@ -13,8 +13,7 @@ namespace quenzit {
 
 // A value that arrives later, completed once by whoever has it and awaited by any number of
 // coroutines. Copies share the same value. Used on one thread.
-template <typename T>
-class Completer {
+template <typename T> class Completer {
 public:
     bool isCompleted() const { return state_->value.has_value(); }
 
@@ -50,13 +49,13 @@ private:
         State* state;
         bool await_ready() const noexcept { return state->value.has_value(); }
         void await_suspend(std::coroutine_handle<> waiter) { state->waiters.push_back(waiter); }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
 
     // The state is a parameter so that it lives in the frame until the coroutine ends.
     static QCoro::Task<T> await(std::shared_ptr<State> state)
     {
-        co_await Awaiter{state.get()};
+        co_await Awaiter {state.get()};
         co_return *state->value;
     }
 

@@ -2,8 +2,7 @@
 
 namespace quenzit {
 
-void Debouncer::call(const TimerTag& tag, std::function<void()> function,
-                     std::chrono::milliseconds duration)
+void Debouncer::call(const TimerTag& tag, std::function<void()> function, std::chrono::milliseconds duration)
 {
     pending_.erase(tag);
     // The tag is freed before the function runs, so a function that raises cannot block it and a

@@ -14,12 +14,14 @@ namespace quenzit {
 // The function carries its own arguments (bind them into the closure). Used on one thread.
 class Debouncer {
 public:
-    static constexpr std::chrono::milliseconds kDefaultDuration{600};
+    static constexpr std::chrono::milliseconds kDefaultDuration {600};
 
-    explicit Debouncer(TimerSource& timers = qtTimerSource()) : timers_(timers) {}
+    explicit Debouncer(TimerSource& timers = qtTimerSource())
+        : timers_(timers)
+    { }
 
     void call(const TimerTag& tag, std::function<void()> function,
-              std::chrono::milliseconds duration = kDefaultDuration);
+        std::chrono::milliseconds duration = kDefaultDuration);
     // The pending function of the tag never runs.
     void cancel(const TimerTag& tag);
     bool isPending(const TimerTag& tag) const { return pending_.count(tag) > 0; }

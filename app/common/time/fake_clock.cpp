@@ -3,9 +3,9 @@
 namespace quenzit {
 
 FakeClock::FakeClock(std::int64_t startEpochMs)
-    : wall_(std::chrono::milliseconds(startEpochMs)), monotonic_(std::chrono::hours(1))
-{
-}
+    : wall_(std::chrono::milliseconds(startEpochMs))
+    , monotonic_(std::chrono::hours(1))
+{ }
 
 Clock::WallTime FakeClock::now() const
 {

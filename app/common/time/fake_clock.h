@@ -29,7 +29,7 @@ private:
 
     mutable WallTime wall_;
     mutable MonotonicTime monotonic_;
-    std::chrono::nanoseconds stepPerRead_{0};
+    std::chrono::nanoseconds stepPerRead_ {0};
     mutable int reads_ = 0;
 };
 

@@ -9,9 +9,9 @@ namespace {
 class FakeTimer final : public Timer {
 public:
     FakeTimer(std::weak_ptr<FakeTimerSource::Queue> queue, std::uint64_t id)
-        : queue_(std::move(queue)), id_(id)
-    {
-    }
+        : queue_(std::move(queue))
+        , id_(id)
+    { }
     ~FakeTimer() override { cancel(); }
 
     void cancel() override
@@ -34,32 +34,31 @@ private:
 } // namespace
 
 FakeTimerSource::FakeTimerSource(FakeClock& clock)
-    : clock_(clock), queue_(std::make_shared<Queue>())
-{
-}
+    : clock_(clock)
+    , queue_(std::make_shared<Queue>())
+{ }
 
 FakeTimerSource::~FakeTimerSource() = default;
 
 std::unique_ptr<Timer> FakeTimerSource::start(std::chrono::milliseconds delay,
-                                              std::chrono::milliseconds interval,
-                                              std::function<void()> callback, bool withHandle)
+    std::chrono::milliseconds interval, std::function<void()> callback, bool withHandle)
 {
     const auto id = nextId_++;
     const auto due = clock_.monotonicNow() + std::max(delay, std::chrono::milliseconds(0));
-    queue_->emplace(id, Entry{due, interval, std::move(callback)});
+    queue_->emplace(id, Entry {due, interval, std::move(callback)});
     if (!withHandle)
         return nullptr;
     return std::make_unique<FakeTimer>(queue_, id);
 }
 
-std::unique_ptr<Timer> FakeTimerSource::startSingleShot(std::chrono::milliseconds delay,
-                                                        std::function<void()> callback)
+std::unique_ptr<Timer> FakeTimerSource::startSingleShot(
+    std::chrono::milliseconds delay, std::function<void()> callback)
 {
     return start(delay, std::chrono::milliseconds(0), std::move(callback), true);
 }
 
-std::unique_ptr<Timer> FakeTimerSource::startPeriodic(std::chrono::milliseconds interval,
-                                                      std::function<void()> callback)
+std::unique_ptr<Timer> FakeTimerSource::startPeriodic(
+    std::chrono::milliseconds interval, std::function<void()> callback)
 {
     // A zero interval would fire for ever within one advance().
     const auto step = std::max(interval, std::chrono::milliseconds(1));

@@ -17,10 +17,10 @@ public:
     explicit FakeTimerSource(FakeClock& clock);
     ~FakeTimerSource() override;
 
-    std::unique_ptr<Timer> startSingleShot(std::chrono::milliseconds delay,
-                                           std::function<void()> callback) override;
-    std::unique_ptr<Timer> startPeriodic(std::chrono::milliseconds interval,
-                                         std::function<void()> callback) override;
+    std::unique_ptr<Timer> startSingleShot(
+        std::chrono::milliseconds delay, std::function<void()> callback) override;
+    std::unique_ptr<Timer> startPeriodic(
+        std::chrono::milliseconds interval, std::function<void()> callback) override;
     void runAfter(std::chrono::milliseconds delay, std::function<void()> callback) override;
 
     void advance(std::chrono::milliseconds by);
@@ -42,7 +42,7 @@ public:
 
 private:
     std::unique_ptr<Timer> start(std::chrono::milliseconds delay, std::chrono::milliseconds interval,
-                                 std::function<void()> callback, bool withHandle);
+        std::function<void()> callback, bool withHandle);
 
     FakeClock& clock_;
     std::shared_ptr<Queue> queue_;

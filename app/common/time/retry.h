@@ -16,7 +16,7 @@ namespace quenzit {
 // result even when the test still asks for more. An error of the task or the test ends it at once.
 template <typename TaskFunction, typename RetryIf>
 auto retry(TimerSource& timers, RetryIf retryIf, TaskFunction task, int maxAttempts = 3,
-           std::chrono::milliseconds delay = std::chrono::milliseconds(200))
+    std::chrono::milliseconds delay = std::chrono::milliseconds(200))
     -> QCoro::Task<typename std::invoke_result_t<TaskFunction&>::value_type>
 {
     if (maxAttempts < 1)

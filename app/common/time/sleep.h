@@ -18,9 +18,10 @@ namespace quenzit {
 class SleepAwaiter {
 public:
     SleepAwaiter(TimerSource& source, std::chrono::milliseconds delay, std::unique_ptr<Timer>& slot)
-        : source_(&source), delay_(delay), slot_(&slot)
-    {
-    }
+        : source_(&source)
+        , delay_(delay)
+        , slot_(&slot)
+    { }
 
     // Even a zero delay yields to the event loop once.
     bool await_ready() const noexcept { return false; }
@@ -28,7 +29,7 @@ public:
     {
         *slot_ = source_->startSingleShot(delay_, [waiter] { waiter.resume(); });
     }
-    void await_resume() const noexcept {}
+    void await_resume() const noexcept { }
 
 private:
     TimerSource* source_;

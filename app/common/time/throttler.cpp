@@ -5,18 +5,16 @@ namespace quenzit {
 namespace {
 
 // Runs on scope exit, also when the function raises.
-template <typename F>
-struct ScopeExit {
+template <typename F> struct ScopeExit {
     F action;
     ~ScopeExit() { action(); }
 };
-template <typename F>
-ScopeExit(F) -> ScopeExit<F>;
+template <typename F> ScopeExit(F) -> ScopeExit<F>;
 
 } // namespace
 
-bool Throttler::call(const TimerTag& tag, std::function<void()> function,
-                     std::chrono::milliseconds duration, bool fire)
+bool Throttler::call(
+    const TimerTag& tag, std::function<void()> function, std::chrono::milliseconds duration, bool fire)
 {
     if (isBusy(tag))
         return true;
@@ -29,11 +27,11 @@ bool Throttler::call(const TimerTag& tag, std::function<void()> function,
         // The tag stays busy while the trailing function runs, so a call it makes for the same
         // tag is dropped; it is freed afterwards whatever the function does.
         timer = timers_.startSingleShot(duration, [this, tag, generation, function = std::move(function)] {
-            ScopeExit freeTag{[&] { close(tag, generation); }};
+            ScopeExit freeTag {[&] { close(tag, generation); }};
             function();
         });
     }
-    windows_[tag] = Window{std::move(timer), generation};
+    windows_[tag] = Window {std::move(timer), generation};
     return false;
 }
 

@@ -16,13 +16,15 @@ namespace quenzit {
 // call in the window never replaces it). Used on one thread.
 class Throttler {
 public:
-    static constexpr std::chrono::milliseconds kDefaultDuration{600};
+    static constexpr std::chrono::milliseconds kDefaultDuration {600};
 
-    explicit Throttler(TimerSource& timers = qtTimerSource()) : timers_(timers) {}
+    explicit Throttler(TimerSource& timers = qtTimerSource())
+        : timers_(timers)
+    { }
 
     // True when the call was dropped because the tag is busy, false when it was taken.
     bool call(const TimerTag& tag, std::function<void()> function,
-              std::chrono::milliseconds duration = kDefaultDuration, bool fire = false);
+        std::chrono::milliseconds duration = kDefaultDuration, bool fire = false);
     // Drops a pending trailing call; the tag is free at once.
     void cancel(const TimerTag& tag);
     bool isBusy(const TimerTag& tag) const { return windows_.count(tag) > 0; }

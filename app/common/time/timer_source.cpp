@@ -28,7 +28,8 @@ void runGuarded(const std::function<void()>& callback)
 class QtTimer final : public Timer {
 public:
     QtTimer(std::chrono::milliseconds interval, bool singleShot, std::function<void()> callback)
-        : timer_(new QTimer), callback_(std::move(callback))
+        : timer_(new QTimer)
+        , callback_(std::move(callback))
     {
         timer_->setSingleShot(singleShot);
         timer_->setTimerType(Qt::PreciseTimer);
@@ -70,14 +71,14 @@ private:
 
 } // namespace
 
-std::unique_ptr<Timer> QtTimerSource::startSingleShot(std::chrono::milliseconds delay,
-                                                      std::function<void()> callback)
+std::unique_ptr<Timer> QtTimerSource::startSingleShot(
+    std::chrono::milliseconds delay, std::function<void()> callback)
 {
     return std::make_unique<QtTimer>(delay, true, std::move(callback));
 }
 
-std::unique_ptr<Timer> QtTimerSource::startPeriodic(std::chrono::milliseconds interval,
-                                                    std::function<void()> callback)
+std::unique_ptr<Timer> QtTimerSource::startPeriodic(
+    std::chrono::milliseconds interval, std::function<void()> callback)
 {
     return std::make_unique<QtTimer>(interval, false, std::move(callback));
 }

@@ -23,10 +23,12 @@ class TimerSource {
 public:
     virtual ~TimerSource() = default;
 
-    virtual std::unique_ptr<Timer> startSingleShot(std::chrono::milliseconds delay,
-                                                   std::function<void()> callback) = 0;
-    virtual std::unique_ptr<Timer> startPeriodic(std::chrono::milliseconds interval,
-                                                 std::function<void()> callback) = 0;
+    virtual std::unique_ptr<Timer> startSingleShot(
+        std::chrono::milliseconds delay, std::function<void()> callback)
+        = 0;
+    virtual std::unique_ptr<Timer> startPeriodic(
+        std::chrono::milliseconds interval, std::function<void()> callback)
+        = 0;
     // Fire and forget: runs the callback once after the delay; nothing cancels it.
     virtual void runAfter(std::chrono::milliseconds delay, std::function<void()> callback) = 0;
 };
@@ -34,10 +36,10 @@ public:
 // Timers on Qt's event loop (QTimer). The calling thread must run an event loop.
 class QtTimerSource final : public TimerSource {
 public:
-    std::unique_ptr<Timer> startSingleShot(std::chrono::milliseconds delay,
-                                           std::function<void()> callback) override;
-    std::unique_ptr<Timer> startPeriodic(std::chrono::milliseconds interval,
-                                         std::function<void()> callback) override;
+    std::unique_ptr<Timer> startSingleShot(
+        std::chrono::milliseconds delay, std::function<void()> callback) override;
+    std::unique_ptr<Timer> startPeriodic(
+        std::chrono::milliseconds interval, std::function<void()> callback) override;
     void runAfter(std::chrono::milliseconds delay, std::function<void()> callback) override;
 };
 

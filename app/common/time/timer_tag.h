@@ -15,13 +15,18 @@ namespace quenzit {
 class TimerTag {
 public:
     template <typename Enum>
-        requires std::is_enum_v<Enum>
-    TimerTag(Enum value) // NOLINT(google-explicit-constructor): tags are passed as plain values
-        : type_(typeid(Enum)), value_(static_cast<std::int64_t>(value))
-    {
-    }
-    TimerTag(std::string text) : type_(typeid(std::string)), text_(std::move(text)) {} // NOLINT
-    TimerTag(const char* text) : TimerTag(std::string(text)) {}                         // NOLINT
+    requires std::is_enum_v<Enum> TimerTag(
+        Enum value) // NOLINT(google-explicit-constructor): tags are passed as plain values
+        : type_(typeid(Enum))
+        , value_(static_cast<std::int64_t>(value))
+    { }
+    TimerTag(std::string text)
+        : type_(typeid(std::string))
+        , text_(std::move(text))
+    { } // NOLINT
+    TimerTag(const char* text)
+        : TimerTag(std::string(text))
+    { } // NOLINT
 
     friend bool operator==(const TimerTag&, const TimerTag&) = default;
     friend bool operator<(const TimerTag& a, const TimerTag& b)

@@ -15,7 +15,7 @@ namespace quenzit {
 // true when it held. Looking, rather than awaiting a completion, keeps the wait alive when the
 // thing waited for is replaced meanwhile (a connection signal renewed by a disconnect).
 inline QCoro::Task<bool> waitUntil(TimerSource& timers, std::function<bool()> condition,
-                                   std::chrono::milliseconds limit, std::chrono::milliseconds interval)
+    std::chrono::milliseconds limit, std::chrono::milliseconds interval)
 {
     if (condition())
         co_return true;
@@ -24,9 +24,8 @@ inline QCoro::Task<bool> waitUntil(TimerSource& timers, std::function<bool()> co
         if (condition())
             done.safeComplete(true);
     });
-    std::unique_ptr<Timer> deadline = timers.startSingleShot(limit, [done, condition]() mutable {
-        done.safeComplete(condition());
-    });
+    std::unique_ptr<Timer> deadline
+        = timers.startSingleShot(limit, [done, condition]() mutable { done.safeComplete(condition()); });
     auto waiting = done.future();
     const bool held = co_await std::move(waiting);
     co_return held;

@@ -17,13 +17,10 @@ namespace quenzit {
 
 namespace detail {
 
-template <typename>
-struct IsQCoroTask : std::false_type {};
-template <typename T>
-struct IsQCoroTask<QCoro::Task<T>> : std::true_type {};
+template <typename> struct IsQCoroTask : std::false_type { };
+template <typename T> struct IsQCoroTask<QCoro::Task<T>> : std::true_type { };
 
-template <typename T>
-struct TimeoutRace {
+template <typename T> struct TimeoutRace {
     std::optional<T> value;
     std::exception_ptr error;
     bool settled = false;
@@ -43,7 +40,7 @@ struct TimeoutRace {
         TimeoutRace* race;
         bool await_ready() const noexcept { return race->settled; }
         void await_suspend(std::coroutine_handle<> handle) { race->waiter = handle; }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
 };
 
@@ -67,17 +64,16 @@ QCoro::Task<> runRacingOperation(std::shared_ptr<TimeoutRace<T>> race, QCoro::Ta
 
 } // namespace detail
 
-inline constexpr std::chrono::milliseconds kDefaultCallTimeout{180000};
-inline constexpr std::chrono::milliseconds kTimeoutCleanupDelay{300};
+inline constexpr std::chrono::milliseconds kDefaultCallTimeout {180000};
+inline constexpr std::chrono::milliseconds kTimeoutCleanupDelay {300};
 
 // Gives the operation's result (or its error) when it ends within `timeout`; otherwise the result
 // of `onTimeout` (a T or a QCoro::Task<T>), and a later result of the operation is ignored.
 // `cleanup` runs 300 ms after the time-out period in every case, also when the operation ended
 // long before: whoever waits on the operation's behalf is released then at the latest.
 template <typename T, typename OnTimeout>
-QCoro::Task<T> withTimeout(TimerSource& timers, QCoro::Task<T> operation,
-                           std::chrono::milliseconds timeout, OnTimeout onTimeout,
-                           std::function<void()> cleanup = {})
+QCoro::Task<T> withTimeout(TimerSource& timers, QCoro::Task<T> operation, std::chrono::milliseconds timeout,
+    OnTimeout onTimeout, std::function<void()> cleanup = {})
 {
     auto race = std::make_shared<detail::TimeoutRace<T>>();
     if (cleanup)
@@ -89,7 +85,7 @@ QCoro::Task<T> withTimeout(TimerSource& timers, QCoro::Task<T> operation,
         }
     });
     detail::runRacingOperation<T>(race, std::move(operation));
-    co_await typename detail::TimeoutRace<T>::Awaiter{race.get()};
+    co_await typename detail::TimeoutRace<T>::Awaiter {race.get()};
 
     if (race->timedOut) {
         if constexpr (detail::IsQCoroTask<std::invoke_result_t<OnTimeout&>>::value)

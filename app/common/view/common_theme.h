@@ -38,9 +38,9 @@ public:
 
 private:
     CommonTheme(SchemeColors scheme, double textScaleFactor)
-        : scheme_(scheme), textScaleFactor_(clampTextScale(textScaleFactor))
-    {
-    }
+        : scheme_(scheme)
+        , textScaleFactor_(clampTextScale(textScaleFactor))
+    { }
 
     SchemeColors scheme_;
     double textScaleFactor_;

@@ -9,7 +9,10 @@ namespace {
 
 constexpr double kShadowFraction = 0.05;
 
-int channel(std::uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); }
+int channel(std::uint32_t argb, int shift)
+{
+    return static_cast<int>((argb >> shift) & 0xFF);
+}
 
 // Each channel moves from a to b by t, truncated to a whole value.
 std::uint32_t lerpColor(std::uint32_t a, std::uint32_t b, double t)
@@ -26,8 +29,7 @@ std::uint32_t lerpColor(std::uint32_t a, std::uint32_t b, double t)
 } // namespace
 
 std::vector<ShadowStrip> edgeShadowStrips(double left, double top, double width, double height,
-                                          const std::vector<std::uint32_t>& colors,
-                                          bool rightToLeft)
+    const std::vector<std::uint32_t>& colors, bool rightToLeft)
 {
     std::vector<ShadowStrip> strips;
     const double shadowWidth = kShadowFraction * width;

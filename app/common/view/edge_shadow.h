@@ -21,7 +21,6 @@ struct ShadowStrip {
 // edge through the others outwards, interpolated channel by channel. Strips instead of a
 // gradient keep the painting cheap. No colours, no strips; one colour is a plain band.
 std::vector<ShadowStrip> edgeShadowStrips(double left, double top, double width, double height,
-                                          const std::vector<std::uint32_t>& colors,
-                                          bool rightToLeft);
+    const std::vector<std::uint32_t>& colors, bool rightToLeft);
 
 } // namespace quenzit

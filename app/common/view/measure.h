@@ -32,9 +32,9 @@ public:
 
 private:
     Measure(MeasureHeight measureHeight, double textScaleFactor)
-        : measureHeight_(std::move(measureHeight)), textScaleFactor_(textScaleFactor)
-    {
-    }
+        : measureHeight_(std::move(measureHeight))
+        , textScaleFactor_(textScaleFactor)
+    { }
 
     double height(const std::string& name, TextStyleRole role);
 

@@ -5,14 +5,13 @@
 
 namespace quenzit {
 
-std::optional<BallisticSimulation> nextClampingBallistic(const ScrollMetrics& metrics,
-                                                         double velocity,
-                                                         double toleranceVelocity)
+std::optional<BallisticSimulation> nextClampingBallistic(
+    const ScrollMetrics& metrics, double velocity, double toleranceVelocity)
 {
     using Kind = BallisticSimulation::Kind;
     if (metrics.outOfRange()) {
-        const double end = metrics.pixels > metrics.maxScrollExtent ? metrics.maxScrollExtent
-                                                                    : metrics.minScrollExtent;
+        const double end
+            = metrics.pixels > metrics.maxScrollExtent ? metrics.maxScrollExtent : metrics.minScrollExtent;
         return BallisticSimulation {Kind::spring, end, end, std::min(0.0, velocity)};
     }
     if (std::abs(velocity) < toleranceVelocity)

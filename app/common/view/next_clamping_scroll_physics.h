@@ -31,8 +31,7 @@ struct BallisticSimulation {
 // was, so the list settles there at once without a visible bounce. Otherwise it behaves like
 // clamping physics: nothing below the tolerance's velocity or when pushing against the end it
 // stands on, else a clamping fling. No simulation means the list stays where it is.
-std::optional<BallisticSimulation> nextClampingBallistic(const ScrollMetrics& metrics,
-                                                         double velocity,
-                                                         double toleranceVelocity);
+std::optional<BallisticSimulation> nextClampingBallistic(
+    const ScrollMetrics& metrics, double velocity, double toleranceVelocity);
 
 } // namespace quenzit

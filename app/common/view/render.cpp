@@ -6,7 +6,8 @@ namespace quenzit {
 
 void Render::pause()
 {
-    throttler_.call(FunctionTag::renderPause, [this] { pauseNow(); }, kPauseDelay);
+    throttler_.call(
+        FunctionTag::renderPause, [this] { pauseNow(); }, kPauseDelay);
 }
 
 void Render::pauseNow()

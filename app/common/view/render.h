@@ -21,12 +21,12 @@ public:
 // cancels a pending pause.
 class Render {
 public:
-    static constexpr std::chrono::milliseconds kPauseDelay{5000};
+    static constexpr std::chrono::milliseconds kPauseDelay {5000};
 
     Render(Throttler& throttler = quenzit::throttler(), CommonPrint& print = commonPrint())
-        : throttler_(throttler), print_(print)
-    {
-    }
+        : throttler_(throttler)
+        , print_(print)
+    { }
 
     // The view side attaches the window's frame control once it exists (nullptr detaches).
     void setFrameControl(FrameControl* frames) { frames_ = frames; }

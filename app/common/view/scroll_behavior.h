@@ -17,8 +17,7 @@ struct ScrollBehavior {
     // their own and horizontal strips stay bare.
     constexpr bool showsScrollbar(ScrollAxis axis, SupportPlatform platform) const
     {
-        return !hideScrollbar && axis == ScrollAxis::vertical
-            && platform != SupportPlatform::Android;
+        return !hideScrollbar && axis == ScrollAxis::vertical && platform != SupportPlatform::Android;
     }
 };
 

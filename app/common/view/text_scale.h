@@ -43,12 +43,14 @@ constexpr EdgeInsets baseInfoEdgeInsets(double textScaleFactor)
 }
 constexpr EdgeInsets listHeaderPadding(double textScaleFactor)
 {
-    return {mAp(16, textScaleFactor), mAp(24, textScaleFactor), mAp(8, textScaleFactor), mAp(8, textScaleFactor)};
+    return {
+        mAp(16, textScaleFactor), mAp(24, textScaleFactor), mAp(8, textScaleFactor), mAp(8, textScaleFactor)};
 }
 // Height of a dashboard card spanning `rows` grid rows.
 constexpr double getWidgetHeight(double rows, double textScaleFactor)
 {
-    return std::max(rows * (ap(80, textScaleFactor) + mAp(14, textScaleFactor)) - mAp(14, textScaleFactor), 0.0);
+    return std::max(
+        rows * (ap(80, textScaleFactor) + mAp(14, textScaleFactor)) - mAp(14, textScaleFactor), 0.0);
 }
 
 } // namespace quenzit

@@ -9,7 +9,10 @@ inline constexpr double kMobileViewMaxWidth = 600;
 
 // Whether a view of this width is mobile-sized: bottom sheets, the mobile navigation and the
 // mobile page route.
-constexpr bool isMobileViewWidth(double viewWidth) { return viewWidth <= kMobileViewMaxWidth; }
+constexpr bool isMobileViewWidth(double viewWidth)
+{
+    return viewWidth <= kMobileViewMaxWidth;
+}
 
 // The page route a push uses: a horizontal shared-axis slide on mobile-sized views, a 200 ms
 // fade on desktop-sized ones.
@@ -25,6 +28,9 @@ constexpr RouteKind routeKindFor(bool isMobileView)
 namespace quenzit {
 
 // Space above a sheet's content: a bottom sheet leaves room for its drag handle.
-constexpr double sheetTopPadding(bool isBottomSheet) { return isBottomSheet ? 68 : 10; }
+constexpr double sheetTopPadding(bool isBottomSheet)
+{
+    return isBottomSheet ? 68 : 10;
+}
 
 } // namespace quenzit

@@ -68,14 +68,15 @@ QObject* enclosingSheet(QQuickItem* context)
 
 } // namespace
 
-ContextShortcuts::ContextShortcuts(QObject* parent) : QObject(parent) { }
+ContextShortcuts::ContextShortcuts(QObject* parent)
+    : QObject(parent)
+{ }
 
-void ContextShortcuts::showNotifier(QQuickItem* context, const QString& text,
-                                    const QVariant& actionState) const
+void ContextShortcuts::showNotifier(
+    QQuickItem* context, const QString& text, const QVariant& actionState) const
 {
-    QObject* manager = findEnclosing(context, [](QObject* object) {
-        return hasTrueMarker(object, "statusMessageManager");
-    });
+    QObject* manager = findEnclosing(
+        context, [](QObject* object) { return hasTrueMarker(object, "statusMessageManager"); });
     if (manager)
         callScript(manager, "message", {text, actionState});
 }
@@ -107,9 +108,8 @@ bool ContextShortcuts::safeNestedPop(QQuickItem* context, const QVariant& result
             return true;
         }
     }
-    QObject* navigator = findEnclosing(context, [](QObject* object) {
-        return hasMethod(object, "popPage") || hasMethod(object, "pop");
-    });
+    QObject* navigator = findEnclosing(
+        context, [](QObject* object) { return hasMethod(object, "popPage") || hasMethod(object, "pop"); });
     if (!navigator)
         return false;
     if (hasMethod(navigator, "popPage"))

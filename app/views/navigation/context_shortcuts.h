@@ -6,8 +6,6 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-
-
 namespace quenzit {
 
 // Shortcuts that look up what encloses a view item, the way screens reach the frame around
@@ -27,8 +25,8 @@ public:
     explicit ContextShortcuts(QObject* parent = nullptr);
 
     // Queues the text on the nearest status-message manager; nothing without one.
-    Q_INVOKABLE void showNotifier(QQuickItem* context, const QString& text,
-                                  const QVariant& actionState = {}) const;
+    Q_INVOKABLE void showNotifier(
+        QQuickItem* context, const QString& text, const QVariant& actionState = {}) const;
     // 68 inside a bottom sheet, 10 inside any other; a script error outside any sheet.
     Q_INVOKABLE qreal sheetTopPadding(QQuickItem* context) const;
     // The nearest shared page scaffold, or null.

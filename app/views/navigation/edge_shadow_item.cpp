@@ -10,8 +10,8 @@ namespace quenzit {
 
 namespace {
 
-std::vector<ShadowStrip> stripsFor(const QList<QColor>& colors, double pageWidth, double height,
-                                   bool rightToLeft)
+std::vector<ShadowStrip> stripsFor(
+    const QList<QColor>& colors, double pageWidth, double height, bool rightToLeft)
 {
     std::vector<std::uint32_t> argb;
     argb.reserve(static_cast<std::size_t>(colors.size()));
@@ -22,7 +22,8 @@ std::vector<ShadowStrip> stripsFor(const QList<QColor>& colors, double pageWidth
 
 } // namespace
 
-EdgeShadowItem::EdgeShadowItem(QQuickItem* parent) : QQuickPaintedItem(parent)
+EdgeShadowItem::EdgeShadowItem(QQuickItem* parent)
+    : QQuickPaintedItem(parent)
 {
     setAntialiasing(false);
     connect(this, &QQuickItem::heightChanged, this, &EdgeShadowItem::refresh);
@@ -71,8 +72,8 @@ void EdgeShadowItem::paint(QPainter* painter)
 {
     const qreal offset = offsetX();
     for (const ShadowStrip& strip : stripsFor(colors_, pageWidth_, height(), rightToLeft_))
-        painter->fillRect(QRectF(strip.left - offset, strip.top, 1, strip.height),
-                          QColor::fromRgba(strip.argb));
+        painter->fillRect(
+            QRectF(strip.left - offset, strip.top, 1, strip.height), QColor::fromRgba(strip.argb));
 }
 
 void EdgeShadowItem::refresh()

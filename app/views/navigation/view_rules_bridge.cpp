@@ -1,10 +1,10 @@
 #include "view_rules_bridge.h"
 
-#include "common/view/curves.h"
 #include "common/text/key_labels.h"
-#include "models/navigation.h"
+#include "common/view/curves.h"
 #include "common/view/scroll_behavior.h"
 #include "common/view/view_rules.h"
+#include "models/navigation.h"
 
 #include <QStringList>
 #include <QVariantMap>
@@ -20,9 +20,14 @@ QString qText(std::string_view text)
 
 } // namespace
 
-ViewRulesBridge::ViewRulesBridge(QObject* parent) : QObject(parent) { }
+ViewRulesBridge::ViewRulesBridge(QObject* parent)
+    : QObject(parent)
+{ }
 
-bool ViewRulesBridge::isMobileView(qreal viewWidth) const { return isMobileViewWidth(viewWidth); }
+bool ViewRulesBridge::isMobileView(qreal viewWidth) const
+{
+    return isMobileViewWidth(viewWidth);
+}
 
 QString ViewRulesBridge::routeFor(qreal viewWidth) const
 {

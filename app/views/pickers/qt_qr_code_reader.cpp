@@ -21,8 +21,8 @@ std::optional<std::string> QtQrCodeReader::readFirstQrText(const QString& imageP
     // Rows of a QImage are padded to 4 bytes; the scanner takes them packed.
     for (int y = 0; y < image.height; ++y) {
         const uchar* row = grey.constScanLine(y);
-        std::copy(row, row + image.width,
-                  image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width);
+        std::copy(
+            row, row + image.width, image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width);
     }
     return scanFirstQrText(image);
 }

@@ -24,14 +24,13 @@ constexpr int kSaveFile = 2;
 
 const QByteArray QuickFileDialogService::kFileDialogQml = "import QtQuick.Dialogs\nFileDialog {}\n";
 
-QuickFileDialogService::QuickFileDialogService(QQmlEngine& engine, QWindow* parentWindow,
-                                               QObject* parent, QByteArray dialogQml)
+QuickFileDialogService::QuickFileDialogService(
+    QQmlEngine& engine, QWindow* parentWindow, QObject* parent, QByteArray dialogQml)
     : QObject(parent)
     , engine_(engine)
     , parentWindow_(parentWindow)
     , dialogQml_(std::move(dialogQml))
-{
-}
+{ }
 
 QCoro::Task<std::optional<QString>> QuickFileDialogService::openFile(QString initialDirectory)
 {
@@ -42,21 +41,19 @@ QCoro::Task<std::optional<QString>> QuickFileDialogService::openFile(QString ini
 QCoro::Task<std::optional<QString>> QuickFileDialogService::openImage(QString initialDirectory)
 {
     const QStringList filters {
-        QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"),
-        QStringLiteral("All files (*)")};
+        QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"), QStringLiteral("All files (*)")};
     co_return co_await run(Mode::open, initialDirectory, QString(), filters);
 }
 
-QCoro::Task<std::optional<QString>> QuickFileDialogService::saveFile(QString initialDirectory,
-                                                                     QString fileName)
+QCoro::Task<std::optional<QString>> QuickFileDialogService::saveFile(
+    QString initialDirectory, QString fileName)
 {
     const QStringList filters {QStringLiteral("All files (*)")};
     co_return co_await run(Mode::save, initialDirectory, fileName, filters);
 }
 
-QCoro::Task<std::optional<QString>> QuickFileDialogService::run(Mode mode, QString initialDirectory,
-                                                                QString fileName,
-                                                                QStringList nameFilters)
+QCoro::Task<std::optional<QString>> QuickFileDialogService::run(
+    Mode mode, QString initialDirectory, QString fileName, QStringList nameFilters)
 {
     QQmlComponent component(&engine_);
     component.setData(dialogQml_, QUrl());

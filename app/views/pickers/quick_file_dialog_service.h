@@ -27,7 +27,7 @@ public:
     // currentFolder, nameFilters, selectedFile, parentWindow and visible, its open() and its
     // accepted() and rejected() signals.
     QuickFileDialogService(QQmlEngine& engine, QWindow* parentWindow, QObject* parent = nullptr,
-                           QByteArray dialogQml = kFileDialogQml);
+        QByteArray dialogQml = kFileDialogQml);
 
     QCoro::Task<std::optional<QString>> openFile(QString initialDirectory) override;
     QCoro::Task<std::optional<QString>> openImage(QString initialDirectory) override;
@@ -40,8 +40,8 @@ signals:
 private:
     enum class Mode { open, save };
 
-    QCoro::Task<std::optional<QString>> run(Mode mode, QString initialDirectory, QString fileName,
-                                            QStringList nameFilters);
+    QCoro::Task<std::optional<QString>> run(
+        Mode mode, QString initialDirectory, QString fileName, QStringList nameFilters);
 
     QQmlEngine& engine_;
     QPointer<QWindow> parentWindow_;

@@ -17,7 +17,8 @@ bool samePath(const std::filesystem::path& a, const std::filesystem::path& b)
     // Windows paths compare without regard to letter case.
     const auto& x = a.native();
     const auto& y = b.native();
-    return CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(), static_cast<int>(y.size()), TRUE)
+    return CompareStringOrdinal(
+               x.c_str(), static_cast<int>(x.size()), y.c_str(), static_cast<int>(y.size()), TRUE)
         == CSTR_EQUAL;
 #else
     return a == b;
@@ -35,8 +36,7 @@ std::filesystem::path normalised(const std::filesystem::path& p)
 
 ProcessCallerCheck::ProcessCallerCheck(std::filesystem::path clientExecutable)
     : client_(normalised(clientExecutable))
-{
-}
+{ }
 
 bool ProcessCallerCheck::isClient(const Endpoint& peer, const Endpoint& local)
 {

@@ -25,7 +25,8 @@ public:
 
 // The executables of the processes that hold the caller's end of the connection (the TCP table
 // and the process image on Windows, /proc here); nothing when no process can be found.
-std::optional<std::vector<std::filesystem::path>> peerExecutables(const Endpoint& peer, const Endpoint& local);
+std::optional<std::vector<std::filesystem::path>> peerExecutables(
+    const Endpoint& peer, const Endpoint& local);
 
 // Accepts a caller only when every process holding its socket runs `clientExecutable`.
 class ProcessCallerCheck final : public CallerCheck {

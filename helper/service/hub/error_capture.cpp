@@ -8,9 +8,9 @@
 namespace quenzit::helper {
 
 LineSplitter::LineSplitter(std::size_t maxLineBytes, Sink sink)
-    : maxLineBytes_(maxLineBytes), sink_(std::move(sink))
-{
-}
+    : maxLineBytes_(maxLineBytes)
+    , sink_(std::move(sink))
+{ }
 
 void LineSplitter::feed(std::string_view bytes)
 {
@@ -53,7 +53,7 @@ void LineSplitter::emit(bool endedByLineFeed)
 void readChildErrors(ByteSource& source, std::size_t maxLineBytes, const LineSplitter::Sink& sink)
 {
     LineSplitter splitter(maxLineBytes, sink);
-    std::array<char, 8192> buffer{};
+    std::array<char, 8192> buffer {};
     for (;;) {
         const long n = source.read(buffer.data(), buffer.size());
         if (n < 0)

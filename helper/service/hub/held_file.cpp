@@ -27,9 +27,9 @@ HeldFile::~HeldFile()
 }
 
 HeldFile::HeldFile(HeldFile&& other) noexcept
-    : native_(std::exchange(other.native_, HeldFile().native_)), path_(std::move(other.path_))
-{
-}
+    : native_(std::exchange(other.native_, HeldFile().native_))
+    , path_(std::move(other.path_))
+{ }
 
 HeldFile& HeldFile::operator=(HeldFile&& other) noexcept
 {
@@ -68,11 +68,11 @@ HeldFile HeldFile::open(const std::string& path)
         return file;
     // Share read only: nobody may write, rename or delete the file while it is held, and the
     // system can still map it to create the process.
-    HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(
+        wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return file;
-    BY_HANDLE_FILE_INFORMATION info{};
+    BY_HANDLE_FILE_INFORMATION info {};
     if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info)
         || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
         CloseHandle(h);
@@ -88,10 +88,10 @@ std::string HeldFile::digest() const
     if (!isOpen())
         return {};
     Sha256 hash;
-    std::array<char, kReadPiece> buffer{};
-    LARGE_INTEGER offset{};
+    std::array<char, kReadPiece> buffer {};
+    LARGE_INTEGER offset {};
     for (;;) {
-        OVERLAPPED at{};
+        OVERLAPPED at {};
         at.Offset = offset.LowPart;
         at.OffsetHigh = static_cast<DWORD>(offset.HighPart);
         DWORD got = 0;
@@ -131,7 +131,7 @@ HeldFile HeldFile::open(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return file;
-    struct stat st{};
+    struct stat st { };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return file;
@@ -146,7 +146,7 @@ std::string HeldFile::digest() const
     if (!isOpen())
         return {};
     Sha256 hash;
-    std::array<char, kReadPiece> buffer{};
+    std::array<char, kReadPiece> buffer {};
     off_t offset = 0;
     for (;;) {
         const ssize_t got = ::pread(native_, buffer.data(), buffer.size(), offset);

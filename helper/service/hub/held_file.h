@@ -27,8 +27,14 @@ public:
     static HeldFile open(const std::string& path);
 
     bool isOpen() const;
-    Native native() const { return native_; }
-    const std::string& path() const { return path_; }
+    Native native() const
+    {
+        return native_;
+    }
+    const std::string& path() const
+    {
+        return path_;
+    }
 
     // SHA-256 of the whole content as 64 lower-case hexadecimal characters, read through the held
     // handle from the start; empty text when the file is not open or a read fails.

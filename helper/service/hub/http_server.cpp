@@ -21,15 +21,15 @@ namespace {
 std::string httpDate()
 {
     const std::time_t now = std::time(nullptr);
-    std::tm utc{};
+    std::tm utc {};
 #ifdef _WIN32
     gmtime_s(&utc, &now);
 #else
     gmtime_r(&now, &utc);
 #endif
     static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static constexpr const char* kMonths[] = {
-        "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static constexpr const char* kMonths[]
+        = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     char out[40];
     std::snprintf(out, sizeof out, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[utc.tm_wday], utc.tm_mday,
         kMonths[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
@@ -58,9 +58,11 @@ std::optional<std::string> header(const http::request<http::string_body>& req, h
 class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(tcp::socket socket, RouteTable& routes, CallerCheck& callers, const ServerSettings& settings)
-        : stream_(std::move(socket)), routes_(routes), callers_(callers), settings_(settings)
-    {
-    }
+        : stream_(std::move(socket))
+        , routes_(routes)
+        , callers_(callers)
+        , settings_(settings)
+    { }
 
     void run()
     {
@@ -76,8 +78,8 @@ private:
         parser_.emplace();
         parser_->body_limit(settings_.bodyLimit);
         stream_.expires_after(settings_.idleTimeout);
-        http::async_read(stream_, buffer_, *parser_,
-            beast::bind_front_handler(&Session::onRead, shared_from_this()));
+        http::async_read(
+            stream_, buffer_, *parser_, beast::bind_front_handler(&Session::onRead, shared_from_this()));
     }
 
     void onRead(beast::error_code ec, std::size_t)
@@ -107,9 +109,8 @@ private:
         request.contentType = header(req, http::field::content_type);
         request.body = req.body();
 
-        const HelperReply reply = routes_.handle(request, [this] {
-            return callers_.isClient(toEndpoint(peer_), toEndpoint(local_));
-        });
+        const HelperReply reply = routes_.handle(
+            request, [this] { return callers_.isClient(toEndpoint(peer_), toEndpoint(local_)); });
         write(reply, req.version(), req.keep_alive());
     }
 
@@ -123,8 +124,8 @@ private:
         res->keep_alive(keepAlive);
         res->prepare_payload();
         stream_.expires_after(settings_.idleTimeout);
-        http::async_write(stream_, *res,
-            [self = shared_from_this(), res, keepAlive](beast::error_code ec, std::size_t) {
+        http::async_write(
+            stream_, *res, [self = shared_from_this(), res, keepAlive](beast::error_code ec, std::size_t) {
                 if (ec || !keepAlive) {
                     self->close();
                     return;
@@ -135,7 +136,7 @@ private:
 
     void replyAndClose(unsigned status, std::string body)
     {
-        write(HelperReply{status, kTextUtf8, std::move(body)}, 11, false);
+        write(HelperReply {status, kTextUtf8, std::move(body)}, 11, false);
     }
 
     void close()
@@ -159,14 +160,20 @@ private:
 
 struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
     Impl(asio::io_context& io, RouteTable& routes, CallerCheck& callers, ServerSettings settings)
-        : io(io), acceptor(io), retry(io), routes(routes), callers(callers), settings(std::move(settings))
-    {
-    }
+        : io(io)
+        , acceptor(io)
+        , retry(io)
+        , routes(routes)
+        , callers(callers)
+        , settings(std::move(settings))
+    { }
 
     void accept()
     {
-        acceptor.async_accept(asio::make_strand(io),
-            [self = shared_from_this()](beast::error_code ec, tcp::socket socket) { self->onAccept(ec, std::move(socket)); });
+        acceptor.async_accept(
+            asio::make_strand(io), [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
+                self->onAccept(ec, std::move(socket));
+            });
     }
 
     void onAccept(beast::error_code ec, tcp::socket socket)
@@ -198,10 +205,10 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
     ServerSettings settings;
 };
 
-HttpServer::HttpServer(asio::io_context& io, RouteTable& routes, CallerCheck& callers, ServerSettings settings)
+HttpServer::HttpServer(
+    asio::io_context& io, RouteTable& routes, CallerCheck& callers, ServerSettings settings)
     : impl_(std::make_shared<Impl>(io, routes, callers, std::move(settings)))
-{
-}
+{ }
 
 HttpServer::~HttpServer()
 {

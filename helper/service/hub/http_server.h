@@ -20,7 +20,7 @@ struct ServerSettings {
     int backlog = 128;
     // A connection that neither sends nor takes bytes for this long is closed, so idle callers
     // cannot hold the service's sockets forever.
-    std::chrono::milliseconds idleTimeout{30000};
+    std::chrono::milliseconds idleTimeout {30000};
     std::size_t bodyLimit = 64 * 1024;
 };
 
@@ -28,7 +28,8 @@ struct ServerSettings {
 // and hands them to the route table.
 class HttpServer {
 public:
-    HttpServer(boost::asio::io_context& io, RouteTable& routes, CallerCheck& callers, ServerSettings settings);
+    HttpServer(
+        boost::asio::io_context& io, RouteTable& routes, CallerCheck& callers, ServerSettings settings);
     ~HttpServer();
 
     // Binds and listens; the failure's text on error, empty on success.

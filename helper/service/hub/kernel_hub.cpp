@@ -11,9 +11,10 @@
 namespace quenzit::helper {
 
 KernelHub::KernelHub(HubSettings settings, ProcessLauncher& launcher)
-    : settings_(std::move(settings)), launcher_(launcher), ring_(std::make_shared<LogRing>())
-{
-}
+    : settings_(std::move(settings))
+    , launcher_(launcher)
+    , ring_(std::make_shared<LogRing>())
+{ }
 
 // A kernel still running keeps running: it belongs to nobody once the service is gone.
 KernelHub::~KernelHub() = default;
@@ -21,8 +22,8 @@ KernelHub::~KernelHub() = default;
 std::string KernelHub::mismatchText(const std::string& fileDigest, const std::string& expected)
 {
     return "The SHA256 hash of the program requesting execution is: " + fileDigest
-        + ". The helper program only allows execution of applications with the SHA256 hash: "
-        + expected + ".";
+        + ". The helper program only allows execution of applications with the SHA256 hash: " + expected
+        + ".";
 }
 
 std::string KernelHub::handleStart(const StartParams& params)
@@ -57,12 +58,10 @@ std::string KernelHub::handleStart(const StartParams& params)
 
     if (spawned.errors) {
         try {
-            std::thread(
-                [ring = ring_, source = std::shared_ptr<ByteSource>(std::move(spawned.errors)),
-                    maxLine = settings_.maxLineBytes] {
-                    readChildErrors(*source, maxLine, [&ring](const std::string& line) { ring->append(line); });
-                })
-                .detach();
+            std::thread([ring = ring_, source = std::shared_ptr<ByteSource>(std::move(spawned.errors)),
+                            maxLine = settings_.maxLineBytes] {
+                readChildErrors(*source, maxLine, [&ring](const std::string& line) { ring->append(line); });
+            }).detach();
         } catch (const std::exception& e) {
             // Without a reader the kernel's error pipe would fill and stall it: stop it again.
             spawned.process->terminate();

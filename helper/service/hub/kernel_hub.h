@@ -16,7 +16,7 @@ struct HubSettings {
     // 64 lower-case hexadecimal characters; only a file with exactly this digest is started.
     std::string expectedDigest;
     // How long a stop waits for a terminated kernel to end before it reports a failure.
-    std::chrono::milliseconds exitWait{5000};
+    std::chrono::milliseconds exitWait {5000};
     // Longer error-output lines are cut to this many bytes.
     std::size_t maxLineBytes = 16 * 1024;
 };

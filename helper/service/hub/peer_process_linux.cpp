@@ -73,11 +73,11 @@ unsigned long findSocketInode(const char* table, const std::string& peer, const 
 
 std::optional<std::vector<std::filesystem::path>> peerExecutables(const Endpoint& peer, const Endpoint& local)
 {
-    unsigned long inode = findSocketInode("/proc/net/tcp", procEndpoint(procAddress4(peer.address), peer.port),
-        procEndpoint(procAddress4(local.address), local.port));
+    unsigned long inode
+        = findSocketInode("/proc/net/tcp", procEndpoint(procAddress4(peer.address), peer.port),
+            procEndpoint(procAddress4(local.address), local.port));
     if (inode == 0) {
-        inode = findSocketInode("/proc/net/tcp6",
-            procEndpoint(procAddress6Mapped(peer.address), peer.port),
+        inode = findSocketInode("/proc/net/tcp6", procEndpoint(procAddress6Mapped(peer.address), peer.port),
             procEndpoint(procAddress6Mapped(local.address), local.port));
     }
     if (inode == 0)

@@ -2,10 +2,10 @@
 
 #include "caller_check.h"
 
+#include <iphlpapi.h>
+#include <windows.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
-#include <windows.h>
-#include <iphlpapi.h>
 
 #include <vector>
 
@@ -47,7 +47,7 @@ std::optional<std::vector<std::filesystem::path>> peerExecutables(const Endpoint
     if (!ok)
         return std::nullopt;
     image.resize(length);
-    return std::vector<std::filesystem::path>{std::filesystem::path(image)};
+    return std::vector<std::filesystem::path> {std::filesystem::path(image)};
 }
 
 } // namespace quenzit::helper

@@ -8,8 +8,8 @@ namespace quenzit::helper {
 // followed by a decimal number from 0 to 9999 written without leading zeros.
 bool isKernelPipeName(const std::string& arg);
 
-inline constexpr const char* kBadArgumentText =
-    "The argument must be a kernel pipe name: \\\\.\\pipe\\VorlaneCore_ followed by a number "
-    "from 0 to 9999";
+inline constexpr const char* kBadArgumentText
+    = "The argument must be a kernel pipe name: \\\\.\\pipe\\VorlaneCore_ followed by a number "
+      "from 0 to 9999";
 
 } // namespace quenzit::helper

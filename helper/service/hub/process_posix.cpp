@@ -27,7 +27,9 @@ std::string osErrorText(int error)
 
 class PipeSource final : public ByteSource {
 public:
-    explicit PipeSource(int fd) : fd_(fd) { }
+    explicit PipeSource(int fd)
+        : fd_(fd)
+    { }
     ~PipeSource() override { ::close(fd_); }
 
     long read(char* buffer, std::size_t size) override
@@ -48,7 +50,8 @@ private:
 
 class PosixChild final : public ChildProcess {
 public:
-    explicit PosixChild(pid_t pid) : pid_(pid)
+    explicit PosixChild(pid_t pid)
+        : pid_(pid)
     {
 #ifdef SYS_pidfd_open
         pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
@@ -84,7 +87,7 @@ public:
                 return false;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
             if (pidfd_ >= 0) {
-                pollfd p{pidfd_, POLLIN, 0};
+                pollfd p {pidfd_, POLLIN, 0};
                 ::poll(&p, 1, static_cast<int>(std::min(left, std::chrono::milliseconds(1000)).count()) + 1);
             } else {
                 std::this_thread::sleep_for(std::min(pause, left));

@@ -18,7 +18,9 @@ std::string osErrorText(DWORD error)
 
 class PipeSource final : public ByteSource {
 public:
-    explicit PipeSource(HANDLE h) : h_(h) { }
+    explicit PipeSource(HANDLE h)
+        : h_(h)
+    { }
     ~PipeSource() override { CloseHandle(h_); }
 
     long read(char* buffer, std::size_t size) override
@@ -35,7 +37,10 @@ private:
 
 class WindowsChild final : public ChildProcess {
 public:
-    WindowsChild(HANDLE process, HANDLE thread) : process_(process), thread_(thread) { }
+    WindowsChild(HANDLE process, HANDLE thread)
+        : process_(process)
+        , thread_(thread)
+    { }
     ~WindowsChild() override
     {
         CloseHandle(thread_);
@@ -77,7 +82,7 @@ public:
             return result;
         }
 
-        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        SECURITY_ATTRIBUTES inherit {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
         HANDLE readEnd = nullptr;
         HANDLE writeEnd = nullptr;
         if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
@@ -90,7 +95,7 @@ public:
         HANDLE handles[3];
         DWORD handleCount = 0;
         handles[handleCount++] = writeEnd;
-        STARTUPINFOEXW startup{};
+        STARTUPINFOEXW startup {};
         startup.StartupInfo.cb = sizeof startup;
         startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
         startup.StartupInfo.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
@@ -99,8 +104,7 @@ public:
         for (HANDLE h : {startup.StartupInfo.hStdInput, startup.StartupInfo.hStdOutput}) {
             DWORD flags = 0;
             if (h && h != INVALID_HANDLE_VALUE && GetHandleInformation(h, &flags)
-                && (flags & HANDLE_FLAG_INHERIT) && h != handles[0]
-                && (handleCount < 2 || h != handles[1]))
+                && (flags & HANDLE_FLAG_INHERIT) && h != handles[0] && (handleCount < 2 || h != handles[1]))
                 handles[handleCount++] = h;
         }
 
@@ -116,7 +120,7 @@ public:
             flags = EXTENDED_STARTUPINFO_PRESENT;
         }
 
-        PROCESS_INFORMATION info{};
+        PROCESS_INFORMATION info {};
         // The image is named by full path with no search; the held handle denies writes and
         // deletes, so the file that starts is the file that was hashed.
         const BOOL created = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,

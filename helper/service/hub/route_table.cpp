@@ -10,15 +10,14 @@ namespace {
 
 HelperReply text(unsigned status, std::string body)
 {
-    return HelperReply{status, kTextUtf8, std::move(body)};
+    return HelperReply {status, kTextUtf8, std::move(body)};
 }
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
 }
 
 bool isTokenChar(char c)
@@ -106,7 +105,10 @@ bool isJsonContentType(const std::string& value)
     return equalsIgnoreCase(type, "application") && equalsIgnoreCase(subtype, "json");
 }
 
-RouteTable::RouteTable(KernelHub& hub, std::uint16_t port) : hub_(hub), port_(port) { }
+RouteTable::RouteTable(KernelHub& hub, std::uint16_t port)
+    : hub_(hub)
+    , port_(port)
+{ }
 
 bool RouteTable::hostAllowed(const std::optional<std::string>& host) const
 {
@@ -120,7 +122,8 @@ bool RouteTable::hostAllowed(const std::optional<std::string>& host) const
     return name == "127.0.0.1" || equalsIgnoreCase(name, "localhost");
 }
 
-HelperReply RouteTable::handle(const HelperRequest& request, const std::function<bool()>& callerIsClient) const
+HelperReply RouteTable::handle(
+    const HelperRequest& request, const std::function<bool()>& callerIsClient) const
 {
     // A browser names the page's origin and the host it resolved; either gives a web page away.
     if (request.origin)
@@ -150,7 +153,7 @@ HelperReply RouteTable::handle(const HelperRequest& request, const std::function
     case Route::Stop:
         return text(200, hub_.handleStop());
     case Route::Logs:
-        return HelperReply{200, "text/plain", hub_.handleLogs()};
+        return HelperReply {200, "text/plain", hub_.handleLogs()};
     case Route::Start:
         break;
     case Route::Ping:

@@ -1,8 +1,8 @@
 #include "sha256.h"
 
 #ifdef _WIN32
-#include <windows.h>
 #include <bcrypt.h>
+#include <windows.h>
 #else
 #include <openssl/evp.h>
 #endif
@@ -29,12 +29,12 @@ struct Sha256::State {
     bool ok = false;
 };
 
-Sha256::Sha256() : state_(std::make_unique<State>())
+Sha256::Sha256()
+    : state_(std::make_unique<State>())
 {
-    state_->ok = BCRYPT_SUCCESS(
-                     BCryptOpenAlgorithmProvider(&state_->algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0))
-        && BCRYPT_SUCCESS(
-            BCryptCreateHash(state_->algorithm, &state_->hash, nullptr, 0, nullptr, 0, 0));
+    state_->ok
+        = BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&state_->algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0))
+        && BCRYPT_SUCCESS(BCryptCreateHash(state_->algorithm, &state_->hash, nullptr, 0, nullptr, 0, 0));
 }
 
 Sha256::~Sha256()
@@ -79,7 +79,8 @@ struct Sha256::State {
     bool ok = false;
 };
 
-Sha256::Sha256() : state_(std::make_unique<State>())
+Sha256::Sha256()
+    : state_(std::make_unique<State>())
 {
     state_->ctx = EVP_MD_CTX_new();
     state_->ok = state_->ctx && EVP_DigestInit_ex(state_->ctx, EVP_sha256(), nullptr) == 1;

@@ -22,9 +22,10 @@ public:
 
     TrackingIterator() = default;
     TrackingIterator(const char* at, std::size_t* consumed, const char* base)
-        : at_(at), consumed_(consumed), base_(base)
-    {
-    }
+        : at_(at)
+        , consumed_(consumed)
+        , base_(base)
+    { }
 
     reference operator*() const { return *at_; }
     TrackingIterator& operator++()
@@ -55,7 +56,9 @@ std::string inQuotes(const std::string& key)
 
 class StartParamsReader : public nlohmann::json_sax<nlohmann::json> {
 public:
-    explicit StartParamsReader(const std::size_t& consumed) : consumed_(consumed) { }
+    explicit StartParamsReader(const std::size_t& consumed)
+        : consumed_(consumed)
+    { }
 
     std::optional<StartParams> result;
     std::string fault;
@@ -109,7 +112,7 @@ public:
             return fail("missing key \"path\"");
         if (!arg_)
             return fail("missing key \"arg\"");
-        result = StartParams{std::move(*path_), std::move(*arg_)};
+        result = StartParams {std::move(*path_), std::move(*arg_)};
         return true;
     }
 
@@ -121,7 +124,7 @@ public:
         if (elements_ != 2)
             return fail("invalid length " + std::to_string(elements_)
                 + ", expected struct StartParams with 2 elements");
-        result = StartParams{std::move(*path_), std::move(*arg_)};
+        result = StartParams {std::move(*path_), std::move(*arg_)};
         return true;
     }
 
@@ -179,8 +182,8 @@ private:
             return fail("invalid length " + std::to_string(elements_)
                 + ", expected struct StartParams with 2 elements");
         if (!value)
-            return fail(std::string("invalid type for element ") + std::to_string(elements_)
-                + ": found " + what + ", expected a string");
+            return fail(std::string("invalid type for element ") + std::to_string(elements_) + ": found "
+                + what + ", expected a string");
         (elements_ == 1 ? path_ : arg_) = std::move(*value);
         return true;
     }
@@ -208,7 +211,7 @@ StartParamsError errorAt(std::string_view body, std::string description, std::si
             lineStart = i + 1;
         }
     }
-    return StartParamsError{std::move(description), line, offset - lineStart + 1};
+    return StartParamsError {std::move(description), line, offset - lineStart + 1};
 }
 
 } // namespace
@@ -224,8 +227,8 @@ std::variant<StartParams, StartParamsError> parseStartParams(std::string_view bo
     StartParamsReader reader(consumed);
     const TrackingIterator first(body.data(), &consumed, body.data());
     const TrackingIterator last(body.data() + body.size(), nullptr, body.data());
-    const bool ok = nlohmann::json::sax_parse(first, last, &reader,
-        nlohmann::json::input_format_t::json, /*strict=*/true);
+    const bool ok = nlohmann::json::sax_parse(
+        first, last, &reader, nlohmann::json::input_format_t::json, /*strict=*/true);
     if (ok && reader.result)
         return *reader.result;
     if (reader.fault.empty())

@@ -16,8 +16,8 @@ struct StartParams {
 
 struct StartParamsError {
     std::string description; // what is wrong, e.g. a missing or repeated key
-    std::size_t line = 0;    // 1-based
-    std::size_t column = 0;  // 1-based, in bytes
+    std::size_t line = 0; // 1-based
+    std::size_t column = 0; // 1-based, in bytes
 
     // "<description> at line <line> column <column>"
     std::string text() const;

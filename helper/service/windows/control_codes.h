@@ -8,7 +8,7 @@ namespace quenzit::helper {
 struct ControlAnswer {
     enum class Action {
         EndProcess, // end the whole process at once with exit code 0; nothing is answered
-        Reply,      // answer `code` and do nothing else
+        Reply, // answer `code` and do nothing else
     };
     Action action;
     std::uint32_t code; // the Win32 answer for Reply
@@ -27,8 +27,8 @@ ControlAnswer answerControl(std::uint32_t control);
 
 // The one status the service ever reports (SERVICE_STATUS field by field).
 struct ServiceStatusReport {
-    std::uint32_t serviceType = 0x10;   // own process
-    std::uint32_t currentState = 4;     // running
+    std::uint32_t serviceType = 0x10; // own process
+    std::uint32_t currentState = 4; // running
     std::uint32_t controlsAccepted = 1; // stop only
     std::uint32_t win32ExitCode = 0;
     std::uint32_t serviceSpecificExitCode = 0;

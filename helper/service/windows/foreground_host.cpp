@@ -47,9 +47,9 @@ std::optional<ForegroundOptions> parseForegroundOptions(
 }
 
 ForegroundHost::ForegroundHost(std::vector<std::string> args, std::string expectedDigest)
-    : args_(std::move(args)), expectedDigest_(std::move(expectedDigest))
-{
-}
+    : args_(std::move(args))
+    , expectedDigest_(std::move(expectedDigest))
+{ }
 
 int ForegroundHost::run()
 {

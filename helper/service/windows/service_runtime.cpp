@@ -13,7 +13,8 @@
 
 namespace quenzit::helper {
 
-int runHelperService(const ServiceOptions& options, const std::function<bool(boost::asio::io_context&)>& prepare)
+int runHelperService(
+    const ServiceOptions& options, const std::function<bool(boost::asio::io_context&)>& prepare)
 {
     const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
     std::unique_ptr<boost::asio::io_context> io;
@@ -26,7 +27,7 @@ int runHelperService(const ServiceOptions& options, const std::function<bool(boo
         return 0;
 
     auto launcher = makeSystemProcessLauncher();
-    KernelHub hub(HubSettings{options.expectedDigest}, *launcher);
+    KernelHub hub(HubSettings {options.expectedDigest}, *launcher);
     RouteTable routes(hub, options.port);
     ProcessCallerCheck callers(options.clientExecutable);
     ServerSettings settings;

@@ -23,6 +23,7 @@ struct ServiceOptions {
 // `prepare` runs on the new runtime before serving (the Windows host registers its control handler
 // and reports running there); when it returns false nothing is served and 0 is returned. Serving
 // never ends by itself; a failure to bind is written to standard error and returns 1.
-int runHelperService(const ServiceOptions& options, const std::function<bool(boost::asio::io_context&)>& prepare);
+int runHelperService(
+    const ServiceOptions& options, const std::function<bool(boost::asio::io_context&)>& prepare);
 
 } // namespace quenzit::helper

@@ -50,7 +50,7 @@ void WINAPI serviceMain(DWORD argc, LPWSTR* argv)
         if (!status)
             return false;
         const ServiceStatusReport report;
-        SERVICE_STATUS s{};
+        SERVICE_STATUS s {};
         s.dwServiceType = report.serviceType;
         s.dwCurrentState = report.currentState;
         s.dwControlsAccepted = report.controlsAccepted;

@@ -12,7 +12,9 @@ namespace {
 // when it is dropped without an answer.
 class ReplyResult : public MethodResult {
 public:
-    ReplyResult(QzMessenger* messenger, QzResponseHandle* handle) : messenger_(messenger), handle_(handle)
+    ReplyResult(QzMessenger* messenger, QzResponseHandle* handle)
+        : messenger_(messenger)
+        , handle_(handle)
     {
         QzMessengerRetain(messenger_);
     }
@@ -24,9 +26,13 @@ public:
     }
 
 protected:
-    void handleSuccess(const EncodableValue& value) override { send(MethodCodec::encodeSuccessEnvelope(value)); }
+    void handleSuccess(const EncodableValue& value) override
+    {
+        send(MethodCodec::encodeSuccessEnvelope(value));
+    }
 
-    void handleError(const std::string& code, const std::string& message, const EncodableValue& details) override
+    void handleError(
+        const std::string& code, const std::string& message, const EncodableValue& details) override
     {
         send(MethodCodec::encodeErrorEnvelope(code, message, details));
     }
@@ -46,7 +52,8 @@ private:
 } // namespace
 
 MethodChannel::MethodChannel(QzMessenger* messenger, std::string name)
-    : messenger_(messenger), name_(std::move(name))
+    : messenger_(messenger)
+    , name_(std::move(name))
 {
     QzMessengerRetain(messenger_);
 }
@@ -66,17 +73,17 @@ void MethodChannel::setMethodCallHandler(Handler handler)
         QzMessengerClearCallback(messenger_, name_.c_str(), this);
 }
 
-void MethodChannel::invokeMethod(const std::string& method, const EncodableValue& arguments,
-                                 std::unique_ptr<MethodResult> result)
+void MethodChannel::invokeMethod(
+    const std::string& method, const EncodableValue& arguments, std::unique_ptr<MethodResult> result)
 {
     const auto message = MethodCodec::encodeMethodCall({method, arguments});
     MethodResult* waiting = result.release(); // owned by onReply from here on
     QzMessengerSend(messenger_, name_.c_str(), message.data(), message.size(),
-                    waiting ? &MethodChannel::onReply : nullptr, waiting);
+        waiting ? &MethodChannel::onReply : nullptr, waiting);
 }
 
 void MethodChannel::onMessage(QzMessenger* messenger, const char*, const uint8_t* message, size_t size,
-                              QzResponseHandle* handle, void* userData)
+    QzResponseHandle* handle, void* userData)
 {
     auto* self = static_cast<MethodChannel*>(userData);
     auto result = std::make_unique<ReplyResult>(messenger, handle);

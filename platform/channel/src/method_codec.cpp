@@ -31,15 +31,15 @@ std::optional<MethodCall> MethodCodec::decodeMethodCall(const uint8_t* data, siz
 
 std::vector<uint8_t> MethodCodec::encodeSuccessEnvelope(const EncodableValue& value)
 {
-    std::vector<uint8_t> out{kSuccess};
+    std::vector<uint8_t> out {kSuccess};
     StandardCodec::write(out, value);
     return out;
 }
 
-std::vector<uint8_t> MethodCodec::encodeErrorEnvelope(const std::string& code, const std::string& message,
-                                                      const EncodableValue& details)
+std::vector<uint8_t> MethodCodec::encodeErrorEnvelope(
+    const std::string& code, const std::string& message, const EncodableValue& details)
 {
-    std::vector<uint8_t> out{kError};
+    std::vector<uint8_t> out {kError};
     StandardCodec::write(out, EncodableValue(code));
     StandardCodec::write(out, message.empty() ? EncodableValue() : EncodableValue(message));
     StandardCodec::write(out, details);
@@ -68,8 +68,8 @@ void MethodCodec::decodeEnvelope(const uint8_t* data, size_t size, MethodResult&
         if (StandardCodec::read(reader, code) && StandardCodec::read(reader, message)
             && StandardCodec::read(reader, details) && reader.atEnd() && code.holds<std::string>()
             && (message.isNull() || message.holds<std::string>())) {
-            result.error(code.get<std::string>(), message.isNull() ? std::string() : message.get<std::string>(),
-                         details);
+            result.error(code.get<std::string>(),
+                message.isNull() ? std::string() : message.get<std::string>(), details);
             return;
         }
     }

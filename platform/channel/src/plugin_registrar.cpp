@@ -4,7 +4,8 @@ namespace quenzit::channel {
 
 void PluginRegistrar::addPlugin(std::unique_ptr<Plugin> plugin)
 {
-    QzRegistrarAddPlugin(registrar_, plugin.release(), [](void* object) { delete static_cast<Plugin*>(object); });
+    QzRegistrarAddPlugin(
+        registrar_, plugin.release(), [](void* object) { delete static_cast<Plugin*>(object); });
 }
 
 } // namespace quenzit::channel

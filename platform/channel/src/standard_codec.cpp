@@ -21,10 +21,10 @@ enum Type : uint8_t {
     kMap = 13,
 };
 
-template <typename T>
-void putLittleEndian(std::vector<uint8_t>& out, T value)
+template <typename T> void putLittleEndian(std::vector<uint8_t>& out, T value)
 {
-    using Bits = std::conditional_t<sizeof(T) == 2, uint16_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>;
+    using Bits = std::conditional_t<sizeof(T) == 2, uint16_t,
+        std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>;
     Bits bits;
     std::memcpy(&bits, &value, sizeof(T));
     for (size_t i = 0; i < sizeof(T); ++i)

@@ -4,13 +4,13 @@
 #include "quenzit/channel.h"
 
 #if defined(_WIN32)
-#  if defined(SKERRIN_BUILDING)
-#    define SKERRIN_API __declspec(dllexport)
-#  else
-#    define SKERRIN_API __declspec(dllimport)
-#  endif
+#if defined(SKERRIN_BUILDING)
+#define SKERRIN_API __declspec(dllexport)
 #else
-#  define SKERRIN_API __attribute__((visibility("default")))
+#define SKERRIN_API __declspec(dllimport)
+#endif
+#else
+#define SKERRIN_API __attribute__((visibility("default")))
 #endif
 
 #ifdef __cplusplus

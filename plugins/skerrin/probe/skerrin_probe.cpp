@@ -42,28 +42,28 @@ int main()
         for (const std::string method : {"getSsid", "checkPermission", "requestPermission", "getSSID"}) {
             int answers = 0;
             app.invokeMethod(method, EncodableValue(),
-                             std::make_unique<MethodResultFunctions>(
-                                 [&](const EncodableValue& value) {
-                                     ++answers;
-                                     std::printf("%s: %s\n", method.c_str(), describe(value).c_str());
-                                 },
-                                 [&](const std::string& code, const std::string& message,
-                                     const EncodableValue& details) {
-                                     ++answers;
-                                     std::printf("%s: error %s \"%s\" %s\n", method.c_str(), code.c_str(),
-                                                 message.c_str(), describe(details).c_str());
-                                 },
-                                 [&] {
-                                     ++answers;
-                                     std::printf("%s: not implemented\n", method.c_str());
-                                 }));
+                std::make_unique<MethodResultFunctions>(
+                    [&](const EncodableValue& value) {
+                        ++answers;
+                        std::printf("%s: %s\n", method.c_str(), describe(value).c_str());
+                    },
+                    [&](const std::string& code, const std::string& message, const EncodableValue& details) {
+                        ++answers;
+                        std::printf("%s: error %s \"%s\" %s\n", method.c_str(), code.c_str(), message.c_str(),
+                            describe(details).c_str());
+                    },
+                    [&] {
+                        ++answers;
+                        std::printf("%s: not implemented\n", method.c_str());
+                    }));
             allAnsweredOnce = allAnsweredOnce && answers == 1;
         }
     }
 
     QzMessengerDestroy(plugins);
     QzRegistrarDestroy(registrar);
-    std::printf("%s\n", allAnsweredOnce ? "every call answered once" : "a call was not answered exactly once");
+    std::printf(
+        "%s\n", allAnsweredOnce ? "every call answered once" : "a call was not answered exactly once");
     std::fflush(stdout);
     return allAnsweredOnce ? 0 : 1;
 }

@@ -52,7 +52,9 @@ void Skerrin::RegisterWithRegistrar(PluginRegistrar& registrar, std::unique_ptr<
     registrar.addPlugin(std::move(plugin));
 }
 
-Skerrin::Skerrin(std::unique_ptr<WlanApi> wlan) : wlan_(std::move(wlan)) {}
+Skerrin::Skerrin(std::unique_ptr<WlanApi> wlan)
+    : wlan_(std::move(wlan))
+{ }
 
 void Skerrin::HandleMethodCall(const MethodCall& call, std::unique_ptr<MethodResult> result)
 {
@@ -60,7 +62,7 @@ void Skerrin::HandleMethodCall(const MethodCall& call, std::unique_ptr<MethodRes
         GetSsid(*result);
     } else if (call.method == "checkPermission" || call.method == "requestPermission") {
         // Windows asks no permission for the SSID query.
-        result->success(EncodableValue(int32_t{0}));
+        result->success(EncodableValue(int32_t {0}));
     } else {
         result->notImplemented();
     }

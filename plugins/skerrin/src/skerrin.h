@@ -21,13 +21,14 @@ public:
     // Registers with the platform's WLAN layer: Native Wi-Fi on Windows, an empty table elsewhere.
     static void RegisterWithRegistrar(quenzit::channel::PluginRegistrar& registrar);
     // Registers on the channel "wifi_ssid", replacing the channel of an earlier registration.
-    static void RegisterWithRegistrar(quenzit::channel::PluginRegistrar& registrar, std::unique_ptr<WlanApi> wlan);
+    static void RegisterWithRegistrar(
+        quenzit::channel::PluginRegistrar& registrar, std::unique_ptr<WlanApi> wlan);
 
     explicit Skerrin(std::unique_ptr<WlanApi> wlan);
 
     // Answers every call exactly once, before returning.
-    void HandleMethodCall(const quenzit::channel::MethodCall& call,
-                          std::unique_ptr<quenzit::channel::MethodResult> result);
+    void HandleMethodCall(
+        const quenzit::channel::MethodCall& call, std::unique_ptr<quenzit::channel::MethodResult> result);
 
 private:
     void GetSsid(quenzit::channel::MethodResult& result);

@@ -8,7 +8,10 @@ namespace {
 // after the handle guard: buffers go back before the handle is closed.
 class HandleGuard {
 public:
-    HandleGuard(WlanApi& wlan, WlanHandle handle) : wlan_(wlan), handle_(handle) {}
+    HandleGuard(WlanApi& wlan, WlanHandle handle)
+        : wlan_(wlan)
+        , handle_(handle)
+    { }
     HandleGuard(const HandleGuard&) = delete;
     HandleGuard& operator=(const HandleGuard&) = delete;
     ~HandleGuard() { wlan_.closeHandle(handle_); }
@@ -20,7 +23,10 @@ private:
 
 class MemoryGuard {
 public:
-    MemoryGuard(WlanApi& wlan, void* memory) : wlan_(wlan), memory_(memory) {}
+    MemoryGuard(WlanApi& wlan, void* memory)
+        : wlan_(wlan)
+        , memory_(memory)
+    { }
     MemoryGuard(const MemoryGuard&) = delete;
     MemoryGuard& operator=(const MemoryGuard&) = delete;
     ~MemoryGuard()
@@ -42,18 +48,18 @@ SsidAnswer queryCurrentSsid(WlanApi& wlan)
     WlanHandle handle = nullptr;
     const WlanResult opened = wlan.openHandle(kWlanClientVersion, &negotiatedVersion, &handle);
     if (opened == kWlanAccessDenied)
-        return std::monostate{};
+        return std::monostate {};
     if (opened != kWlanSuccess)
-        return WlanFailure{opened, "Failed to open WLAN handle"};
+        return WlanFailure {opened, "Failed to open WLAN handle"};
     HandleGuard handleGuard(wlan, handle);
 
     void* list = nullptr;
     const WlanResult listed = wlan.enumInterfaces(handle, &list);
     MemoryGuard listGuard(wlan, list);
     if (listed == kWlanAccessDenied)
-        return std::monostate{};
+        return std::monostate {};
     if (listed != kWlanSuccess)
-        return WlanFailure{listed, "Failed to enumerate WLAN interfaces"};
+        return WlanFailure {listed, "Failed to enumerate WLAN interfaces"};
 
     std::string ssid;
     const size_t count = list ? wlan.interfaceCount(list) : 0;
@@ -62,7 +68,7 @@ SsidAnswer queryCurrentSsid(WlanApi& wlan)
         const WlanResult queried = wlan.queryCurrentConnection(handle, list, index, &connection);
         MemoryGuard connectionGuard(wlan, connection);
         if (queried == kWlanAccessDenied)
-            return std::monostate{};
+            return std::monostate {};
         if (queried != kWlanSuccess || !connection)
             continue; // this interface cannot tell; the next one may
         const WlanConnectionView view = wlan.connectionView(connection);
@@ -73,7 +79,7 @@ SsidAnswer queryCurrentSsid(WlanApi& wlan)
         break; // the first connected interface decides, even with an unusable SSID length
     }
     if (ssid.empty())
-        return std::monostate{};
+        return std::monostate {};
     return ssid;
 }
 

@@ -30,13 +30,15 @@ class WlanApi {
 public:
     virtual ~WlanApi() = default;
 
-    virtual WlanResult openHandle(uint32_t clientVersion, uint32_t* negotiatedVersion, WlanHandle* handle) = 0;
+    virtual WlanResult openHandle(uint32_t clientVersion, uint32_t* negotiatedVersion, WlanHandle* handle)
+        = 0;
     virtual WlanResult closeHandle(WlanHandle handle) = 0;
     virtual WlanResult enumInterfaces(WlanHandle handle, void** interfaceList) = 0;
     virtual size_t interfaceCount(const void* interfaceList) const = 0;
     // The current connection of the list's interface at index.
-    virtual WlanResult queryCurrentConnection(WlanHandle handle, const void* interfaceList, size_t index,
-                                              void** connection) = 0;
+    virtual WlanResult queryCurrentConnection(
+        WlanHandle handle, const void* interfaceList, size_t index, void** connection)
+        = 0;
     virtual WlanConnectionView connectionView(const void* connection) const = 0;
     virtual void freeMemory(void* memory) = 0;
 };

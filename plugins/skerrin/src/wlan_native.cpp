@@ -41,15 +41,14 @@ size_t WlanNative::interfaceCount(const void* interfaceList) const
     return static_cast<const WLAN_INTERFACE_INFO_LIST*>(interfaceList)->dwNumberOfItems;
 }
 
-WlanResult WlanNative::queryCurrentConnection(WlanHandle handle, const void* interfaceList, size_t index,
-                                              void** connection)
+WlanResult WlanNative::queryCurrentConnection(
+    WlanHandle handle, const void* interfaceList, size_t index, void** connection)
 {
     const auto* list = static_cast<const WLAN_INTERFACE_INFO_LIST*>(interfaceList);
     DWORD dataSize = sizeof(WLAN_CONNECTION_ATTRIBUTES);
     PVOID data = nullptr;
     const DWORD result = WlanQueryInterface(handle, &list->InterfaceInfo[index].InterfaceGuid,
-                                            wlan_intf_opcode_current_connection, nullptr, &dataSize, &data,
-                                            nullptr);
+        wlan_intf_opcode_current_connection, nullptr, &dataSize, &data, nullptr);
     *connection = data;
     return result;
 }

@@ -14,8 +14,8 @@ public:
     WlanResult closeHandle(WlanHandle handle) override;
     WlanResult enumInterfaces(WlanHandle handle, void** interfaceList) override;
     size_t interfaceCount(const void* interfaceList) const override;
-    WlanResult queryCurrentConnection(WlanHandle handle, const void* interfaceList, size_t index,
-                                      void** connection) override;
+    WlanResult queryCurrentConnection(
+        WlanHandle handle, const void* interfaceList, size_t index, void** connection) override;
     WlanConnectionView connectionView(const void* connection) const override;
     void freeMemory(void* memory) override;
 };

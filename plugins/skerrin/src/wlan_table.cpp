@@ -77,7 +77,7 @@ WlanResult WlanTable::enumInterfaces(WlanHandle handle, void** interfaceList)
         return kInvalidHandle;
     if (enumResult != kWlanSuccess)
         return enumResult;
-    auto* list = new List{interfaces.size()};
+    auto* list = new List {interfaces.size()};
     lists_.insert(list);
     ++buffersHandedOut_;
     *interfaceList = list;
@@ -90,8 +90,8 @@ size_t WlanTable::interfaceCount(const void* interfaceList) const
     return lists_.count(list) ? list->count : 0;
 }
 
-WlanResult WlanTable::queryCurrentConnection(WlanHandle handle, const void* interfaceList, size_t index,
-                                             void** connection)
+WlanResult WlanTable::queryCurrentConnection(
+    WlanHandle handle, const void* interfaceList, size_t index, void** connection)
 {
     if (!connection || !lists_.count(static_cast<const List*>(interfaceList)) || index >= interfaces.size())
         return kInvalidParameter;
@@ -105,7 +105,7 @@ WlanResult WlanTable::queryCurrentConnection(WlanHandle handle, const void* inte
         *connection = nullptr;
         return kWlanSuccess;
     }
-    auto* data = new Connection{entry.state, entry.ssidLength, entry.ssid};
+    auto* data = new Connection {entry.state, entry.ssidLength, entry.ssid};
     connections_.insert(data);
     ++buffersHandedOut_;
     *connection = data;
@@ -125,7 +125,8 @@ void WlanTable::freeMemory(void* memory)
     if (auto it = lists_.find(static_cast<const List*>(memory)); it != lists_.end()) {
         delete *it;
         lists_.erase(it);
-    } else if (auto found = connections_.find(static_cast<const Connection*>(memory)); found != connections_.end()) {
+    } else if (auto found = connections_.find(static_cast<const Connection*>(memory));
+               found != connections_.end()) {
         delete *found;
         connections_.erase(found);
     } else {

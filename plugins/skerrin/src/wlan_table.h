@@ -17,7 +17,7 @@ struct WlanTableInterface {
     bool returnsData = true; // a successful query that hands back no data
     uint32_t state = kWlanStateConnected;
     uint32_t ssidLength = 0; // may lie outside 1..32 on purpose
-    std::array<uint8_t, kWlanMaxSsidLength> ssid{};
+    std::array<uint8_t, kWlanMaxSsidLength> ssid {};
 
     static WlanTableInterface connected(std::string_view ssid);
     static WlanTableInterface inState(uint32_t state, std::string_view ssid = {});
@@ -36,8 +36,8 @@ public:
     WlanResult closeHandle(WlanHandle handle) override;
     WlanResult enumInterfaces(WlanHandle handle, void** interfaceList) override;
     size_t interfaceCount(const void* interfaceList) const override;
-    WlanResult queryCurrentConnection(WlanHandle handle, const void* interfaceList, size_t index,
-                                      void** connection) override;
+    WlanResult queryCurrentConnection(
+        WlanHandle handle, const void* interfaceList, size_t index, void** connection) override;
     WlanConnectionView connectionView(const void* connection) const override;
     void freeMemory(void* memory) override;
 
@@ -58,7 +58,7 @@ private:
     struct Connection {
         uint32_t state = 0;
         uint32_t ssidLength = 0;
-        std::array<uint8_t, kWlanMaxSsidLength> ssid{};
+        std::array<uint8_t, kWlanMaxSsidLength> ssid {};
     };
 
     bool knownHandle(WlanHandle handle);

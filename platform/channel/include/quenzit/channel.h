@@ -15,13 +15,13 @@
 #include <stdint.h>
 
 #if defined(_WIN32)
-#  if defined(QZ_CHANNEL_BUILDING)
-#    define QZ_CHANNEL_API __declspec(dllexport)
-#  else
-#    define QZ_CHANNEL_API __declspec(dllimport)
-#  endif
+#if defined(QZ_CHANNEL_BUILDING)
+#define QZ_CHANNEL_API __declspec(dllexport)
 #else
-#  define QZ_CHANNEL_API __attribute__((visibility("default")))
+#define QZ_CHANNEL_API __declspec(dllimport)
+#endif
+#else
+#define QZ_CHANNEL_API __attribute__((visibility("default")))
 #endif
 
 #ifdef __cplusplus
@@ -37,7 +37,7 @@ typedef struct QzRegistrar QzRegistrar;
 typedef struct QzResponseHandle QzResponseHandle;
 
 typedef void (*QzMessageCallback)(QzMessenger* messenger, const char* channel, const uint8_t* message,
-                                  size_t size, QzResponseHandle* handle, void* user_data);
+    size_t size, QzResponseHandle* handle, void* user_data);
 // A reply of size 0 means the receiver did not implement the message.
 typedef void (*QzReplyCallback)(const uint8_t* reply, size_t size, void* user_data);
 typedef void (*QzPluginDestroy)(void* plugin);
@@ -54,17 +54,17 @@ QZ_CHANNEL_API void QzMessengerRetain(QzMessenger* messenger);
 QZ_CHANNEL_API void QzMessengerRelease(QzMessenger* messenger);
 
 // Installs (or, with a null callback, removes) this end's handler of one channel.
-QZ_CHANNEL_API void QzMessengerSetCallback(QzMessenger* messenger, const char* channel,
-                                           QzMessageCallback callback, void* user_data);
+QZ_CHANNEL_API void QzMessengerSetCallback(
+    QzMessenger* messenger, const char* channel, QzMessageCallback callback, void* user_data);
 // Removes this end's handler of the channel only when it was installed with this user_data, so an
 // owner going away never removes the handler of its successor.
 QZ_CHANNEL_API void QzMessengerClearCallback(QzMessenger* messenger, const char* channel, void* user_data);
 // Delivers a message to the peer's handler of the channel. Returns 0 when there is none, in which
 // case the reply callback is called at once with an empty reply.
 QZ_CHANNEL_API int QzMessengerSend(QzMessenger* messenger, const char* channel, const uint8_t* message,
-                                   size_t size, QzReplyCallback reply, void* user_data);
-QZ_CHANNEL_API void QzMessengerSendResponse(QzMessenger* messenger, QzResponseHandle* handle,
-                                            const uint8_t* reply, size_t size);
+    size_t size, QzReplyCallback reply, void* user_data);
+QZ_CHANNEL_API void QzMessengerSendResponse(
+    QzMessenger* messenger, QzResponseHandle* handle, const uint8_t* reply, size_t size);
 // Number of messages of the pair still waiting for their reply.
 QZ_CHANNEL_API size_t QzMessengerPendingResponses(QzMessenger* messenger);
 // The channel names that currently have a handler on this end, joined by '\n' (for diagnostics).

@@ -6,13 +6,13 @@
 #include <stdint.h>
 
 #if defined(_WIN32)
-#  if defined(QZ_IPC_BRIDGE_BUILDING)
-#    define QZ_IPC_BRIDGE_API __declspec(dllexport)
-#  else
-#    define QZ_IPC_BRIDGE_API __declspec(dllimport)
-#  endif
+#if defined(QZ_IPC_BRIDGE_BUILDING)
+#define QZ_IPC_BRIDGE_API __declspec(dllexport)
 #else
-#  define QZ_IPC_BRIDGE_API __attribute__((visibility("default")))
+#define QZ_IPC_BRIDGE_API __declspec(dllimport)
+#endif
+#else
+#define QZ_IPC_BRIDGE_API __attribute__((visibility("default")))
 #endif
 
 #ifdef __cplusplus
@@ -42,8 +42,8 @@ QZ_IPC_BRIDGE_API const char* initApp(void);
 // (Re)starts the pipe server under `pipeName` (UTF-8) and routes every frame to `callback`.
 // Returns null once the server thread is running (the ready frame follows once it listens),
 // else an error text that stays valid until the next call from the same thread.
-QZ_IPC_BRIDGE_API const char* restartIpcServer(const char* pipeName, QzIpcFrameCallback callback,
-                                               void* context);
+QZ_IPC_BRIDGE_API const char* restartIpcServer(
+    const char* pipeName, QzIpcFrameCallback callback, void* context);
 
 // Hands one UTF-8 JSON message to the connected kernel without waiting for the write. Returns
 // null once the bytes are handed over, else an error text (no server, no kernel connected).

@@ -11,7 +11,10 @@ namespace quenzit::channel {
 
 class ByteReader {
 public:
-    ByteReader(const uint8_t* data, size_t size) : data_(data), size_(data ? size : 0) {}
+    ByteReader(const uint8_t* data, size_t size)
+        : data_(data)
+        , size_(data ? size : 0)
+    { }
 
     size_t position() const { return position_; }
     size_t remaining() const { return size_ - position_; }
@@ -26,17 +29,16 @@ public:
     }
 
     // Little-endian, the byte order of every platform the app runs on.
-    template <typename T>
-    bool readLittleEndian(T& out)
+    template <typename T> bool readLittleEndian(T& out)
     {
         static_assert(sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
         using Bits = std::conditional_t<sizeof(T) == 2, uint16_t,
-                                        std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>;
+            std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>;
         if (remaining() < sizeof(T))
             return false;
         Bits bits = 0;
         for (size_t i = 0; i < sizeof(T); ++i)
-            bits = static_cast<Bits>(bits | (Bits{data_[position_ + i]} << (8 * i)));
+            bits = static_cast<Bits>(bits | (Bits {data_[position_ + i]} << (8 * i)));
         position_ += sizeof(T);
         std::memcpy(&out, &bits, sizeof(T));
         return true;

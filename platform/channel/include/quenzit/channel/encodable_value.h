@@ -20,40 +20,46 @@ using ByteArray = std::vector<uint8_t>;
 class EncodableValue {
 public:
     using Variant = std::variant<std::monostate, bool, int32_t, int64_t, double, std::string, ByteArray,
-                                 EncodableList, EncodableMap>;
+        EncodableList, EncodableMap>;
 
     EncodableValue() = default;
-    EncodableValue(std::nullptr_t) {}
-    EncodableValue(bool value) : value_(value) {}
-    EncodableValue(int32_t value) : value_(value) {}
-    EncodableValue(int64_t value) : value_(value) {}
-    EncodableValue(double value) : value_(value) {}
-    EncodableValue(std::string value) : value_(std::move(value)) {}
-    EncodableValue(const char* value) : value_(std::string(value)) {}
-    EncodableValue(ByteArray value) : value_(std::move(value)) {}
-    EncodableValue(EncodableList value) : value_(std::move(value)) {}
-    EncodableValue(EncodableMap value) : value_(std::move(value)) {}
+    EncodableValue(std::nullptr_t) { }
+    EncodableValue(bool value)
+        : value_(value)
+    { }
+    EncodableValue(int32_t value)
+        : value_(value)
+    { }
+    EncodableValue(int64_t value)
+        : value_(value)
+    { }
+    EncodableValue(double value)
+        : value_(value)
+    { }
+    EncodableValue(std::string value)
+        : value_(std::move(value))
+    { }
+    EncodableValue(const char* value)
+        : value_(std::string(value))
+    { }
+    EncodableValue(ByteArray value)
+        : value_(std::move(value))
+    { }
+    EncodableValue(EncodableList value)
+        : value_(std::move(value))
+    { }
+    EncodableValue(EncodableMap value)
+        : value_(std::move(value))
+    { }
 
     bool isNull() const { return std::holds_alternative<std::monostate>(value_); }
 
-    template <typename T>
-    bool holds() const
-    {
-        return std::holds_alternative<T>(value_);
-    }
+    template <typename T> bool holds() const { return std::holds_alternative<T>(value_); }
 
     // Throws std::bad_variant_access when the value is of another kind.
-    template <typename T>
-    const T& get() const
-    {
-        return std::get<T>(value_);
-    }
+    template <typename T> const T& get() const { return std::get<T>(value_); }
 
-    template <typename T>
-    const T* getIf() const
-    {
-        return std::get_if<T>(&value_);
-    }
+    template <typename T> const T* getIf() const { return std::get_if<T>(&value_); }
 
     // Either integer kind, widened; empty for any other kind.
     std::optional<int64_t> integer() const;

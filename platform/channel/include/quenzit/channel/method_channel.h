@@ -32,11 +32,11 @@ public:
     void setMethodCallHandler(Handler handler);
     // The result hears the answer exactly once (possibly before this returns); it may be null.
     void invokeMethod(const std::string& method, const EncodableValue& arguments = EncodableValue(),
-                      std::unique_ptr<MethodResult> result = nullptr);
+        std::unique_ptr<MethodResult> result = nullptr);
 
 private:
     static void onMessage(QzMessenger* messenger, const char* channel, const uint8_t* message, size_t size,
-                          QzResponseHandle* handle, void* userData);
+        QzResponseHandle* handle, void* userData);
     static void onReply(const uint8_t* reply, size_t size, void* userData);
 
     QzMessenger* messenger_;

@@ -25,8 +25,8 @@ public:
     static std::optional<MethodCall> decodeMethodCall(const uint8_t* data, size_t size);
 
     static std::vector<uint8_t> encodeSuccessEnvelope(const EncodableValue& value);
-    static std::vector<uint8_t> encodeErrorEnvelope(const std::string& code, const std::string& message,
-                                                    const EncodableValue& details);
+    static std::vector<uint8_t> encodeErrorEnvelope(
+        const std::string& code, const std::string& message, const EncodableValue& details);
     // Hands the reply to the result as the answer it encodes; a malformed reply becomes an error
     // with kDecodeErrorCode.
     static void decodeEnvelope(const uint8_t* data, size_t size, MethodResult& result);

@@ -18,14 +18,16 @@ public:
 
     void success(const EncodableValue& value = EncodableValue());
     void error(const std::string& code, const std::string& message = {},
-               const EncodableValue& details = EncodableValue());
+        const EncodableValue& details = EncodableValue());
     void notImplemented();
 
     bool answered() const { return answered_; }
 
 protected:
     virtual void handleSuccess(const EncodableValue& value) = 0;
-    virtual void handleError(const std::string& code, const std::string& message, const EncodableValue& details) = 0;
+    virtual void handleError(
+        const std::string& code, const std::string& message, const EncodableValue& details)
+        = 0;
     virtual void handleNotImplemented() = 0;
 
 private:

@@ -16,10 +16,10 @@ public:
     using OnNotImplemented = std::function<void()>;
 
     MethodResultFunctions(OnSuccess onSuccess, OnError onError, OnNotImplemented onNotImplemented)
-        : onSuccess_(std::move(onSuccess)), onError_(std::move(onError)),
-          onNotImplemented_(std::move(onNotImplemented))
-    {
-    }
+        : onSuccess_(std::move(onSuccess))
+        , onError_(std::move(onError))
+        , onNotImplemented_(std::move(onNotImplemented))
+    { }
 
 protected:
     void handleSuccess(const EncodableValue& value) override
@@ -27,7 +27,8 @@ protected:
         if (onSuccess_)
             onSuccess_(value);
     }
-    void handleError(const std::string& code, const std::string& message, const EncodableValue& details) override
+    void handleError(
+        const std::string& code, const std::string& message, const EncodableValue& details) override
     {
         if (onError_)
             onError_(code, message, details);

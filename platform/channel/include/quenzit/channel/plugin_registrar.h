@@ -11,7 +11,9 @@ namespace quenzit::channel {
 
 class PluginRegistrar {
 public:
-    explicit PluginRegistrar(QzRegistrar* registrar) : registrar_(registrar) {}
+    explicit PluginRegistrar(QzRegistrar* registrar)
+        : registrar_(registrar)
+    { }
 
     QzMessenger* messenger() const { return QzRegistrarGetMessenger(registrar_); }
     // The registrar owns the plug-in from then on and destroys it with itself.
