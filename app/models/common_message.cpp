@@ -1,6 +1,6 @@
 #include "models/common_message.h"
 
-#include "models/record_print.h"
+#include "models/record_text.h"
 
 #include <ostream>
 
@@ -8,12 +8,10 @@ namespace quenzit {
 
 std::string toString(const CommonMessage& message)
 {
-    return RecordPrinter("CommonMessage")
-        .field("id", message.id)
-        .field("text", message.text)
-        .field("duration", std::to_string(message.duration.count()) + "ms")
-        .field("actionState", message.actionState ? message.actionState->label : std::string("null"))
-        .str();
+    using namespace record_text;
+    return recordText("CommonMessage", field("id", message.id), field("text", message.text),
+        field("duration", std::to_string(message.duration.count()) + "ms"),
+        field("actionState", message.actionState ? message.actionState->label : std::string("null")));
 }
 
 std::ostream& operator<<(std::ostream& out, const CommonMessage& message)

@@ -1,6 +1,6 @@
 #include "models/delay_state.h"
 
-#include "models/record_print.h"
+#include "models/record_text.h"
 
 #include <ostream>
 
@@ -32,7 +32,8 @@ int compareTo(const DelayState& a, const DelayState& b)
 
 std::string toString(const DelayState& state)
 {
-    return RecordPrinter("DelayState").field("delay", state.delay).field("group", state.group).str();
+    using namespace record_text;
+    return recordText("DelayState", field("delay", state.delay), field("group", state.group));
 }
 
 std::ostream& operator<<(std::ostream& out, const DelayState& state)

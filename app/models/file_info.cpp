@@ -1,6 +1,6 @@
 #include "models/file_info.h"
 
-#include "models/record_print.h"
+#include "models/record_text.h"
 
 #include <ostream>
 
@@ -17,7 +17,8 @@ std::string getDesc(
 
 std::string toString(const FileInfo& info)
 {
-    return RecordPrinter("FileInfo").field("size", info.size).field("lastModified", info.lastModified).str();
+    using namespace record_text;
+    return recordText("FileInfo", field("size", info.size), field("lastModified", info.lastModified));
 }
 
 std::ostream& operator<<(std::ostream& out, const FileInfo& info)

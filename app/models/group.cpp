@@ -1,6 +1,6 @@
 #include "models/group.h"
 
-#include "models/record_print.h"
+#include "models/record_text.h"
 
 #include <ostream>
 
@@ -69,18 +69,10 @@ const Group* getGroup(const std::vector<Group>& groups, std::string_view name)
 
 std::string toString(const Group& group)
 {
-    std::vector<std::string> all;
-    for (const Proxy& proxy : group.all)
-        all.push_back(toString(proxy));
-    return RecordPrinter("Group")
-        .field("type", enumPrint(group.type))
-        .field("all", printList(all))
-        .field("now", group.now)
-        .field("hidden", group.hidden)
-        .field("testUrl", group.testUrl)
-        .field("icon", group.icon)
-        .field("name", group.name)
-        .str();
+    using namespace record_text;
+    return recordText("Group", field("type", enumPrint(group.type)), field("all", group.all),
+        field("now", group.now), field("hidden", group.hidden), field("testUrl", group.testUrl),
+        field("icon", group.icon), field("name", group.name));
 }
 
 std::ostream& operator<<(std::ostream& out, const Group& group)

@@ -1,6 +1,6 @@
 #include "models/ip_info.h"
 
-#include "models/record_print.h"
+#include "models/record_text.h"
 
 #include <ostream>
 
@@ -51,7 +51,8 @@ IpInfo IpInfo::fromIpCountryJson(const Json& json)
 
 std::string toString(const IpInfo& info)
 {
-    return RecordPrinter("IpInfo").field("ip", info.ip).field("countryCode", info.countryCode).str();
+    using namespace record_text;
+    return recordText("IpInfo", field("ip", info.ip), field("countryCode", info.countryCode));
 }
 
 std::ostream& operator<<(std::ostream& out, const IpInfo& info)

@@ -1,6 +1,6 @@
 #include "models/metadata.h"
 
-#include "models/record_print.h"
+#include "models/record_text.h"
 
 #include <ostream>
 
@@ -57,25 +57,17 @@ Json toJson(const Metadata& metadata)
 
 std::string toString(const Metadata& metadata)
 {
-    return RecordPrinter("Metadata")
-        .field("uid", metadata.uid)
-        .field("network", metadata.network)
-        .field("sourceIP", metadata.sourceIP)
-        .field("sourcePort", metadata.sourcePort)
-        .field("destinationIP", metadata.destinationIP)
-        .field("destinationPort", metadata.destinationPort)
-        .field("host", metadata.host)
-        .field("dnsMode", metadata.dnsMode ? enumPrint(*metadata.dnsMode) : std::string("null"))
-        .field("process", metadata.process)
-        .field("processPath", metadata.processPath)
-        .field("remoteDestination", metadata.remoteDestination)
-        .field("sourceGeoIP", metadata.sourceGeoIP)
-        .field("destinationGeoIP", metadata.destinationGeoIP)
-        .field("destinationIPASN", metadata.destinationIPASN)
-        .field("sourceIPASN", metadata.sourceIPASN)
-        .field("specialRules", metadata.specialRules)
-        .field("specialProxy", metadata.specialProxy)
-        .str();
+    using namespace record_text;
+    return recordText("Metadata", field("uid", metadata.uid), field("network", metadata.network),
+        field("sourceIP", metadata.sourceIP), field("sourcePort", metadata.sourcePort),
+        field("destinationIP", metadata.destinationIP), field("destinationPort", metadata.destinationPort),
+        field("host", metadata.host),
+        field("dnsMode", metadata.dnsMode ? enumPrint(*metadata.dnsMode) : std::string("null")),
+        field("process", metadata.process), field("processPath", metadata.processPath),
+        field("remoteDestination", metadata.remoteDestination), field("sourceGeoIP", metadata.sourceGeoIP),
+        field("destinationGeoIP", metadata.destinationGeoIP),
+        field("destinationIPASN", metadata.destinationIPASN), field("sourceIPASN", metadata.sourceIPASN),
+        field("specialRules", metadata.specialRules), field("specialProxy", metadata.specialProxy));
 }
 
 std::ostream& operator<<(std::ostream& out, const Metadata& metadata)

@@ -1,6 +1,6 @@
 #include "models/package.h"
 
-#include "models/record_print.h"
+#include "models/record_text.h"
 
 #include <ostream>
 
@@ -8,12 +8,9 @@ namespace quenzit {
 
 std::string toString(const Package& package)
 {
-    return RecordPrinter("Package")
-        .field("packageName", package.packageName)
-        .field("label", package.label)
-        .field("system", package.system)
-        .field("lastUpdateTime", package.lastUpdateTime)
-        .str();
+    using namespace record_text;
+    return recordText("Package", field("packageName", package.packageName), field("label", package.label),
+        field("system", package.system), field("lastUpdateTime", package.lastUpdateTime));
 }
 
 std::ostream& operator<<(std::ostream& out, const Package& package)

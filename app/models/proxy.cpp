@@ -1,6 +1,6 @@
 #include "models/proxy.h"
 
-#include "models/record_print.h"
+#include "models/record_text.h"
 
 #include <ostream>
 
@@ -27,11 +27,8 @@ Json toJson(const Proxy& proxy)
 
 std::string toString(const Proxy& proxy)
 {
-    return RecordPrinter("Proxy")
-        .field("name", proxy.name)
-        .field("type", proxy.type)
-        .field("now", proxy.now)
-        .str();
+    using namespace record_text;
+    return recordText("Proxy", field("name", proxy.name), field("type", proxy.type), field("now", proxy.now));
 }
 
 std::ostream& operator<<(std::ostream& out, const Proxy& proxy)

@@ -1,6 +1,6 @@
 #include "models/tracker_info.h"
 
-#include "models/record_print.h"
+#include "models/record_text.h"
 
 #include <ostream>
 
@@ -79,18 +79,11 @@ std::string desc(const TrackerInfo& info)
 
 std::string toString(const TrackerInfo& info)
 {
-    return RecordPrinter("TrackerInfo")
-        .field("id", info.id)
-        .field("upload", info.upload)
-        .field("download", info.download)
-        .field("start", info.start)
-        .field("metadata", toString(info.metadata))
-        .field("chains", info.chains)
-        .field("rule", info.rule)
-        .field("rulePayload", info.rulePayload)
-        .field("downloadSpeed", info.downloadSpeed)
-        .field("uploadSpeed", info.uploadSpeed)
-        .str();
+    using namespace record_text;
+    return recordText("TrackerInfo", field("id", info.id), field("upload", info.upload),
+        field("download", info.download), field("start", info.start), field("metadata", info.metadata),
+        field("chains", info.chains), field("rule", info.rule), field("rulePayload", info.rulePayload),
+        field("downloadSpeed", info.downloadSpeed), field("uploadSpeed", info.uploadSpeed));
 }
 
 std::ostream& operator<<(std::ostream& out, const TrackerInfo& info)

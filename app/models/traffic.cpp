@@ -1,6 +1,6 @@
 #include "models/traffic.h"
 
-#include "models/record_print.h"
+#include "models/record_text.h"
 
 #include <ostream>
 
@@ -45,7 +45,8 @@ std::string desc(const Traffic& traffic)
 
 std::string toString(const Traffic& traffic)
 {
-    return RecordPrinter("Traffic").field("up", traffic.up).field("down", traffic.down).str();
+    using namespace record_text;
+    return recordText("Traffic", field("up", traffic.up), field("down", traffic.down));
 }
 
 std::ostream& operator<<(std::ostream& out, const Traffic& traffic)
