@@ -1,6 +1,7 @@
 #pragma once
 
 #include "enum/action_method.h"
+#include "models/record_text.h"
 
 #include <optional>
 #include <string>
@@ -23,5 +24,14 @@ template <typename T> struct Result {
     bool isSuccess() const { return type == ResultType::success; }
     bool operator==(const Result&) const = default;
 };
+
+// The printed form for log lines, e.g. "Result(data: IpInfo(ip: 1.2.3.4, countryCode: DE), type:
+// success, message: )".
+template <typename T> std::string toString(const Result<T>& result)
+{
+    using namespace record_text;
+    return recordText(
+        "Result", field("data", result.data), field("type", result.type), field("message", result.message));
+}
 
 } // namespace quenzit

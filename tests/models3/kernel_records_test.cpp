@@ -3,6 +3,7 @@
 #include "models/file_info.h"
 #include "models/group.h"
 #include "models/ip_info.h"
+#include "models/result.h"
 #include "models/tracker_info.h"
 #include "models/traffic.h"
 
@@ -184,6 +185,11 @@ TEST(PrintedForms, NameTheRecordAndEveryFieldInOrder)
     EXPECT_EQ(toString(group),
         "Group(type: GroupType.URLTest, all: [Proxy(name: A, type: Shadowsocks, now: null)], "
         "now: null, hidden: false, testUrl: null, icon: , name: Auto)");
+    // The outcome of the IP check as its log line shows it.
+    EXPECT_EQ(toString(Result<IpInfo>::success(IpInfo {"1.2.3.4", "DE"})),
+        "Result(data: IpInfo(ip: 1.2.3.4, countryCode: DE), type: success, message: )");
+    EXPECT_EQ(toString(Result<IpInfo>::error("no service answered")),
+        "Result(data: null, type: error, message: no service answered)");
 }
 
 TEST(IpInfoParsers, EachShapeReadsItsOwnKeysAndRejectsTheRest)
