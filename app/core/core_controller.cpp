@@ -230,9 +230,8 @@ QCoro::Task<std::vector<ExternalProvider>> CoreController::getExternalProviders(
     std::string text = co_await textCall(ActionMethod::getExternalProviders, nullptr);
     if (text.empty())
         co_return std::vector<ExternalProvider> {};
-    auto decoding = commonToJSON(std::move(text));
-    const Json list = co_await std::move(decoding);
-    requireJsonList(list, "providers");
+    auto decoding = commonToJSON<Json::array_t>(std::move(text), "providers");
+    const Json::array_t list = co_await std::move(decoding);
     std::vector<ExternalProvider> providers;
     providers.reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i)

@@ -65,3 +65,29 @@ TEST(CommonToJson, CountsUtf16UnitsForTheThreshold)
     EXPECT_TRUE(
         quenzit::isAtLeastUtf16Length("\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 6)); // 3 pairs
 }
+
+TEST(CommonToJson, GivesTheKindAskedForOrAReadErrorNamingThePath)
+{
+    using quenzit::commonToJSON;
+    using quenzit::JsonReadError;
+    const auto large = listText(2000); // decoded on a worker, read on the caller
+    EXPECT_EQ(QCoro::waitFor(commonToJSON<Json::array_t>(large)).size(), 2000u);
+    EXPECT_EQ(QCoro::waitFor(commonToJSON<Json::object_t>(R"({"a":1})")).at("a"), 1);
+    EXPECT_EQ(QCoro::waitFor(commonToJSON<std::int64_t>("9007199254740993")), 9007199254740993LL);
+    EXPECT_EQ(QCoro::waitFor(commonToJSON<std::string>(R"("text")")), "text");
+    EXPECT_EQ(QCoro::waitFor(commonToJSON(R"([1,"a"])")), Json::parse(R"([1,"a"])"));
+
+    auto wrongKind = [](auto task) -> QCoro::Task<std::string> {
+        try {
+            co_await std::move(task);
+        } catch (const JsonReadError& error) {
+            co_return std::string(error.what());
+        }
+        co_return "<no error>";
+    };
+    EXPECT_EQ(QCoro::waitFor(wrongKind(commonToJSON<Json::array_t>(R"({"a":1})", "providers"))),
+        "providers: expected a list, found object");
+    EXPECT_EQ(QCoro::waitFor(wrongKind(commonToJSON<Json::object_t>(large, "message"))),
+        "message: expected an object, found list");
+    EXPECT_EQ(QCoro::waitFor(wrongKind(commonToJSON<bool>("1"))), "(root): expected a Boolean, found number");
+}

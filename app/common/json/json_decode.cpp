@@ -49,7 +49,7 @@ QFuture<Outcome> decodeOnWorker(std::string text)
 
 } // namespace
 
-QCoro::Task<Json> commonToJSON(std::string text)
+QCoro::Task<Json> decodeJsonTask(std::string text)
 {
     if (!isAtLeastUtf16Length(text, kLargeJsonLength))
         co_return decodeJson(text);
