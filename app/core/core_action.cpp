@@ -8,8 +8,7 @@
 namespace quenzit {
 
 CoreAction::CoreAction(Collaborators c)
-    : preload_(std::move(c.preload))
-    , controller_(c.controller)
+    : controller_(c.controller)
     , timers_(c.timers)
     , setStatus_(std::move(c.setStatus))
     , version_(std::move(c.version))
@@ -23,7 +22,7 @@ QCoro::Task<> CoreAction::connectCore()
     diagnostic("connect start");
     setStatus_(CoreStatus::connecting);
     // Both run together: the status stays connecting for at least the delay.
-    auto preloading = preload_();
+    auto preloading = controller_.preload();
     auto delaying = sleepFor(timers_, kMinimumConnecting);
     std::string failure;
     std::exception_ptr error;

@@ -22,9 +22,7 @@ public:
     static constexpr std::string_view kDiagnosticModule = "Core";
 
     struct Collaborators {
-        // Starts the kernel and waits for it (CoreRunner::preload): the empty text once it is
-        // connected, otherwise why not.
-        std::function<QCoro::Task<std::string>()> preload;
+        // Also starts the kernel (preload).
         CoreController& controller;
         TimerSource& timers;
         // The kernel status holder.
@@ -49,7 +47,6 @@ public:
 private:
     void diagnostic(std::string_view message) { diagnostic_(kDiagnosticModule, message); }
 
-    std::function<QCoro::Task<std::string>()> preload_;
     CoreController& controller_;
     TimerSource& timers_;
     std::function<void(CoreStatus)> setStatus_;

@@ -2,6 +2,7 @@
 
 #include "common/json/json_decode.h"
 #include "common/utils.h"
+#include "core/core_runner.h"
 #include "core/core_service.h"
 #include "models/init_params.h"
 
@@ -28,9 +29,10 @@ const std::vector<QString>& CoreController::geoDataFiles()
     return files;
 }
 
-CoreController::CoreController(
-    CoreHandlerInterface& handler, const AppPath& paths, QString geoAssetPrefix, CoreLogSink log)
+CoreController::CoreController(CoreHandlerInterface& handler, CoreLifecycle& lifecycle, const AppPath& paths,
+    QString geoAssetPrefix, CoreLogSink log)
     : handler_(handler)
+    , lifecycle_(lifecycle)
     , paths_(paths)
     , geoAssetPrefix_(std::move(geoAssetPrefix))
     , log_(std::move(log))
@@ -40,7 +42,7 @@ CoreController& CoreController::instance()
 {
     // Temporary files are named by the time in microseconds and eight random letters.
     static const AppPath paths(AppPath::platformFolders(), [] { return Utils().id(); });
-    static CoreController controller(CoreService::instance(), paths);
+    static CoreController controller(CoreService::instance(), CoreRunner::instance(), paths);
     return controller;
 }
 

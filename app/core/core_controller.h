@@ -2,6 +2,7 @@
 
 #include "common/files/app_path.h"
 #include "core/core_handler_interface.h"
+#include "core/core_lifecycle.h"
 #include "core/core_log.h"
 #include "models/change_proxy_params.h"
 #include "models/delay.h"
@@ -40,14 +41,19 @@ public:
     static constexpr const char* kGeoAssetPrefix = ":/assets/data/";
     static const std::vector<QString>& geoDataFiles();
 
-    CoreController(CoreHandlerInterface& handler, const AppPath& paths,
+    CoreController(CoreHandlerInterface& handler, CoreLifecycle& lifecycle, const AppPath& paths,
         QString geoAssetPrefix = kGeoAssetPrefix, CoreLogSink log = consoleCoreLog());
 
-    // The app's one instance, on CoreService::instance().
+    // The app's one instance, on CoreService::instance() and CoreRunner::instance().
     static CoreController& instance();
 
     // True while the kernel is connected.
     bool isCompleted() const { return handler_.isConnected(); }
+
+    // Starting and stopping the kernel, handed on to the runner (CoreLifecycle).
+    QCoro::Task<std::string> preload() { return lifecycle_.preload(); }
+    QCoro::Task<bool> shutdown(bool isUser) { return lifecycle_.shutdown(isUser); }
+    QCoro::Task<bool> destroy() { return lifecycle_.destroy(); }
 
     // Copies the geo-data files first; when that fails, the error is thrown and "initClash" is
     // not sent.
@@ -96,6 +102,7 @@ private:
     QCoro::Task<Traffic> trafficCall(ActionMethod method, bool onlyProxy);
 
     CoreHandlerInterface& handler_;
+    CoreLifecycle& lifecycle_;
     const AppPath& paths_;
     QString geoAssetPrefix_;
     CoreLogSink log_;

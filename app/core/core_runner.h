@@ -4,6 +4,7 @@
 #include "common/http/helper_service_client.h"
 #include "common/time/timer_source.h"
 #include "core/core_event_manager.h"
+#include "core/core_lifecycle.h"
 #include "core/core_log.h"
 #include "core/core_service.h"
 #include "core/system.h"
@@ -24,7 +25,7 @@ namespace quenzit {
 //
 // Every wait is bounded: a kernel that never connects, or a pipe server that never gets ready,
 // ends the start as failed instead of leaving the app waiting for good.
-class CoreRunner {
+class CoreRunner final : public CoreLifecycle {
 public:
     static constexpr std::chrono::milliseconds kReadyLimit {10000};
     static constexpr std::chrono::milliseconds kConnectLimit {20000};
@@ -42,7 +43,7 @@ public:
     };
 
     explicit CoreRunner(Collaborators collaborators);
-    ~CoreRunner();
+    ~CoreRunner() override;
 
     // The app's one instance, for CoreService::instance().
     static CoreRunner& instance();
@@ -51,12 +52,12 @@ public:
     // in time (the reason is in the app log, and a child that never connected is stopped).
     QCoro::Task<bool> start();
     // Runs start; the empty text when the kernel connected, otherwise why it did not.
-    QCoro::Task<std::string> preload();
+    QCoro::Task<std::string> preload() override;
     // Stops the kernel and releases every waiting call. With `isUser` it also waits, at most
     // kDisconnectLimit, for the kernel's disconnect (false when none came); without, true at once.
-    QCoro::Task<bool> shutdown(bool isUser);
+    QCoro::Task<bool> shutdown(bool isUser) override;
     // Shutdown without waiting for the disconnect, then the pipe server stops.
-    QCoro::Task<bool> destroy();
+    QCoro::Task<bool> destroy() override;
 
     // The kernel child, when the kernel runs as one.
     const QProcess* process() const { return process_.get(); }

@@ -318,7 +318,7 @@ TEST_F(KernelOperations, InitGeoCopiesOnlyMissingFilesAndAFailureSendsNoInitClas
 
     // Without the shipped files the copy fails, and the kernel hears nothing.
     QFile::remove(QDir(paths->homeDirPath()).filePath("ASN.mmdb"));
-    CoreController broken(*service, *paths, path("no-assets/"), log.sink());
+    CoreController broken(*service, lifecycle, *paths, path("no-assets/"), log.sink());
     const std::size_t before = requests().size();
     auto failed = start(broken.init(10));
     ASSERT_TRUE(pump([&] { return failed->done; }));

@@ -3,6 +3,7 @@
 #include "common/time/fake_clock.h"
 #include "common/time/fake_timer_source.h"
 #include "core/core_event_listener.h"
+#include "core/core_lifecycle.h"
 #include "core/core_log.h"
 #include "core/ipc_bridge.h"
 
@@ -66,6 +67,32 @@ inline std::shared_ptr<Outcome<bool>> startVoid(QCoro::Task<> task)
     detail::settleVoid(std::move(task), outcome);
     return outcome;
 }
+
+// Kernel start and stop as a test scripts them: preload gives what `preloadAnswer` gives, and
+// every call is noted.
+struct ScriptedLifecycle final : CoreLifecycle {
+    std::function<QCoro::Task<std::string>()> preloadAnswer
+        = []() -> QCoro::Task<std::string> { co_return std::string(); };
+    int preloads = 0;
+    std::vector<bool> shutdowns; // isUser of each
+    int destroys = 0;
+
+    QCoro::Task<std::string> preload() override
+    {
+        ++preloads;
+        return preloadAnswer();
+    }
+    QCoro::Task<bool> shutdown(bool isUser) override
+    {
+        shutdowns.push_back(isUser);
+        co_return true;
+    }
+    QCoro::Task<bool> destroy() override
+    {
+        ++destroys;
+        co_return true;
+    }
+};
 
 // Collects the app-log lines the channel writes.
 struct LogCapture {

@@ -33,8 +33,8 @@ void StandInKernel::startService(std::string name)
     pipeName = name.empty() ? path("kernel.sock").toStdString() : std::move(name);
     service = std::make_unique<CoreService>(
         CoreService::Collaborators {*bridge, *events, timers, clock, log.sink()}, pipeName);
-    controller
-        = std::make_unique<CoreController>(*service, *paths, CoreController::kGeoAssetPrefix, log.sink());
+    controller = std::make_unique<CoreController>(
+        *service, lifecycle, *paths, CoreController::kGeoAssetPrefix, log.sink());
     ASSERT_TRUE(pump([&] { return service->transport().readyCompleter().isCompleted(); }));
 }
 

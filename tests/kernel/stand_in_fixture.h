@@ -64,6 +64,7 @@ protected:
     std::unique_ptr<CoreEventManager> events;
     std::unique_ptr<CoreService> service;
     std::unique_ptr<AppPath> paths;
+    ScriptedLifecycle lifecycle;
     std::unique_ptr<CoreController> controller;
     std::unique_ptr<QProcess> kernel;
     std::string pipeName;

@@ -39,7 +39,9 @@ protected:
 
     CoreAction makeAction(std::function<QCoro::Task<std::string>()> preload)
     {
-        return CoreAction(CoreAction::Collaborators {std::move(preload), controller, timers,
+        if (preload)
+            lifecycle.preloadAnswer = std::move(preload);
+        return CoreAction(CoreAction::Collaborators {controller, timers,
             [this](CoreStatus s) { statuses.push_back(s); }, [] { return std::int64_t(10); },
             [this]() -> QCoro::Task<> {
                 ++groupRefreshes;
@@ -59,7 +61,8 @@ protected:
     AppPath paths {
         AppPath::Folders {dir.filePath(QStringLiteral("home")), dir.path(), dir.path(), dir.path()},
         [] { return std::string("1"); }};
-    CoreController controller {kernel, paths, CoreController::kGeoAssetPrefix, log.sink()};
+    test::ScriptedLifecycle lifecycle;
+    CoreController controller {kernel, lifecycle, paths, CoreController::kGeoAssetPrefix, log.sink()};
     std::vector<CoreStatus> statuses;
     std::vector<std::string> diagnostics;
     int groupRefreshes = 0;

@@ -1,5 +1,6 @@
 #include "kernel_test_support.h"
 
+#include "core/core_controller.h"
 #include "core/core_runner.h"
 
 #include <QCoreApplication>
@@ -210,6 +211,30 @@ TEST_F(KernelStart, PipeServerThatNeverGetsReadyStartsNoKernel)
     EXPECT_TRUE(log.contains(LogLevel::error, "IPC server not ready"));
     // The channel's own wait for readiness is not bounded; end it so that it does not outlive the test.
     silent.ready();
+}
+
+TEST_F(KernelStart, TheKernelFacadeStartsAndStopsTheKernelThroughTheRunner)
+{
+    installKernel();
+    CoreController controller(*service, *runner, paths, CoreController::kGeoAssetPrefix, log.sink());
+    auto preloaded = test::start(controller.preload());
+    ASSERT_TRUE(kernelRan());
+    bridge.connected();
+    ASSERT_TRUE(advanceUntil([&] { return preloaded->done; }, 100ms));
+    EXPECT_EQ(preloaded->value, std::string());
+    EXPECT_TRUE(controller.isCompleted());
+
+    auto stopped = test::start(controller.shutdown(true));
+    EXPECT_EQ(runner->process(), nullptr);
+    EXPECT_FALSE(stopped->done); // by the user: waits for the disconnect
+    bridge.disconnected();
+    ASSERT_TRUE(advanceUntil([&] { return stopped->done; }, 100ms));
+    EXPECT_EQ(stopped->value, true);
+
+    auto destroyed = test::start(controller.destroy());
+    EXPECT_TRUE(destroyed->done);
+    EXPECT_EQ(destroyed->value, true);
+    EXPECT_EQ(bridge.stops, 1);
 }
 
 class KernelShutdown : public KernelStart {

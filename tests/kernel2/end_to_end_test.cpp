@@ -49,14 +49,13 @@ protected:
             CoreService::Collaborators {*bridge, *events, qtTimerSource(), systemClock(), log.sink()},
             // The service starts the kernel only with a pipe name of the app's own form.
             pipeNameFor(int(QRandomGenerator::global()->bounded(10000))));
-        controller
-            = std::make_unique<CoreController>(*service, paths, CoreController::kGeoAssetPrefix, log.sink());
     }
 
     void TearDown() override
     {
-        if (runner) {
-            auto destroyed = test::start(runner->destroy());
+        if (controller) {
+            // The exit path: the facade hands the teardown on to the runner.
+            auto destroyed = test::start(controller->destroy());
             pumpUntil([&] { return destroyed->done; });
         }
         if (helperProcess) {
@@ -64,8 +63,8 @@ protected:
             helperProcess->waitForFinished(5000);
         }
         action.reset();
-        runner.reset();
         controller.reset();
+        runner.reset();
         service.reset();
         bridge.reset();
         qunsetenv("QUENZIT_KERNEL_CONTROL");
@@ -130,10 +129,11 @@ protected:
         system = std::make_unique<System>(windows.get());
         runner = std::make_unique<CoreRunner>(CoreRunner::Collaborators {
             *service, *events, *system, *request, paths, qtTimerSource(), log.sink()});
-        action = std::make_unique<CoreAction>(
-            CoreAction::Collaborators {[this] { return runner->preload(); }, *controller, qtTimerSource(),
-                [this](CoreStatus status) { statuses.push_back(status); }, [] { return std::int64_t(10); },
-                []() -> QCoro::Task<> { co_return; }, [](std::string_view, std::string_view) {}, log.sink()});
+        controller = std::make_unique<CoreController>(
+            *service, *runner, paths, CoreController::kGeoAssetPrefix, log.sink());
+        action = std::make_unique<CoreAction>(CoreAction::Collaborators {*controller, qtTimerSource(),
+            [this](CoreStatus status) { statuses.push_back(status); }, [] { return std::int64_t(10); },
+            []() -> QCoro::Task<> { co_return; }, [](std::string_view, std::string_view) {}, log.sink()});
     }
 
     void connectAndInit()
