@@ -20,4 +20,9 @@ Json toJson(const TextScale& textScale)
     return json;
 }
 
+double effectiveTextScaleFactor(const TextScale& textScale, double platformFactor)
+{
+    return clampTextScale(textScale.enable ? textScale.scale : platformFactor);
+}
+
 } // namespace quenzit

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/json/json_reader.h"
+#include "common/view/text_scale.h"
 
 namespace quenzit {
 
@@ -17,5 +18,9 @@ struct TextScale {
 };
 
 Json toJson(const TextScale& textScale);
+
+// The text scale the theme applies: the user's own while it is switched on, else the platform's,
+// clamped to 0.8 to 1.4.
+double effectiveTextScaleFactor(const TextScale& textScale, double platformFactor = defaultTextScaleFactor());
 
 } // namespace quenzit

@@ -9,6 +9,7 @@
 #include "common/view/common_theme.h"
 #include "common/view/measure.h"
 #include "common/view/text_scale.h"
+#include "models/text_scale.h"
 
 #include <QTemporaryDir>
 
@@ -202,6 +203,23 @@ TEST(TextScale, ScaledLengthsAndLayout)
     EXPECT_DOUBLE_EQ(getWidgetHeight(2, 1.0), 174);
     EXPECT_DOUBLE_EQ(getWidgetHeight(0, 1.0), 0);
     EXPECT_EQ(listHeaderPadding(0.8), (EdgeInsets {14.4, 21.6, 7.2, 7.2}));
+}
+
+TEST(TextScale, PlatformDefaultAndTheUsersOwn)
+{
+    EXPECT_DOUBLE_EQ(textScaleFactorFromPercent(150), 1.5);
+    EXPECT_DOUBLE_EQ(textScaleFactorFromPercent(225), 2.25);
+    for (const auto percent :
+        {std::optional<long long>(), std::optional<long long>(0), std::optional<long long>(-5)})
+        EXPECT_DOUBLE_EQ(textScaleFactorFromPercent(percent), 1.0);
+    // Read once, then fixed for the run.
+    EXPECT_DOUBLE_EQ(defaultTextScaleFactor(), platformTextScaleFactor());
+
+    // The user's scale while it is on, else the platform's; both clamped to 0.8 to 1.4.
+    EXPECT_DOUBLE_EQ(effectiveTextScaleFactor(TextScale {true, 1.25}, 2.25), 1.25);
+    EXPECT_DOUBLE_EQ(effectiveTextScaleFactor(TextScale {false, 1.25}, 1.1), 1.1);
+    EXPECT_DOUBLE_EQ(effectiveTextScaleFactor(TextScale {false, 1.25}, 2.25), 1.4);
+    EXPECT_DOUBLE_EQ(effectiveTextScaleFactor(TextScale {true, 0.5}), 0.8);
 }
 
 TEST(ThemeBuild, HeightsAndColoursAreComputedOncePerBuild)

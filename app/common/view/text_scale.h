@@ -1,8 +1,22 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 
 namespace quenzit {
+
+// The factor of a text-size setting given in percent (100 = unchanged); 1.0 when the setting is
+// absent or not a positive percentage.
+double textScaleFactorFromPercent(std::optional<long long> percent);
+
+// The text scale the platform asks for: on Windows the accessibility setting "Make text bigger"
+// (HKCU\SOFTWARE\Microsoft\Accessibility, TextScaleFactor, 100 to 225 percent). Other desktops
+// have no separate text scale here; their display scaling reaches the views through Qt, so 1.0.
+double platformTextScaleFactor();
+
+// The platform's text scale factor as read at the first call, then fixed for the run. The theme
+// uses it while the user's own text scale is switched off.
+double defaultTextScaleFactor();
 
 // Lengths that follow the user's text scale (0.8 to 1.4) at half its strength: `ap` grows and
 // shrinks (0.9x to 1.2x), `mAp` only shrinks, so paddings never blow up with large text.
