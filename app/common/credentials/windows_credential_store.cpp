@@ -10,10 +10,6 @@
 
 #include <string>
 
-#ifdef _MSC_VER
-#pragma comment(lib, "advapi32.lib")
-#endif
-
 namespace quenzit {
 
 namespace {
