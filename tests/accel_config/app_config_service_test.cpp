@@ -155,6 +155,45 @@ TEST_F(AppConfigServiceTest, AFailedDownloadKeepsTheHeldConfiguration)
     EXPECT_EQ(config.config()->notes, "first");
 }
 
+TEST_F(AppConfigServiceTest, AWrapperThatCannotBeOpenedCountsOnlyWithADomainOfItsOwn)
+{
+    const std::string first = "https://u1.example/c.json";
+    const std::string second = "https://u2.example/c.json";
+    client_.script[first] = answer(R"({"notes":"held","domain":["https://held.example"]})");
+    auto& config = service({first, second});
+    ASSERT_TRUE(awaitTask(config.fetchConfig()).has_value());
+
+    // Without a domain of its own the wrapper is a failed attempt: the next address is tried and,
+    // when that fails too, the held configuration stays.
+    const std::string bare = base64Of(R"({"notes":"bare","domain":[" "],"encrypted":"not-a-payload"})");
+    client_.script[first] = answer(bare);
+    client_.script[second] = answer(bare);
+    log_.lines.clear();
+    EXPECT_FALSE(awaitTask(config.fetchConfig()).has_value());
+    EXPECT_EQ(config.config()->notes, "held");
+    EXPECT_EQ(config.apiBaseUrl(), "https://held.example");
+    for (const char* index : {"1/2", "2/2"})
+        EXPECT_TRUE(std::any_of(log_.lines.begin(), log_.lines.end(), [&](const std::string& line) {
+            return line.starts_with(std::string("WARNING OSS: fetch failed index=") + index)
+                && line.find("error=encrypted field decrypt failed and the document names no domain: ")
+                != std::string::npos;
+        })) << index;
+    EXPECT_TRUE(log_.contains("ERROR OSS: all config urls failed"));
+
+    client_.script[second] = answer(R"({"notes":"next","domain":["https://next.example"]})");
+    const auto next = awaitTask(config.fetchConfig());
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(next->notes, "next");
+
+    // With a domain of its own the wrapper stands for the document.
+    client_.script[first]
+        = answer(base64Of(R"({"notes":"own","domain":["https://own.example"],"encrypted":"not-a-payload"})"));
+    const auto own = awaitTask(config.fetchConfig());
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(config.config()->notes, "own");
+    EXPECT_EQ(config.apiBaseUrl(), "https://own.example");
+}
+
 TEST_F(AppConfigServiceTest, WithoutAConfigurationTheGettersAreEmpty)
 {
     auto& config = service({});

@@ -115,17 +115,19 @@ TEST_F(ConfigDecoderTest, AcceptsEveryFormOfTheDocument)
     const std::string sealed = sealer_.seal(document);
     const Json expected = Json::parse(document);
 
-    EXPECT_EQ(decoder_.decode(document), expected);
-    EXPECT_EQ(decoder_.decode(base64Of(document)), expected);
-    EXPECT_EQ(decoder_.decode(sealed), expected);
-    EXPECT_EQ(decoder_.decode(base64Of(R"({"encrypted":")" + sealed + R"("})")), expected);
+    for (const std::string& text :
+        {document, base64Of(document), sealed, base64Of(R"({"encrypted":")" + sealed + R"("})")}) {
+        const ConfigDecoder::Document decoded = decoder_.decode(text);
+        EXPECT_EQ(decoded.json, expected) << text;
+        EXPECT_FALSE(decoded.unopenedWrapper.has_value()) << text;
+    }
     EXPECT_TRUE(log_.lines.empty());
 }
 
 TEST_F(ConfigDecoderTest, APlainDocumentIsNeverUnwrapped)
 {
     const std::string text = R"({"encrypted":")" + sealer_.seal(R"({"notes":"inner"})") + R"("})";
-    EXPECT_EQ(decoder_.decode(text), Json::parse(text));
+    EXPECT_EQ(decoder_.decode(text).json, Json::parse(text));
 }
 
 TEST_F(ConfigDecoderTest, AWrapperThatCannotBeOpenedStandsForTheDocument)
@@ -136,7 +138,10 @@ TEST_F(ConfigDecoderTest, AWrapperThatCannotBeOpenedStandsForTheDocument)
         SCOPED_TRACE(member);
         log_.lines.clear();
         const std::string wrapper = R"({"domain":["https://own.example"],"encrypted":)" + member + "}";
-        EXPECT_EQ(decoder_.decode(base64Of(wrapper)), Json::parse(wrapper));
+        const ConfigDecoder::Document decoded = decoder_.decode(base64Of(wrapper));
+        EXPECT_EQ(decoded.json, Json::parse(wrapper));
+        ASSERT_TRUE(decoded.unopenedWrapper.has_value());
+        EXPECT_FALSE(decoded.unopenedWrapper->empty());
         ASSERT_EQ(log_.lines.size(), 1u);
         EXPECT_THAT(log_.lines[0], HasSubstr("WARNING OSS: encrypted field decrypt failed error="));
     }

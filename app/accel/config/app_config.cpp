@@ -1,5 +1,7 @@
 #include "accel/config/app_config.h"
 
+#include <algorithm>
+
 namespace quenzit {
 
 namespace {
@@ -71,6 +73,12 @@ std::vector<UserAgentOption> UserAgentOption::listFromJson(const Json& json)
 Json toJson(const UserAgentOption& option)
 {
     return Json {{"label", option.label}, {"value", option.value}};
+}
+
+bool AppConfig::hasAddress() const
+{
+    return std::any_of(
+        domain.begin(), domain.end(), [](const std::string& entry) { return !trimmed(entry).empty(); });
 }
 
 AppConfig AppConfig::fromJson(const Json& json)

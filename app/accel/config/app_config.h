@@ -53,6 +53,9 @@ struct AppConfig {
 
     bool operator==(const AppConfig&) const = default;
 
+    // True when "domain" names at least one account-service address (an entry that is not blank).
+    bool hasAddress() const;
+
     // Raises JsonReadError when a text field holds another kind of value, "domain" is no list or
     // "version" no object.
     static AppConfig fromJson(const Json& json);

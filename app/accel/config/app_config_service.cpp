@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 namespace quenzit {
@@ -79,7 +80,15 @@ AppConfigService::AppConfigService(HttpClient& client, const EccCipher& cipher, 
 
 AppConfig AppConfigService::parseConfig(std::string_view text) const
 {
-    return AppConfig::fromJson(decoder_.decode(text));
+    const ConfigDecoder::Document document = decoder_.decode(text);
+    AppConfig config = AppConfig::fromJson(document.json);
+    // The wrapper of a document that could not be opened holds little more than the cipher text;
+    // taken without an address of its own it would replace a good held configuration with one
+    // that cannot reach the account service.
+    if (document.unopenedWrapper && !config.hasAddress())
+        throw std::runtime_error(
+            "encrypted field decrypt failed and the document names no domain: " + *document.unopenedWrapper);
+    return config;
 }
 
 QCoro::Task<std::optional<AppConfig>> AppConfigService::fetchConfig()

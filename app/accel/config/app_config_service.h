@@ -73,7 +73,8 @@ public:
     std::optional<std::int64_t> minLatencyThresholdMs() const;
 
     // The decode chain and the document reader: the body of a download, white space removed, into
-    // a configuration. Raises on a body that yields no valid document.
+    // a configuration. Raises on a body that yields no valid document, and on a wrapper whose
+    // enciphered document could not be opened unless the wrapper names a domain of its own.
     AppConfig parseConfig(std::string_view text) const;
 
 private:

@@ -39,27 +39,27 @@ ConfigDecoder::ConfigDecoder(const EccCipher& cipher, DiagnosticLines& log)
     , log_(log)
 { }
 
-Json ConfigDecoder::decode(std::string_view text) const
+ConfigDecoder::Document ConfigDecoder::decode(std::string_view text) const
 {
     if (text.starts_with('{'))
-        return parseObject(text);
+        return {parseObject(text), std::nullopt};
 
     const std::optional<std::string> decoded = base64Text(text);
     if (!decoded || !decoded->starts_with('{'))
-        return decipherObject(text);
+        return {decipherObject(text), std::nullopt};
 
     Json outer = parseObject(*decoded);
     const auto encrypted = outer.find("encrypted");
     if (encrypted == outer.end())
-        return outer;
+        return {std::move(outer), std::nullopt};
     try {
         if (!encrypted->is_string())
             throw std::runtime_error(
                 "\"encrypted\" holds a JSON " + std::string(jsonKindName(*encrypted)) + ", not text");
-        return decipherObject(encrypted->get_ref<const std::string&>());
+        return {decipherObject(encrypted->get_ref<const std::string&>()), std::nullopt};
     } catch (const std::exception& error) {
         log_.warning("OSS", std::string("encrypted field decrypt failed error=") + error.what());
-        return outer;
+        return {std::move(outer), std::string(error.what())};
     }
 }
 

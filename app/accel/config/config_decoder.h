@@ -2,6 +2,8 @@
 
 #include "common/json/json_reader.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace quenzit {
@@ -15,10 +17,17 @@ class EccCipher;
 // itself (with a warning under "OSS"); every other failure raises.
 class ConfigDecoder {
 public:
+    struct Document {
+        Json json; // a JSON object
+        // Why the wrapper's "encrypted" member could not be opened, when the wrapper itself stands
+        // for the document.
+        std::optional<std::string> unopenedWrapper;
+    };
+
     ConfigDecoder(const EccCipher& cipher, DiagnosticLines& log);
 
-    // `text` without surrounding white space. Gives a JSON object.
-    Json decode(std::string_view text) const;
+    // `text` without surrounding white space.
+    Document decode(std::string_view text) const;
 
 private:
     Json decipherObject(std::string_view text) const;
