@@ -7,7 +7,9 @@ namespace quenzit {
 
 // The account client's settings fixed when the app is built.
 struct AccelBuildSettings {
-    // Addresses of the bootstrap configuration document, tried in order.
+    // Addresses of the bootstrap configuration document, tried in order. The environment
+    // variable QUENZIT_CONFIG_URLS (addresses separated by ";"), when set and not empty, takes the
+    // place of the built-in list.
     static std::vector<std::string> configUrls();
     // Base64 text of the private key that opens enciphered bootstrap documents. The environment
     // variable QUENZIT_CONFIG_PRIVATE_KEY, when set and not empty, takes the place of the built-in

@@ -121,7 +121,14 @@ QString DiagnosticRedaction::cutBody(const QString& text)
 {
     if (text.size() <= kBodyLimit)
         return text;
-    return text.left(kBodyLimit) + QStringLiteral("...(") + QString::number(text.size())
+    return cutBody(QStringView(text), text.size());
+}
+
+QString DiagnosticRedaction::cutBody(QStringView head, qsizetype totalLength)
+{
+    if (totalLength <= kBodyLimit)
+        return head.left(totalLength).toString();
+    return head.left(kBodyLimit).toString() + QStringLiteral("...(") + QString::number(totalLength)
         + QStringLiteral(" chars)");
 }
 

@@ -20,6 +20,9 @@ public:
     // A text longer than the limit becomes its first 400 characters + "...(" + the full length +
     // " chars)".
     static QString cutBody(const QString& text);
+    // The same cut for a text of which only the beginning was written: `head` holds at least its
+    // first 400 characters (or all of it) and `totalLength` is its full length.
+    static QString cutBody(QStringView head, qsizetype totalLength);
 };
 
 } // namespace quenzit

@@ -23,7 +23,9 @@ bool isSuccess(int status)
     return status >= 200 && status <= 299;
 }
 
-HttpError::Kind kindOf(QNetworkReply::NetworkError error)
+} // namespace
+
+HttpError::Kind QtHttpClient::errorKind(QNetworkReply::NetworkError error)
 {
     switch (error) {
     case QNetworkReply::OperationCanceledError:
@@ -50,8 +52,6 @@ HttpError::Kind kindOf(QNetworkReply::NetworkError error)
     }
 }
 
-} // namespace
-
 QtHttpClient::QtHttpClient(UserAgentSource userAgent, QNetworkAccessManager* manager)
     : userAgent_(std::move(userAgent))
     , ownedManager_(manager ? nullptr : std::make_unique<QNetworkAccessManager>())
@@ -75,7 +75,7 @@ QCoro::Task<HttpResponse> QtHttpClient::getBytes(QUrl url)
     if (status != 0 && !isSuccess(status))
         throw HttpError(HttpError::Kind::badResponse, networkExceptionText, status);
     if (reply->error() != QNetworkReply::NoError) {
-        const auto kind = kindOf(reply->error());
+        const auto kind = errorKind(reply->error());
         if (kind == HttpError::Kind::unknown)
             throw HttpError(kind, unknownNetworkErrorText);
         throw HttpError(kind, reply->errorString().toStdString());

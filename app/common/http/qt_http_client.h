@@ -2,6 +2,8 @@
 
 #include "common/http/http_client.h"
 
+#include <QNetworkReply>
+
 #include <functional>
 #include <memory>
 
@@ -21,6 +23,9 @@ public:
     ~QtHttpClient() override;
 
     QCoro::Task<HttpResponse> getBytes(QUrl url) override;
+
+    // How a failure of Qt's network stack is told apart.
+    static HttpError::Kind errorKind(QNetworkReply::NetworkError error);
 
     // Shown for a status outside 200 to 299, and for a failure the network stack cannot name.
     static constexpr const char* networkExceptionText

@@ -1,0 +1,69 @@
+#include "accel/accel_module.h"
+
+#include "accel/config/accel_build_settings.h"
+#include "common/diagnostics/system_diagnostic_facts.h"
+
+#include <QString>
+
+#include <utility>
+
+namespace quenzit {
+
+namespace {
+
+std::unique_ptr<AccelModule>& installed()
+{
+    static std::unique_ptr<AccelModule> module;
+    return module;
+}
+
+} // namespace
+
+AccelModule::AccelModule(PreferencesStore& preferences, DiagnosticLines& diagnostics, Options options)
+{
+    CommonPrint& print = options.print ? *options.print : commonPrint();
+    Clock& clock = options.clock ? *options.clock : systemClock();
+    TimerSource& timers = options.timers ? *options.timers : qtTimerSource();
+
+    configClient_ = std::make_unique<DirectHttpClient>();
+    cipher_ = std::make_unique<EccCipher>(
+        options.configPrivateKey.value_or(AccelBuildSettings::configPrivateKey()));
+    appConfig_ = std::make_unique<AppConfigService>(*configClient_, *cipher_, diagnostics,
+        options.settings.value_or(AppConfigService::Settings::fromBuild()), clock, timers);
+    protector_ = options.protector ? std::move(options.protector) : DataProtector::platformDefault();
+    auth_ = std::make_unique<AuthService>(preferences, *protector_, std::move(options.authDebug));
+    transport_ = std::make_unique<QtApiTransport>(options.network, timers, options.limits);
+    api_ = std::make_unique<ApiClient>(
+        *transport_, [this] { return appConfig_->apiBaseUrl(); }, *auth_, diagnostics, print, clock);
+    userApi_ = std::make_unique<UserApi>(*api_, *auth_, print);
+}
+
+AccelModule::~AccelModule() = default;
+
+AccelModule* AccelModule::install(std::unique_ptr<AccelModule> module)
+{
+    SystemDiagnosticFacts& facts = SystemDiagnosticFacts::instance();
+    facts.setAccountReader({});
+    installed() = std::move(module);
+    if (installed())
+        installed()->attachTo(facts);
+    return installed().get();
+}
+
+AccelModule* AccelModule::instance()
+{
+    return installed().get();
+}
+
+DiagnosticAccountInfo AccelModule::accountFacts() const
+{
+    return {QString::fromStdString(appConfig_->apiBaseUrl()), appConfig_->config().has_value(),
+        auth_->isLoggedIn()};
+}
+
+void AccelModule::attachTo(SystemDiagnosticFacts& facts) const
+{
+    facts.setAccountReader([this] { return accountFacts(); });
+}
+
+} // namespace quenzit

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "accel/api/api_client.h"
+#include "accel/api/qt_api_transport.h"
+#include "accel/api/user_api.h"
+#include "accel/auth/auth_service.h"
+#include "accel/auth/data_protector.h"
+#include "accel/config/app_config_service.h"
+#include "accel/config/direct_http_client.h"
+#include "accel/security/ecc_cipher.h"
+#include "common/diagnostics/diagnostic_facts.h"
+#include "common/log/common_print.h"
+#include "common/preferences/preferences_store.h"
+#include "common/time/clock.h"
+#include "common/time/timer_source.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class QNetworkAccessManager;
+
+namespace quenzit {
+
+class DiagnosticLines;
+class SystemDiagnosticFacts;
+
+// What an account module is made with; the unset ones take the build's and the app's defaults.
+struct AccelModuleOptions {
+    // The app's network manager, which carries its proxy decision; none: one of the module's
+    // own. Requests to the loopback host go direct in any case.
+    QNetworkAccessManager* network = nullptr;
+    // The build's values when not given.
+    std::optional<AppConfigService::Settings> settings;
+    std::optional<std::string> configPrivateKey;
+    std::unique_ptr<DataProtector> protector;
+    CommonPrint* print = nullptr;
+    Clock* clock = nullptr;
+    TimerSource* timers = nullptr;
+    AuthService::DebugOutput authDebug;
+    QtApiTransport::Limits limits;
+};
+
+// The account module's services, made once at start-up and kept for the life of the process: the
+// bootstrap configuration (always direct), the account-service client on the app's network
+// manager, the named calls and the login. Tests make their own around the fake account service.
+class AccelModule {
+public:
+    using Options = AccelModuleOptions;
+
+    AccelModule(PreferencesStore& preferences, DiagnosticLines& diagnostics, Options options = {});
+    ~AccelModule();
+    AccelModule(const AccelModule&) = delete;
+    AccelModule& operator=(const AccelModule&) = delete;
+
+    // Makes `module` the process-wide one and lets the diagnostic report read its account facts;
+    // null ends the installed one (before the application object goes).
+    static AccelModule* install(std::unique_ptr<AccelModule> module);
+    // The process-wide module; none before start-up installed it.
+    static AccelModule* instance();
+
+    AppConfigService& appConfig() { return *appConfig_; }
+    ApiClient& api() { return *api_; }
+    UserApi& userApi() { return *userApi_; }
+    AuthService& auth() { return *auth_; }
+    const AuthService& auth() const { return *auth_; }
+
+    // What the diagnostic report's header records of the account.
+    DiagnosticAccountInfo accountFacts() const;
+    void attachTo(SystemDiagnosticFacts& facts) const;
+
+private:
+    std::unique_ptr<DirectHttpClient> configClient_;
+    std::unique_ptr<EccCipher> cipher_;
+    std::unique_ptr<AppConfigService> appConfig_;
+    std::unique_ptr<DataProtector> protector_;
+    std::unique_ptr<AuthService> auth_;
+    std::unique_ptr<QtApiTransport> transport_;
+    std::unique_ptr<ApiClient> api_;
+    std::unique_ptr<UserApi> userApi_;
+};
+
+} // namespace quenzit

@@ -1,0 +1,101 @@
+#include "accel/accel_module.h"
+#include "common/diagnostics/system_diagnostic_facts.h"
+
+#include "api_fixture.h"
+#include "payload_sealer.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QTcpServer>
+
+#include <gmock/gmock.h>
+
+namespace quenzit::test {
+namespace {
+
+class AccelModuleTest : public ::testing::Test {
+protected:
+    AccelModuleTest() { EXPECT_TRUE(fake_.listen()); }
+
+    std::unique_ptr<AccelModule> module(std::string configUrl, std::string key)
+    {
+        AccelModule::Options options;
+        options.settings = AppConfigService::Settings {{std::move(configUrl)}, "", ""};
+        options.configPrivateKey = std::move(key);
+        options.protector = std::make_unique<MarkingDataProtector>();
+        options.print = &print_;
+        return std::make_unique<AccelModule>(store_, lines_, std::move(options));
+    }
+
+    account::FakeAccountService fake_;
+    MemoryPreferencesStore store_;
+    RecordingLines lines_;
+    CommonPrint print_ {systemClock(), [](std::string_view) {}};
+};
+
+TEST_F(AccelModuleTest, LoadsEveryFormOfTheDocumentWithTheRunsKey)
+{
+    for (const std::string form : {"plain", "base64", "sealed", "wrapped"}) {
+        SCOPED_TRACE(form);
+        const auto accel = module(fake_.baseUrl() + "/config/" + form, fake_.privateKey());
+        EXPECT_TRUE(testing::awaitTask(accel->appConfig().fetchConfig()).has_value());
+        EXPECT_EQ(accel->appConfig().apiBaseUrl(), fake_.baseUrl());
+    }
+    // Another key does not open the enciphered forms.
+    const auto stranger = module(fake_.baseUrl() + "/config/sealed", PayloadSealer().privateKeyBase64());
+    EXPECT_FALSE(testing::awaitTask(stranger->appConfig().fetchConfig()).has_value());
+    EXPECT_EQ(stranger->appConfig().apiBaseUrl(), "");
+}
+
+TEST_F(AccelModuleTest, SignsInAgainstTheFakeAndReportsTheAccount)
+{
+    auto accel = module(fake_.configUrl(), fake_.privateKey());
+    AccelModule* installed = AccelModule::install(std::move(accel));
+    ASSERT_EQ(AccelModule::instance(), installed);
+    EXPECT_FALSE(SystemDiagnosticFacts::instance().account().configLoaded);
+
+    ASSERT_TRUE(testing::awaitTask(installed->appConfig().fetchConfig()).has_value());
+    const ApiResponse response = testing::awaitTask(installed->userApi().login("demo@quenzit.test", "pw"));
+    ASSERT_TRUE(response.success);
+    EXPECT_TRUE(testing::awaitTask(installed->api().get("/user/checkLogin")).success);
+
+    const DiagnosticAccountInfo facts = SystemDiagnosticFacts::instance().account();
+    EXPECT_EQ(facts.apiBaseUrl, QString::fromStdString(fake_.baseUrl()));
+    EXPECT_TRUE(facts.configLoaded);
+    EXPECT_TRUE(facts.loggedIn);
+    // The login is in the app's store for the next start.
+    EXPECT_TRUE(store_.getString("auth_data").has_value());
+    EXPECT_TRUE(lines_.contains("INFO Domain: selected domain=" + fake_.baseUrl()));
+
+    AccelModule::install(nullptr);
+    EXPECT_EQ(AccelModule::instance(), nullptr);
+    EXPECT_FALSE(SystemDiagnosticFacts::instance().account().loggedIn);
+}
+
+TEST_F(AccelModuleTest, LoopbackRequestsBypassTheAppsProxy)
+{
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    const quint16 deadProxy = closed.serverPort();
+    closed.close();
+    QNetworkAccessManager appNetwork;
+    appNetwork.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), deadProxy));
+
+    // Through the app's manager alone the proxy is used, and it is not there.
+    std::unique_ptr<QNetworkReply> viaProxy(appNetwork.get(
+        QNetworkRequest(QUrl(QString::fromStdString(fake_.baseUrl() + "/guest/comm/config")))));
+    ASSERT_TRUE(processEventsUntil([&] { return viaProxy->isFinished(); }));
+    EXPECT_NE(viaProxy->error(), QNetworkReply::NoError);
+
+    QtApiTransport transport(&appNetwork);
+    const ApiReply reply
+        = testing::awaitTask(transport.send({"GET", fake_.baseUrl() + "/guest/comm/config", {}, {}}));
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_TRUE(QtApiTransport::isLoopbackHost(QUrl("http://localhost:1/")));
+    EXPECT_TRUE(QtApiTransport::isLoopbackHost(QUrl("http://[::1]:1/")));
+    EXPECT_FALSE(QtApiTransport::isLoopbackHost(QUrl("https://api.example.com/")));
+}
+
+} // namespace
+} // namespace quenzit::test
