@@ -1,4 +1,5 @@
 // The one entry point of the application library, called by the desktop runner.
+#include "common/files/app_folders.h"
 #include "l10n/localization_startup.h"
 #include "main/unix_signal_quit.h"
 #include "quenzit/channel.h"
@@ -26,6 +27,7 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Quenzit"));
     QGuiApplication::setOrganizationName(QStringLiteral("Quenzit"));
+    const auto appFolders = quenzit::prepareAppFolders(quenzit::AppPath::instance());
 
     quenzit::UnixSignalQuit signalQuit;
     QObject::connect(
