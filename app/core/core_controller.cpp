@@ -169,7 +169,7 @@ QCoro::Task<Traffic> CoreController::trafficCall(ActionMethod method, bool onlyP
     const std::string text = co_await textCall(method, onlyProxy);
     if (text.empty())
         co_return Traffic {};
-    co_return Traffic::fromJson(Json::parse(text));
+    co_return Traffic::fromJson(decodeJson(text));
 }
 
 QCoro::Task<Traffic> CoreController::getTraffic(bool onlyProxy)
@@ -197,7 +197,7 @@ QCoro::Task<Delay> CoreController::getDelay(std::string testUrl, std::string pro
         = co_await call(ActionMethod::asyncTestDelay, request.dump(), ReplyKind::text, kDelayTestTimeout);
     if (!reply)
         co_return Delay {proxyName, testUrl, -1};
-    co_return Delay::fromJson(Json::parse(textOf(reply)));
+    co_return Delay::fromJson(decodeJson(textOf(reply)));
 }
 
 QCoro::Task<std::vector<TrackerInfo>> CoreController::getConnections()
@@ -206,7 +206,7 @@ QCoro::Task<std::vector<TrackerInfo>> CoreController::getConnections()
     // No answer means nothing to show, not a malformed one.
     if (text.empty())
         co_return std::vector<TrackerInfo> {};
-    const Json report = Json::parse(text);
+    const Json report = decodeJson(text);
     const JsonReader reader(report, "connections report");
     co_return reader.list<TrackerInfo>("connections",
         [](const Json& item, const std::string& path) { return TrackerInfo::fromJson(item, path); });
@@ -246,7 +246,7 @@ QCoro::Task<std::optional<ExternalProvider>> CoreController::getExternalProvider
     const std::string text = co_await textCall(ActionMethod::getExternalProvider, name);
     if (text.empty())
         co_return std::nullopt;
-    co_return ExternalProvider::fromJson(Json::parse(text));
+    co_return ExternalProvider::fromJson(decodeJson(text));
 }
 
 QCoro::Task<std::string> CoreController::updateGeoData(const UpdateGeoDataParams& params)

@@ -1,5 +1,6 @@
 #include "database/profiles_dao.h"
 
+#include "common/json/json_decode.h"
 #include "database/schema.h"
 #include "database/value_codec.h"
 
@@ -31,7 +32,7 @@ Profile toProfile(const Row& row)
     profile.autoUpdateDuration = std::chrono::milliseconds(row.integer(7));
     if (auto info = row.optionalText(8)) {
         try {
-            auto json = Json::parse(*info);
+            auto json = decodeJson(*info);
             if (!json.is_object())
                 throw DatabaseError("subscription info is not an object");
             profile.subscriptionInfo = SubscriptionInfo::fromJson(json);

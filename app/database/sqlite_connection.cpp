@@ -2,10 +2,37 @@
 
 #include <sqlite3.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace quenzit::db {
+
+namespace {
+
+// The database holds subscription addresses with their tokens: only its owner may read it.
+// SQLite gives its journal the mode of the database file, so that is owner-only as well. A file
+// an earlier version created readable by everyone is narrowed too.
+void makeOwnerOnly([[maybe_unused]] const std::string& path)
+{
+#ifndef _WIN32
+    if (path.empty() || path == ":memory:" || path.starts_with("file:"))
+        return;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return; // sqlite3_open_v2 reports the reason
+    ::fchmod(fd, 0600);
+    ::close(fd);
+#endif
+}
+
+} // namespace
 
 SqliteConnection::SqliteConnection(const std::string& path)
 {
+    makeOwnerOnly(path);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";

@@ -1,8 +1,7 @@
 #include "database/value_codec.h"
 
+#include "common/json/json_decode.h"
 #include "database/sql_value.h"
-
-#include <nlohmann/json.hpp>
 
 #include <unordered_set>
 
@@ -10,13 +9,11 @@ namespace quenzit::db {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 Json parse(const std::string& text, const char* expected)
 {
     try {
-        return Json::parse(text);
-    } catch (const Json::parse_error&) {
+        return decodeJson(text);
+    } catch (const JsonDecodeError&) {
         throw DatabaseError(std::string("stored value is not JSON (expected ") + expected + ")");
     }
 }

@@ -2,6 +2,7 @@
 #include "accel/accel_module.h"
 #include "accel/config/diagnostic_log_lines.h"
 #include "common/diagnostics/diagnostic_log_service.h"
+#include "common/files/app_folders.h"
 #include "common/files/app_path.h"
 #include "common/preferences/memory_preferences_store.h"
 #include "core/preferences.h"
@@ -33,6 +34,7 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Quenzit"));
     QGuiApplication::setOrganizationName(QStringLiteral("Quenzit"));
+    const auto appFolders = quenzit::prepareAppFolders(quenzit::AppPath::instance());
 
     quenzit::UnixSignalQuit signalQuit;
     QObject::connect(

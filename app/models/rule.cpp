@@ -13,23 +13,31 @@ namespace {
 constexpr std::string_view srcWord = "src";
 constexpr std::string_view noResolveWord = "no-resolve";
 
-bool isParameterWord(std::string_view part)
-{
-    return part == srcWord || part == noResolveWord;
-}
-
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-std::string trimmed(std::string_view text)
+std::string_view trimmedView(std::string_view text)
 {
     while (!text.empty() && isBlank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back()))
         text.remove_suffix(1);
-    return std::string(text);
+    return text;
+}
+
+std::string trimmed(std::string_view text)
+{
+    return std::string(trimmedView(text));
+}
+
+// Blanks around a parameter word do not hide it: the line as written back has none, and the
+// written line must read as the same rule.
+bool isParameterWord(std::string_view part)
+{
+    const auto word = trimmedView(part);
+    return word == srcWord || word == noResolveWord;
 }
 
 std::vector<std::string_view> splitAtCommas(std::string_view text)
@@ -71,9 +79,22 @@ Rule Rule::parse(std::string_view text, std::optional<std::int64_t> id)
 
     const std::size_t kindIndex = positional.front();
     const std::size_t targetIndex = positional.back();
-    // With only a kind and a target, the target doubles as the payload (MATCH,DIRECT).
-    const std::size_t payloadFirst = positional.size() == 2 ? targetIndex : positional[1];
-    const std::size_t payloadLast = positional.size() == 2 ? targetIndex : positional[positional.size() - 2];
+    // With only a kind and a target, the target doubles as the payload (MATCH,DIRECT). A payload
+    // of several parts starts and ends with parts that hold more than blanks: written back, a
+    // blank edge part would be an empty one, which does not count.
+    std::size_t payloadFirst = positional.size() == 2 ? targetIndex : positional[1];
+    std::size_t payloadLast = positional.size() == 2 ? targetIndex : positional[positional.size() - 2];
+    if (positional.size() > 3) {
+        const auto blank = [&raw](std::size_t i) { return trimmedView(raw[i]).empty(); };
+        std::size_t first = 1;
+        std::size_t last = positional.size() - 2;
+        while (first < last && blank(positional[first]))
+            ++first;
+        while (last > first && blank(positional[last]))
+            --last;
+        payloadFirst = positional[first];
+        payloadLast = positional[last];
+    }
     const auto payloadBegin = raw[payloadFirst].data() - text.data();
     const auto payloadEnd = raw[payloadLast].data() + raw[payloadLast].size() - text.data();
     std::string payload = trimmed(text.substr(payloadBegin, payloadEnd - payloadBegin));
@@ -82,8 +103,9 @@ Rule Rule::parse(std::string_view text, std::optional<std::int64_t> id)
     for (std::size_t i = 0; i < raw.size(); ++i) {
         if (positional.size() > 2 && i >= payloadFirst && i <= payloadLast)
             continue;
-        rule.src = rule.src || raw[i] == srcWord;
-        rule.noResolve = rule.noResolve || raw[i] == noResolveWord;
+        const auto word = trimmedView(raw[i]);
+        rule.src = rule.src || word == srcWord;
+        rule.noResolve = rule.noResolve || word == noResolveWord;
     }
 
     rule.ruleAction = ruleActionFromRuleText(trimmed(raw[kindIndex]));

@@ -149,6 +149,7 @@ TEST_F(ConfigDecoderTest, AWrapperThatCannotBeOpenedStandsForTheDocument)
 
 TEST_F(ConfigDecoderTest, RejectsBodiesThatHoldNoObject)
 {
+    const std::string deep = R"({"domain":)" + std::string(5000, '[') + std::string(5000, ']') + "}";
     struct Case {
         const char* name;
         std::string text;
@@ -161,6 +162,10 @@ TEST_F(ConfigDecoderTest, RejectsBodiesThatHoldNoObject)
         {"Base64 of broken JSON", base64Of("{nope"), "parse error"},
         {"enciphered list", sealer_.seal("[1]"), "not an object"},
         {"enciphered non-JSON", sealer_.seal("hello"), "parse error"},
+        // Thousands of levels once overflowed the stack while the value was built or printed.
+        {"deeply nested", deep, "nesting deeper than"},
+        {"Base64 of deeply nested", base64Of(deep), "nesting deeper than"},
+        {"enciphered deeply nested", sealer_.seal(deep), "nesting deeper than"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,6 +11,10 @@
 
 #include <sqlite3.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 using namespace quenzit::db;
 using quenzit::testing::awaitTask;
 using quenzit::testing::waitUntil;
@@ -233,3 +237,32 @@ TEST(WithRollback, RestoresThePreviousValueAndPassesTheErrorOn)
         succeeding(), [&](std::vector<int> old) { published = std::move(old); }, previous));
     EXPECT_EQ(published.back(), 5);
 }
+
+#ifndef _WIN32
+// The file holds subscription addresses with their tokens.
+TEST(DatabaseFile, TheFileAndItsJournalAreReadableByTheOwnerOnly)
+{
+    const auto mode = [](const std::string& path) {
+        struct stat st { };
+        return ::stat(path.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("database.sqlite")).toStdString();
+    {
+        quenzit::db::SqliteConnection created(path);
+        created.executeScript("CREATE TABLE t(x)");
+    }
+    EXPECT_EQ(mode(path), 0600);
+
+    // A file an earlier version left readable by everyone is narrowed when opened.
+    ::chmod(path.c_str(), 0644);
+    quenzit::db::SqliteConnection connection(path);
+    EXPECT_EQ(mode(path), 0600);
+    int journalMode = -1;
+    connection.transaction([&] {
+        connection.executeScript("INSERT INTO t VALUES (1)");
+        journalMode = mode(path + "-journal");
+    });
+    EXPECT_EQ(journalMode, 0600);
+}
+#endif

@@ -34,6 +34,12 @@ TEST(DiagnosticRedaction, MasksSecretsWhereverTheyAppear)
         {R"(token="" next)", R"(token="<empty>" next)"},
         {"the auth check passed", "the auth check passed"},
         {"tokens are fine", "tokens are fine"},
+        // JSON carried inside a quoted value, and line breaks around the colon.
+        {R"(data="{\"password\":\"hunter2hunter2\"}")", R"(data="{\"password\":\"hunt***ter2\"}")"},
+        {R"(data="{\\\"token\\\":\\\"abcdefghijkl\\\"}")", R"(data="{\\\"token\\\":\\\"abcd***ijkl\\\"}")"},
+        {"{\n  \"password\":\n    \"hunter2hunter2\"\n}", "{\n  \"password\":\n    \"hunt***ter2\"\n}"},
+        {"{\"password\"\n  : \"hunter2hunter2\"}", "{\"password\"\n  : \"hunt***ter2\"}"},
+        {"password\n=hunter2hunter2", "password\n=hunt***ter2"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DiagnosticRedaction::maskSecrets(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected))

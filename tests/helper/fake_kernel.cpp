@@ -18,7 +18,11 @@ int main(int argc, char** argv)
         const std::string tmp = std::string(record) + ".tmp";
         {
             std::ofstream out(tmp, std::ios::binary);
+#ifdef FAKE_KERNEL_FOREIGN
+            out << "foreign " << ::getpid() << '\n';
+#else
             out << "pid " << ::getpid() << '\n';
+#endif
             for (int i = 1; i < argc; ++i)
                 out << std::string(argv[i]).size() << ':' << argv[i] << '\n';
         }

@@ -34,6 +34,9 @@ public:
         return res;
     }
 
+    // Bytes received and not yet read.
+    std::size_t available() { return buffer_.size() + socket_.available(); }
+
     // True when the service closed the connection (the next read finds the end of the stream).
     bool closedByPeer()
     {

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace quenzit::helper {
@@ -160,13 +163,80 @@ TEST_F(KernelProcessTest, AMatchingStartEndsTheRunningKernelFirst)
     EXPECT_EQ(hub.handleStop(), "");
 }
 
-TEST_F(KernelProcessTest, StopReturnsAtOnceForAKernelThatEndedByItself)
+TEST_F(KernelProcessTest, AKernelThatEndsByItselfIsReapedAtOnceAndStopReturnsAtOnce)
 {
     ::setenv("FAKE_KERNEL_EXIT", "1", 1);
     errorOutput("bye\n");
     ASSERT_EQ(hub.handleStart({kernel, kPipe}), "");
+    const Record r = awaitRecord();
     ASSERT_TRUE(eventually([&] { return hub.handleLogs() == "bye\n"; }));
+    // A zombie still answers kill(pid, 0); only a reaped process is gone.
+    EXPECT_TRUE(eventually([&] { return processGone(r.pid); })) << "the ended kernel was left a zombie";
     EXPECT_EQ(hub.handleStop(), "");
+}
+
+TEST_F(KernelProcessTest, ANulInsideThePathIsRefusedLikeOneInTheArgument)
+{
+    ASSERT_EQ(hub.handleStart({kernel, kPipe}), "");
+    const Record running = awaitRecord();
+    // Cut at the NUL, the path would name the genuine kernel.
+    EXPECT_EQ(hub.handleStart({kernel + std::string("\0/elsewhere", 11), kPipe}),
+        "nul byte found in provided data");
+    EXPECT_FALSE(std::filesystem::exists(record)) << "something was started";
+    EXPECT_FALSE(processGone(running.pid));
+    EXPECT_EQ(hub.handleLogs(), "nul byte found in provided data\n");
+}
+
+TEST_F(KernelProcessTest, FilesAboveTheSizeBoundAreRefusedWithoutADigest)
+{
+    KernelHub bounded(HubSettings {fileDigest(kernel), std::chrono::milliseconds(5000), 64, 4096}, *launcher);
+    const auto atBound = dir.write("at", std::string(4096, 'x'));
+    const auto above = dir.write("above", std::string(4097, 'x'));
+    EXPECT_EQ(bounded.handleStart({atBound.string(), kPipe}),
+        KernelHub::mismatchText(fileDigest(atBound.string()), fileDigest(kernel)));
+    EXPECT_EQ(bounded.handleStart({above.string(), kPipe}), KernelHub::mismatchText("", fileDigest(kernel)));
+    EXPECT_EQ(bounded.handleStart({kernel, kPipe}), KernelHub::mismatchText("", fileDigest(kernel)))
+        << "the kernel itself is larger than this bound";
+}
+
+TEST_F(KernelProcessTest, ACallerRewritingTheFileNeverGetsItsBytesRun)
+{
+    const auto target = dir.path() / "kernel";
+    std::filesystem::copy_file(kernel, target);
+    std::filesystem::permissions(target, std::filesystem::perms::owner_all);
+    const std::string genuine = readFile(kernel);
+    const std::string foreign = readFile(QUENZIT_TEST_FOREIGN_KERNEL);
+
+    // Flips the file between the genuine bytes and foreign ones as fast as it can, in place.
+    std::atomic<bool> done {false};
+    std::thread writer([&] {
+        for (bool flip = false; !done; flip = !flip) {
+            const std::string& bytes = flip ? foreign : genuine;
+            const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            if (fd < 0)
+                continue; // busy while a kernel runs from it
+            [[maybe_unused]] const auto n = ::write(fd, bytes.data(), bytes.size());
+            ::close(fd);
+        }
+    });
+
+    int started = 0;
+    std::string ran;
+    for (int attempt = 0; attempt < 400 && ran.empty(); ++attempt) {
+        if (hub.handleStart({target.string(), kPipe}) != "")
+            continue;
+        ++started;
+        std::string text;
+        EXPECT_TRUE(eventually([&] { return !(text = readFile(record)).empty(); }));
+        std::filesystem::remove(record);
+        if (text.starts_with("foreign"))
+            ran = text;
+        hub.handleStop();
+    }
+    done = true;
+    writer.join();
+    EXPECT_EQ(ran, "") << "foreign bytes ran after " << started << " starts";
+    EXPECT_GT(started, 0);
 }
 
 TEST_F(KernelProcessTest, CapturesTheNewestHundredErrorLines)

@@ -12,7 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace quenzit::helper {
@@ -25,7 +31,8 @@ namespace http = boost::beast::http;
 
 class ServerTest : public ::testing::Test {
 protected:
-    void serve(std::filesystem::path client, std::chrono::milliseconds idle = std::chrono::seconds(30))
+    void serve(std::filesystem::path client, std::chrono::milliseconds idle = std::chrono::seconds(30),
+        bool accepting = true)
     {
         callers = std::make_unique<ProcessCallerCheck>(std::move(client));
         ServerSettings settings;
@@ -35,6 +42,8 @@ protected:
         server = std::make_unique<HttpServer>(io, routes, *callers, settings);
         ASSERT_EQ(server->listen(), "");
         port = server->port();
+        if (!accepting)
+            return;
         server->start();
         for (int i = 0; i < 2; ++i)
             threads.emplace_back([this] { io.run(); });
@@ -140,6 +149,120 @@ TEST_F(ServerTest, ListensOnLoopbackOnlyAndReportsABusyPort)
     boost::system::error_code ec;
     probe.connect(boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address_v4("127.0.0.2"), port), ec);
     EXPECT_TRUE(ec) << "only 127.0.0.1 is bound";
+}
+
+// True when the connection has bytes waiting, without reading them.
+bool hasReply(RawConnection& c)
+{
+    return c.available() > 0;
+}
+
+TEST_F(ServerTest, PingAnswersWhileSlowStartsAreHashing)
+{
+    serve(ownExecutable());
+    // A large sparse file takes a while to copy and hash, like a kernel on a slow disk.
+    const auto slow = dir.path() / "slow";
+    {
+        std::ofstream(slow, std::ios::binary).put('x');
+        std::filesystem::resize_file(slow, 192u << 20);
+    }
+    const std::string body = R"({"path":")" + slow.string() + R"(","arg":"x"})";
+    std::vector<std::unique_ptr<RawConnection>> starts;
+    for (int i = 0; i < 4; ++i) {
+        starts.push_back(std::make_unique<RawConnection>(port));
+        starts.back()->send(request("POST", "/start", port, body));
+    }
+    for (int i = 0; i < 4; ++i) {
+        starts.push_back(std::make_unique<RawConnection>(port));
+        starts.back()->send(request("POST", "/stop", port));
+    }
+    EXPECT_EQ(roundTrip(port, "GET", "/ping").body(), std::string(64, 'a'));
+    int answered = 0;
+    for (auto& c : starts)
+        answered += hasReply(*c) ? 1 : 0;
+    EXPECT_EQ(answered, 0) << "/ping waited for the starts and stops queued before it";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(starts[static_cast<std::size_t>(i)]->read().body().starts_with(
+            "The SHA256 hash of the program requesting execution is: "));
+}
+
+TEST_F(ServerTest, PingStaysFastUnderAFloodOfRefusedRequests)
+{
+    serve("/usr/bin/env");
+    // Many open sockets make every lookup of a caller expensive.
+    boost::asio::io_context ballast;
+    boost::asio::ip::tcp::acceptor sink(
+        ballast, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address_v4("127.0.0.1"), 0));
+    std::vector<boost::asio::ip::tcp::socket> held;
+    for (int i = 0; i < 500; ++i) {
+        held.emplace_back(ballast);
+        held.back().connect(sink.local_endpoint());
+        held.emplace_back(sink.accept());
+    }
+
+    std::atomic<bool> done {false};
+    std::vector<std::thread> flood;
+    for (int i = 0; i < 32; ++i) {
+        flood.emplace_back([&] {
+            RawConnection c(port);
+            std::string batch;
+            for (int k = 0; k < 8; ++k)
+                batch += request("POST", "/stop", port);
+            while (!done) {
+                c.send(batch);
+                for (int k = 0; k < 8; ++k)
+                    EXPECT_EQ(c.read().result_int(), 403);
+            }
+        });
+    }
+    RawConnection pinger(port);
+    std::vector<double> ms;
+    for (int i = 0; i < 200; ++i) {
+        const auto begin = std::chrono::steady_clock::now();
+        pinger.send(request("GET", "/ping", port));
+        EXPECT_EQ(pinger.read().result_int(), 200);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    }
+    done = true;
+    for (auto& t : flood)
+        t.join();
+    std::sort(ms.begin(), ms.end());
+    EXPECT_LT(ms[197], 100.0) << "p99 of /ping under a refusal flood";
+}
+
+TEST_F(ServerTest, ABurstOfConnectionsFitsTheListenQueue)
+{
+    serve(ownExecutable(), std::chrono::seconds(30), /*accepting=*/false);
+    // Nobody accepts: every connection waits in the queue, and one that does not fit stalls.
+    std::vector<int> sockets;
+    sockets.reserve(600);
+    sockaddr_in to {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(0x7F000001);
+    for (int i = 0; i < 600; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        sockets.push_back(fd);
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+    int connected = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    for (const int fd : sockets) {
+        pollfd p {fd, POLLOUT, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (::poll(&p, 1, static_cast<int>(std::max<long>(0, left.count()))) == 1) {
+            int error = 0;
+            socklen_t length = sizeof error;
+            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+            connected += error == 0 ? 1 : 0;
+        }
+    }
+    for (const int fd : sockets)
+        ::close(fd);
+    EXPECT_EQ(connected, 600);
 }
 
 } // namespace

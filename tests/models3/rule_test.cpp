@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 namespace quenzit {
 namespace {
 
@@ -96,6 +100,52 @@ TEST(RuleRawValue, KernelLinesSurviveARoundTrip)
     const Rule match = Rule::parse("MATCH,DIRECT", 1);
     EXPECT_EQ(rawValue(match), "MATCH,DIRECT,DIRECT");
     EXPECT_EQ(Rule::parse(rawValue(match), 1), match);
+}
+
+TEST(RuleRawValue, ParameterWordsWithBlanksAroundThemAreParameters)
+{
+    const Rule rule = Rule::parse("IP-CIDR,10.0.0.0/8,DIRECT, no-resolve", 1);
+    EXPECT_EQ(rule.ruleTarget, "DIRECT");
+    EXPECT_TRUE(rule.noResolve);
+    const Rule src = Rule::parse("GEOIP,CN, src ,DIRECT", 1);
+    EXPECT_EQ(src.content, "CN");
+    EXPECT_EQ(src.ruleTarget, "DIRECT");
+    EXPECT_TRUE(src.src);
+}
+
+// Every line the parser accepts is written back to a line that reads as the same rule. Two
+// differences are by design: flags of kinds without parameters are not written, and an empty
+// payload or target is written as an empty part, which the parser skips.
+TEST(RuleRawValue, EveryAcceptedLineRoundTrips)
+{
+    const std::vector<std::string> pieces
+        = {"DOMAIN", "IP-CIDR", "RULE-SET", "SUB-RULE", "MATCH", "AND", "GEOIP", "a.com", "DIRECT", "(A",
+            "B)", "", " ", "\t", "src", "no-resolve", " src", "no-resolve ", " no-resolve\t", "x y"};
+    std::mt19937 random(61);
+    int checked = 0;
+    for (int n = 0; n < 20000; ++n) {
+        std::string text;
+        const int parts = 1 + static_cast<int>(random() % 7);
+        for (int p = 0; p < parts; ++p)
+            text += (p ? "," : "") + pieces[random() % pieces.size()];
+        Rule first;
+        try {
+            first = Rule::parse(text, 1);
+        } catch (const RuleTextError&) {
+            continue;
+        }
+        const auto& payload = first.ruleAction == RuleAction::RULE_SET ? first.ruleProvider : first.content;
+        const auto& target = first.ruleAction == RuleAction::SUB_RULE ? first.subRule : first.ruleTarget;
+        if (payload.value_or("").empty() || target.value_or("").empty())
+            continue;
+        Rule expected = first;
+        if (!hasParams(first.ruleAction))
+            expected.src = expected.noResolve = false;
+        const std::string written = rawValue(first);
+        ASSERT_EQ(Rule::parse(written, 1), expected) << '"' << text << "\" -> \"" << written << '"';
+        ++checked;
+    }
+    EXPECT_GT(checked, 1000);
 }
 
 TEST(RuleRawValue, WritesParameterWordsOnlyForKindsThatTakeThem)

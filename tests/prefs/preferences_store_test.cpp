@@ -69,9 +69,9 @@ TEST_F(JsonFilePreferencesStoreTest, UnusableFileFailsToOpenAndStaysUntouched)
 {
     const std::vector<QByteArray> contents {
         "{\"config\": \"{}\", ", // cut off mid-write
-        "[1, 2]",
-        "\"text\"",
-        QByteArray("\xff\xfe{}", 4),
+        "[1, 2]", "\"text\"", QByteArray("\xff\xfe{}", 4),
+        QByteArray(20000, '[') + QByteArray(20000, ']'), // deeper than any real file
+        "{\"config\": 1e400}", // a number no double holds
     };
     QDir().mkpath(dir_.filePath("home"));
     for (const QByteArray& content : contents) {

@@ -50,6 +50,8 @@ TEST_F(PreferencesTest, ReadsStoredObjectsAndNothingElse)
         {"JSON list", "[1,2]", std::nullopt},
         {"JSON text", "\"x\"", std::nullopt},
         {"stored as integer", 5, std::nullopt},
+        {"number out of range", R"({"windowProps":{"width":1e400}})", std::nullopt},
+        {"nested too deep", std::string(5000, '[') + std::string(5000, ']'), std::nullopt},
     };
     for (const Case& c : cases) {
         Json initial = Json::object();

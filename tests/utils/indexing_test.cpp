@@ -172,3 +172,28 @@ TEST(Indexing, RepeatedInsertionStaysOrderedInMemoryAndInSqlite)
     sqlite3_close(db);
     EXPECT_EQ(sorted, expected);
 }
+
+TEST(Indexing, TheKeyBeforeTheSecondSmallestIntegerIsValid)
+{
+    const std::string secondSmallest = "A" + std::string(25, '0') + "1";
+    const std::string key = between({}, secondSmallest);
+    EXPECT_LT(key, secondSmallest);
+    EXPECT_NE(key, kSmallestInteger);
+    // The module accepts its own answer as a neighbour again.
+    EXPECT_NO_THROW(between(key, secondSmallest));
+    EXPECT_NO_THROW(between({}, key));
+}
+
+TEST(Indexing, LongKeysWorkUpToTheBoundAndAreRefusedBeyondIt)
+{
+    const std::string atBound = "a0" + std::string(quenzit::Indexing::kMaxKeyLength - 3, 'z') + "1";
+    ASSERT_EQ(atBound.size(), quenzit::Indexing::kMaxKeyLength);
+    const std::string key = between(atBound, "a1");
+    EXPECT_LT(atBound, key);
+    EXPECT_LT(key, "a1");
+
+    // Thousands of characters once recursed once each and overflowed the stack.
+    const std::string huge = "a0" + std::string(8000, 'z');
+    EXPECT_EQ(errorOf(huge, "a1"), "Order key too long: " + huge.substr(0, 40));
+    EXPECT_EQ(errorOf({}, huge), "Order key too long: " + huge.substr(0, 40));
+}

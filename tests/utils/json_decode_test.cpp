@@ -91,3 +91,44 @@ TEST(CommonToJson, GivesTheKindAskedForOrAReadErrorNamingThePath)
         "message: expected an object, found list");
     EXPECT_EQ(QCoro::waitFor(wrongKind(commonToJSON<bool>("1"))), "(root): expected a Boolean, found number");
 }
+
+TEST(DecodeJson, RefusesDeepNestingBeforeBuildingAndReportsEveryFailureAsADecodeError)
+{
+    const auto nested = [](std::size_t depth, char open, char close, const std::string& inner) {
+        return std::string(depth, open) + inner + std::string(depth, close);
+    };
+    // At the limit it decodes; a few thousand levels once overflowed the stack.
+    EXPECT_NO_THROW(quenzit::decodeJson(nested(quenzit::kMaxJsonDepth, '[', ']', "1")));
+    const std::string objects = [] {
+        std::string text;
+        for (int i = 0; i < 5000; ++i)
+            text += R"({"a":)";
+        return text + "1" + std::string(5000, '}');
+    }();
+    const std::string cases[] = {
+        nested(quenzit::kMaxJsonDepth + 1, '[', ']', "1"),
+        nested(5000, '[', ']', ""),
+        objects,
+        nested(20000, '[', ']', "") + "x", // broken as well as deep
+        "1e400", // no double holds it
+        R"({"windowProps":{"width":-1e400}})",
+        "{broken",
+    };
+    for (const auto& text : cases)
+        EXPECT_THROW(quenzit::decodeJson(text), JsonDecodeError) << text.substr(0, 40);
+
+    // Brackets inside strings are text, not nesting.
+    const Json inString = quenzit::decodeJson("[\"" + std::string(5000, '[') + "\\\"{\"]");
+    EXPECT_EQ(inString[0].get<std::string>().size(), 5002u);
+
+    // The worker path gives the same errors.
+    auto task = [](std::string text) -> QCoro::Task<bool> {
+        try {
+            co_await quenzit::commonToJSON(std::move(text));
+        } catch (const JsonDecodeError&) {
+            co_return true;
+        }
+        co_return false;
+    }(nested(40000, '[', ']', ""));
+    EXPECT_TRUE(QCoro::waitFor(task));
+}

@@ -3,6 +3,7 @@
 #include "accel/config/diagnostic_lines.h"
 #include "accel/security/ecc_cipher.h"
 #include "accel/security/strict_decoding.h"
+#include "common/json/json_decode.h"
 
 #include <optional>
 #include <stdexcept>
@@ -14,7 +15,7 @@ namespace {
 
 Json parseObject(std::string_view text)
 {
-    Json document = Json::parse(text);
+    Json document = decodeJson(text);
     if (!document.is_object())
         throw std::runtime_error(
             "the document is a JSON " + std::string(jsonKindName(document)) + ", not an object");

@@ -30,6 +30,29 @@ qsizetype skipSpaces(const QString& text, qsizetype at)
     return at;
 }
 
+// Line breaks count too between a key, its colon and its value: pretty-printed JSON has them.
+qsizetype skipWhiteSpace(const QString& text, qsizetype at)
+{
+    while (at < text.size() && text[at].isSpace())
+        ++at;
+    return at;
+}
+
+bool isQuote(QChar c)
+{
+    return c == u'"' || c == u'\'';
+}
+
+// The length of a quote at `at`, plain or escaped once or more (JSON carried inside a quoted
+// value writes \" for "); 0 when there is none.
+qsizetype quoteLength(const QString& text, qsizetype at)
+{
+    qsizetype end = at;
+    while (end < text.size() && text[end] == u'\\')
+        ++end;
+    return end < text.size() && isQuote(text[end]) ? end + 1 - at : 0;
+}
+
 // End of an unquoted value starting at `at`.
 qsizetype unquotedEnd(const QString& text, qsizetype at, KeyKind kind)
 {
@@ -85,20 +108,29 @@ QString DiagnosticRedaction::maskSecrets(const QString& text)
         if (kind == KeyKind::plain)
             continue;
 
-        qsizetype at = i;
-        if (at < text.size() && (text[at] == u'"' || text[at] == u'\''))
-            ++at; // closing quote of a quoted key
-        at = skipSpaces(text, at);
+        qsizetype at = i + quoteLength(text, i); // closing quote of a quoted key
+        at = skipWhiteSpace(text, at);
         if (at >= text.size() || (text[at] != u'=' && text[at] != u':'))
             continue;
-        at = skipSpaces(text, at + 1);
+        at = skipWhiteSpace(text, at + 1);
         if (at >= text.size() || text[at] == u'{' || text[at] == u'[') {
             // A nested object or list: its own keys are looked at as the scan goes on.
             out += text.mid(i, at - i);
             i = at;
             continue;
         }
-        if (text[at] == u'"' || text[at] == u'\'') {
+        if (const qsizetype quote = quoteLength(text, at); quote > 1) {
+            // An escaped quote: the value ends at the same escaped quote.
+            const QString delimiter = text.mid(at, quote);
+            qsizetype end = text.indexOf(delimiter, at + quote);
+            if (end < 0)
+                end = text.size();
+            out += text.mid(i, at + quote - i);
+            out += maskValue(text.mid(at + quote, end - at - quote));
+            i = end;
+            continue;
+        }
+        if (isQuote(text[at])) {
             const QChar quote = text[at];
             qsizetype end = at + 1;
             while (end < text.size() && text[end] != quote)

@@ -47,10 +47,11 @@ AppPath::Folders AppPath::platformFolders()
             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), QDir::homePath());
         home = generic + QStringLiteral("/Quenzit");
     }
+    // Temporary files get a folder of their own under home, not the shared system folder:
+    // downloads may carry credentials, and start-up can clear what a killed run left behind.
     return Folders {
         .home = QDir::cleanPath(home),
-        .temp = QDir::cleanPath(
-            orDefault(QStandardPaths::writableLocation(QStandardPaths::TempLocation), QDir::tempPath())),
+        .temp = QDir::cleanPath(home + QStringLiteral("/tmp")),
         .download = QDir::cleanPath(
             orDefault(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), QDir::homePath())),
         .executableDir = QDir::cleanPath(runningExecutableDir()),
@@ -136,6 +137,11 @@ QString AppPath::lockFilePath() const
 QString AppPath::preferencesFilePath() const
 {
     return join(folders_.home, QStringLiteral("preferences.json"));
+}
+
+QString AppPath::tempDirPath() const
+{
+    return QDir::toNativeSeparators(folders_.temp);
 }
 
 QString AppPath::tempFilePath() const

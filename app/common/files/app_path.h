@@ -15,7 +15,7 @@ class AppPath {
 public:
     struct Folders {
         QString home; // per-user application-support directory
-        QString temp; // the system's temporary directory
+        QString temp; // the app's own temporary directory, inside home on the platform
         QString download; // the user's download directory
         QString executableDir; // directory of the running executable
     };
@@ -44,6 +44,8 @@ public:
     QString configFilePath() const;
     QString lockFilePath() const;
     QString preferencesFilePath() const;
+    // The app's temporary directory; nobody else's files are there.
+    QString tempDirPath() const;
     // A new path in the temporary directory on every call.
     QString tempFilePath() const;
     QString downloadDirPath() const;

@@ -19,11 +19,38 @@ constexpr QFileDevice::Permissions ownerReadWrite = QFileDevice::ReadOwner | QFi
 
 } // namespace
 
+void makeOwnerOnlyDirectories(const QString& dir)
+{
+    const QString absolute = QFileInfo(dir).absoluteFilePath();
+#ifdef Q_OS_WIN
+    // The user's profile, where the app's folders live, is private already.
+    const bool made = QDir().mkpath(absolute);
+#else
+    // The app's folders hold subscription addresses with their tokens.
+    QStringList missing;
+    for (QString at = QDir::cleanPath(absolute); !QFileInfo::exists(at);) {
+        missing.prepend(at);
+        const QString parent = QFileInfo(at).absolutePath();
+        if (parent == at)
+            break;
+        at = parent;
+    }
+    bool made = true;
+    for (const QString& level : missing) {
+        made = QDir().mkdir(level, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
+            || QFileInfo(level).isDir();
+        if (!made)
+            break;
+    }
+    made = made && QFileInfo(absolute).isDir();
+#endif
+    if (!made)
+        fail("Could not create the directory", dir, QStringLiteral("permission denied or not a directory"));
+}
+
 void makeParentDirectories(const QString& path)
 {
-    const QString dir = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(dir))
-        fail("Could not create the directory", dir, QStringLiteral("permission denied or not a directory"));
+    makeOwnerOnlyDirectories(QFileInfo(path).absolutePath());
 }
 
 void replaceFileAtomically(const QString& path, const QByteArray& bytes, bool ownerOnly)

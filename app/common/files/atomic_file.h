@@ -22,7 +22,10 @@ void replaceFileAtomically(const QString& path, const QByteArray& bytes, bool ow
 // Creates a new file readable by its owner alone and writes the bytes; fails when it exists.
 void writeNewPrivateFile(const QString& path, const QByteArray& bytes);
 
-// Creates the parent directories of the path.
+// Creates the parent directories of the path; the ones it creates only their owner may enter.
 void makeParentDirectories(const QString& path);
+
+// Creates the directory and any missing parents, each one it creates owner-only.
+void makeOwnerOnlyDirectories(const QString& dir);
 
 } // namespace quenzit

@@ -73,6 +73,8 @@ void validateInteger(std::string_view integer)
 
 void validateOrderKey(std::string_view key)
 {
+    if (key.size() > Indexing::kMaxKeyLength)
+        fail("Order key too long: ", key.substr(0, 40));
     if (key == kSmallestInteger)
         fail("Invalid order key: ", key);
     const auto integer = getIntegerPart(key);
@@ -140,30 +142,34 @@ std::optional<std::string> decrementInteger(std::string_view integer)
     return previous + digits;
 }
 
-// A digit string strictly between a and b (no upper bound without b).
+// A digit string strictly between a and b (no upper bound without b). Iterative: keys may be long.
 std::string midpoint(std::string_view a, std::optional<std::string_view> b)
 {
     if (b && a >= *b)
         failPair("Second order key must be greater than the first: ", a, b);
     if ((!a.empty() && a.back() == '0') || (b && !b->empty() && b->back() == '0'))
         failPair("Trailing zeros are not allowed: ", a, b);
-    if (b) {
-        std::size_t n = 0;
-        while (n < b->size() && (n < a.size() ? a[n] : '0') == (*b)[n])
-            ++n;
-        if (n > 0) {
-            return std::string(b->substr(0, n))
-                + midpoint(n < a.size() ? a.substr(n) : std::string_view(), b->substr(n));
+    std::string out;
+    for (;;) {
+        if (b) {
+            // The common prefix (a padded with "0") is kept as it is.
+            std::size_t n = 0;
+            while (n < b->size() && (n < a.size() ? a[n] : '0') == (*b)[n])
+                ++n;
+            out += b->substr(0, n);
+            a = n < a.size() ? a.substr(n) : std::string_view();
+            b = b->substr(n);
         }
+        const int digitA = a.empty() ? 0 : digitValue(a.front());
+        const int digitB = (!b || b->empty()) ? kBase : digitValue(b->front());
+        if (digitB - digitA > 1)
+            return out + Indexing::kDigits[static_cast<std::size_t>((digitA + digitB + 1) / 2)];
+        if (b && b->size() > 1)
+            return out + b->front();
+        out += Indexing::kDigits[static_cast<std::size_t>(digitA)];
+        a = a.empty() ? std::string_view() : a.substr(1);
+        b.reset();
     }
-    const int digitA = a.empty() ? 0 : digitValue(a.front());
-    const int digitB = (!b || b->empty()) ? kBase : digitValue(b->front());
-    if (digitB - digitA > 1)
-        return std::string(1, Indexing::kDigits[static_cast<std::size_t>((digitA + digitB + 1) / 2)]);
-    if (b && b->size() > 1)
-        return std::string(1, b->front());
-    return Indexing::kDigits[static_cast<std::size_t>(digitA)]
-        + midpoint(a.empty() ? std::string_view() : a.substr(1), std::nullopt);
 }
 
 std::string keyAfter(std::string_view a)
@@ -195,7 +201,11 @@ std::string Indexing::generateKeyBetween(
         if (integer.size() < b->size())
             return std::string(integer);
         // Exists: only the smallest integer has no predecessor, and it was handled above.
-        return *decrementInteger(integer);
+        std::string previous = *decrementInteger(integer);
+        // The smallest integer alone is no valid key; with a fraction it is.
+        if (previous == kSmallestInteger)
+            previous += midpoint("", std::nullopt);
+        return previous;
     }
     if (!b)
         return keyAfter(*a);

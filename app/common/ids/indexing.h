@@ -21,7 +21,7 @@ public:
 class Indexing {
 public:
     // A key strictly between a and b; no a means "before b", no b means "after a", neither means
-    // the first key of an empty list ("a0").
+    // the first key of an empty list ("a0"). Raises OrderKeyError for a malformed or overlong key.
     std::string generateKeyBetween(
         std::optional<std::string_view> a, std::optional<std::string_view> b) const;
     // n ascending keys for a fresh list: "a0", "a1", ... Below 1 gives none.
@@ -30,6 +30,8 @@ public:
     static constexpr std::string_view kDigits
         = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     static constexpr std::string_view kFirstKey = "a0";
+    // Longer keys are refused: no list is reordered often enough to grow one this long.
+    static constexpr std::size_t kMaxKeyLength = 1024;
 };
 
 // The process-wide instance; the operations keep no state.

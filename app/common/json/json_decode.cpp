@@ -22,16 +22,45 @@ bool isAtLeastUtf16Length(std::string_view utf8, std::size_t threshold)
     return false;
 }
 
-Json decodeJson(std::string_view text)
+namespace {
+
+// Throws when arrays and objects nest deeper than the limit. Brackets inside strings do not
+// count; the text need not be valid, the parser judges that afterwards.
+void checkDepth(std::string_view text)
 {
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& error) {
-        throw JsonDecodeError(error.what());
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) {
+                throw JsonDecodeError("[json.exception.parse_error] parse error at byte "
+                    + std::to_string(i + 1) + ": nesting deeper than " + std::to_string(kMaxJsonDepth)
+                    + " levels");
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
     }
 }
 
-namespace {
+Json decode(std::string_view text)
+{
+    checkDepth(text);
+    try {
+        return Json::parse(text);
+    } catch (const Json::exception& error) {
+        // parse_error for broken text, out_of_range for a number no double holds.
+        throw JsonDecodeError(error.what());
+    }
+}
 
 // The decoded value, or the decoder's message: errors cross the thread as data.
 using Outcome = std::variant<Json, std::string>;
@@ -40,7 +69,7 @@ QFuture<Outcome> decodeOnWorker(std::string text)
 {
     return QtConcurrent::run([text = std::move(text)]() -> Outcome {
         try {
-            return Json::parse(text);
+            return decode(text);
         } catch (const std::exception& error) {
             return std::string(error.what());
         }
@@ -48,6 +77,11 @@ QFuture<Outcome> decodeOnWorker(std::string text)
 }
 
 } // namespace
+
+Json decodeJson(std::string_view text)
+{
+    return decode(text);
+}
 
 QCoro::Task<Json> decodeJsonTask(std::string text)
 {

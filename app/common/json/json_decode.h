@@ -21,6 +21,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Arrays and objects nested deeper than this are refused before any value is built: a real
+// document never comes close, and building or copying a very deep value exhausts the stack.
+inline constexpr std::size_t kMaxJsonDepth = 512;
+
 // Texts of this many characters (UTF-16 code units) or more are decoded on a worker thread.
 inline constexpr std::size_t kLargeJsonLength = 51200;
 
@@ -32,7 +36,8 @@ bool isAtLeastUtf16Length(std::string_view utf8, std::size_t threshold);
 // loop; a shorter one is decoded at once. Raises JsonDecodeError on the calling thread.
 QCoro::Task<Json> decodeJsonTask(std::string text);
 
-// Decodes on the calling thread.
+// Decodes on the calling thread. Every failure, a number out of range included, is a
+// JsonDecodeError.
 Json decodeJson(std::string_view text);
 
 // A decoded value as the type a caller asks for: Json for any value, Json::object_t or

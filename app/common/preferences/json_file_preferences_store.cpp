@@ -1,6 +1,7 @@
 #include "common/preferences/json_file_preferences_store.h"
 
 #include "common/files/atomic_file.h"
+#include "common/json/json_decode.h"
 #include "common/log/common_print.h"
 
 #include <QDir>
@@ -34,9 +35,12 @@ std::unique_ptr<JsonFilePreferencesStore> JsonFilePreferencesStore::open(const Q
     // nothing, so it opens as an empty store.
     if (bytes.trimmed().isEmpty())
         return std::unique_ptr<JsonFilePreferencesStore>(new JsonFilePreferencesStore(path, {}));
-    Json json = Json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded())
+    Json json;
+    try {
+        json = decodeJson(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    } catch (const JsonDecodeError&) {
         failOpen(path, "the content is not valid JSON");
+    }
     if (!json.is_object())
         failOpen(path, "the content is not a JSON object");
     return std::unique_ptr<JsonFilePreferencesStore>(

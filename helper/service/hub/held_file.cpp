@@ -11,6 +11,7 @@
 #else
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -60,11 +61,11 @@ void HeldFile::close()
     native_ = nullptr;
 }
 
-HeldFile HeldFile::open(const std::string& path)
+HeldFile HeldFile::open(const std::string& path, std::uint64_t maxBytes)
 {
     HeldFile file;
     std::wstring wide;
-    if (!utf8ToWide(path, wide))
+    if (path.find('\0') != std::string::npos || !utf8ToWide(path, wide))
         return file;
     // Share read only: nobody may write, rename or delete the file while it is held, and the
     // system can still map it to create the process.
@@ -74,7 +75,8 @@ HeldFile HeldFile::open(const std::string& path)
         return file;
     BY_HANDLE_FILE_INFORMATION info {};
     if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info)
-        || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+        || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+        || ((std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow) > maxBytes) {
         CloseHandle(h);
         return file;
     }
@@ -123,20 +125,85 @@ void HeldFile::close()
     native_ = -1;
 }
 
-HeldFile HeldFile::open(const std::string& path)
+namespace {
+
+// Closes a descriptor at the end of a scope.
+struct ScopedFd {
+    int fd = -1;
+    ~ScopedFd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int release() { return std::exchange(fd, -1); }
+};
+
+int createMemoryFile()
+{
+    // Kernels that forbid executing memory files unless asked for at creation know this flag;
+    // older ones refuse it, and then allow execution anyway.
+    constexpr unsigned kExec = 0x0010U; // MFD_EXEC
+    const int fd = ::memfd_create("quenzit-kernel", MFD_CLOEXEC | MFD_ALLOW_SEALING | kExec);
+    if (fd >= 0 || errno != EINVAL)
+        return fd;
+    return ::memfd_create("quenzit-kernel", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+}
+
+bool writeAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+HeldFile HeldFile::open(const std::string& path, std::uint64_t maxBytes)
 {
     HeldFile file;
+    if (path.find('\0') != std::string::npos)
+        return file;
     // Non-blocking so that a FIFO planted at the path cannot stall the handler before the type
     // check refuses it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
+    ScopedFd source {::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+    if (source.fd < 0)
         return file;
     struct stat st { };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(source.fd, &st) != 0 || !S_ISREG(st.st_mode)
+        || static_cast<std::uint64_t>(st.st_size) > maxBytes)
         return file;
+
+    // Read once: whatever the file holds afterwards, the copy is what gets hashed and run.
+    ScopedFd copy {createMemoryFile()};
+    if (copy.fd < 0)
+        return file;
+    std::array<char, 64 * 1024> buffer {};
+    std::uint64_t total = 0;
+    for (;;) {
+        const ssize_t got = ::read(source.fd, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return file;
+        }
+        if (got == 0)
+            break;
+        total += static_cast<std::uint64_t>(got);
+        // The file may have grown since the size check.
+        if (total > maxBytes || !writeAll(copy.fd, buffer.data(), static_cast<std::size_t>(got)))
+            return file;
     }
-    file.native_ = fd;
+    if (::fcntl(copy.fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0)
+        return file;
+    file.native_ = copy.release();
     file.path_ = path;
     return file;
 }

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace quenzit::helper {
 
-// A regular file opened for reading and held open from hashing until its process has been
-// created. On Windows it is opened without write or delete sharing, so it cannot be changed,
-// renamed or deleted while held; here the process is started from this descriptor, so swapping
-// the path has no effect on what runs.
+// The bytes of a regular file, fixed from hashing until its process has been created, so the
+// program that runs is the one whose digest was checked. On Windows the file is opened without
+// write or delete sharing, so it cannot be changed, renamed or deleted while held. Here a held
+// descriptor does not stop anyone from writing the file, so the file is read once into a sealed
+// anonymous memory file, which is hashed and from which the process is started.
 class HeldFile {
 public:
 #ifdef _WIN32
@@ -23,8 +25,9 @@ public:
     HeldFile(const HeldFile&) = delete;
     HeldFile& operator=(const HeldFile&) = delete;
 
-    // An unopened object when the path cannot be opened or is not a regular file.
-    static HeldFile open(const std::string& path);
+    // An unopened object when the path cannot be opened, is not a regular file, holds a NUL or is
+    // larger than `maxBytes` (checked before anything is read).
+    static HeldFile open(const std::string& path, std::uint64_t maxBytes = UINT64_MAX);
 
     bool isOpen() const;
     Native native() const
@@ -36,8 +39,8 @@ public:
         return path_;
     }
 
-    // SHA-256 of the whole content as 64 lower-case hexadecimal characters, read through the held
-    // handle from the start; empty text when the file is not open or a read fails.
+    // SHA-256 of the whole held content as 64 lower-case hexadecimal characters; empty text when
+    // the file is not open or a read fails.
     std::string digest() const;
 
 private:

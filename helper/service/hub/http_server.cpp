@@ -1,11 +1,14 @@
 #include "http_server.h"
 
 #include <boost/asio/ip/address_v4.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <algorithm>
 #include <ctime>
 #include <optional>
 
@@ -15,6 +18,23 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
+
+struct HttpServer::WorkPools {
+    explicit WorkPools(unsigned lookupThreads)
+        : lookups(std::max(1u, lookupThreads))
+    { }
+    void stop()
+    {
+        lookups.stop();
+        kernel.stop();
+        lookups.join();
+        kernel.join();
+    }
+
+    asio::thread_pool lookups;
+    // Starts and stops run one at a time anyway; one thread keeps them from taking the others.
+    asio::thread_pool kernel {1};
+};
 
 namespace {
 
@@ -57,11 +77,13 @@ std::optional<std::string> header(const http::request<http::string_body>& req, h
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, RouteTable& routes, CallerCheck& callers, const ServerSettings& settings)
+    Session(tcp::socket socket, RouteTable& routes, CallerCheck& callers, const ServerSettings& settings,
+        std::weak_ptr<HttpServer::WorkPools> pools)
         : stream_(std::move(socket))
         , routes_(routes)
         , callers_(callers)
         , settings_(settings)
+        , pools_(std::move(pools))
     { }
 
     void run()
@@ -108,10 +130,54 @@ private:
         request.origin = header(req, http::field::origin);
         request.contentType = header(req, http::field::content_type);
         request.body = req.body();
+        const unsigned version = req.version();
+        const bool keepAlive = req.keep_alive();
 
-        const HelperReply reply = routes_.handle(
-            request, [this] { return callers_.isClient(toEndpoint(peer_), toEndpoint(local_)); });
-        write(reply, req.version(), req.keep_alive());
+        if (auto reply = routes_.immediateReply(request)) {
+            write(*reply, version, keepAlive);
+            return;
+        }
+        // Who holds a connection's socket can only change by handing it over, so a connection
+        // refused once stays refused without another lookup.
+        if (refused_) {
+            write(routes_.kernelReply(request, false), version, keepAlive);
+            return;
+        }
+        const auto pools = pools_.lock();
+        if (!pools) {
+            close(); // the server is shutting down
+            return;
+        }
+        asio::post(pools->lookups,
+            [self = shared_from_this(), request = std::move(request), version, keepAlive]() mutable {
+                self->identifyAndServe(std::move(request), version, keepAlive);
+            });
+    }
+
+    // Runs on the lookup pool.
+    void identifyAndServe(HelperRequest request, unsigned version, bool keepAlive)
+    {
+        const bool client = callers_.isClient(toEndpoint(peer_), toEndpoint(local_));
+        if (client && RouteTable::waitsForKernel(request)) {
+            if (const auto pools = pools_.lock()) {
+                asio::post(pools->kernel,
+                    [self = shared_from_this(), request = std::move(request), version, keepAlive] {
+                        self->finish(self->routes_.kernelReply(request, true), version, keepAlive, false);
+                    });
+            }
+            return;
+        }
+        finish(routes_.kernelReply(request, client), version, keepAlive, !client);
+    }
+
+    // Back on the connection's strand with the reply.
+    void finish(HelperReply reply, unsigned version, bool keepAlive, bool refused)
+    {
+        asio::post(stream_.get_executor(),
+            [self = shared_from_this(), reply = std::move(reply), version, keepAlive, refused] {
+                self->refused_ = self->refused_ || refused;
+                self->write(reply, version, keepAlive);
+            });
     }
 
     void write(const HelperReply& reply, unsigned version, bool keepAlive)
@@ -152,8 +218,10 @@ private:
     RouteTable& routes_;
     CallerCheck& callers_;
     const ServerSettings settings_;
-    tcp::endpoint peer_;
+    std::weak_ptr<HttpServer::WorkPools> pools_;
+    tcp::endpoint peer_; // both set before the first read and only read afterwards
     tcp::endpoint local_;
+    bool refused_ = false; // on the connection's strand
 };
 
 } // namespace
@@ -193,7 +261,7 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
         }
         beast::error_code ignored;
         socket.set_option(tcp::no_delay(true), ignored);
-        std::make_shared<Session>(std::move(socket), routes, callers, settings)->run();
+        std::make_shared<Session>(std::move(socket), routes, callers, settings, pools)->run();
         accept();
     }
 
@@ -203,17 +271,23 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
     RouteTable& routes;
     CallerCheck& callers;
     ServerSettings settings;
+    std::weak_ptr<HttpServer::WorkPools> pools;
 };
 
 HttpServer::HttpServer(
     asio::io_context& io, RouteTable& routes, CallerCheck& callers, ServerSettings settings)
-    : impl_(std::make_shared<Impl>(io, routes, callers, std::move(settings)))
-{ }
+    : impl_(std::make_shared<Impl>(io, routes, callers, settings))
+    , pools_(std::make_shared<WorkPools>(settings.lookupThreads))
+{
+    impl_->pools = pools_;
+}
 
 HttpServer::~HttpServer()
 {
     beast::error_code ec;
     impl_->acceptor.close(ec);
+    // Work under way finishes; queued work is dropped with its connections.
+    pools_->stop();
 }
 
 std::string HttpServer::listen()

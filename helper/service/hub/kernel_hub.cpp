@@ -28,11 +28,18 @@ std::string KernelHub::mismatchText(const std::string& fileDigest, const std::st
 
 std::string KernelHub::handleStart(const StartParams& params)
 {
+    // The system would read the path only up to the NUL and start whatever that shorter path
+    // names; refuse it the way a NUL in the argument is refused.
+    if (params.path.find('\0') != std::string::npos) {
+        ring_->append(kNulInArgumentText);
+        return kNulInArgumentText;
+    }
+
     std::lock_guard lock(childMutex_);
 
-    // The file stays open from here until its process exists, so the bytes that were hashed are
-    // the bytes that run.
-    const HeldFile file = HeldFile::open(params.path);
+    // The held bytes are fixed from here until their process exists, so the bytes that were
+    // hashed are the bytes that run.
+    const HeldFile file = HeldFile::open(params.path, settings_.maxFileBytes);
     const std::string digest = file.digest();
     if (digest.empty() || digest != settings_.expectedDigest)
         return mismatchText(digest, settings_.expectedDigest);

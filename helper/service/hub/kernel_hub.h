@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,6 +20,8 @@ struct HubSettings {
     std::chrono::milliseconds exitWait {5000};
     // Longer error-output lines are cut to this many bytes.
     std::size_t maxLineBytes = 16 * 1024;
+    // Larger files are refused before a byte is read; far beyond the size of any kernel.
+    std::uint64_t maxFileBytes = std::uint64_t(512) << 20;
 };
 
 // The one kernel the service started, and the capture of its error output. Starts and stops run

@@ -2,14 +2,15 @@
 
 #include "process.h"
 
-#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <thread>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,59 +49,51 @@ private:
     int fd_;
 };
 
+// Reaps the kernel as soon as it ends, whether it was stopped or ended by itself, so it never
+// lingers as a zombie until the next stop or start.
 class PosixChild final : public ChildProcess {
 public:
+    // Starts the thread that waits for the end; throws std::system_error when it cannot.
     explicit PosixChild(pid_t pid)
         : pid_(pid)
+        , state_(std::make_shared<State>())
     {
-#ifdef SYS_pidfd_open
-        pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-#endif
-    }
-    ~PosixChild() override
-    {
-        if (pidfd_ >= 0)
-            ::close(pidfd_);
+        std::thread([pid, state = state_] {
+            // Wait without reaping, so the pid stays ours (a zombie) until the lock below is
+            // held: a terminate racing with the end can never signal a reused pid.
+            siginfo_t info {};
+            while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+            }
+            std::lock_guard lock(state->mutex);
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+            state->reaped = true;
+            state->ended.notify_all();
+        }).detach();
     }
 
     void terminate() override
     {
-        if (!reaped_)
+        std::lock_guard lock(state_->mutex);
+        if (!state_->reaped)
             ::kill(pid_, SIGKILL);
     }
 
     bool waitForExit(std::chrono::milliseconds limit) override
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        auto pause = std::chrono::milliseconds(1);
-        while (!reaped_) {
-            int status = 0;
-            const pid_t r = ::waitpid(pid_, &status, WNOHANG);
-            if (r == pid_ || (r < 0 && errno == ECHILD)) {
-                reaped_ = true;
-                break;
-            }
-            if (r < 0 && errno == EINTR)
-                continue;
-            const auto now = std::chrono::steady_clock::now();
-            if (now >= deadline)
-                return false;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-            if (pidfd_ >= 0) {
-                pollfd p {pidfd_, POLLIN, 0};
-                ::poll(&p, 1, static_cast<int>(std::min(left, std::chrono::milliseconds(1000)).count()) + 1);
-            } else {
-                std::this_thread::sleep_for(std::min(pause, left));
-                pause = std::min(pause * 2, std::chrono::milliseconds(50));
-            }
-        }
-        return true;
+        std::unique_lock lock(state_->mutex);
+        return state_->ended.wait_for(lock, limit, [this] { return state_->reaped; });
     }
 
 private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool reaped = false;
+    };
+
     pid_t pid_;
-    int pidfd_ = -1;
-    bool reaped_ = false;
+    std::shared_ptr<State> state_; // shared with the waiting thread, which nobody joins
 };
 
 // Moves `fd` to a number at or above `floor` in the child, keeping close-on-exec as asked.
@@ -199,8 +192,17 @@ public:
             result.failure = osErrorText(childError);
             return result;
         }
-        result.process = std::make_unique<PosixChild>(pid);
         result.errors = std::make_unique<PipeSource>(errPipe[0]);
+        try {
+            result.process = std::make_unique<PosixChild>(pid);
+        } catch (const std::exception& e) {
+            // Nobody could reap it later: end it now.
+            ::kill(pid, SIGKILL);
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+            result.errors.reset();
+            result.failure = std::string("could not watch the kernel: ") + e.what();
+        }
         return result;
     }
 };

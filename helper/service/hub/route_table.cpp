@@ -122,8 +122,21 @@ bool RouteTable::hostAllowed(const std::optional<std::string>& host) const
     return name == "127.0.0.1" || equalsIgnoreCase(name, "localhost");
 }
 
-HelperReply RouteTable::handle(
-    const HelperRequest& request, const std::function<bool()>& callerIsClient) const
+namespace {
+
+const RouteSpec* matchRoute(const HelperRequest& request)
+{
+    const auto segment = firstSegment(request.target);
+    for (const auto& spec : kRoutes) {
+        if (spec.method == request.method && spec.name == segment)
+            return &spec;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<HelperReply> RouteTable::immediateReply(const HelperRequest& request) const
 {
     // A browser names the page's origin and the host it resolved; either gives a web page away.
     if (request.origin)
@@ -131,24 +144,29 @@ HelperReply RouteTable::handle(
     if (!hostAllowed(request.host))
         return text(403, "The Host header must name this service's loopback address");
 
-    const auto segment = firstSegment(request.target);
-    const RouteSpec* match = nullptr;
-    for (const auto& spec : kRoutes) {
-        if (spec.method == request.method && spec.name == segment) {
-            match = &spec;
-            break;
-        }
-    }
+    const RouteSpec* match = matchRoute(request);
     // Every route rejects by method or by path, and a method rejection outranks "not found".
     if (!match)
         return text(405, "HTTP method not allowed");
-
     if (match->route == Route::Ping)
         return text(200, hub_.expectedDigest());
+    return std::nullopt;
+}
 
-    if (!callerIsClient())
+bool RouteTable::waitsForKernel(const HelperRequest& request)
+{
+    const RouteSpec* match = matchRoute(request);
+    return match && (match->route == Route::Start || match->route == Route::Stop);
+}
+
+HelperReply RouteTable::kernelReply(const HelperRequest& request, bool callerIsClient) const
+{
+    if (!callerIsClient)
         return text(403, "Only the client application may use this route");
 
+    const RouteSpec* match = matchRoute(request);
+    if (!match)
+        return text(405, "HTTP method not allowed");
     switch (match->route) {
     case Route::Stop:
         return text(200, hub_.handleStop());
@@ -157,7 +175,7 @@ HelperReply RouteTable::handle(
     case Route::Start:
         break;
     case Route::Ping:
-        break;
+        return text(200, hub_.expectedDigest());
     }
 
     if (request.contentType && !isJsonContentType(*request.contentType))
@@ -166,6 +184,14 @@ HelperReply RouteTable::handle(
     if (auto* error = std::get_if<StartParamsError>(&parsed))
         return text(400, "Request body deserialize error: " + error->text());
     return text(200, hub_.handleStart(std::get<StartParams>(parsed)));
+}
+
+HelperReply RouteTable::handle(
+    const HelperRequest& request, const std::function<bool()>& callerIsClient) const
+{
+    if (auto reply = immediateReply(request))
+        return *std::move(reply);
+    return kernelReply(request, callerIsClient());
 }
 
 } // namespace quenzit::helper

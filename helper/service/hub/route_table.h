@@ -42,6 +42,15 @@ public:
     // `callerIsClient` is asked only for the kernel routes, after the method and path matched.
     HelperReply handle(const HelperRequest& request, const std::function<bool()>& callerIsClient) const;
 
+    // The two halves of `handle`, so a listener can keep the slow half off its network threads.
+    // The reply that needs neither the caller's identity nor the kernel (web pages, unknown
+    // routes, /ping); nothing for a kernel route.
+    std::optional<HelperReply> immediateReply(const HelperRequest& request) const;
+    // A kernel route's reply, given whether the caller is the client.
+    HelperReply kernelReply(const HelperRequest& request, bool callerIsClient) const;
+    // True for the routes whose work may block: starting and stopping the kernel.
+    static bool waitsForKernel(const HelperRequest& request);
+
 private:
     bool hostAllowed(const std::optional<std::string>& host) const;
 

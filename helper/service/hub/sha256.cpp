@@ -1,8 +1,10 @@
 #include "sha256.h"
 
 #ifdef _WIN32
-#include <bcrypt.h>
+// bcrypt.h needs the types windows.h declares.
 #include <windows.h>
+
+#include <bcrypt.h>
 #else
 #include <openssl/evp.h>
 #endif
