@@ -1,7 +1,28 @@
 // The one entry point of the application library, called by the desktop runner.
-#include "l10n/localization_startup.h"
+#include "common/credentials/credential_store.h"
+#include "common/credentials/memory_credential_store.h"
+#include "common/credentials/windows_credential_store.h"
+#include "common/diagnostics/diagnostic_settings.h"
+#include "common/files/app_path.h"
+#include "common/log/common_print.h"
+#include "common/pickers/picker.h"
+#include "common/time/await_blocking.h"
+#include "core/core_controller.h"
+#include "core/migrated_data_store.h"
+#include "core/migration.h"
+#include "core/preferences.h"
+#include "core/startup_state.h"
+#include "database/database.h"
+#include "l10n/current_app_localizations.h"
+#include "main/holder_exposure.h"
 #include "main/unix_signal_quit.h"
+#include "providers/global_state.h"
+#include "providers/screen_holders.h"
+#include "providers/startup_platform.h"
 #include "quenzit/channel.h"
+#include "state/holder_registry.h"
+#include "views/pickers/qt_qr_code_reader.h"
+#include "views/pickers/quick_file_dialog_service.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -9,13 +30,71 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 namespace {
+
+using namespace quenzit;
 
 void announce(const char* text)
 {
     std::fprintf(stdout, "[APP] %s\n", text);
     std::fflush(stdout);
+}
+
+// The kernel's providers, through the controller; the controller (and with it the pipe server)
+// comes into being only when first asked.
+class ControllerProviderSource final : public KernelProviderSource {
+public:
+    QCoro::Task<std::vector<ExternalProvider>> getExternalProviders() override
+    {
+        return CoreController::instance().getExternalProviders();
+    }
+};
+
+// What start-up makes once and keeps until the process ends.
+struct StartupServices {
+    std::unique_ptr<CredentialStore> credentials;
+    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<Migration> migration;
+    std::unique_ptr<StartupPlatform> platform = makeStartupPlatform();
+    ControllerProviderSource kernel;
+};
+
+std::unique_ptr<CredentialStore> platformCredentials()
+{
+#ifdef _WIN32
+    return std::make_unique<WindowsCredentialStore>();
+#else
+    return std::make_unique<MemoryCredentialStore>();
+#endif
+}
+
+PackageInfo runningPackage()
+{
+    return {QCoreApplication::applicationName().toStdString(),
+        std::string(DiagnosticSettings::kApplicationId), QCoreApplication::applicationVersion().toStdString(),
+        {}};
+}
+
+// Settings, state container and language, in that order. The services outlive everything.
+void startState(StartupServices& services)
+{
+    const AppPath& paths = AppPath::instance();
+    services.credentials = platformCredentials();
+    services.preferences = std::make_unique<Preferences>(
+        openPreferencesStore(paths.preferencesFilePath()), *services.credentials);
+    services.migration = std::make_unique<Migration>(*services.preferences, paths);
+
+    StateServices stateServices;
+    stateServices.kernel = &services.kernel;
+    stateServices.appPath = &paths;
+    StartupInputs inputs {*services.platform, runningPackage(), *services.preferences, *services.migration,
+        storeMigratedData(db::database(), *services.preferences), stateServices};
+    // Start-up waits for its asynchronous steps before the event loop proper runs.
+    awaitBlocking(
+        initGlobalState(GlobalState::instance(), services.platform->osMajorVersion(), std::move(inputs)));
 }
 
 } // namespace
@@ -26,13 +105,37 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Quenzit"));
     QGuiApplication::setOrganizationName(QStringLiteral("Quenzit"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(QUENZIT_APP_VERSION));
 
     quenzit::UnixSignalQuit signalQuit;
     QObject::connect(
         &signalQuit, &quenzit::UnixSignalQuit::quitRequested, &application, &QGuiApplication::quit);
 
-    quenzit::loadStartupLocalization(std::nullopt);
+    // Until the start-up error screen exists, a failure here ends the process.
+    static auto* services = new StartupServices;
+    try {
+        startState(*services);
+    } catch (const std::exception& failure) {
+        commonPrint().log(std::string("start-up failed: ") + failure.what(), LogLevel::error);
+        return 1;
+    }
+
+    GlobalState& global = GlobalState::instance();
+    // Lives as long as the process: the engine may still hold it while it goes down.
+    static auto* registry = new HolderRegistry(global.container());
+    registerScreenHolders(*registry);
+    exposeHolders(*registry);
+
     QQmlApplicationEngine engine;
+    QuickFileDialogService dialogs(engine, nullptr);
+    QtQrCodeReader qrReader;
+    Picker picker(dialogs, qrReader, AppPath::instance().downloadDirPath(),
+        [] { return currentAppLocalizations().pleaseUploadValidQrcode().toStdString(); });
+    global.container().notifier(stateServicesProvider)->update([&](StateServices each) {
+        each.picker = &picker;
+        return each;
+    });
+
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreated, &application, [](QObject* object, const QUrl&) {
             if (!object) {
@@ -47,5 +150,10 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
             }
         });
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quenzit/qml/Main.qml")));
-    return QGuiApplication::exec();
+    const int result = QGuiApplication::exec();
+    global.container().notifier(stateServicesProvider)->update([](StateServices each) {
+        each.picker = nullptr;
+        return each;
+    });
+    return result;
 }
