@@ -55,11 +55,6 @@ Json valueOrNull(const Json& object, std::string_view key)
     return value ? *value : Json(nullptr);
 }
 
-std::filesystem::path toPath(const QString& path)
-{
-    return std::filesystem::path(path.toStdU16String());
-}
-
 // An old id names a file only when it cannot point outside its directory.
 bool isPlainFileName(const std::string& id)
 {
@@ -161,7 +156,7 @@ private:
             if (!id || !id->is_string() || !content || !content->is_string() || !label || !label->is_string())
                 continue;
             const std::int64_t scriptId = mapId(id->get<std::string>());
-            safeWriteAsString(toPath(target_.getScriptPath(scriptId)), content->get<std::string>());
+            safeWriteAsString(fsPath(target_.getScriptPath(scriptId)), content->get<std::string>());
             Script script {
                 .id = scriptId,
                 .label = label->get<std::string>(),
@@ -253,10 +248,10 @@ private:
                 convertOverwrite(entry, copy, profileId, path + ".overwrite");
             }
             if (isPlainFileName(oldId)) {
-                const auto oldFile = toPath(source_.getProfilePath(QString::fromStdString(oldId)));
+                const auto oldFile = fsPath(source_.getProfilePath(QString::fromStdString(oldId)));
                 // A profile without a file keeps having none; nothing is created for it.
                 if (std::filesystem::exists(oldFile))
-                    safeCopy(oldFile, toPath(target_.getProfilePath(profileId)));
+                    safeCopy(oldFile, fsPath(target_.getProfilePath(profileId)));
             }
             data_.profiles.push_back(Profile::fromJson(entry, path));
         }

@@ -54,6 +54,8 @@ public:
     void clearPreferences();
 
     const CredentialStore& credentials() const { return credentials_; }
+    // The store underneath, shared with the account module's keys; null when opening failed.
+    PreferencesStore* store() const { return store_.get(); }
 
 private:
     std::optional<Json> readObject(std::string_view key) const;

@@ -26,6 +26,8 @@ QUENZIT_ENUM(ItemPosition, start, middle, end, startAndEnd);
 QUENZIT_ENUM(Language, yaml, javaScript, json);
 QUENZIT_ENUM(AuthorizeCode, none, success, error);
 QUENZIT_ENUM(WindowsHelperServiceStatus, none, presence, running);
+// Whether the app may read the name of the Wi-Fi network in use.
+QUENZIT_ENUM(WifiSsidPermission, granted, denied);
 
 // "delete" is a C++ keyword, so the enumerator carries a trailing underscore; its name is
 // "delete" all the same.

@@ -1,14 +1,33 @@
 // The one entry point of the application library, called by the desktop runner.
 #include "accel/accel_module.h"
 #include "accel/config/diagnostic_log_lines.h"
+#include "common/credentials/credential_store.h"
+#include "common/credentials/memory_credential_store.h"
+#include "common/credentials/windows_credential_store.h"
 #include "common/diagnostics/diagnostic_log_service.h"
+#include "common/diagnostics/diagnostic_settings.h"
 #include "common/files/app_folders.h"
 #include "common/files/app_path.h"
+#include "common/log/common_print.h"
+#include "common/pickers/picker.h"
 #include "common/preferences/memory_preferences_store.h"
+#include "common/time/await_blocking.h"
+#include "core/core_controller.h"
+#include "core/migrated_data_store.h"
+#include "core/migration.h"
 #include "core/preferences.h"
-#include "l10n/localization_startup.h"
+#include "core/startup_state.h"
+#include "database/database.h"
+#include "l10n/current_app_localizations.h"
+#include "main/holder_exposure.h"
 #include "main/unix_signal_quit.h"
+#include "providers/global_state.h"
+#include "providers/screen_holders.h"
+#include "providers/startup_platform.h"
 #include "quenzit/channel.h"
+#include "state/holder_registry.h"
+#include "views/pickers/qt_qr_code_reader.h"
+#include "views/pickers/quick_file_dialog_service.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -17,13 +36,70 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
+
+using namespace quenzit;
 
 void announce(const char* text)
 {
     std::fprintf(stdout, "[APP] %s\n", text);
     std::fflush(stdout);
+}
+
+// The kernel's providers, through the controller; the controller (and with it the pipe server)
+// comes into being only when first asked.
+class ControllerProviderSource final : public KernelProviderSource {
+public:
+    QCoro::Task<std::vector<ExternalProvider>> getExternalProviders() override
+    {
+        return CoreController::instance().getExternalProviders();
+    }
+};
+
+// What start-up makes once and keeps until the process ends.
+struct StartupServices {
+    std::unique_ptr<CredentialStore> credentials;
+    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<Migration> migration;
+    std::unique_ptr<StartupPlatform> platform = makeStartupPlatform();
+    ControllerProviderSource kernel;
+};
+
+std::unique_ptr<CredentialStore> platformCredentials()
+{
+#ifdef _WIN32
+    return std::make_unique<WindowsCredentialStore>();
+#else
+    return std::make_unique<MemoryCredentialStore>();
+#endif
+}
+
+PackageInfo runningPackage()
+{
+    return {QCoreApplication::applicationName().toStdString(),
+        std::string(DiagnosticSettings::kApplicationId), QCoreApplication::applicationVersion().toStdString(),
+        {}};
+}
+
+// Settings, state container and language, in that order. The services outlive everything.
+void startState(StartupServices& services)
+{
+    const AppPath& paths = AppPath::instance();
+    services.credentials = platformCredentials();
+    services.preferences = std::make_unique<Preferences>(
+        openPreferencesStore(paths.preferencesFilePath()), *services.credentials);
+    services.migration = std::make_unique<Migration>(*services.preferences, paths);
+
+    StateServices stateServices;
+    stateServices.kernel = &services.kernel;
+    stateServices.appPath = &paths;
+    StartupInputs inputs {*services.platform, runningPackage(), *services.preferences, *services.migration,
+        storeMigratedData(db::database(), *services.preferences), stateServices};
+    // Start-up waits for its asynchronous steps before the event loop proper runs.
+    awaitBlocking(
+        initGlobalState(GlobalState::instance(), services.platform->osMajorVersion(), std::move(inputs)));
 }
 
 } // namespace
@@ -34,26 +110,49 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Quenzit"));
     QGuiApplication::setOrganizationName(QStringLiteral("Quenzit"));
-    const auto appFolders = quenzit::prepareAppFolders(quenzit::AppPath::instance());
+    QGuiApplication::setApplicationVersion(QStringLiteral(QUENZIT_APP_VERSION));
+    const auto appFolders = prepareAppFolders(AppPath::instance());
 
     quenzit::UnixSignalQuit signalQuit;
     QObject::connect(
         &signalQuit, &quenzit::UnixSignalQuit::quitRequested, &application, &QGuiApplication::quit);
 
-    // The account module keeps its login in the preferences store and fetches the bootstrap
+    // Until the start-up error screen exists, a failure here ends the process.
+    static auto* services = new StartupServices;
+    try {
+        startState(*services);
+    } catch (const std::exception& failure) {
+        commonPrint().log(std::string("start-up failed: ") + failure.what(), LogLevel::error);
+        return 1;
+    }
+
+    // The account module keeps its login in the same preferences store and fetches the bootstrap
     // configuration at once; an unusable store leaves the login for this run only.
-    std::unique_ptr<quenzit::PreferencesStore> preferences
-        = quenzit::openPreferencesStore(quenzit::AppPath::instance().preferencesFilePath());
-    if (!preferences)
-        preferences = std::make_unique<quenzit::MemoryPreferencesStore>();
-    quenzit::DiagnosticLogLines accelLines(quenzit::DiagnosticLogService::instance());
-    quenzit::AccelModule* accel
-        = quenzit::AccelModule::install(std::make_unique<quenzit::AccelModule>(*preferences, accelLines));
+    PreferencesStore* accountStore = services->preferences->store();
+    static auto* fallbackStore = new MemoryPreferencesStore;
+    if (!accountStore)
+        accountStore = fallbackStore;
+    DiagnosticLogLines accelLines(DiagnosticLogService::instance());
+    AccelModule* accel = AccelModule::install(std::make_unique<AccelModule>(*accountStore, accelLines));
     accel->auth().loadAuthFromLocal();
     auto configFetch = accel->appConfig().fetchConfig();
 
-    quenzit::loadStartupLocalization(std::nullopt);
+    GlobalState& global = GlobalState::instance();
+    // Lives as long as the process: the engine may still hold it while it goes down.
+    static auto* registry = new HolderRegistry(global.container());
+    registerScreenHolders(*registry);
+    exposeHolders(*registry);
+
     QQmlApplicationEngine engine;
+    QuickFileDialogService dialogs(engine, nullptr);
+    QtQrCodeReader qrReader;
+    Picker picker(dialogs, qrReader, AppPath::instance().downloadDirPath(),
+        [] { return currentAppLocalizations().pleaseUploadValidQrcode().toStdString(); });
+    global.container().notifier(stateServicesProvider)->update([&](StateServices each) {
+        each.picker = &picker;
+        return each;
+    });
+
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreated, &application, [](QObject* object, const QUrl&) {
             if (!object) {
@@ -68,7 +167,11 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
             }
         });
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quenzit/qml/Main.qml")));
-    const int exitCode = QGuiApplication::exec();
-    quenzit::AccelModule::install(nullptr);
-    return exitCode;
+    const int result = QGuiApplication::exec();
+    global.container().notifier(stateServicesProvider)->update([](StateServices each) {
+        each.picker = nullptr;
+        return each;
+    });
+    AccelModule::install(nullptr);
+    return result;
 }

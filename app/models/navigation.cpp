@@ -32,20 +32,6 @@ const std::vector<Entry>& entries()
     return table;
 }
 
-// One builder per page for the whole run, so a page's entry is the same value on every call.
-const PageBuilder& builderFor(PageLabel label)
-{
-    static const auto builders = [] {
-        std::array<PageBuilder, enumCount<PageLabel>()> all;
-        for (PageLabel each : enumValues<PageLabel>()) {
-            PageView view {std::string(enumName(each)), Navigation::pageSource(each)};
-            all[enumIndex(each)] = PageBuilder([view] { return view; });
-        }
-        return all;
-    }();
-    return builders[enumIndex(label)];
-}
-
 } // namespace
 
 std::vector<NavigationItem> Navigation::getOriginalItems() const
@@ -58,7 +44,7 @@ std::vector<NavigationItem> Navigation::getOriginalItems() const
         item.label = entry.label;
         if (entry.description)
             item.description = entry.description;
-        item.builder = builderFor(entry.label);
+        item.builder = pageBuilder(entry.label);
         item.keep = entry.keep;
         item.modes = entry.modes;
         items.push_back(std::move(item));
@@ -71,6 +57,19 @@ std::string Navigation::pageSource(PageLabel label)
     std::string name(enumName(label));
     name.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(name.front())));
     return "qrc:/qt/qml/Quenzit/qml/pages/" + name + "Page.qml";
+}
+
+const PageBuilder& Navigation::pageBuilder(PageLabel label)
+{
+    static const auto builders = [] {
+        std::array<PageBuilder, enumCount<PageLabel>()> all;
+        for (PageLabel each : enumValues<PageLabel>()) {
+            PageView view {std::string(enumName(each)), Navigation::pageSource(each)};
+            all[enumIndex(each)] = PageBuilder([view] { return view; });
+        }
+        return all;
+    }();
+    return builders[enumIndex(label)];
 }
 
 const Navigation& navigation()

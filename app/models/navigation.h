@@ -18,6 +18,9 @@ public:
 
     // The QML component of a client page within the module Quenzit.
     static std::string pageSource(PageLabel label);
+    // The one builder of a page for the whole run, so that entries naming the same page compare
+    // equal.
+    static const PageBuilder& pageBuilder(PageLabel label);
 };
 
 // The process-wide instance.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "enum/enum_table.h"
+
 #include <QHashFunctions>
 #include <QMetaEnum>
 #include <QString>
@@ -40,7 +42,8 @@ template <class A> struct KeyHash<std::optional<A>> {
 };
 
 // Text form of a family key, as it appears in a member's text form "name(key)".
-// Enumerations known to Qt's meta-object system print as "Type.value"; other types may provide
+// Enumerations with a name table or known to Qt's meta-object system print as "Type.value"
+// ("QueryTag.proxies"); other types may provide
 // toString(key) returning QString, found by argument-dependent lookup.
 template <class K> QString keyText(const K& key);
 
@@ -69,6 +72,8 @@ template <class K> QString keyText(const K& key)
         return key ? QStringLiteral("true") : QStringLiteral("false");
     } else if constexpr (std::is_arithmetic_v<K>) {
         return QString::number(key);
+    } else if constexpr (TabledEnum<K>) {
+        return QString::fromStdString(enumPrint(key));
     } else if constexpr (detail::HasQtEnum<K>) {
         const QMetaEnum meta = QMetaEnum::fromType<K>();
         return QString::fromUtf8(meta.enumName()) + u'.'

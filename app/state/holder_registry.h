@@ -1,5 +1,6 @@
 #pragma once
 
+#include "enum/enum_table.h"
 #include "state/holder_binding.h"
 
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 #include <type_traits>
 
 namespace quenzit {
@@ -53,9 +55,25 @@ public:
             [](const QVariant& value) { return value.value<StateOf<H>>(); });
     }
 
+    // A family whose members screens bind by the family's name and a key
+    // (Holders.bindMember("genColorSchemeProvider", "dark")). keyFromVariant turns what QML passes
+    // into a key, or into nothing for a value the family takes no key from.
+    template <class F, class KeyFromVariant, class ToVariant>
+    void addFamily(const F& family, KeyFromVariant keyFromVariant, ToVariant toVariant)
+    {
+        m_families.insert(
+            family.toString(), [this, family = &family, keyFromVariant, toVariant](const QVariant& key) {
+                const std::optional<typename F::Key> parsed = keyFromVariant(key);
+                return parsed ? HolderBinding::create(m_container, (*family)(*parsed), toVariant) : nullptr;
+            });
+    }
+
     // A new binding to the named holder, owned by the caller (QML collects it when unused);
     // null for a name that is not registered.
     Q_INVOKABLE quenzit::HolderBinding* bind(const QString& name);
+    // A new binding to the member of the named family for the key; null for an unknown family or
+    // a key it does not take.
+    Q_INVOKABLE quenzit::HolderBinding* bindMember(const QString& family, const QVariant& key);
     Q_INVOKABLE QStringList names() const;
 
 private:
@@ -79,6 +97,18 @@ private:
 
     ProviderContainer& m_container;
     QHash<QString, std::function<HolderBinding*()>> m_bindings;
+    QHash<QString, std::function<HolderBinding*(const QVariant&)>> m_families;
 };
+
+// Family keys from QML: an enumeration by its value name ("dark"), and a 64-bit id as decimal
+// text (or a whole integer), never through a QML number, which cannot hold every id.
+template <TabledEnum E> std::optional<E> enumKeyFromVariant(const QVariant& key)
+{
+    if (key.metaType().id() != QMetaType::QString) {
+        return std::nullopt;
+    }
+    return enumFromName<E>(key.toString().toStdString());
+}
+std::optional<qint64> idKeyFromVariant(const QVariant& key);
 
 } // namespace quenzit

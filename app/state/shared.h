@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 namespace quenzit {
@@ -18,6 +19,16 @@ public:
         : m_data(std::make_shared<const C>(std::move(value)))
     { }
 
+    // Holds a collection that others already share, as that same object: a holder seeded from a
+    // record's list starts from the record's very list.
+    static Shared adopt(std::shared_ptr<const C> data)
+    {
+        if (!data) {
+            throw std::invalid_argument("Shared cannot adopt a missing collection");
+        }
+        return Shared(std::move(data), Adopt {});
+    }
+
     const C& get() const { return *m_data; }
     const C& operator*() const { return *m_data; }
     const C* operator->() const { return m_data.get(); }
@@ -33,6 +44,11 @@ public:
     }
 
 private:
+    struct Adopt { };
+    Shared(std::shared_ptr<const C> data, Adopt)
+        : m_data(std::move(data))
+    { }
+
     std::shared_ptr<const C> m_data;
 };
 

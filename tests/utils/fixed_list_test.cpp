@@ -49,3 +49,28 @@ TEST(FixedList, SnapshotsAndCopiesAreIndependent)
     EXPECT_TRUE(list.empty());
     EXPECT_THROW(list[0], std::out_of_range);
 }
+
+// Copies share their items; every copy taken along the way keeps exactly what it held, across
+// many drops from the front and appends at the back.
+TEST(FixedList, CopiesTakenWhileItGrowsKeepTheirItems)
+{
+    FixedList<int> list(40);
+    std::vector<std::pair<FixedList<int>, std::vector<int>>> taken;
+    std::vector<int> expected;
+    for (int i = 0; i < 200; ++i) {
+        list.add(i);
+        expected.push_back(i);
+        if (expected.size() > 40)
+            expected.erase(expected.begin());
+        if (i % 17 == 0)
+            taken.emplace_back(list.copyWith(), expected);
+    }
+    EXPECT_EQ(list.list(), expected);
+    EXPECT_EQ(list[39], 199);
+    for (auto& [copy, held] : taken) {
+        EXPECT_EQ(copy.list(), held);
+        copy.add(-1);
+        EXPECT_EQ(copy[copy.size() - 1], -1);
+    }
+    EXPECT_EQ(list.list(), expected);
+}

@@ -32,6 +32,11 @@ void writeAll(const fs::path& path, const char* data, std::size_t size)
 
 } // namespace
 
+fs::path fsPath(const QString& path)
+{
+    return fs::path(path.toStdU16String());
+}
+
 void safeDelete(const fs::path& path, bool recursive)
 {
     if (!fs::exists(fs::symlink_status(path)))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <filesystem>
 #include <string_view>
@@ -9,6 +10,9 @@ namespace quenzit {
 
 // File helpers that create what is missing. File-system errors reach the caller as
 // std::filesystem::filesystem_error.
+
+// A Qt path as a file-system path, without passing through the local 8-bit encoding.
+std::filesystem::path fsPath(const QString& path);
 
 // Deletes the file or directory only when it exists; a directory with content needs `recursive`.
 void safeDelete(const std::filesystem::path& path, bool recursive = false);

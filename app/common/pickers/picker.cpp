@@ -13,11 +13,6 @@ namespace quenzit {
 
 namespace {
 
-std::filesystem::path fsPath(const QString& path)
-{
-    return std::filesystem::path(path.toStdU16String());
-}
-
 QByteArray readWhole(const QString& path)
 {
     QFile file(path);

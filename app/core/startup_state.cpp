@@ -1,0 +1,32 @@
+#include "core/startup_state.h"
+
+#include "common/system/build_settings.h"
+#include "l10n/localization_startup.h"
+#include "providers/seeds.h"
+
+namespace quenzit {
+
+QCoro::Task<Config> initGlobalState(GlobalState& global, int osMajorVersion, StartupInputs inputs)
+{
+    global.setCoreSHA256(std::string(BuildSettings::kernelDigest()));
+    global.initDynamicColor(inputs.platform);
+
+    const AppState initial = AppState::initial(osMajorVersion, inputs.platform.brightness());
+    std::vector<Override> runtimeSeeds = buildAppStateOverrides(initial);
+    global.setPackageInfo(inputs.packageInfo);
+
+    std::optional<Json> stored = inputs.preferences.getConfigMap();
+    QCoro::Task<Config> migrating
+        = inputs.migration.migrationIfNeeded(std::move(stored), inputs.storeMigrated);
+    Config config = co_await std::move(migrating);
+
+    global.createContainer(
+        std::move(runtimeSeeds), buildConfigOverrides(config), inputs.services, inputs.post);
+
+    const std::optional<std::string>& locale = config.appSettingProps.locale;
+    loadStartupLocalization(
+        locale ? std::optional<QString>(QString::fromStdString(*locale)) : std::nullopt, inputs.systemLocale);
+    co_return config;
+}
+
+} // namespace quenzit

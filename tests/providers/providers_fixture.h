@@ -1,0 +1,52 @@
+#pragma once
+
+#include "test_support.h"
+
+#include "common/time/fake_clock.h"
+#include "common/time/fake_timer_source.h"
+#include "models/app_state.h"
+#include "models/config.h"
+#include "providers/derived_holders.h"
+#include "providers/runtime_holders.h"
+#include "providers/seeds.h"
+#include "providers/settings_holders.h"
+#include "providers/state_services.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace quenzit::test {
+
+// A container as start-up makes it: the runtime seeds of the initial state, the settings seeds
+// of a Config, fake time, and whatever else a test adds.
+class ProvidersTest : public ::testing::Test {
+protected:
+    void start(const Config& config = {}, std::vector<Override> extra = {}, bool seeded = true)
+    {
+        std::vector<Override> seeds;
+        if (seeded) {
+            seeds = buildAppStateOverrides(AppState::initial(10, Brightness::light));
+            for (Override& seed : buildConfigOverrides(config)) {
+                seeds.push_back(std::move(seed));
+            }
+        }
+        seeds.push_back(stateServicesProvider.overrideWithValue(services));
+        for (Override& each : extra) {
+            seeds.push_back(std::move(each));
+        }
+        container = std::make_unique<ProviderContainer>(std::move(seeds), loop.post());
+    }
+
+    template <class H> auto read(const H& holder) { return container->read(holder); }
+    template <class H> auto notifier(const H& holder) { return container->notifier(holder); }
+
+    FakeClock clock;
+    FakeTimerSource timers {clock};
+    StateServices services {&clock, &timers, nullptr, nullptr, nullptr};
+    ManualLoop loop;
+    std::unique_ptr<ProviderContainer> container;
+};
+
+} // namespace quenzit::test
