@@ -2,6 +2,7 @@
 #include "l10n/localization_startup.h"
 #include "main/unix_signal_quit.h"
 #include "quenzit/channel.h"
+#include "views/widgets/font_families.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -31,8 +32,11 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     QObject::connect(
         &signalQuit, &quenzit::UnixSignalQuit::quitRequested, &application, &QGuiApplication::quit);
 
+    quenzit::installFontFamilies();
     quenzit::loadStartupLocalization(std::nullopt);
     QQmlApplicationEngine engine;
+    // The module's QML types are found through its qmldir among the resources.
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreated, &application, [](QObject* object, const QUrl&) {
             if (!object) {

@@ -1,0 +1,36 @@
+import QtQuick
+import Quenzit
+
+SceneFrame {
+    id: scene
+    heading: "Theme: colour roles"
+
+    Section {
+        width: parent.width
+        title: "Colour roles"
+        Flow {
+            width: parent.width
+            spacing: 8
+            Repeater {
+                model: Object.keys(Theme.roles).sort()
+                RoundedBox {
+                    required property string modelData
+                    width: 148
+                    height: 52
+                    radius: Theme.shape.small
+                    color: Theme.roles[modelData]
+                    borderColor: Theme.outlineVariant
+                    borderWidth: 1
+                    Text {
+                        anchors.fill: parent
+                        anchors.margins: 6
+                        text: parent.modelData
+                        font: Theme.labelSmall
+                        wrapMode: Text.WrapAnywhere
+                        color: Theme.roles[parent.modelData].hslLightness > 0.55 ? "#1D1B20" : "#FFFFFF"
+                    }
+                }
+            }
+        }
+    }
+}
