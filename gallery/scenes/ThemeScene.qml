@@ -9,14 +9,17 @@ SceneFrame {
         width: parent.width
         title: "Colour roles"
         Flow {
+            id: swatches
             width: parent.width
             spacing: 8
+            // As many columns of about 150 as fit, at least three.
+            readonly property int columns: Math.max(3, Math.floor((width + spacing) / 156))
             Repeater {
                 model: Object.keys(Theme.roles).sort()
                 RoundedBox {
                     required property string modelData
-                    width: 148
-                    height: 52
+                    width: Math.floor((swatches.width - swatches.spacing * (swatches.columns - 1)) / swatches.columns)
+                    height: 44
                     radius: Theme.shape.small
                     color: Theme.roles[modelData]
                     borderColor: Theme.outlineVariant

@@ -58,9 +58,13 @@ Item {
             return null
         }
         route.content = content
+        // Keyboard focus moves into the dialog and comes back to where it was when it closes.
+        const focusBefore = host.Window.activeFocusItem
         route.onClosed = value => {
             host._routes = host._routes.filter(r => r !== route)
             route.destroy()
+            if (focusBefore && host._routes.length === 0)
+                focusBefore.forceActiveFocus()
             settle(value)
         }
         _routes = _routes.concat([route])
