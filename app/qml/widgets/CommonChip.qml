@@ -71,7 +71,7 @@ RoundedBox {
             iconName: "close"
             iconSize: 18
             padding: 2
-            Accessible.name: "Delete"
+            Accessible.name: L10n.tr.text("delete")
             onClicked: root.pressed()
         }
     }

@@ -60,7 +60,7 @@ Item {
         route.content = content
         // Keyboard focus moves into the dialog and comes back to where it was when it closes.
         const focusBefore = host.Window.activeFocusItem
-        route.onClosed = value => {
+        route.closedCallback = value => {
             host._routes = host._routes.filter(r => r !== route)
             route.destroy()
             if (focusBefore && host._routes.length === 0)

@@ -17,7 +17,7 @@ FocusScope {
     readonly property bool closing: _closing
 
     // Called once with the closing value when the exit has played.
-    property var onClosed: null
+    property var closedCallback: null
 
     property bool _closing: false
     property var _result: null
@@ -36,9 +36,9 @@ FocusScope {
         duration: 150
         reverseDuration: 75
         onFinished: status => {
-            if (status === "dismissed" && route._closing && route.onClosed) {
-                const closed = route.onClosed
-                route.onClosed = null
+            if (status === "dismissed" && route._closing && route.closedCallback) {
+                const closed = route.closedCallback
+                route.closedCallback = null
                 closed(route._result)
             }
         }
