@@ -28,6 +28,7 @@
 #include "state/holder_registry.h"
 #include "views/pickers/qt_qr_code_reader.h"
 #include "views/pickers/quick_file_dialog_service.h"
+#include "views/widgets/font_families.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -141,9 +142,12 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     // Lives as long as the process: the engine may still hold it while it goes down.
     static auto* registry = new HolderRegistry(global.container());
     registerScreenHolders(*registry);
-    exposeHolders(*registry);
 
+    installFontFamilies();
     QQmlApplicationEngine engine;
+    // The module's QML types are found through its qmldir among the resources.
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    exposeHolders(*registry);
     QuickFileDialogService dialogs(engine, nullptr);
     QtQrCodeReader qrReader;
     Picker picker(dialogs, qrReader, AppPath::instance().downloadDirPath(),

@@ -1,14 +1,27 @@
 #include "main/holder_exposure.h"
 
-#include "state/holder_registry.h"
+#include <QJSEngine>
 
-#include <QtQml/qqml.h>
+#include <stdexcept>
 
 namespace quenzit {
 
+namespace {
+HolderRegistry* exposedRegistry = nullptr;
+} // namespace
+
 void exposeHolders(HolderRegistry& registry)
 {
-    qmlRegisterSingletonInstance("Quenzit", 1, 0, "Holders", &registry);
+    exposedRegistry = &registry;
+}
+
+HolderRegistry* HoldersSingleton::create(QQmlEngine*, QJSEngine*)
+{
+    if (!exposedRegistry)
+        throw std::logic_error("Holders asked for before start-up exposed the registry");
+    // The registry outlives every engine; an engine must never delete it.
+    QJSEngine::setObjectOwnership(exposedRegistry, QJSEngine::CppOwnership);
+    return exposedRegistry;
 }
 
 } // namespace quenzit

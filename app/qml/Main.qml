@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Quenzit
 
 ApplicationWindow {
     id: root
@@ -10,10 +11,39 @@ ApplicationWindow {
     minimumWidth: 380
     minimumHeight: 400
     visible: true
+    color: Theme.surface
 
-    Label {
-        anchors.centerIn: parent
-        text: root.title
-        font.pixelSize: 24
+    // Dialogs over the app (see DialogHost): showCommonDialog answers a promise of the closing
+    // value (null when dismissed); showMessage answers true, false or null. openCommonDialog and
+    // commonDialogClosed serve callers without promises.
+    signal commonDialogClosed(int id, var value)
+    function showCommonDialog(component, props, filter) {
+        return dialogHost.showCommonDialog(component, props, filter)
+    }
+    function openCommonDialog(component, props, filter) {
+        return dialogHost.openCommonDialog(component, props, filter)
+    }
+    function showMessage(message, title, cancelable) {
+        return dialogHost.showMessage(message, title, cancelable)
+    }
+    readonly property alias dialogHost: dialogHost
+
+    Item {
+        id: appContent
+        anchors.fill: parent
+
+        Label {
+            anchors.centerIn: parent
+            text: root.title
+            font.pixelSize: 24
+            color: Theme.onSurface
+        }
+    }
+
+    DialogHost {
+        id: dialogHost
+        anchors.fill: parent
+        backdrop: appContent
+        onCommonDialogClosed: (id, value) => root.commonDialogClosed(id, value)
     }
 }

@@ -163,6 +163,9 @@ TEST_F(ApiClientTest, AnAnswerHeldThirtySecondsTimesOut)
     done = false;
     auto second = call();
     ASSERT_TRUE(processEventsUntil([&] { return fake_.heldCount() == 1; }));
+    // The fake can hold the request before the client has handled its own "sent" event; until
+    // then the silence would count as a connection time-out.
+    processEventsUntil([] { return false; }, 50ms);
     timers_.advance(30s);
     ASSERT_TRUE(processEventsUntil([&] { return done; }));
     EXPECT_FALSE(response->success);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quenzit {
 namespace {
 
@@ -13,6 +15,8 @@ TEST(TransitionCurveTest, CurvesRunFromZeroToOneAndRise)
         for (bool flipped : {false, true}) {
             EXPECT_DOUBLE_EQ(transformCurve(curve, 0, flipped), 0);
             EXPECT_DOUBLE_EQ(transformCurve(curve, 1, flipped), 1);
+            if (overshoots(curve))
+                continue;
             double last = 0;
             for (int step = 1; step <= 100; ++step) {
                 const double value = transformCurve(curve, step / 100.0, flipped);
@@ -32,6 +36,22 @@ TEST(TransitionCurveTest, ShapesOfTheNamedCurves)
     EXPECT_LT(transformCurve(TransitionCurve::easeInToLinear, 0.5), 0.5);
     EXPECT_DOUBLE_EQ(transformCurve(TransitionCurve::linear, 0.3), 0.3);
     EXPECT_DOUBLE_EQ(transformCurve(TransitionCurve::linear, 1.5), 1) << "progress is clamped";
+}
+
+TEST(TransitionCurveTest, BackCurvesOvershootAndSettle)
+{
+    double lowest = 0;
+    double highest = 0;
+    for (int step = 1; step < 100; ++step) {
+        lowest = std::min(lowest, transformCurve(TransitionCurve::easeInBack, step / 100.0));
+        highest = std::max(highest, transformCurve(TransitionCurve::easeOutBack, step / 100.0));
+    }
+    EXPECT_LT(lowest, -0.05) << "ease-in-back pulls back first";
+    EXPECT_GT(highest, 1.05) << "ease-out-back grows past the end";
+    // The standard material curve: fast-out-slow-in is ahead of ease-in-out early on.
+    EXPECT_GT(
+        transformCurve(TransitionCurve::fastOutSlowIn, 0.3), transformCurve(TransitionCurve::easeInOut, 0.3));
+    EXPECT_GT(transformCurve(TransitionCurve::decelerate, 0.2), 0.4);
 }
 
 TEST(EdgeShadowTest, StripsLieOutsideTheLeadingEdgeFadingOutwards)

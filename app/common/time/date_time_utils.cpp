@@ -24,7 +24,11 @@ bool isBeforeNow(const QDateTime& moment, const Clock& clock)
 
 TimeAgo getLastUpdateTimeDesc(const QDateTime& moment, const Clock& clock)
 {
-    const long long elapsedMs = clock.epochMilliseconds() - moment.toMSecsSinceEpoch();
+    return timeAgo(clock.epochMilliseconds() - moment.toMSecsSinceEpoch());
+}
+
+TimeAgo timeAgo(long long elapsedMs)
+{
     const long long minutes = elapsedMs / 60000;
     const long long hours = elapsedMs / 3600000;
     const long long days = elapsedMs / 86400000;

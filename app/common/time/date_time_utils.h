@@ -27,5 +27,7 @@ struct TimeAgo {
     bool operator==(const TimeAgo&) const = default;
 };
 TimeAgo getLastUpdateTimeDesc(const QDateTime& moment, const Clock& clock = systemClock());
+// The same for a difference in milliseconds (now minus the moment; negative for the future).
+TimeAgo timeAgo(long long elapsedMs);
 
 } // namespace quenzit

@@ -1,6 +1,7 @@
 #include "common/view/curves.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace quenzit {
@@ -13,9 +14,19 @@ double bezier(double a, double b, double t)
     return 3 * a * u * u * t + 3 * b * u * t * t + t * t * t;
 }
 
-constexpr Cubic kFastEaseInToSlowEaseOut {0.05, 0.7, 0.1, 1.0};
-constexpr Cubic kLinearToEaseOut {0.35, 0.91, 0.33, 0.97};
-constexpr Cubic kEaseInToLinear {0.67, 0.03, 0.65, 0.09};
+// The cubic curves in the order of TransitionCurve, from its second value on (linear is none).
+constexpr std::array<Cubic, enumCount<TransitionCurve>() - 1> kCubics {{
+    {0.05, 0.7, 0.1, 1.0}, // fastEaseInToSlowEaseOut
+    {0.35, 0.91, 0.33, 0.97}, // linearToEaseOut
+    {0.67, 0.03, 0.65, 0.09}, // easeInToLinear
+    {0.42, 0.0, 1.0, 1.0}, // easeIn
+    {0.0, 0.0, 0.58, 1.0}, // easeOut
+    {0.42, 0.0, 0.58, 1.0}, // easeInOut
+    {0.6, -0.28, 0.735, 0.045}, // easeInBack
+    {0.175, 0.885, 0.32, 1.275}, // easeOutBack
+    {0.4, 0.0, 0.2, 1.0}, // fastOutSlowIn
+    {0.0, 0.0, 0.2, 1.0}, // decelerate
+}};
 
 } // namespace
 
@@ -40,17 +51,9 @@ double Cubic::transform(double t) const
 double transformCurve(TransitionCurve curve, double t, bool flipped)
 {
     auto apply = [curve](double value) {
-        switch (curve) {
-        case TransitionCurve::linear:
+        if (curve == TransitionCurve::linear)
             return std::clamp(value, 0.0, 1.0);
-        case TransitionCurve::fastEaseInToSlowEaseOut:
-            return kFastEaseInToSlowEaseOut.transform(value);
-        case TransitionCurve::linearToEaseOut:
-            return kLinearToEaseOut.transform(value);
-        case TransitionCurve::easeInToLinear:
-            return kEaseInToLinear.transform(value);
-        }
-        return value;
+        return kCubics.at(enumIndex(curve) - 1).transform(value);
     };
     return flipped ? 1 - apply(1 - t) : apply(t);
 }

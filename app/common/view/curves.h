@@ -15,8 +15,16 @@ struct Cubic {
     double transform(double t) const;
 };
 
-// The curves of the page transitions.
-QUENZIT_ENUM(TransitionCurve, linear, fastEaseInToSlowEaseOut, linearToEaseOut, easeInToLinear);
+// The curves of the page transitions and of the shared widgets' motions. The back curves
+// (easeInBack, easeOutBack) overshoot: they leave 0..1 on the way and settle at the end.
+QUENZIT_ENUM(TransitionCurve, linear, fastEaseInToSlowEaseOut, linearToEaseOut, easeInToLinear, easeIn,
+    easeOut, easeInOut, easeInBack, easeOutBack, fastOutSlowIn, decelerate);
+
+// Whether a curve can leave 0..1 before its end.
+constexpr bool overshoots(TransitionCurve curve)
+{
+    return curve == TransitionCurve::easeInBack || curve == TransitionCurve::easeOutBack;
+}
 
 // The curve's value at t. `flipped` runs it backwards (1 - f(1 - t)), as a transition
 // that plays a forward curve in reverse does.

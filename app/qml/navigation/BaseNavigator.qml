@@ -5,8 +5,12 @@ import Quenzit
 // The one way screens push a page: on a mobile-sized view (up to 600 wide) the page slides in
 // along the horizontal axis while fading in; on a larger view it fades in over 200 ms.
 // pushPage() answers a promise that settles with the page's result when the page is popped.
+// maybePop() is the guarded way back (Escape, back buttons): a page holding a CommonPopScope is
+// asked first.
 StackView {
     id: navigator
+
+    readonly property bool baseNavigator: true
 
     // The width that decides the route; the view's width unless the shell says otherwise.
     property real viewWidth: width
@@ -42,6 +46,60 @@ StackView {
         _popResult = result
         pop()
         return true
+    }
+
+    // Escape goes back through maybePop(); the shell turns it off while a dialog is open.
+    property bool escapePops: false
+    Shortcut {
+        sequence: "Escape"
+        enabled: navigator.escapePops && navigator.depth > 1
+        onActivated: navigator.maybePop()
+    }
+
+    property var _popScopes: []
+
+    function registerPopScope(scope) {
+        if (_popScopes.indexOf(scope) < 0)
+            _popScopes = _popScopes.concat([scope])
+    }
+    function unregisterPopScope(scope) {
+        _popScopes = _popScopes.filter(s => s !== scope)
+    }
+
+    // The innermost pop scope inside `page`, or null.
+    function _popScopeOf(page) {
+        let found = null
+        let foundDepth = -1
+        for (const scope of _popScopes) {
+            let depthInPage = 0
+            let item = scope
+            while (item && item !== page) {
+                item = item.parent
+                depthInPage += 1
+            }
+            if (item === page && depthInPage > foundDepth) {
+                found = scope
+                foundDepth = depthInPage
+            }
+        }
+        return found
+    }
+
+    // Pops the top page with `result` unless it refuses: a page holding a CommonPopScope is asked
+    // through it and popped only on true, and only while it is still the top page. Answers a
+    // promise of whether it popped.
+    function maybePop(result) {
+        if (depth <= 1)
+            return Promise.resolve(false)
+        const page = currentItem
+        const scope = _popScopeOf(page)
+        if (!scope)
+            return Promise.resolve(popPage(result))
+        return scope.askPop().then(answer => {
+            if (answer !== true || currentItem !== page || _popScopes.indexOf(scope) < 0)
+                return false
+            return popPage(result)
+        })
     }
 
     onDepthChanged: {

@@ -117,4 +117,11 @@ bool ContextShortcuts::safeNestedPop(QQuickItem* context, const QVariant& result
     return callScript(navigator, "pop", {});
 }
 
+QObject* ContextShortcuts::nearest(QQuickItem* context, const QString& marker) const
+{
+    const QByteArray name = marker.toUtf8();
+    return findEnclosing(
+        context, [&name](QObject* object) { return hasTrueMarker(object, name.constData()); });
+}
+
 } // namespace quenzit

@@ -14,7 +14,9 @@ namespace quenzit {
 //   a sheet: `sheetType` ("bottomSheet", "sideSheet", ...) and optionally a `nestedPop(result)`
 //   function property that pops its own nested pages;
 //   the shared page scaffold: `commonScaffold: true`;
-//   a navigator: `popPage(result)` (BaseNavigator) or `pop()`.
+//   a navigator: `popPage(result)` (BaseNavigator) or `pop()`;
+//   any provider of the shared widgets: a true property named after it (`keepScope: true`,
+//   `dialogRoute: true`, `proxyDecoratorProvider: true`, ...), found with nearest().
 // Items inside a popup are looked up through the popup too.
 class ContextShortcuts : public QObject {
     Q_OBJECT
@@ -34,6 +36,9 @@ public:
     // Pops through the enclosing sheet's nested navigator when it has one, else the nearest
     // navigator. True when something was asked to pop.
     Q_INVOKABLE bool safeNestedPop(QQuickItem* context, const QVariant& result = {}) const;
+    // The nearest object, the context itself first, whose property `marker` is true; null when
+    // there is none (or no context).
+    Q_INVOKABLE QObject* nearest(QQuickItem* context, const QString& marker) const;
 };
 
 } // namespace quenzit

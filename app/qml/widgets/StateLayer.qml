@@ -1,0 +1,14 @@
+import QtQuick
+import Quenzit
+
+// The tinted layer a control shows over itself while hovered or pressed, in its content colour.
+RoundedBox {
+    property color tint: Theme.onSurface
+    property bool hovered: false
+    property bool pressed: false
+
+    anchors.fill: parent
+    color: tint
+    opacity: pressed ? Theme.pressOpacity : hovered ? Theme.hoverOpacity : 0
+    Behavior on opacity { NumberAnimation { duration: 100 } }
+}

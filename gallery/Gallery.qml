@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Window
+import Quenzit
+
+// The gallery of shared widgets: one scene per widget family, shown by quenzit_shots in light
+// and dark at each width. A scene that opens a dialog gets the gallery's DialogHost as `host`.
+Window {
+    id: gallery
+
+    readonly property var sceneNames: [
+        "theme", "type", "buttons", "dialog", "message", "text", "motion", "effects", "scroll"
+    ]
+
+    function showScene(name, dark) {
+        dialogHost.dismissAllNow()
+        ThemeSource.dark = dark
+        loader.source = ""
+        if (name.length > 0)
+            loader.source = Qt.resolvedUrl("scenes/" + name.split("-").map(
+                part => part.charAt(0).toUpperCase() + part.slice(1)).join("") + "Scene.qml")
+    }
+
+    width: 1280
+    height: 800
+    visible: true
+    color: Theme.surface
+    title: "Quenzit gallery"
+
+    Component.onCompleted: L10n.localeSetting = "en"
+
+    Loader {
+        id: loader
+        anchors.fill: parent
+        onLoaded: if (item.host !== undefined) item.host = dialogHost
+    }
+
+    DialogHost {
+        id: dialogHost
+        anchors.fill: parent
+        backdrop: loader
+
+        // Scene changes drop whatever a scene left open, without motion.
+        function dismissAllNow() {
+            while (_routes.length > 0) {
+                const route = _routes[_routes.length - 1]
+                _routes = _routes.slice(0, -1)
+                route.destroy()
+            }
+        }
+    }
+}

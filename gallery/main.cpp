@@ -1,0 +1,119 @@
+// Renders every scene of Gallery.qml, light and dark, at each width into
+// <out>/<scene>[-dark]-<width>.png once its animations have settled.
+//   quenzit_shots [--out DIR] [--widths 1280,400] [--scene NAME] [--check]
+// With --check it exits with 1 when any scene logged a QML warning.
+#include "l10n/localization_startup.h"
+#include "views/widgets/font_families.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+QStringList g_warnings;
+
+void collectMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const QByteArray local = message.toLocal8Bit();
+    std::fprintf(stderr, "%s\n", local.constData());
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        return;
+    const QString category = QString::fromLatin1(context.category ? context.category : "");
+    const bool fromQml = category.startsWith(QLatin1String("qml")) || category.startsWith(QLatin1String("js"))
+        || message.contains(QLatin1String(".qml:"))
+        || (context.file && QByteArray(context.file).endsWith(".qml"));
+    if (fromQml)
+        g_warnings << message;
+}
+
+// Lets events, frames and animations run for `ms`.
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption outOption("out", "Folder of the PNG files.", "dir", "build/shots");
+    const QCommandLineOption widthsOption("widths", "Window widths.", "list", "1280,400");
+    const QCommandLineOption sceneOption("scene", "Render only this scene.", "name");
+    const QCommandLineOption checkOption("check", "Fail on any QML warning.");
+    parser.addOptions({outOption, widthsOption, sceneOption, checkOption});
+    parser.process(app);
+
+    qInstallMessageHandler(collectMessages);
+    quenzit::installFontFamilies();
+    quenzit::loadStartupLocalization(QStringLiteral("en"));
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral(QUENZIT_QML_IMPORT_DIR));
+    engine.load(QUrl::fromLocalFile(QStringLiteral(QUENZIT_GALLERY_DIR "/Gallery.qml")));
+    if (engine.rootObjects().isEmpty()) {
+        std::fprintf(stderr, "the gallery did not load\n");
+        return 1;
+    }
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (!window)
+        return 1;
+
+    const QDir out(parser.value(outOption));
+    QDir().mkpath(out.absolutePath());
+    QList<int> widths;
+    for (const QString& width : parser.value(widthsOption).split(u',', Qt::SkipEmptyParts))
+        widths << width.toInt();
+
+    QStringList scenes = window->property("sceneNames").toStringList();
+    if (parser.isSet(sceneOption))
+        scenes = {parser.value(sceneOption)};
+
+    QStringList failed;
+    int written = 0;
+    for (const QString& scene : scenes) {
+        for (const bool dark : {false, true}) {
+            for (const int width : widths) {
+                g_warnings.clear();
+                window->resize(width, 800);
+                settle(50);
+                QMetaObject::invokeMethod(window, "showScene", Q_ARG(QVariant, scene), Q_ARG(QVariant, dark));
+                // Long enough for every entrance (at most 400 ms) and a tooltip to open.
+                settle(900);
+                const QString name = QStringLiteral("%1%2-%3.png")
+                                         .arg(scene, dark ? QStringLiteral("-dark") : QString())
+                                         .arg(width);
+                const QImage image = window->grabWindow();
+                if (image.isNull() || !image.save(out.filePath(name))) {
+                    std::fprintf(stderr, "could not write %s\n", qPrintable(name));
+                    failed << name;
+                } else {
+                    ++written;
+                }
+                if (!g_warnings.isEmpty())
+                    failed << QStringLiteral("%1: %2").arg(name, g_warnings.join(QStringLiteral("; ")));
+            }
+        }
+    }
+    QMetaObject::invokeMethod(window, "showScene", Q_ARG(QVariant, QString()), Q_ARG(QVariant, false));
+    std::fprintf(stdout, "%d shots in %s\n", written, qPrintable(out.absolutePath()));
+    for (const QString& failure : failed)
+        std::fprintf(stderr, "FAILED %s\n", qPrintable(failure));
+    if (parser.isSet(checkOption) && !failed.isEmpty())
+        return 1;
+    return written > 0 ? 0 : 1;
+}

@@ -1,0 +1,151 @@
+import QtQuick
+import QtTest
+import Quenzit
+
+TestCase {
+    id: testCase
+    name: "DialogHost"
+    width: 800
+    height: 600
+    when: windowShown
+    visible: true
+
+    Component {
+        id: hostComponent
+        DialogHost { anchors.fill: parent }
+    }
+
+    Component {
+        id: tallDialog
+        CommonDialog {
+            id: dialog
+            title: "Tall"
+            Rectangle { objectName: "tallContent"; width: parent.width; height: 2000; color: "grey" }
+            actions: [CommonTextButton { objectName: "okButton"; text: "OK"; onClicked: dialog.close("ok") }]
+        }
+    }
+
+    function settle(promise) {
+        const state = { done: false, value: undefined }
+        promise.then(value => { state.done = true; state.value = value })
+        return state
+    }
+
+    function openTall(host) {
+        const state = settle(host.showCommonDialog(tallDialog, {}))
+        tryVerify(() => host.topDialog !== null)
+        return state
+    }
+
+    function test_a_barrier_tap_settles_null() {
+        const host = createTemporaryObject(hostComponent, testCase)
+        const state = openTall(host)
+        compare(host.count, 1)
+        mouseClick(host, 10, 10)
+        tryVerify(() => state.done, 1000)
+        compare(state.value, null)
+        tryCompare(host, "count", 0)
+    }
+
+    function test_escape_settles_null() {
+        const host = createTemporaryObject(hostComponent, testCase)
+        const state = openTall(host)
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => state.done, 1000)
+        compare(state.value, null)
+    }
+
+    function test_a_tap_on_the_dialog_does_not_dismiss_and_an_action_closes_with_its_value() {
+        const host = createTemporaryObject(hostComponent, testCase)
+        const state = openTall(host)
+        const dialog = host.topDialog
+        mouseClick(dialog, dialog.width / 2, 30)
+        wait(200)
+        verify(!state.done, "the dialog stays open")
+        const ok = findChild(dialog, "okButton")
+        tryVerify(() => ok.visible && dialog.opacity > 0)
+        mouseClick(ok)
+        tryVerify(() => state.done, 1000)
+        compare(state.value, "ok")
+    }
+
+    function test_dialogs_stack_and_escape_closes_the_top_one() {
+        const host = createTemporaryObject(hostComponent, testCase)
+        const first = openTall(host)
+        const second = settle(host.showMessage("second"))
+        tryCompare(host, "count", 2)
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => second.done, 1000)
+        verify(!first.done)
+        compare(second.value, null)
+        tryCompare(host, "count", 1)
+    }
+
+    function test_the_content_box_follows_the_view() {
+        const host = createTemporaryObject(hostComponent, testCase)
+        const cases = [
+            { name: "wide", w: 1000, h: 700, boxWidth: 300, boxHeight: 500 },
+            { name: "narrow", w: 320, h: 600, boxWidth: 280, boxHeight: 500 },
+            { name: "low", w: 800, h: 450, boxWidth: 300, boxHeight: 410 },
+            { name: "tiny (no negative limit)", w: 30, h: 20, boxWidth: 0, boxHeight: 0 },
+            { name: "before layout", w: 0, h: 0, boxWidth: 0, boxHeight: 0 },
+        ]
+        openTall(host)
+        const dialog = host.topDialog
+        for (const c of cases) {
+            host.viewWidth = c.w
+            host.viewHeight = c.h
+            compare(dialog.contentFlickable.width, c.boxWidth, c.name)
+            compare(dialog.contentFlickable.height, c.boxHeight, c.name)
+            verify(dialog.contentFlickable.contentHeight >= 2000, "the content keeps its height and scrolls")
+        }
+    }
+
+    function test_show_message() {
+        const host = createTemporaryObject(hostComponent, testCase)
+        const rows = [
+            { button: "confirmButton", cancelable: true, expected: true },
+            { button: "cancelButton", cancelable: true, expected: false },
+        ]
+        for (const row of rows) {
+            const state = settle(host.showMessage("Are you sure?", "Delete", row.cancelable))
+            tryVerify(() => host.topDialog !== null && host.topDialog.opacity !== 0)
+            const dialog = host.topDialog
+            compare(dialog.title, "Delete")
+            compare(findChild(dialog, "messageText").text, "Are you sure?")
+            const button = findChild(dialog, row.button)
+            verify(button.visible, row.button)
+            mouseClick(button)
+            tryVerify(() => state.done, 1000)
+            compare(state.value, row.expected, row.button)
+            tryCompare(host, "count", 0)
+        }
+    }
+
+    function test_a_message_that_cannot_be_cancelled_has_no_cancel_and_a_default_title() {
+        const host = createTemporaryObject(hostComponent, testCase)
+        const state = settle(host.showMessage("<b>markup</b> stays text", undefined, false))
+        tryVerify(() => host.topDialog !== null)
+        const dialog = host.topDialog
+        compare(dialog.title, L10n.tr.text("tip"))
+        verify(!findChild(dialog, "cancelButton").visible, "no Cancel")
+        compare(findChild(dialog, "messageText").textFormat, TextEdit.PlainText)
+        mouseClick(host, 5, 5)
+        tryVerify(() => state.done, 1000)
+        compare(state.value, null, "dismissing still gives nothing")
+    }
+
+    function test_the_id_form_reports_through_the_signal() {
+        const host = createTemporaryObject(hostComponent, testCase)
+        const spy = createTemporaryObject(signalSpy, testCase, { target: host, signalName: "commonDialogClosed" })
+        const id = host.openCommonDialog(tallDialog, {}, false)
+        verify(id > 0)
+        tryVerify(() => host.topDialog !== null)
+        host.topDialog.close(42)
+        tryCompare(spy, "count", 1)
+        compare(spy.signalArguments[0][0], id)
+        compare(spy.signalArguments[0][1], 42)
+    }
+
+    Component { id: signalSpy; SignalSpy {} }
+}

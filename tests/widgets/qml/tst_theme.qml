@@ -1,0 +1,77 @@
+import QtQuick
+import QtTest
+import Quenzit
+
+TestCase {
+    id: testCase
+    name: "Theme"
+    width: 200
+    height: 200
+    when: windowShown
+    visible: true
+
+    function cleanup() {
+        ThemeSource.dark = false
+        ThemeSource.textScaleFactor = 1
+    }
+
+    function test_roles_follow_the_brightness() {
+        for (const dark of [false, true]) {
+            ThemeSource.dark = dark
+            for (const name of ["primary", "onPrimary", "surface", "onSurface", "onSurfaceVariant", "outline"])
+                compare(Theme[name], ThemeSource.roles[name], name + (dark ? " dark" : " light"))
+        }
+        ThemeSource.dark = false
+        const light = String(Theme.surface)
+        ThemeSource.dark = true
+        verify(!Qt.colorEqual(Theme.surface, light))
+        verify(Theme.surface.hslLightness < Theme.onSurface.hslLightness, "light text on a dark surface")
+    }
+
+    function test_text_scale_and_styles() {
+        compare(Theme.bodyMedium.pixelSize, 14)
+        ThemeSource.textScaleFactor = 1.2
+        compare(Theme.bodyMedium.pixelSize, 17, "14 at 1.2, to the nearest pixel")
+        compare(Theme.ap(10), 11)
+        compare(Theme.mAp(10), 10, "mAp never grows")
+        ThemeSource.textScaleFactor = 0.8
+        compare(Theme.mAp(10), 9)
+        ThemeSource.textScaleFactor = 9
+        compare(ThemeSource.textScaleFactor, 1.4, "kept within the supported range")
+
+        ThemeSource.textScaleFactor = 1
+        compare(Theme.adjustSize(Theme.labelMedium, 2).pixelSize, 14)
+        compare(Theme.adjustSize(Theme.labelMedium, 2).weight, Theme.labelMedium.weight)
+        compare(Theme.toBold(Theme.bodySmall).weight, Font.Bold)
+        compare(Theme.toJetBrainsMono(Theme.bodySmall).family, "JetBrainsMono")
+        compare(Math.round(Theme.toLight(Theme.onSurface).a * 255), 204)
+        compare(Math.round(Theme.opacity15(Theme.primary).a * 255), 38)
+    }
+
+    Component {
+        id: boxComponent
+        RoundedBox {
+            width: 100
+            height: 100
+            color: "red"
+            radius: 40
+            topLeftRadius: 0
+        }
+    }
+
+    function test_rounded_box_has_its_own_corner_radii() {
+        const box = createTemporaryObject(boxComponent, testCase)
+        compare(box.topRightRadius, 40)
+        compare(box.topLeftRadius, 0)
+        waitForRendering(box)
+        const image = grabImage(box)
+        compare(image.pixel(1, 1), Qt.color("red"), "the square corner is filled")
+        // What shows there is the window behind, not the box.
+        verify(image.pixel(98, 1).g > 0.5, "a round corner leaves its edge empty")
+        verify(image.pixel(98, 98).g > 0.5)
+        compare(image.pixel(50, 50), Qt.color("red"))
+        box.topRightRadius = undefined   // back to following `radius`
+        box.radius = 0
+        compare(box.topRightRadius, 0)
+    }
+}
