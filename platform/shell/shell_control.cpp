@@ -66,7 +66,8 @@ ShellControlSource::ShellControlSource(std::string setting)
 {
     if (!setting_.empty() && setting_.front() != '{')
         file_ = setting_;
-    load();
+    else
+        parse(setting_);
 }
 
 ShellControlSource::ShellControlSource()
@@ -79,30 +80,19 @@ ShellControlSource::ShellControlSource()
 const ShellControl& ShellControlSource::current()
 {
     if (!file_.empty()) {
-        std::error_code error;
-        const auto stamp = std::filesystem::last_write_time(file_, error);
-        std::error_code sizeError;
-        const auto size = std::filesystem::file_size(file_, sizeError);
-        if (error ? stamp_.has_value() : (stamp != stamp_ || (!sizeError && size != size_)))
-            load();
+        std::ifstream in(file_);
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        std::string text = buffer.str();
+        if (text != text_)
+            parse(text);
     }
     return control_;
 }
 
-void ShellControlSource::load()
+void ShellControlSource::parse(const std::string& text)
 {
-    std::string text = setting_;
-    if (!file_.empty()) {
-        std::error_code error;
-        const auto stamp = std::filesystem::last_write_time(file_, error);
-        stamp_ = error ? std::nullopt : std::optional(stamp);
-        std::error_code sizeError;
-        size_ = std::filesystem::file_size(file_, sizeError);
-        std::ifstream in(file_);
-        std::stringstream buffer;
-        buffer << in.rdbuf();
-        text = buffer.str();
-    }
+    text_ = text;
     if (text.empty()) {
         control_ = {};
         return;

@@ -66,17 +66,17 @@ public:
     // From the environment.
     ShellControlSource();
 
-    // The current control, re-read when the file changed since the last look. An unreadable
+    // The current control, parsed again when the file's text changed since the last look (the
+    // file is small: its text is compared, which no coarse time stamp can fool). An unreadable
     // control counts as none (and says so on standard error).
     const ShellControl& current();
 
 private:
-    void load();
+    void parse(const std::string& text);
 
     std::string setting_;
     std::filesystem::path file_;
-    std::optional<std::filesystem::file_time_type> stamp_;
-    std::uintmax_t size_ = 0;
+    std::optional<std::string> text_;
     ShellControl control_;
 };
 
