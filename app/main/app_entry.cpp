@@ -1,4 +1,5 @@
 // The one entry point of the application library, called by the desktop runner.
+#include "common/system/method_call.h"
 #include "l10n/localization_startup.h"
 #include "main/unix_signal_quit.h"
 #include "quenzit/channel.h"
@@ -22,7 +23,8 @@ void announce(const char* text)
 
 extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* messenger)
 {
-    (void)messenger;
+    // The plug-in objects of the app (system proxy, Wi-Fi SSID) bind their channels to this end.
+    quenzit::setAppMessenger(messenger);
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Quenzit"));
     QGuiApplication::setOrganizationName(QStringLiteral("Quenzit"));

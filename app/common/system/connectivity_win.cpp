@@ -18,6 +18,14 @@
 #include <optional>
 #include <vector>
 
+// Older SDKs (mingw's among them) lack the mobile broadband interface types.
+#ifndef IF_TYPE_WWANPP
+#define IF_TYPE_WWANPP 243
+#endif
+#ifndef IF_TYPE_WWANPP2
+#define IF_TYPE_WWANPP2 244
+#endif
+
 namespace quenzit {
 namespace {
 
