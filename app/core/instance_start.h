@@ -17,6 +17,8 @@ class InstanceStart {
 public:
     InstanceStart(SingleInstanceLock& lock, LocalDeepLinks& links, SystemProxyLeftover& leftover);
 
+    // The app's one instance. First use needs the application object: the command line's links
+    // and the link server come from it.
     static InstanceStart& instance();
 
     // True when this process holds the lock; later calls answer true at once. When refused, the

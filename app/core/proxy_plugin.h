@@ -35,7 +35,7 @@ public:
 
     Proxy(QzMessenger* messenger, QString markPath, CoreLogSink log = consoleCoreLog());
 
-    // The app's one instance, on the app's messenger and AppPath's mark.
+    // The app's one instance, on the app's messenger (set before its first use) and AppPath's mark.
     static Proxy& instance();
 
     // "StartProxy" with {"port", "bypassDomain"}. The answer unchanged; a platform error or a
