@@ -2,6 +2,9 @@
 // registrar, then hands control to the application.
 #include "quenzit/channel.h"
 #include "skerrin_plugin_c_api.h"
+#if !defined(_WIN32)
+#include "shell_stand_ins.h"
+#endif
 
 #include <cstdio>
 #include <string>
@@ -67,10 +70,19 @@ struct Plugin {
     void (*registerWith)(QzRegistrar*);
 };
 
-// The generated plug-in list of this build.
+// The generated plug-in list of this build. On Windows the maker's system-proxy plug-in answers
+// the channel "proxy"; here stand-ins steered by QUENZIT_SHELL_CONTROL answer it, and the Wi-Fi
+// plug-in reads a WLAN table filled from the same control.
+#if defined(_WIN32)
 constexpr Plugin kPlugins[] = {
     {"skerrin", SkerrinCApiRegisterWithRegistrar},
 };
+#else
+constexpr Plugin kPlugins[] = {
+    {"skerrin", quenzit::shell::registerControlledSkerrin},
+    {"proxy", quenzit::shell::registerProxyStandIn},
+};
+#endif
 
 } // namespace
 

@@ -1,11 +1,46 @@
 #include "core/system.h"
 
+#include "common/system/process_control.h"
+
 namespace quenzit {
+
+System::System(Windows* windows)
+    : System(windows, Shell {})
+{ }
+
+System::System(Windows* windows, Shell shell)
+    : windows_(windows)
+    , shell_(std::move(shell))
+{
+    if (!shell_.exitProcess)
+        shell_.exitProcess = exitProcess;
+    if (!shell_.osVersion)
+        shell_.osVersion = operatingSystemMajorVersion;
+}
 
 System& System::instance()
 {
-    static System system(Windows::instance());
+    static System system(
+        Windows::instance(), Shell {&Window::instance(), exitProcess, operatingSystemMajorVersion});
     return system;
+}
+
+std::int64_t System::version() const
+{
+    return shell_.osVersion();
+}
+
+void System::exit()
+{
+    if (shell_.window)
+        shell_.window->close();
+    shell_.exitProcess(0);
+}
+
+void System::back()
+{
+    if (shell_.window)
+        shell_.window->hide();
 }
 
 QCoro::Task<bool> System::checkIsAdmin()

@@ -11,6 +11,7 @@
 #include "common/log/common_print.h"
 #include "common/pickers/picker.h"
 #include "common/preferences/memory_preferences_store.h"
+#include "common/system/method_call.h"
 #include "common/time/await_blocking.h"
 #include "core/core_controller.h"
 #include "core/migrated_data_store.h"
@@ -107,7 +108,8 @@ void startState(StartupServices& services)
 
 extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* messenger)
 {
-    (void)messenger;
+    // The plug-in objects of the app (system proxy, Wi-Fi SSID) bind their channels to this end.
+    quenzit::setAppMessenger(messenger);
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Quenzit"));
     QGuiApplication::setOrganizationName(QStringLiteral("Quenzit"));

@@ -1,5 +1,5 @@
-// Starts the real runner offscreen: the app library loads, its root window renders, the plug-in
-// registered its channel with the registrar, and a termination request ends the process with 0.
+// Starts the real runner offscreen: the app library loads, its root window renders, the plug-ins
+// registered their channels with the registrar, and a termination request ends the process with 0.
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -35,7 +35,9 @@ TEST(Runner, LoadsAppRegistersPluginAndQuitsCleanly)
     ASSERT_TRUE(process.waitForStarted(10000));
 
     QByteArray seen;
-    EXPECT_TRUE(waitForLine(process, "[RUNNER] channels: wifi_ssid\n", seen, 20000)) << seen.constData();
+    // The channels are listed one per line, sorted: the stand-in system proxy, then the Wi-Fi plug-in.
+    EXPECT_TRUE(waitForLine(process, "[RUNNER] channels: proxy\nwifi_ssid\n", seen, 20000))
+        << seen.constData();
     EXPECT_TRUE(waitForLine(process, "[APP] main window ready\n", seen, 30000))
         << seen.constData() << process.readAllStandardError().constData();
 

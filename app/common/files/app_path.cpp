@@ -3,6 +3,7 @@
 #include "common/utils.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -132,6 +133,23 @@ QString AppPath::configFilePath() const
 QString AppPath::lockFilePath() const
 {
     return join(folders_.home, QStringLiteral("Vorlane.lock"));
+}
+
+QString AppPath::systemProxyMarkPath() const
+{
+    return join(folders_.home, QStringLiteral("system_proxy.mark"));
+}
+
+QString AppPath::linkServerName() const
+{
+#ifdef _WIN32
+    // Pipe names live in one namespace for the machine: the home folder makes it per user.
+    const QByteArray home = QDir::cleanPath(folders_.home).toLower().toUtf8();
+    return QStringLiteral("quenzit-link-")
+        + QString::fromLatin1(QCryptographicHash::hash(home, QCryptographicHash::Sha256).toHex().left(16));
+#else
+    return join(folders_.home, QStringLiteral("link.sock"));
+#endif
 }
 
 QString AppPath::preferencesFilePath() const

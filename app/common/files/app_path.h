@@ -43,6 +43,11 @@ public:
     QString getScriptPath(std::int64_t id) const;
     QString configFilePath() const;
     QString lockFilePath() const;
+    // Where the app marks, with the port, that it set the system proxy (cleared with it).
+    QString systemProxyMarkPath() const;
+    // The local server through which a second process hands its link to the running one: a
+    // socket file in the home folder, a per-user pipe name on Windows.
+    QString linkServerName() const;
     QString preferencesFilePath() const;
     // The app's temporary directory; nobody else's files are there.
     QString tempDirPath() const;
