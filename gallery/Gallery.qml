@@ -8,7 +8,8 @@ Window {
     id: gallery
 
     readonly property var sceneNames: [
-        "theme", "type", "buttons", "dialog", "message", "text", "motion", "effects", "scroll"
+        "theme", "type", "buttons", "dialog", "message", "text", "motion", "effects", "scroll",
+        "cards", "empty", "charts"
     ]
 
     function showScene(name, dark) {

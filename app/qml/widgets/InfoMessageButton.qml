@@ -1,0 +1,26 @@
+import QtQuick
+import QtQuick.Window
+import Quenzit
+
+// A compact error-coloured info button that opens the message dialog with `message` (default
+// title, Cancel and Confirm). `host` is what shows it (the app window or a DialogHost); by
+// default the window the button is in.
+CommonMinIconButtonTheme {
+    id: root
+
+    property string message
+    property var host: null
+    readonly property alias button: button
+
+    CommonIconButton {
+        id: button
+        iconName: "info"
+        iconSize: Theme.ap(20)
+        iconColor: Theme.error
+        onClicked: {
+            const target = root.host ? root.host : root.Window.window
+            if (target && target.showMessage)
+                target.showMessage(root.message, null, true)
+        }
+    }
+}
