@@ -19,6 +19,8 @@ namespace {
 
 constexpr std::string_view kSystemDns = "system://";
 constexpr std::string_view kMatch = "MATCH";
+// At most this many top-level keys are added to a profile's configuration.
+constexpr std::size_t kAddedKeys = 32;
 
 std::string separator()
 {
@@ -328,9 +330,17 @@ Json mergedRules(Json& config, const MakeRealProfileState& state)
 
 Json mergeRealProfile(MakeRealProfileState state, MergeNotes& notes)
 {
-    Json config = std::move(state.rawConfig);
-    if (!config.is_object())
-        throw typeError("configuration", "a mapping", config);
+    if (!state.rawConfig.is_object())
+        throw typeError("configuration", "a mapping", state.rawConfig);
+    // A new top-level mapping with room for every key the merge adds, the values moved in: the
+    // entries of a mapping are copied, not moved, when its storage grows, and a copy of the
+    // proxies and rules would cost more than the whole merge.
+    Json config = Json::object();
+    auto& entries = config.get_ref<Json::object_t&>();
+    auto& raw = state.rawConfig.get_ref<Json::object_t&>();
+    entries.reserve(raw.size() + kAddedKeys);
+    for (auto& [key, value] : raw)
+        entries.emplace_back(key, std::move(value));
     const PatchClashConfig& settings = state.realPatchConfig;
 
     setTopLevelSettings(config, state);
