@@ -1,5 +1,6 @@
 #include "core/real_profile.h"
 
+#include "common/json/json_edit.h"
 #include "common/text/text_utils.h"
 #include "common/text/yaml.h"
 
@@ -330,17 +331,10 @@ Json mergedRules(Json& config, const MakeRealProfileState& state)
 
 Json mergeRealProfile(MakeRealProfileState state, MergeNotes& notes)
 {
-    if (!state.rawConfig.is_object())
-        throw typeError("configuration", "a mapping", state.rawConfig);
-    // A new top-level mapping with room for every key the merge adds, the values moved in: the
-    // entries of a mapping are copied, not moved, when its storage grows, and a copy of the
-    // proxies and rules would cost more than the whole merge.
-    Json config = Json::object();
-    auto& entries = config.get_ref<Json::object_t&>();
-    auto& raw = state.rawConfig.get_ref<Json::object_t&>();
-    entries.reserve(raw.size() + kAddedKeys);
-    for (auto& [key, value] : raw)
-        entries.emplace_back(key, std::move(value));
+    Json config = std::move(state.rawConfig);
+    if (!config.is_object())
+        throw typeError("configuration", "a mapping", config);
+    reserveKeys(config, kAddedKeys);
     const PatchClashConfig& settings = state.realPatchConfig;
 
     setTopLevelSettings(config, state);

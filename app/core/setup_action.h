@@ -28,7 +28,8 @@ struct GenerationSettings {
     bool appendSystemDns = false;
     RouteMode routeMode = RouteMode::config;
     // The effective user agent of the app (the user's choice, else the remote default, else the
-    // app's own); the kernel's when the settings name none.
+    // app's own), written as "global-ua" when the kernel settings name none. Absent, an empty
+    // text is written, which leaves the choice to the kernel.
     std::optional<std::string> userAgent;
 
     // The stored settings as they are, with the effective user agent.
