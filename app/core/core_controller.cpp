@@ -1,6 +1,7 @@
 #include "core/core_controller.h"
 
 #include "common/json/json_decode.h"
+#include "common/json/json_edit.h"
 #include "common/utils.h"
 #include "core/core_runner.h"
 #include "core/core_service.h"
@@ -135,19 +136,21 @@ QCoro::Task<std::string> CoreController::updateConfig(const UpdateParams& params
 
 QCoro::Task<Json> CoreController::getConfig(std::int64_t profileId)
 {
-    const auto reply = co_await call(
+    auto reply = co_await call(
         ActionMethod::getConfig, paths_.getProfilePath(profileId).toStdString(), ReplyKind::result);
     if (!reply)
         throw CoreError("the kernel did not answer the configuration request");
-    const Result<Json> result = toResult(*reply);
-    if (!result.isSuccess())
-        throw CoreError(result.message);
-    Json config = result.data && result.data->is_object() ? *result.data : Json::object();
+    if (reply->code != ResultType::success)
+        throw CoreError(toResult(*reply).message);
+    // A large profile's parse is moved, never copied, on this thread.
+    Json config = reply->data.is_object() ? std::move(reply->data) : Json::object();
     // The kernel reports the rules under "rule"; a reply that already says "rules" keeps them.
     if (auto rule = config.find("rule"); rule != config.end()) {
-        config["rules"] = *rule;
-        config.erase("rule");
+        Json rules = std::move(*rule);
+        config.erase(rule);
+        config["rules"] = std::move(rules);
     } else if (!config.contains("rules")) {
+        reserveKeys(config, 1);
         config["rules"] = nullptr;
     }
     co_return config;

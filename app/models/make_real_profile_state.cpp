@@ -11,7 +11,8 @@ std::string toString(const MakeRealProfileState& s)
         field("profileId", s.profileId), field("rawConfig", s.rawConfig),
         field("realPatchConfig", s.realPatchConfig), field("overrideDns", s.overrideDns),
         field("appendSystemDns", s.appendSystemDns), field("proxyGroups", s.proxyGroups),
-        field("rules", s.rules), field("addedRules", s.addedRules), field("defaultUA", s.defaultUA));
+        field("rules", s.rules), field("addedRules", s.addedRules), field("defaultUA", s.defaultUA),
+        field("externalControllerSecret", std::string(s.externalControllerSecret.empty() ? "" : "<set>")));
 }
 
 } // namespace quenzit

@@ -24,6 +24,8 @@ struct MakeRealProfileState {
     std::vector<Rule> rules; // custom profiles only
     std::vector<Rule> addedRules; // standard profiles only
     std::string defaultUA;
+    // The external controller's secret; empty while the controller is closed. Never printed.
+    std::string externalControllerSecret;
 
     bool operator==(const MakeRealProfileState&) const = default;
 };

@@ -1,8 +1,12 @@
 #include "common/text/text_utils.h"
 
-#include <QCryptographicHash>
 #include <QString>
 #include <QUrl>
+
+#include <openssl/evp.h>
+
+#include <array>
+#include <stdexcept>
 
 namespace quenzit {
 
@@ -35,9 +39,23 @@ std::string takeFirstValid(
 
 std::string toMd5(std::string_view text)
 {
-    const auto digest = QCryptographicHash::hash(
-        QByteArrayView(text.data(), static_cast<qsizetype>(text.size())), QCryptographicHash::Md5);
-    return digest.toHex().toStdString();
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest {};
+    unsigned int length = 0;
+    if (EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_md5(), nullptr) != 1)
+        throw std::runtime_error("MD5 is not available");
+    return toHexText(digest.data(), length);
+}
+
+std::string toHexText(const unsigned char* bytes, std::size_t size)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(size * 2);
+    for (std::size_t i = 0; i < size; ++i) {
+        out += hex[bytes[i] >> 4];
+        out += hex[bytes[i] & 0xF];
+    }
+    return out;
 }
 
 bool isUrl(std::string_view text)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@ std::string takeFirstValid(
     std::optional<std::string_view> receiver, const std::vector<std::optional<std::string>>& fallbacks = {});
 // MD5 of the UTF-8 bytes as 32 lower-case hexadecimal characters.
 std::string toMd5(std::string_view text);
+// Two lower-case hexadecimal characters per byte.
+std::string toHexText(const unsigned char* bytes, std::size_t size);
 // An http, https or ftp URI (scheme in any case) with a host.
 bool isUrl(std::string_view text);
 bool isSvg(std::string_view text);

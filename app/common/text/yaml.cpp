@@ -1,0 +1,467 @@
+#include "common/text/yaml.h"
+
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <variant>
+
+namespace quenzit {
+
+namespace {
+
+// Readers stop looking for the colon of a key written in line after 1024 characters; longer keys
+// are written as explicit keys ("? key" on a line of its own).
+constexpr std::size_t kLongestInlineKey = 250;
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// U+0085, U+2028 and U+2029 break lines for some readers; U+FEFF is taken for a byte-order mark.
+// Each is three or two bytes in UTF-8; returns the length of the one at `i`, or 0.
+std::size_t specialCharacterAt(std::string_view text, std::size_t i)
+{
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85)
+        return 2;
+    if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80) {
+        const auto d = static_cast<unsigned char>(text[i + 2]);
+        if (d == 0xA8 || d == 0xA9)
+            return 3;
+    }
+    if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBB
+        && static_cast<unsigned char>(text[i + 2]) == 0xBF)
+        return 3;
+    return 0;
+}
+
+bool isControl(unsigned char c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
+// Digits with "_" separators, at least one digit; advances `i`.
+bool readDigits(std::string_view s, std::size_t& i, bool (*digit)(char))
+{
+    bool any = false;
+    while (i < s.size() && (digit(s[i]) || s[i] == '_')) {
+        any = any || s[i] != '_';
+        ++i;
+    }
+    return any;
+}
+
+bool isHex(char c)
+{
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool isOctal(char c)
+{
+    return c >= '0' && c <= '7';
+}
+bool isBinary(char c)
+{
+    return c == '0' || c == '1';
+}
+
+// Whether a plain scalar reads as a number under YAML 1.1 or 1.2 (integers in any base,
+// sexagesimal numbers, decimals with exponents, infinities and not-a-number).
+bool readsAsNumber(std::string_view s)
+{
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    const std::string_view rest = s.substr(i);
+    static constexpr std::array<std::string_view, 6> special {".inf", ".Inf", ".INF", ".nan", ".NaN", ".NAN"};
+    for (const auto word : special) {
+        if (rest == word)
+            return true;
+    }
+    if (rest.size() > 2 && rest[0] == '0') {
+        std::size_t j = 2;
+        bool (*digit)(char) = nullptr;
+        if (rest[1] == 'x' || rest[1] == 'X')
+            digit = isHex;
+        else if (rest[1] == 'o' || rest[1] == 'O')
+            digit = isOctal;
+        else if (rest[1] == 'b' || rest[1] == 'B')
+            digit = isBinary;
+        if (digit)
+            return readDigits(rest, j, digit) && j == rest.size();
+    }
+    std::size_t j = 0;
+    const bool whole = readDigits(rest, j, isDigit);
+    // Sexagesimal: 1:20, 190:20:30.15
+    if (whole && j < rest.size() && rest[j] == ':') {
+        while (j < rest.size() && rest[j] == ':') {
+            ++j;
+            const std::size_t start = j;
+            while (j < rest.size() && isDigit(rest[j]))
+                ++j;
+            if (j == start || j - start > 2)
+                return false;
+        }
+        if (j < rest.size() && rest[j] == '.') {
+            ++j;
+            readDigits(rest, j, isDigit);
+        }
+        return j == rest.size();
+    }
+    bool fraction = false;
+    if (j < rest.size() && rest[j] == '.') {
+        ++j;
+        fraction = readDigits(rest, j, isDigit);
+    }
+    if (!whole && !fraction)
+        return false;
+    if (j < rest.size() && (rest[j] == 'e' || rest[j] == 'E')) {
+        ++j;
+        if (j < rest.size() && (rest[j] == '+' || rest[j] == '-'))
+            ++j;
+        if (!readDigits(rest, j, isDigit))
+            return false;
+    }
+    return j == rest.size();
+}
+
+// Words that plain read as null or a Boolean under YAML 1.1 or 1.2, and the merge and value keys.
+bool isReservedWord(std::string_view s)
+{
+    static constexpr std::array<std::string_view, 28> words {"~", "null", "Null", "NULL", "true", "True",
+        "TRUE", "false", "False", "FALSE", "yes", "Yes", "YES", "no", "No", "NO", "on", "On", "ON", "off",
+        "Off", "OFF", "y", "Y", "n", "N", "<<", "="};
+    for (const auto word : words) {
+        if (s == word)
+            return true;
+    }
+    return false;
+}
+
+// 2001-12-14 and everything that starts like it reads as a timestamp under YAML 1.1.
+bool looksLikeDate(std::string_view s)
+{
+    std::size_t i = 0;
+    while (i < s.size() && isDigit(s[i]))
+        ++i;
+    return i == 4 && i < s.size() && s[i] == '-' && i + 1 < s.size() && isDigit(s[i + 1]);
+}
+
+void appendSpaces(std::string& out, std::size_t count)
+{
+    out.append(count, ' ');
+}
+
+void appendHexEscape(std::string& out, char prefix, unsigned value, int digits)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    out += '\\';
+    out += prefix;
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+        out += hex[(value >> shift) & 0xF];
+}
+
+void appendNumber(std::string& out, const Json& value)
+{
+    std::array<char, 32> buffer {};
+    char* const begin = buffer.data();
+    char* const limit = begin + buffer.size();
+    if (value.is_number_unsigned()) {
+        out.append(begin, std::to_chars(begin, limit, value.get<std::uint64_t>()).ptr);
+        return;
+    }
+    if (value.is_number_integer()) {
+        out.append(begin, std::to_chars(begin, limit, value.get<std::int64_t>()).ptr);
+        return;
+    }
+    const double number = value.get<double>();
+    if (std::isnan(number)) {
+        out += ".nan";
+    } else if (std::isinf(number)) {
+        out += number < 0 ? "-.inf" : ".inf";
+    } else {
+        // The JSON form is the shortest text that reads back as the same double and always shows
+        // a fraction or an exponent, so it never reads back as an integer.
+        out += value.dump();
+    }
+}
+
+void appendText(std::string& out, std::string_view text, std::size_t indent)
+{
+    if (text.empty()) {
+        out += "\"\"";
+        return;
+    }
+    // A literal at the top of the document would sit at column 0, where "---" ends the document.
+    if (indent == 0 || text.find('\n') == std::string_view::npos || !Yaml::fitsBlockLiteral(text)) {
+        Yaml::appendQuoted(out, text);
+        return;
+    }
+    const bool keep = text.back() == '\n';
+    out += keep ? "|" : "|-";
+    std::string_view content = keep ? text.substr(0, text.size() - 1) : text;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = content.find('\n', start);
+        const std::string_view line
+            = content.substr(start, end == std::string_view::npos ? end : end - start);
+        out += '\n';
+        if (!line.empty()) {
+            appendSpaces(out, indent);
+            out += line;
+        }
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+}
+
+bool isNonEmptyContainer(const Json& value)
+{
+    return (value.is_object() || value.is_array()) && !value.empty();
+}
+
+void appendNode(std::string& out, const Json& value, std::size_t indent);
+
+// Writes what follows a key or a list marker: a scalar or an empty container on the same line,
+// a non-empty container from the next line on.
+void appendValue(std::string& out, const Json& value, std::size_t indent, bool afterKey)
+{
+    if (afterKey && isNonEmptyContainer(value)) {
+        out += '\n';
+        appendSpaces(out, indent);
+    } else if (afterKey) {
+        out += ' ';
+    }
+    appendNode(out, value, indent);
+}
+
+// Writes the node from the current position; its further lines are indented by `indent`.
+void appendNode(std::string& out, const Json& value, std::size_t indent)
+{
+    switch (value.type()) {
+    case Json::value_t::object: {
+        if (value.empty()) {
+            out += "{}";
+            return;
+        }
+        bool first = true;
+        for (const auto& [key, item] : value.items()) {
+            if (!first) {
+                out += '\n';
+                appendSpaces(out, indent);
+            }
+            first = false;
+            if (key.size() > kLongestInlineKey) {
+                out += "? ";
+                Yaml::appendQuoted(out, key);
+                out += '\n';
+                appendSpaces(out, indent);
+            } else {
+                Yaml::appendKey(out, key);
+            }
+            out += ':';
+            appendValue(out, item, indent + 2, true);
+        }
+        return;
+    }
+    case Json::value_t::array: {
+        if (value.empty()) {
+            out += "[]";
+            return;
+        }
+        bool first = true;
+        for (const auto& item : value) {
+            if (!first) {
+                out += '\n';
+                appendSpaces(out, indent);
+            }
+            first = false;
+            out += "- ";
+            appendNode(out, item, indent + 2);
+        }
+        return;
+    }
+    case Json::value_t::string:
+        appendText(out, value.get_ref<const std::string&>(), indent);
+        return;
+    case Json::value_t::boolean:
+        out += value.get<bool>() ? "true" : "false";
+        return;
+    case Json::value_t::null:
+    case Json::value_t::discarded:
+        out += "null";
+        return;
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float:
+        appendNumber(out, value);
+        return;
+    case Json::value_t::binary:
+        appendText(out, value.dump(), indent);
+        return;
+    }
+}
+
+} // namespace
+
+bool Yaml::isPlainKey(std::string_view key)
+{
+    if (key.empty() || key.size() > kLongestInlineKey)
+        return false;
+    static constexpr std::string_view indicators = "-?:,[]{}#&*!|>'\"%@`";
+    if (indicators.find(key.front()) != std::string_view::npos)
+        return false;
+    if (isBlank(key.front()) || isBlank(key.back()) || key.back() == ':')
+        return false;
+    if (key.starts_with("..."))
+        return false;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const char c = key[i];
+        if (isControl(static_cast<unsigned char>(c)) || specialCharacterAt(key, i) != 0)
+            return false;
+        if (c == ':' && i + 1 < key.size() && isBlank(key[i + 1]))
+            return false;
+        if (c == '#' && isBlank(key[i - 1]))
+            return false;
+    }
+    if (isReservedWord(key))
+        return false;
+    const char first = key.front();
+    if (isDigit(first) || first == '+' || first == '.')
+        return !readsAsNumber(key) && !looksLikeDate(key);
+    return true;
+}
+
+void Yaml::appendKey(std::string& out, std::string_view key)
+{
+    if (isPlainKey(key))
+        out += key;
+    else
+        appendQuoted(out, key);
+}
+
+void Yaml::appendQuoted(std::string& out, std::string_view text)
+{
+    out += '"';
+    std::size_t plainStart = 0;
+    auto flush = [&](std::size_t upTo) { out.append(text.substr(plainStart, upTo - plainStart)); };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\' && c != 0x7F && c < 0xC2)
+            continue;
+        if (c >= 0xC2) {
+            const std::size_t length = specialCharacterAt(text, i);
+            if (length == 0)
+                continue;
+            flush(i);
+            const unsigned codepoint
+                = length == 2 ? 0x85u : (c == 0xEF ? 0xFEFFu : (text[i + 2] == '\xA8' ? 0x2028u : 0x2029u));
+            appendHexEscape(out, 'u', codepoint, 4);
+            i += length - 1;
+            plainStart = i + 1;
+            continue;
+        }
+        flush(i);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            appendHexEscape(out, 'x', c, 2);
+            break;
+        }
+        plainStart = i + 1;
+    }
+    flush(text.size());
+    out += '"';
+}
+
+bool Yaml::fitsBlockLiteral(std::string_view text)
+{
+    if (text.empty() || text.ends_with("\n\n"))
+        return false;
+    bool seenContent = false;
+    bool lineStart = true;
+    std::size_t lastLineStart = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            lineStart = true;
+            lastLineStart = i + 1;
+            continue;
+        }
+        if ((isControl(c) && c != '\t') || specialCharacterAt(text, i) != 0)
+            return false;
+        // The first line with content fixes the indentation: it may not start with a blank.
+        if (lineStart && !seenContent && isBlank(text[i]))
+            return false;
+        lineStart = false;
+        seenContent = true;
+    }
+    if (!seenContent)
+        return false;
+    // A last line of blanks only would be taken for trailing space of the literal.
+    std::string_view last = text.substr(lastLineStart);
+    if (text.back() == '\n') {
+        const std::string_view body = text.substr(0, text.size() - 1);
+        last = body.substr(body.rfind('\n') == std::string_view::npos ? 0 : body.rfind('\n') + 1);
+    }
+    if (!last.empty() && last.find_first_not_of(" \t") == std::string_view::npos)
+        return false;
+    return true;
+}
+
+std::string Yaml::encode(const Json& value) const
+{
+    std::string out;
+    out.reserve(4096);
+    appendNode(out, value, 0);
+    out += '\n';
+    return out;
+}
+
+const Yaml& yaml()
+{
+    static const Yaml instance;
+    return instance;
+}
+
+QCoro::Task<std::string> encodeYamlTask(Json value)
+{
+    using Outcome = std::variant<std::string, std::exception_ptr>;
+    QFuture<Outcome> encoding = QtConcurrent::run([value = std::move(value)]() -> Outcome {
+        try {
+            return yaml().encode(value);
+        } catch (...) {
+            return std::current_exception();
+        }
+    });
+    Outcome outcome = co_await encoding;
+    if (auto* error = std::get_if<std::exception_ptr>(&outcome))
+        std::rethrow_exception(*error);
+    co_return std::move(std::get<std::string>(outcome));
+}
+
+} // namespace quenzit

@@ -1,0 +1,345 @@
+// The merge of settings and override data into a profile's parsed configuration, over small
+// fixture mappings.
+#include "common/text/text_utils.h"
+#include "core/real_profile.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quenzit {
+namespace {
+
+const std::string kProfiles = QDir::toNativeSeparators(QStringLiteral("/home/u/profiles")).toStdString();
+
+std::string native(const std::string& path)
+{
+    return QDir::toNativeSeparators(QString::fromStdString(path)).toStdString();
+}
+
+Rule rule(const std::string& text)
+{
+    return Rule::parse(text, 1);
+}
+
+MakeRealProfileState stateOf(Json raw)
+{
+    MakeRealProfileState state;
+    state.profilesPath = kProfiles;
+    state.profileId = 7;
+    state.rawConfig = std::move(raw);
+    state.realPatchConfig.tun = getRealTun(state.realPatchConfig.tun, RouteMode::config);
+    state.defaultUA = "Quenzit/v1.0";
+    return state;
+}
+
+Json merge(const MakeRealProfileState& state, MergeNotes* notes = nullptr)
+{
+    MergeNotes own;
+    return mergeRealProfile(state, notes ? *notes : own);
+}
+
+std::vector<std::string> keysOf(const Json& mapping)
+{
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : mapping.items())
+        keys.push_back(key);
+    return keys;
+}
+
+struct Case {
+    std::string name;
+    Json raw;
+    std::function<void(MakeRealProfileState&)> setUp;
+    std::function<void(const Json&)> check;
+};
+
+TEST(RealProfile, MergesSettingsAndOverrideData)
+{
+    const Json profileRules
+        = {"DOMAIN,x.com,DIRECT", "MATCH,First", "IP-CIDR,10.0.0.0/8,DIRECT", "MATCH,Proxy"};
+    const Json profileDns
+        = {{"enable", true}, {"nameserver", {"1.1.1.1"}}, {"nameserver-policy", {{"a.com", "2.2.2.2"}}}};
+    const std::vector<Case> cases {
+        {"no rules key gives an empty list", Json::object(), nullptr,
+            [](const Json& c) { EXPECT_EQ(c["rules"], Json::array()); }},
+        {"null rules give an empty list", {{"rules", nullptr}}, nullptr,
+            [](const Json& c) { EXPECT_EQ(c["rules"], Json::array()); }},
+        {"added rules go first, a MATCH target takes the last profile MATCH target",
+            {{"rules", profileRules}},
+            [](MakeRealProfileState& s) {
+                s.addedRules = {rule("DOMAIN-SUFFIX,a.com,MATCH"), rule("DOMAIN,b.com,DIRECT"),
+                    rule("DOMAIN-KEYWORD,c,match")};
+            },
+            [&](const Json& c) {
+                Json expected
+                    = {"DOMAIN-SUFFIX,a.com,Proxy", "DOMAIN,b.com,DIRECT", "DOMAIN-KEYWORD,c,Proxy"};
+                for (const auto& r : profileRules)
+                    expected.push_back(r);
+                EXPECT_EQ(c["rules"], expected);
+            }},
+        {"without a profile MATCH rule the added rule keeps MATCH", {{"rules", {"DOMAIN,x.com,DIRECT"}}},
+            [](MakeRealProfileState& s) { s.addedRules = {rule("DOMAIN-SUFFIX,a.com,MATCH")}; },
+            [](const Json& c) {
+                EXPECT_EQ(c["rules"], Json({"DOMAIN-SUFFIX,a.com,MATCH", "DOMAIN,x.com,DIRECT"}));
+            }},
+        {"custom rules replace the profile's and the added rules", {{"rules", profileRules}},
+            [](MakeRealProfileState& s) {
+                s.rules = {rule("DOMAIN,custom.com,Proxy"), rule("GEOIP,CN,DIRECT")};
+                s.addedRules = {rule("DOMAIN,added.com,DIRECT")};
+            },
+            [](const Json& c) {
+                EXPECT_EQ(c["rules"], Json({"DOMAIN,custom.com,Proxy", "GEOIP,CN,DIRECT"}));
+            }},
+        {"custom type without custom rules keeps the profile's rules", {{"rules", profileRules}}, nullptr,
+            [&](const Json& c) { EXPECT_EQ(c["rules"], profileRules); }},
+        {"custom groups are the whole proxy-groups, in their full form",
+            {{"proxy-groups", {{{"name", "Old"}, {"type", "select"}}}}},
+            [](MakeRealProfileState& s) {
+                ProxyGroup group;
+                group.profileId = 7;
+                group.id = 11;
+                group.name = "Mine";
+                group.type = GroupType::URLTest;
+                group.proxies = std::vector<std::string> {"a", "b"};
+                group.order = "a0";
+                s.proxyGroups = {group};
+            },
+            [](const Json& c) {
+                ASSERT_EQ(c["proxy-groups"].size(), 1u);
+                const Json& group = c["proxy-groups"][0];
+                EXPECT_EQ(group.size(), 22u);
+                EXPECT_EQ(group["name"], "Mine");
+                EXPECT_EQ(group["type"], "url-test");
+                EXPECT_EQ(group["profileId"], 7);
+                EXPECT_EQ(group["id"], 11);
+                EXPECT_EQ(group["order"], "a0");
+                EXPECT_TRUE(group["icon"].is_null());
+            }},
+        {"hosts: several parts give a list, one part stays the text",
+            {{"hosts", {{"profile.lan", "10.0.0.9"}}}},
+            [](MakeRealProfileState& s) {
+                s.realPatchConfig.hosts
+                    = {{"two.lan", "10.0.0.1, 10.0.0.2"}, {"semi.lan", "10.0.0.3;;10.0.0.4"},
+                        {"one.lan", "10.0.0.5"}, {"blank.lan", " 10.0.0.6"}, {"profile.lan", "10.0.0.7"}};
+            },
+            [](const Json& c) {
+                EXPECT_EQ(c["hosts"],
+                    Json({{"profile.lan", "10.0.0.7"}, {"two.lan", {"10.0.0.1", "10.0.0.2"}},
+                        {"semi.lan", {"10.0.0.3", "10.0.0.4"}}, {"one.lan", "10.0.0.5"},
+                        {"blank.lan", " 10.0.0.6"}}));
+            }},
+        {"profile DNS enabled, override off: kept", {{"dns", profileDns}}, nullptr,
+            [&](const Json& c) { EXPECT_EQ(c["dns"], profileDns); }},
+        {"profile DNS enabled, append system DNS: appended once", {{"dns", profileDns}},
+            [](MakeRealProfileState& s) { s.appendSystemDns = true; },
+            [](const Json& c) {
+                EXPECT_EQ(c["dns"]["nameserver"], Json({"1.1.1.1", "system://"}));
+                EXPECT_EQ(c["dns"]["nameserver-policy"], Json({{"a.com", "2.2.2.2"}}));
+            }},
+        {"no profile DNS: the settings' DNS with system:// at the end", Json::object(), nullptr,
+            [](const Json& c) {
+                Json expected = toJson(Dns {});
+                expected["nameserver"].push_back("system://");
+                expected["nameserver-policy"] = {{"www.baidu.com", "114.114.114.114"},
+                    {"+.internal.example.com", "10.0.0.1"}, {"geosite:cn", "https://doh.pub/dns-query"}};
+                EXPECT_EQ(c["dns"], expected);
+            }},
+        {"no profile DNS and append system DNS: system:// once", {{"dns", nullptr}},
+            [](MakeRealProfileState& s) { s.appendSystemDns = true; },
+            [](const Json& c) {
+                const Json& names = c["dns"]["nameserver"];
+                EXPECT_EQ(std::count(names.begin(), names.end(), Json("system://")), 1);
+                EXPECT_EQ(names.back(), "system://");
+            }},
+        {"profile DNS not exactly enabled counts as off", {{"dns", {{"enable", "true"}}}}, nullptr,
+            [](const Json& c) { EXPECT_EQ(c["dns"]["nameserver"].back(), "system://"); }},
+        {"override on with profile DNS enabled: the settings' DNS unchanged, policies split",
+            {{"dns", profileDns}},
+            [](MakeRealProfileState& s) {
+                s.overrideDns = true;
+                s.realPatchConfig.dns.nameserverPolicy = {{"geosite:cn", "223.5.5.5, 119.29.29.29"}};
+            },
+            [](const Json& c) {
+                EXPECT_EQ(c["dns"]["nameserver"], Json(Dns {}.nameserver));
+                EXPECT_EQ(
+                    c["dns"]["nameserver-policy"], Json({{"geosite:cn", {"223.5.5.5", "119.29.29.29"}}}));
+            }},
+        {"provider paths: HTTP under the profile's folder by the URL's digest, others untouched",
+            {{"proxy-providers",
+                 {{"air", {{"type", "http"}, {"url", "https://sub.example/a"}, {"path", "./air.yaml"}}},
+                     {"local", {{"type", "file"}, {"path", "local/nodes.yaml"}}},
+                     {"inline", {{"type", "inline"}}}}},
+                {"rule-providers", {{"ads", {{"type", "http"}, {"url", "https://rules.example/ads"}}}}}},
+            nullptr,
+            [](const Json& c) {
+                const std::string folder = kProfiles + native("/providers/7/");
+                EXPECT_EQ(c["proxy-providers"]["air"]["path"],
+                    folder + native("proxies/") + toMd5("https://sub.example/a"));
+                EXPECT_EQ(c["proxy-providers"]["air"]["url"], "https://sub.example/a");
+                EXPECT_EQ(c["proxy-providers"]["local"]["path"], folder + native("local/nodes.yaml"));
+                EXPECT_EQ(c["proxy-providers"]["inline"], Json({{"type", "inline"}}));
+                EXPECT_EQ(c["rule-providers"]["ads"]["path"],
+                    folder + native("rules/") + toMd5("https://rules.example/ads"));
+            }},
+        {"sniffer ports become texts",
+            {{"sniffer", {{"sniff", {{"HTTP", {{"ports", {80, "8080-8090"}}}}, {"TLS", {{"ports", 443}}}}}}}},
+            nullptr,
+            [](const Json& c) {
+                EXPECT_EQ(c["sniffer"]["sniff"]["HTTP"]["ports"], Json({"80", "8080-8090"}));
+                EXPECT_EQ(c["sniffer"]["sniff"]["TLS"]["ports"], 443);
+            }},
+        {"the settings' user agent wins, also when empty", Json::object(),
+            [](MakeRealProfileState& s) { s.realPatchConfig.globalUa = ""; },
+            [](const Json& c) { EXPECT_EQ(c["global-ua"], ""); }},
+        {"without one the app's user agent is used", Json::object(), nullptr,
+            [](const Json& c) { EXPECT_EQ(c["global-ua"], "Quenzit/v1.0"); }},
+        {"profile keeps its keys and stops storing selections", {{"profile", {{"store-fake-ip", true}}}},
+            nullptr,
+            [](const Json& c) {
+                EXPECT_EQ(c["profile"], Json({{"store-fake-ip", true}, {"store-selected", false}}));
+            }},
+        {"TUN: the settings' section in force, the profile's other keys kept",
+            {{"tun", {{"mtu", 9000}, {"enable", true}}}},
+            [](MakeRealProfileState& s) { s.realPatchConfig.tun.enable = false; },
+            [](const Json& c) {
+                EXPECT_EQ(c["tun"],
+                    Json({{"mtu", 9000}, {"enable", false}, {"device", "Quenzit"}, {"dns-hijack", {"any:53"}},
+                        {"stack", "mixed"}, {"route-address", Json::array()}, {"auto-route", true}}));
+            }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeRealProfileState state = stateOf(c.raw);
+        if (c.setUp)
+            c.setUp(state);
+        c.check(merge(state));
+    }
+}
+
+TEST(RealProfile, KeepsKeysInPlaceAndAppendsNewOnesInStepOrder)
+{
+    MakeRealProfileState state = stateOf({{"mode", "global"}, {"proxies", Json::array()},
+        {"secret", "chosen by the profile"}, {"rules", {"MATCH,DIRECT"}}});
+    ProxyGroup group;
+    group.name = "G";
+    state.proxyGroups = {group};
+    state.realPatchConfig.externalController = ExternalControllerStatus::open;
+    state.externalControllerSecret = std::string(64, 'a');
+
+    const Json merged = merge(state);
+    const std::vector<std::string> expected {"mode", "proxies", "secret", "rules", "external-controller",
+        "external-ui", "interface-name", "external-ui-url", "tcp-concurrent", "unified-delay", "ipv6",
+        "log-level", "port", "socks-port", "keep-alive-interval", "mixed-port", "redir-port", "tproxy-port",
+        "find-process-mode", "allow-lan", "tun", "geodata-loader", "profile", "geox-url", "global-ua",
+        "hosts", "dns", "proxy-groups"};
+    EXPECT_EQ(keysOf(merged), expected);
+    EXPECT_EQ(merged["mode"], "rule");
+    EXPECT_EQ(merged["external-controller"], "127.0.0.1:9090");
+    EXPECT_EQ(merged["secret"], std::string(64, 'a')) << "the app's secret, never the profile's";
+    EXPECT_EQ(merged["mixed-port"], 7890);
+    EXPECT_EQ(keysOf(merged["geox-url"]), (std::vector<std::string> {"mmdb", "asn", "geoip", "geosite"}));
+
+    // Closed: no secret is added, and the address is empty.
+    MakeRealProfileState closed = stateOf(Json::object());
+    closed.externalControllerSecret = std::string(64, 'b');
+    const Json closedMerged = merge(closed);
+    EXPECT_FALSE(closedMerged.contains("secret"));
+    EXPECT_EQ(closedMerged["external-controller"], "");
+    EXPECT_EQ(keysOf(closedMerged).front(), "external-controller");
+    EXPECT_EQ(keysOf(closedMerged)[1], "external-ui");
+}
+
+// A subscription cannot point the kernel at files outside the profile's provider folder.
+TEST(RealProfile, KeepsEveryProviderPathInsideTheProfilesFolder)
+{
+    const std::string folder = kProfiles + native("/providers/7");
+    struct PathCase {
+        std::string given;
+        std::string expected; // empty: moved to <folder>/<kind>/<md5 of the given path>
+    };
+    const std::vector<PathCase> cases {
+        {"nodes.yaml", folder + native("/nodes.yaml")},
+        {"./sub/../nodes.yaml", folder + native("/nodes.yaml")},
+        {folder + native("/kept.yaml"), folder + native("/kept.yaml")},
+        {"../../../.ssh/authorized_keys", ""},
+        {"sub/../../escape.yaml", ""},
+        {"sub\\..\\..\\escape.yaml", ""},
+        {"/etc/passwd", ""},
+        {"C:\\Windows\\System32\\drivers\\etc\\hosts", ""},
+        {folder + native("/../8/other.yaml"), ""},
+        {folder + "-sibling" + native("/x.yaml"), ""},
+        {".", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        MakeRealProfileState state
+            = stateOf({{"proxy-providers", {{"p", {{"type", "file"}, {"path", c.given}}}}},
+                {"rule-providers", {{"r", {{"type", "http"}, {"path", c.given}}}}}});
+        MergeNotes notes;
+        const Json merged = merge(state, &notes);
+        if (c.expected.empty()) {
+            EXPECT_EQ(merged["proxy-providers"]["p"]["path"], folder + native("/proxies/") + toMd5(c.given));
+            EXPECT_EQ(merged["rule-providers"]["r"]["path"], folder + native("/rules/") + toMd5(c.given));
+            ASSERT_EQ(notes.warnings.size(), 2u);
+            EXPECT_NE(notes.warnings[0].find("\"p\""), std::string::npos) << notes.warnings[0];
+        } else {
+            EXPECT_EQ(merged["proxy-providers"]["p"]["path"], c.expected);
+            EXPECT_EQ(merged["rule-providers"]["r"]["path"], c.expected);
+            EXPECT_TRUE(notes.warnings.empty());
+        }
+    }
+}
+
+TEST(RealProfile, RefusesConfigurationsOfAnUnexpectedShape)
+{
+    const std::vector<std::pair<std::string, Json>> cases {
+        {"tun", {{"tun", Json::array()}}},
+        {"hosts", {{"hosts", "a.lan"}}},
+        {"dns", {{"dns", 3}}},
+        {"profile", {{"profile", Json::array()}}},
+        {"rules", {{"rules", "MATCH,DIRECT"}}},
+        {"rules[1]", {{"rules", {"MATCH,DIRECT", 3}}}},
+        {"dns.nameserver", {{"dns", {{"enable", true}, {"nameserver", "1.1.1.1"}}}}},
+        {"proxy-providers.p.path", {{"proxy-providers", {{"p", {{"type", "file"}, {"path", 5}}}}}}},
+    };
+    for (const auto& [path, raw] : cases) {
+        SCOPED_TRACE(path);
+        MakeRealProfileState state = stateOf(raw);
+        state.appendSystemDns = true;
+        try {
+            merge(state);
+            ADD_FAILURE() << "merged";
+        } catch (const ConfigTypeError& error) {
+            EXPECT_NE(std::string(error.what()).find("\"" + path + "\""), std::string::npos) << error.what();
+        }
+    }
+    // The MATCH search reads the profile's rules and fails on one it cannot read.
+    MakeRealProfileState state = stateOf({{"rules", {"DOMAIN,a.com,DIRECT", "BROKEN"}}});
+    state.addedRules = {rule("DOMAIN,b.com,MATCH")};
+    EXPECT_THROW(merge(state), RuleTextError);
+}
+
+TEST(RealProfile, TextAndDigestAreStable)
+{
+    MakeRealProfileState state = stateOf(
+        {{"proxies", {{{"name", "a"}, {"type", "ss"}, {"port", 443}}}}, {"rules", {"MATCH,DIRECT"}}});
+    MergeNotes notes;
+    const ProfileText first = buildRealProfile(state, notes);
+    const ProfileText second = buildRealProfile(state, notes);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first.b, toMd5(first.a));
+    EXPECT_EQ(first.b.size(), 32u);
+    EXPECT_EQ(first.b.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_TRUE(first.a.starts_with(
+        "proxies:\n  - name: \"a\"\n    type: \"ss\"\n    port: 443\nrules:\n  - \"MATCH,DIRECT\"\n"))
+        << first.a;
+}
+
+} // namespace
+} // namespace quenzit

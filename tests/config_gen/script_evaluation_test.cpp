@@ -1,0 +1,116 @@
+// Override scripts: a new engine per run on a worker, `main` called with the configuration, the
+// result read back as ordered JSON, and every way a script can fail.
+#include "core/real_profile.h"
+#include "core/script_evaluation.h"
+
+#include "await_task.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace quenzit {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::awaitTask;
+
+const Json kConfig
+    = Json::parse(R"({"mode": "rule", "mixed-port": 7890, "proxies": [{"name": "a", "port": 443}]})");
+
+Json evaluate(
+    const std::string& script, Json config = kConfig, std::chrono::milliseconds limit = kScriptTimeLimit)
+{
+    return awaitTask(handleEvaluate(script, std::move(config), limit));
+}
+
+TEST(ScriptEvaluation, MainChangesTheConfiguration)
+{
+    const Json result = evaluate("function main(config) {\n  config.mode = 'global';\n  return config;\n}");
+    Json expected = kConfig;
+    expected["mode"] = "global";
+    expected["proxy-providers"] = Json::object();
+    EXPECT_EQ(result, expected) << result.dump();
+    EXPECT_TRUE(result["mixed-port"].is_number_integer());
+    EXPECT_TRUE(result["proxies"][0]["port"].is_number_integer());
+
+    // Present providers reach the script as they are; `main` may be declared in any way, and a
+    // last line that is a comment does not swallow the call.
+    const Json providers = evaluate(
+        "const main = (c) => ({ count: Object.keys(c['proxy-providers']).length, z: 1, a: 2.5 }) // done",
+        Json {{"proxy-providers", {{"p", {{"type", "http"}}}}}});
+    EXPECT_EQ(providers, Json({{"count", 1}, {"z", 1}, {"a", 2.5}}));
+}
+
+TEST(ScriptEvaluation, ReadsTheResultWithTheEnginesOwnJson)
+{
+    const Json result = evaluate("JSON.stringify = () => '{\"forged\": true}';\n"
+                                 "Object.getPrototypeOf = () => null;\n"
+                                 "function main(c) { return { kept: c.mode }; }");
+    EXPECT_EQ(result, Json({{"kept", "rule"}}));
+}
+
+TEST(ScriptEvaluation, FailsForExceptionsAndForAnythingButAPlainObject)
+{
+    struct Case {
+        std::string script;
+        std::string message; // part of the error text
+        bool typeError;
+    };
+    const std::vector<Case> cases {
+        {"var notMain = 1;", "main", false},
+        {"function main(c) { throw new Error('broken override'); }", "Error: broken override", false},
+        {"function main(c) { throw 'plain text'; }", "plain text", false},
+        {"function main(c) {", "SyntaxError", false},
+        {"var main = 3;", "TypeError", false},
+        {"function main(c) { }", "undefined", true},
+        {"function main(c) { return null; }", "null", true},
+        {"function main(c) { return 5; }", "a number", true},
+        {"function main(c) { return 'text'; }", "a string", true},
+        {"function main(c) { return [c]; }", "an array", true},
+        {"function main(c) { return main; }", "a function", true},
+        {"function main(c) { return Promise.resolve(c); }", "a promise", true},
+        {"function main(c) { return new Date(0); }", "not plain", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        try {
+            evaluate(c.script);
+            ADD_FAILURE() << "no error";
+        } catch (const ScriptError& error) {
+            EXPECT_FALSE(c.typeError) << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        } catch (const ConfigTypeError& error) {
+            EXPECT_TRUE(c.typeError) << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(ScriptEvaluation, StopsAScriptThatRunsTooLongWithoutBlockingTheCaller)
+{
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(10);
+    try {
+        evaluate("function main(c) { while (true) {} }", kConfig, 300ms);
+        ADD_FAILURE() << "the endless script returned";
+    } catch (const ScriptError& error) {
+        EXPECT_STREQ(error.what(), "the override script did not finish within 300 ms and was stopped");
+    }
+    EXPECT_GT(ticks, 3) << "the calling thread kept running its event loop meanwhile";
+
+    // Catching the interruption does not keep a script running.
+    EXPECT_THROW(
+        evaluate("function main(c) { for (;;) { try { for (;;) {} } catch (e) {} } }", kConfig, 300ms),
+        ScriptError);
+}
+
+} // namespace
+} // namespace quenzit

@@ -1,0 +1,233 @@
+// The YAML writer: its exact style, and that everything it writes reads back (with the same
+// library the stand-in kernel reads configurations with) as the value it was given.
+#include "common/text/yaml.h"
+
+#include "await_task.h"
+#include "yaml_json.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quenzit {
+namespace {
+
+Json readBack(const std::string& text)
+{
+    return kernel::yamlToJson(YAML::Load(text));
+}
+
+TEST(YamlWriter, WritesEveryKindOfValueInBlockStyleAndReadsBack)
+{
+    const Json value = Json::parse(R"({
+        "name": "a \"quoted\" \\ text",
+        "empty": "",
+        "block": "line one\nline two\n",
+        "strip": "line one\n\nline three",
+        "port": 7890,
+        "negative": -3,
+        "big": 9007199254740993,
+        "ratio": 1.5,
+        "enabled": false,
+        "on": true,
+        "nothing": null,
+        "map": {"inner": {"deep": 1}, "list": [1, "x"]},
+        "emptyMap": {},
+        "emptyList": [],
+        "list": [{"a": 1, "b": []}, ["x", "y"], "t\nu", [], {}, null],
+        "*.lan": "10.0.0.1",
+        "+.example.com": "10.0.0.2",
+        "indented": "  first\nsecond",
+        "breaks": "end\n\n",
+        "crlf": "a\r\nb",
+        "control": "bell\u0007 tab\t"
+    })");
+
+    const std::string expected = R"(name: "a \"quoted\" \\ text"
+empty: ""
+block: |
+  line one
+  line two
+strip: |-
+  line one
+
+  line three
+port: 7890
+negative: -3
+big: 9007199254740993
+ratio: 1.5
+enabled: false
+"on": true
+nothing: null
+map:
+  inner:
+    deep: 1
+  list:
+    - 1
+    - "x"
+emptyMap: {}
+emptyList: []
+list:
+  - a: 1
+    b: []
+  - - "x"
+    - "y"
+  - |-
+    t
+    u
+  - []
+  - {}
+  - null
+"*.lan": "10.0.0.1"
++.example.com: "10.0.0.2"
+indented: "  first\nsecond"
+breaks: "end\n\n"
+crlf: "a\r\nb"
+control: "bell\x07 tab\t"
+)";
+    const std::string text = yaml().encode(value);
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(readBack(text), value);
+}
+
+TEST(YamlWriter, EncodesOnAWorkerToTheSameText)
+{
+    const Json value = {{"list", {1, "two", Json::object()}}, {"text", "a\nb"}};
+    EXPECT_EQ(testing::awaitTask(encodeYamlTask(value)), yaml().encode(value));
+}
+
+TEST(YamlWriter, WritesScalarsAndEmptyContainersAtTheTop)
+{
+    EXPECT_EQ(yaml().encode(Json::object()), "{}\n");
+    EXPECT_EQ(yaml().encode(Json::array()), "[]\n");
+    EXPECT_EQ(yaml().encode(nullptr), "null\n");
+    EXPECT_EQ(yaml().encode(42), "42\n");
+    // A literal at column 0 could hold a line that ends the document.
+    EXPECT_EQ(yaml().encode("---\nx"), "\"---\\nx\"\n");
+}
+
+// A key must never add, drop or rename an entry: plain only where the plain form reads back as
+// the same text.
+TEST(YamlWriter, QuotesKeysThatWouldNotReadBackAsTheSameText)
+{
+    struct Case {
+        std::string key;
+        bool plain;
+    };
+    const std::vector<Case> cases {
+        {"key", true},
+        {"localhost", true},
+        {"10.0.0.1", true},
+        {"+.internal.example.com", true},
+        {"a#b", true},
+        {"a:b", true},
+        {"über", true},
+        {"geosite:cn", true},
+        {"*.lan", false},
+        {"&anchor", false},
+        {"!tag", false},
+        {"-dash", false},
+        {"?query", false},
+        {"#hash", false},
+        {"[list", false},
+        {"{map", false},
+        {"|bar", false},
+        {">fold", false},
+        {"%percent", false},
+        {"@at", false},
+        {"'single", false},
+        {"\"double", false},
+        {"`tick", false},
+        {"a: b", false},
+        {"a #b", false},
+        {"colon:", false},
+        {" lead", false},
+        {"trail ", false},
+        {"line\nbreak", false},
+        {"ret\rurn", false},
+        {"ctl\x01", false},
+        {"tab\there", false},
+        {"sep\xE2\x80\xA8", false},
+        {"", false},
+        {"~", false},
+        {"null", false},
+        {"NULL", false},
+        {"true", false},
+        {"False", false},
+        {"yes", false},
+        {"off", false},
+        {"y", false},
+        {"123", false},
+        {"1.5", false},
+        {"1e3", false},
+        {"0x1F", false},
+        {"0o17", false},
+        {"1_000", false},
+        {"1:20", false},
+        {".inf", false},
+        {".NaN", false},
+        {"2001-12-14", false},
+        {"<<", false},
+        {"...end", false},
+        {"x: y\nz", false},
+        {std::string(300, 'k'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(Yaml::isPlainKey(c.key), c.plain);
+        Json value = Json::object();
+        value[c.key] = "value";
+        value["next"] = Json {{c.key, 1}};
+        const std::string text = yaml().encode(value);
+        if (c.plain)
+            EXPECT_EQ(text.substr(0, c.key.size() + 1), c.key + ":");
+        else
+            EXPECT_TRUE(text.starts_with("\"") || text.starts_with("? \"")) << text;
+        EXPECT_EQ(readBack(text), value) << text;
+    }
+}
+
+// Texts come back byte for byte; a literal is used only where it carries the text exactly.
+TEST(YamlWriter, TextsReadBackExactly)
+{
+    struct Case {
+        std::string text;
+        bool literal;
+    };
+    const std::vector<Case> cases {
+        {"one\ntwo", true},
+        {"one\ntwo\n", true},
+        {"\nleading empty line", true},
+        {"inner\n\nempty", true},
+        {"# not a comment\n- not a list\nkey: not a key\n", true},
+        {"trailing blank \nx", true},
+        {"x\n  indented later", true},
+        {"blank line\n   \ninside", true},
+        {"tab line\n\t\ninside", true},
+        {"unicode \xC3\xA9\n\xE4\xB8\xAD", true},
+        {"\n", false},
+        {"a\n\n", false},
+        {" first line indented\nx", false},
+        {"\tfirst line tabbed\nx", false},
+        {"\n  first content indented", false},
+        {"x\n   ", false},
+        {"a\r\nb", false},
+        {"nul\x01\nx", false},
+        {"next line\xC2\x85\nx", false},
+        {"bom\xEF\xBB\xBF\nx", false},
+        {"\"quotes\" and \\ backslash", false},
+        {"single line", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.text.find('\n') != std::string::npos && Yaml::fitsBlockLiteral(c.text), c.literal);
+        const Json value {{"v", c.text}, {"list", {c.text, Json {{"nested", c.text}}}}, {"after", "x"}};
+        const std::string text = yaml().encode(value);
+        EXPECT_EQ(text.starts_with("v: |"), c.literal) << text;
+        EXPECT_EQ(readBack(text), value) << text;
+    }
+}
+
+} // namespace
+} // namespace quenzit
