@@ -8,7 +8,9 @@ Window {
     id: gallery
 
     readonly property var sceneNames: [
-        "theme", "type", "buttons", "dialog", "message", "text", "motion", "effects", "scroll"
+        "theme", "type", "buttons", "dialog", "message", "text", "motion", "effects", "scroll",
+        // Page scaffold, sheets and popups.
+        "scaffold", "sheet", "menu"
     ]
 
     function showScene(name, dark) {
