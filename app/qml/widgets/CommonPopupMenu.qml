@@ -1,4 +1,5 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Quenzit
 
 // The usual popup: a card of entries [{ label, onPressed, icon, danger, subItems }] separated by
@@ -19,6 +20,11 @@ RoundedBox {
     color: Theme.surfaceContainer
     antialiasing: true
     clip: true
+    // The entries' own backgrounds (the danger colour) follow the rounded corners.
+    layer.enabled: true
+    layer.effect: OpacityMask {
+        maskSource: Rectangle { width: card.width; height: card.height; radius: card.radius }
+    }
 
     PopupMenuItems {
         id: list
