@@ -9,7 +9,9 @@ Window {
 
     readonly property var sceneNames: [
         "theme", "type", "buttons", "dialog", "message", "text", "motion", "effects", "scroll",
-        "cards", "empty", "charts"
+        "cards", "empty", "charts",
+        // Page scaffold, sheets and popups.
+        "scaffold", "sheet", "menu"
     ]
 
     function showScene(name, dark) {

@@ -7,6 +7,10 @@ Flickable {
     id: flickable
 
     property bool hiddenBar: false
+    readonly property UserScrollReporter userScrollReporter: UserScrollReporter {
+        flickable: flickable
+        vertical: flickable.flickableDirection !== Flickable.HorizontalFlick
+    }
     readonly property BaseScrollBehavior scrollBehavior: BaseScrollBehavior {
         flickable: flickable
         hiddenBar: flickable.hiddenBar

@@ -7,6 +7,10 @@ ListView {
     id: list
 
     property bool hiddenBar: false
+    readonly property UserScrollReporter userScrollReporter: UserScrollReporter {
+        flickable: list
+        vertical: list.orientation === ListView.Vertical
+    }
     readonly property BaseScrollBehavior scrollBehavior: BaseScrollBehavior {
         flickable: list
         hiddenBar: list.hiddenBar

@@ -1,0 +1,85 @@
+import QtQuick
+import Quenzit
+
+// Turns its children (the closed container, typically a row) into a full page built from
+// `openBuilder` with a container transform over `transitionDuration` (300 ms): the row's
+// rectangle grows to cover the nearest navigator while the page fades in over it, and shrinks
+// back on closing. The row keeps its size and place in the layout while the page is open and
+// shows again once it has closed; `onClosed` hears the page's result (closeContainer(value)).
+Item {
+    id: container
+
+    property Component openBuilder: null
+    property var onClosed: null
+    property int transitionDuration: 300
+    property string transitionType: "fade"
+    property bool tappable: true
+    property bool useRootNavigator: false
+    default property alias closedContent: closedHolder.data
+
+    // The hideable wrapper: hidden while the page is open, kept in the layout.
+    property bool isVisible: true
+    readonly property Item closedItem: closedHolder
+    readonly property Item route: _route
+    property Item _route: null
+
+    implicitWidth: closedHolder.childrenRect.width
+    implicitHeight: closedHolder.childrenRect.height
+
+    function _navigator() {
+        let top = container
+        while (top.parent && top.parent.parent)
+            top = top.parent
+        if (useRootNavigator)
+            return top
+        const navigator = ContextShortcuts.nearest(container, "baseNavigator")
+        return navigator ? navigator : top
+    }
+
+    function openContainer() {
+        if (_route !== null || !openBuilder)
+            return Promise.resolve(null)
+        const navigator = _navigator()
+        return new Promise(resolve => {
+            _route = routeComponent.createObject(navigator, { width: navigator.width, height: navigator.height })
+            _route.closedCallback = value => {
+                const closed = _route
+                _route = null
+                closed.destroy()
+                if (typeof container.onClosed === "function")
+                    container.onClosed(value)
+                resolve(value)
+            }
+        })
+    }
+
+    Item {
+        id: hideable
+        objectName: "hideable"
+        anchors.fill: parent
+        opacity: container.isVisible ? 1 : 0
+        enabled: container.isVisible
+        Accessible.ignored: !container.isVisible
+        Item {
+            id: closedHolder
+            anchors.fill: parent
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        enabled: container.tappable && container.isVisible
+        onClicked: container.openContainer()
+        z: -1
+    }
+
+    Component.onDestruction: if (_route) _route.destroy()
+
+    Component {
+        id: routeComponent
+        OpenContainerRoute {
+            source: container
+            openBuilder: container.openBuilder
+            duration: container.transitionDuration
+        }
+    }
+}

@@ -1,0 +1,129 @@
+pragma Singleton
+import QtQuick
+import Quenzit
+
+// Opens secondary content sized to the view at the moment of the call (the width the app's
+// mobile-view state follows is read once; an open sheet keeps its kind). Each call is given the
+// calling item and answers a promise of the value the sheet or page closes with (null when
+// dismissed). `component` is a Component or its URL; the content learns how it is shown from
+// the SheetProvider around it.
+//   showSheet(context, component, props)     bottom sheet (mobile) or side sheet; props
+//                                            { maxWidth, isScrollControlled, backgroundColor }
+//   showExtend(context, component, props)    page (mobile or props.forceFullPage) or side sheet;
+//                                            props { maxWidth, blur, forceFullPage }
+//   showModalSideSheet(context, component, options)
+//                                            options { maxWidth, filter, backgroundColor,
+//                                            isScrollControlled }
+QtObject {
+    id: sheets
+
+    // The item the sheet covers (the nearest navigator, else the top of the window's content)
+    // and the width of the whole view.
+    function _stage(context) {
+        let top = context
+        while (top.parent && top.parent.parent)
+            top = top.parent
+        const navigator = ContextShortcuts.nearest(context, "baseNavigator")
+        return { cover: navigator ? navigator : top, viewWidth: top.parent ? top.parent.width : top.width }
+    }
+
+    function isMobileAt(context) {
+        return ViewRules.isMobileView(_stage(context).viewWidth)
+    }
+
+    function _component(component) {
+        if (component && component.createObject === undefined)
+            return Qt.createComponent(String(component))
+        return component
+    }
+
+    function _openRoute(context, component, kind, options) {
+        return new Promise(resolve => {
+            const stage = _stage(context)
+            const cover = stage.cover
+            const made = _component(component)
+            if (!made || made.status === Component.Error) {
+                console.warn("Sheets: cannot create the content:", made ? made.errorString() : "no component")
+                resolve(null)
+                return
+            }
+            const routeComponent = Qt.createComponent("SheetRoute.qml")
+            const route = routeComponent.createObject(cover.parent, {
+                kind: kind,
+                x: cover.x,
+                y: cover.y,
+                width: cover.width,
+                height: cover.height,
+                z: 900,
+                backdrop: options.filter ? cover : null,
+                filter: options.filter === true,
+                maxWidth: options.maxWidth > 0 ? options.maxWidth : 360,
+                isScrollControlled: options.isScrollControlled === true
+            })
+            if (options.backgroundColor !== undefined && options.backgroundColor !== null)
+                route.backgroundColor = options.backgroundColor
+            const content = made.createObject(null, options.properties || {})
+            if (!content) {
+                route.destroy()
+                resolve(null)
+                return
+            }
+            route.content = content
+            const focusBefore = cover.Window.activeFocusItem
+            route.closedCallback = value => {
+                route.destroy()
+                if (focusBefore)
+                    focusBefore.forceActiveFocus()
+                resolve(value)
+            }
+        })
+    }
+
+    function showModalSideSheet(context, component, options) {
+        const opts = options || {}
+        return _openRoute(context, component, "sideSheet", {
+            maxWidth: opts.maxWidth,
+            filter: opts.filter !== false,
+            backgroundColor: opts.backgroundColor,
+            isScrollControlled: opts.isScrollControlled,
+            properties: opts.properties
+        })
+    }
+
+    function showSheet(context, component, props) {
+        const p = props || {}
+        if (isMobileAt(context))
+            return _openRoute(context, component, "bottomSheet", {
+                filter: false,
+                backgroundColor: p.backgroundColor,
+                isScrollControlled: p.isScrollControlled,
+                properties: p.properties
+            })
+        return showModalSideSheet(context, component, {
+            maxWidth: p.maxWidth,
+            filter: true,
+            backgroundColor: p.backgroundColor,
+            isScrollControlled: p.isScrollControlled,
+            properties: p.properties
+        })
+    }
+
+    function showExtend(context, component, props) {
+        const p = props || {}
+        if (p.forceFullPage === true || isMobileAt(context)) {
+            const navigator = ContextShortcuts.nearest(context, "baseNavigator")
+            const made = _component(component)
+            if (!navigator || !made || made.status === Component.Error)
+                return Promise.resolve(null)
+            // The page is made once, before it is pushed, inside a provider of type "page".
+            const page = Qt.createComponent("SheetProvider.qml").createObject(null, { sheetType: "page" })
+            made.createObject(page, p.properties || {})
+            return navigator.pushPage(page)
+        }
+        return showModalSideSheet(context, component, {
+            maxWidth: p.maxWidth,
+            filter: p.blur !== false,
+            properties: p.properties
+        })
+    }
+}

@@ -1,0 +1,144 @@
+import QtQuick
+import QtTest
+import Quenzit
+
+TestCase {
+    id: testCase
+    name: "PopupAndSheets"
+    width: 800
+    height: 600
+    when: windowShown
+    visible: true
+
+    property var log: []
+
+    Component {
+        id: boxComponent
+        Item {
+            anchors.fill: parent
+            property alias box: box
+            CommonPopupBox {
+                id: box
+                x: 760
+                y: 500
+                width: 48
+                height: 48
+                popup: CommonPopupMenu {
+                    items: [
+                        { label: "Run", onPressed: () => testCase.log = testCase.log.concat(["run:" + box.isOpen]) },
+                        { label: "More", subItems: [{ label: "Inner", onPressed: () => {} }] },
+                        { label: "Off" },
+                        { label: "Drop", danger: true, onPressed: () => {} }
+                    ]
+                }
+            }
+        }
+    }
+    Component {
+        id: navigatorComponent
+        BaseNavigator {
+            anchors.fill: parent
+            initialItem: Item { objectName: "home" }
+        }
+    }
+    Component {
+        id: sheetContent
+        AdaptiveSheetScaffold {
+            objectName: "sheetContent"
+            title: "Sheet"
+        }
+    }
+    Component {
+        id: sheetWithActions
+        AdaptiveSheetScaffold {
+            title: "Sheet"
+            actions: [{ icon: "save", onPressed: () => {} }]
+        }
+    }
+    Component {
+        id: lonePage
+        AdaptiveSheetScaffold { width: 300; height: 300; title: "Alone" }
+    }
+
+    function init() { log = [] }
+
+    function entriesOf(route) {
+        return findChild(route.popupItem, "mainList")
+    }
+
+    function test_popup_placement_entries_and_closing() {
+        const holder = createTemporaryObject(boxComponent, testCase)
+        const box = holder.box
+        box.open()
+        const route = box.route
+        verify(route)
+        tryCompare(route.popupItem, "opacity", 1)
+        const popup = findChild(route, "popupHolder")
+        // Near the right and bottom edges: 16 kept.
+        tryCompare(popup, "x", testCase.width - 16 - popup.width)
+        tryCompare(popup, "y", testCase.height - 16 - popup.height)
+        const list = entriesOf(route)
+        // Entries 0..3 with dividers after all but the last; the disabled one is inert.
+        const off = list.children[2]
+        verify(!off.enabled)
+        // The sub-menu keeps the popup open and its back returns to the main list.
+        list.children[1].clicked()
+        verify(route.popupItem.entryList.inSubMenu)
+        verify(box.isOpen)
+        findChild(route.popupItem, "subMenuBack").clicked()
+        verify(!route.popupItem.entryList.inSubMenu)
+        // An action runs after the popup started closing.
+        list.children[0].clicked()
+        compare(log.length, 1)
+        verify(route.closing)
+        tryCompare(box, "isOpen", false)
+    }
+
+    function test_popup_follows_its_box_and_escape_closes() {
+        const holder = createTemporaryObject(boxComponent, testCase)
+        const box = holder.box
+        box.x = 100
+        box.y = 100
+        box.open()
+        const popup = findChild(box.route, "popupHolder")
+        // Near the left edge: never below 0.
+        tryCompare(popup, "x", 0)
+        box.x = 400
+        tryCompare(popup, "x", 400 + 48 - popup.width)
+        keyClick(Qt.Key_Escape)
+        tryCompare(box, "isOpen", false)
+    }
+
+    function test_side_sheet_at_desktop_width_settles_null_on_barrier() {
+        const navigator = createTemporaryObject(navigatorComponent, testCase)
+        let settled = "pending"
+        Sheets.showSheet(navigator, sheetContent).then(value => settled = value)
+        const content = findChild(testCase, "sheetContent")
+        verify(content)
+        compare(content.presentation, "sideSheet")
+        const surface = findChild(testCase, "sheetSurface")
+        compare(surface.width, 360)
+        tryCompare(surface, "x", testCase.width - 360)
+        // No actions: the close button ends the header and there is no leading button.
+        verify(findChild(content, "sheetClose"))
+        mouseClick(findChild(testCase, "sheetBarrier"), 50, 50)
+        tryVerify(() => settled === null)
+    }
+
+    function test_close_leads_when_actions_and_extend_can_force_a_page() {
+        const navigator = createTemporaryObject(navigatorComponent, testCase)
+        let settled = "pending"
+        Sheets.showExtend(navigator, sheetWithActions, { blur: false }).then(value => settled = value)
+        const leading = findChild(testCase, "sheetLeading")
+        verify(leading.active)
+        ContextShortcuts.safeNestedPop(leading.item, 7)
+        tryCompare(testCase, "log", [])
+        tryVerify(() => settled === 7)
+        Sheets.showExtend(navigator, sheetContent, { forceFullPage: true })
+        tryCompare(navigator, "depth", 2)
+        compare(findChild(navigator.currentItem, "sheetContent").presentation, "page")
+        const page = createTemporaryObject(lonePage, testCase)
+        compare(page.presentation, "page")
+        verify(!findChild(page, "sheetLeading").active)
+    }
+}
