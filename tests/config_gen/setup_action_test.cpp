@@ -72,7 +72,13 @@ protected:
         [] { return std::string("t"); }};
     ScriptFiles scripts {paths};
     CannedKernel kernelHandler;
-    CoreController controller {kernelHandler, paths};
+    // Generation never starts or stops the kernel.
+    struct NoLifecycle final : CoreLifecycle {
+        QCoro::Task<std::string> preload() override { co_return std::string(); }
+        QCoro::Task<bool> shutdown(bool) override { co_return true; }
+        QCoro::Task<bool> destroy() override { co_return true; }
+    } lifecycle;
+    CoreController controller {kernelHandler, lifecycle, paths};
     MemoryPreferencesStore preferences;
     std::vector<std::pair<LogLevel, std::string>> logLines;
     SetupAction action {SetupAction::Collaborators {controller, paths, scripts, preferences,
