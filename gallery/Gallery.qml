@@ -8,7 +8,8 @@ Window {
     id: gallery
 
     readonly property var sceneNames: [
-        "theme", "type", "buttons", "dialog", "message", "text", "motion", "effects", "scroll"
+        "theme", "type", "buttons", "dialog", "message", "updating-messages", "status", "text", "motion", "effects",
+        "scroll"
     ]
 
     function showScene(name, dark) {
