@@ -8,8 +8,8 @@ Window {
     id: gallery
 
     readonly property var sceneNames: [
-        "theme", "type", "buttons", "dialog", "message", "text", "motion", "effects", "scroll",
-        "cards", "empty", "charts",
+        "theme", "type", "buttons", "dialog", "message", "updating-messages", "status", "text", "motion",
+        "effects", "scroll", "cards", "empty", "charts",
         // Page scaffold, sheets and popups.
         "scaffold", "sheet", "menu"
     ]

@@ -29,6 +29,7 @@
 #include "state/holder_registry.h"
 #include "views/pickers/qt_qr_code_reader.h"
 #include "views/pickers/quick_file_dialog_service.h"
+#include "views/shell/quick_dialog_host.h"
 #include "views/widgets/font_families.h"
 
 #include <QGuiApplication>
@@ -159,13 +160,16 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
         return each;
     });
 
-    QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreated, &application, [](QObject* object, const QUrl&) {
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &application,
+        [&global](QObject* object, const QUrl&) {
             if (!object) {
                 announce("main window failed to load");
                 QCoreApplication::exit(1);
                 return;
             }
+            // The window is the navigator: dialogs and status messages open over it.
+            global.navigatorKey = object;
+            global.setDialogHost(new QuickDialogHost(object));
             if (auto* window = qobject_cast<QQuickWindow*>(object)) {
                 QObject::connect(
                     window, &QQuickWindow::frameSwapped, window, [] { announce("main window ready"); },
@@ -174,6 +178,7 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
         });
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quenzit/qml/Main.qml")));
     const int result = QGuiApplication::exec();
+    global.setDialogHost(nullptr);
     global.container().notifier(stateServicesProvider)->update([](StateServices each) {
         each.picker = nullptr;
         return each;

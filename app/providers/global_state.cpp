@@ -2,6 +2,7 @@
 
 #include "common/log/common_print.h"
 #include "common/text/text_utils.h"
+#include "providers/runtime_holders.h"
 #include "providers/settings_holders.h"
 
 namespace quenzit {
@@ -22,8 +23,9 @@ std::string packageUserAgent(const PackageInfo& info)
 
 GlobalState::GlobalState(LogLine log)
     : m_log(std::move(log))
+    , m_appLog(!m_log)
 {
-    if (!m_log) {
+    if (m_appLog) {
         m_log = [](const std::string& line) { commonPrint().log(line); };
     }
 }
@@ -112,6 +114,127 @@ std::string GlobalState::ua() const
     m_log("[UA] effective=" + inQuotes(effective) + " manual=" + inQuotes(manual)
         + " ossDefault=" + inQuotes(remote) + " appDefault=" + inQuotes(appDefault));
     return effective;
+}
+
+} // namespace quenzit
+
+namespace quenzit {
+
+QString escapeMessageText(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+void GlobalState::switchLoading(LoadingTag tag, bool on)
+{
+    const auto loading = container().notifier(loadingProvider(tag));
+    if (on) {
+        loading->start();
+    } else {
+        loading->stop();
+    }
+}
+
+DialogHost& GlobalState::requireDialogHost() const
+{
+    if (!m_dialogHost) {
+        throw StateError("no navigator is mounted for the dialog");
+    }
+    return *m_dialogHost;
+}
+
+QCoro::Task<QVariant> GlobalState::showCommonDialog(QVariant content, QVariantMap properties, bool filter)
+{
+    DialogHost& host = requireDialogHost();
+    CallbackAwaitable<QVariant> closed;
+    host.openCommonDialog(content, properties, filter, closed.callback());
+    co_return co_await closed;
+}
+
+void GlobalState::openMessage(
+    const QString& message, const std::optional<QString>& title, bool cancelable, DialogHost::Closed closed)
+{
+    DialogHost& host = requireDialogHost();
+    QVariantMap properties {{"message", message}, {"richText", true}, {"cancelable", cancelable}};
+    // Without a title the dialog shows the localized "tip".
+    if (title) {
+        properties.insert("title", *title);
+    }
+    host.openDialog(DialogHost::Dialog::message, properties, true, std::move(closed));
+}
+
+namespace {
+
+std::optional<bool> answer(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Bool) {
+        return value.toBool();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<bool>> GlobalState::showMessage(
+    QString message, std::optional<QString> title, bool cancelable)
+{
+    CallbackAwaitable<QVariant> closed;
+    openMessage(message, title, cancelable, closed.callback());
+    co_return answer(co_await closed);
+}
+
+void GlobalState::showNotifier(const QString& text)
+{
+    if (text.isEmpty() || !m_dialogHost) {
+        return;
+    }
+    m_dialogHost->showStatusMessage(text);
+}
+
+QCoro::Task<std::optional<bool>> GlobalState::showAllUpdatingMessagesDialog(
+    std::vector<UpdatingMessage> messages)
+{
+    DialogHost& host = requireDialogHost();
+    QVariantList rows;
+    for (const UpdatingMessage& each : messages) {
+        // Shown as plain text by the rows.
+        rows.append(QVariantMap {{"label", QString::fromStdString(each.label)},
+            {"message", QString::fromStdString(each.message)}});
+    }
+    CallbackAwaitable<QVariant> closed;
+    host.openDialog(DialogHost::Dialog::updatingMessages, {{"messages", rows}}, true, closed.callback());
+    co_return answer(co_await closed);
+}
+
+void GlobalState::reportFailure(std::exception_ptr error, const GuardOptions& options)
+{
+    std::string text;
+    std::string trace;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& failure) {
+        text = failure.what();
+        if (const auto* traced = dynamic_cast<const TracedError*>(&failure)) {
+            trace = traced->trace();
+        }
+    } catch (...) {
+        text = "unknown error";
+    }
+    const std::string line = options.title.value_or("null") + " ===> " + text + ", " + trace;
+    if (m_appLog) {
+        commonPrint().log(line, LogLevel::warning);
+    } else {
+        m_log(line);
+    }
+    const QString shown = QString::fromStdString(text);
+    if (options.silence) {
+        showNotifier(shown);
+        return;
+    }
+    const std::optional<QString> title
+        = options.title ? std::optional<QString>(QString::fromStdString(*options.title)) : std::nullopt;
+    // Not waited for: the caller goes on while the dialog is open.
+    openMessage(escapeMessageText(shown), title, true, [](const QVariant&) {});
 }
 
 } // namespace quenzit

@@ -2,6 +2,9 @@
 
 #include "common/view/common_theme.h"
 #include "common/view/measure.h"
+#include "enum/runtime_enums.h"
+#include "models/updating_message.h"
+#include "providers/dialog_host.h"
 #include "providers/startup_platform.h"
 #include "providers/state_services.h"
 #include "state/state.h"
@@ -9,10 +12,15 @@
 #include <QObject>
 #include <QPointer>
 
+#include <QCoro/QCoroTask>
+
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace quenzit {
@@ -29,6 +37,27 @@ struct PackageInfo {
 
 // The app's own user agent: "Quenzit/v<version> clash-verge Platform/windows".
 std::string packageUserAgent(const PackageInfo& info);
+
+// An error that knows the call trace it was raised from; the guards log it after the text.
+class TracedError {
+public:
+    virtual ~TracedError() = default;
+    virtual std::string trace() const = 0;
+};
+
+// How a guarded action reports its failure, and what runs around it.
+struct GuardOptions {
+    // A failure goes to the status messages; otherwise to a message dialog.
+    bool silence = true;
+    std::optional<std::string> title;
+    std::function<void()> onStart;
+    std::function<void()> onEnd;
+};
+
+// The value of a guarded action, none when it failed; an action without a value gives
+// std::monostate on success.
+template <class T>
+using GuardResult = std::optional<std::conditional_t<std::is_void_v<T>, std::monostate, T>>;
 
 // The one process-wide object of the interface side: the state container and the few values
 // that live outside it. Members that are set once raise StateError on a second assignment.
@@ -98,9 +127,107 @@ public:
     // the app's own; the first that is not blank, trimmed. Every call logs how it was chosen.
     std::string ua() const;
 
+    // The window's dialog host, set while its navigator is mounted; dialogs and status messages
+    // need it.
+    void setDialogHost(DialogHost* host) { m_dialogHost = host; }
+    DialogHost* dialogHost() const { return m_dialogHost; }
+
+    // Runs the action; a failure is logged as a warning ("<title or null> ===> <text>, <trace>"),
+    // shown as a status message (silence) or a message dialog that is not waited for, and turned
+    // into none. onStart runs before the action and onEnd after it on either path. A failure of
+    // the reporting itself passes on, after onEnd.
+    template <class Action>
+    auto safeRun(Action action, GuardOptions options = {})
+        -> QCoro::Task<GuardResult<typename decltype(action())::value_type>>;
+    // safeRun with the loading indicator of the tag on around the action (none: no indicator).
+    // The indicator keeps its own minimum time on.
+    template <class Action>
+    auto loadingRun(Action action, std::optional<LoadingTag> tag, bool silence = false,
+        std::optional<std::string> title = std::nullopt)
+        -> QCoro::Task<GuardResult<typename decltype(action())::value_type>>;
+
+    // Opens the content as a modal dialog over the navigator; the value it closes with, null
+    // when dismissed. Raises StateError while no navigator is mounted.
+    QCoro::Task<QVariant> showCommonDialog(QVariant content, QVariantMap properties = {}, bool filter = true);
+    // The standard message dialog; the message is rich text, so texts from outside the app must
+    // be escaped first (escapeMessageText). True for Confirm, false for Cancel, none when
+    // dismissed. Raises StateError while no navigator is mounted.
+    QCoro::Task<std::optional<bool>> showMessage(
+        QString message, std::optional<QString> title = std::nullopt, bool cancelable = true);
+    // Queues the text as a status message; nothing for an empty text or without a navigator.
+    void showNotifier(const QString& text);
+    // The failures of a bulk update, one row each; true for Confirm, none when dismissed.
+    QCoro::Task<std::optional<bool>> showAllUpdatingMessagesDialog(std::vector<UpdatingMessage> messages);
+
 private:
+    void openMessage(const QString& message, const std::optional<QString>& title, bool cancelable,
+        DialogHost::Closed closed);
+    DialogHost& requireDialogHost() const;
+    void switchLoading(LoadingTag tag, bool on);
+    // Logs and shows the failure; raises when showing it fails.
+    void reportFailure(std::exception_ptr error, const GuardOptions& options);
+
     LogLine m_log;
+    // Whether lines go to the app log (at their level) rather than a given log.
+    bool m_appLog = true;
+    DialogHost* m_dialogHost = nullptr;
     RemoteUserAgentSource m_remoteUserAgent;
 };
+
+// A text from outside the app (an error, a kernel message, a link) made safe for a rich-text
+// message: its markup shows literally.
+QString escapeMessageText(const QString& text);
+
+template <class Action>
+auto GlobalState::safeRun(Action action, GuardOptions options)
+    -> QCoro::Task<GuardResult<typename decltype(action())::value_type>>
+{
+    using Value = typename decltype(action())::value_type;
+    if (options.onStart) {
+        options.onStart();
+    }
+    std::exception_ptr failure;
+    try {
+        if constexpr (std::is_void_v<Value>) {
+            co_await action();
+            if (options.onEnd) {
+                options.onEnd();
+            }
+            co_return std::monostate {};
+        } else {
+            Value value = co_await action();
+            if (options.onEnd) {
+                options.onEnd();
+            }
+            co_return std::move(value);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        reportFailure(failure, options);
+    } catch (...) {
+        if (options.onEnd) {
+            options.onEnd();
+        }
+        throw;
+    }
+    if (options.onEnd) {
+        options.onEnd();
+    }
+    co_return std::nullopt;
+}
+
+template <class Action>
+auto GlobalState::loadingRun(Action action, std::optional<LoadingTag> tag, bool silence,
+    std::optional<std::string> title) -> QCoro::Task<GuardResult<typename decltype(action())::value_type>>
+{
+    GuardOptions options {silence, std::move(title), {}, {}};
+    if (tag) {
+        options.onStart = [this, which = *tag] { switchLoading(which, true); };
+        options.onEnd = [this, which = *tag] { switchLoading(which, false); };
+    }
+    co_return co_await safeRun(std::move(action), std::move(options));
+}
 
 } // namespace quenzit

@@ -28,15 +28,23 @@ ApplicationWindow {
     }
     readonly property alias dialogHost: dialogHost
 
+    readonly property alias statusManager: statusManager
+
     Item {
         id: appContent
         anchors.fill: parent
 
-        Label {
-            anchors.centerIn: parent
-            text: root.title
-            font.pixelSize: 24
-            color: Theme.onSurface
+        // Status messages over all of the content.
+        StatusManager {
+            id: statusManager
+            anchors.fill: parent
+
+            Label {
+                anchors.centerIn: parent
+                text: root.title
+                font.pixelSize: 24
+                color: Theme.onSurface
+            }
         }
     }
 

@@ -1,13 +1,17 @@
 import QtQuick
 import Quenzit
 
-// The standard message dialog: the message as selectable plain text in a box 300 wide and at
+// The standard message dialog: the message as selectable text (plain, or rich text when
+// `richText` is set: callers escape texts from outside the app first) in a box 300 wide and at
 // most 200 high that scrolls, Cancel (false; only when cancelable) and Confirm (true).
 CommonDialog {
     id: dialog
 
     property string message
     property bool cancelable: true
+    property bool richText: false
+
+    title: L10n.tr.text("tip")
 
     CommonFlickable {
         id: messageBox
@@ -22,7 +26,7 @@ CommonDialog {
             objectName: "messageText"
             width: messageBox.width
             text: dialog.message
-            textFormat: TextEdit.PlainText
+            textFormat: dialog.richText ? TextEdit.RichText : TextEdit.PlainText
             readOnly: true
             selectByMouse: true
             wrapMode: TextEdit.Wrap

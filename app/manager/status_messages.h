@@ -1,0 +1,60 @@
+#pragma once
+
+#include "common/time/timer_source.h"
+#include "models/common_message.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quenzit {
+
+// The status manager's state: raised messages wait in a queue and are shown one at a time, each
+// for its duration, in raising order. The visible list holds at most one message.
+class StatusManagerState {
+public:
+    using Changed = std::function<void()>;
+    using LogLine = std::function<void(const std::string& line)>;
+
+    // Without a log, "message: ..." lines go to the app log.
+    explicit StatusManagerState(TimerSource& timers, LogLine log = {});
+    ~StatusManagerState();
+    StatusManagerState(const StatusManagerState&) = delete;
+    StatusManagerState& operator=(const StatusManagerState&) = delete;
+
+    // Called after every change of the visible list.
+    void setOnChanged(Changed changed) { m_changed = std::move(changed); }
+
+    // Queues a message of 3 s with a fresh id and returns at once.
+    void message(const std::string& text, std::optional<MessageActionState> actionState = std::nullopt);
+    // Drops a message, waiting or visible.
+    void cancelMessage(const std::string& id);
+    // The action button: the message goes first, then the callback runs.
+    void pressAction(const std::string& id);
+
+    const std::vector<CommonMessage>& visibleMessages() const { return m_visible; }
+    std::size_t waitingCount() const { return m_queue.size(); }
+    bool isShowing() const { return m_showing; }
+
+    // Unmounting: every timer is cancelled; queue, timers and visible list are emptied.
+    void clear();
+
+private:
+    void processQueue();
+    void removeMessage(const std::string& messageId);
+    void publish(std::vector<CommonMessage> visible);
+
+    TimerSource& m_timers;
+    LogLine m_log;
+    Changed m_changed;
+    std::vector<CommonMessage> m_visible;
+    std::deque<CommonMessage> m_queue;
+    std::map<std::string, std::unique_ptr<Timer>> m_timersById;
+    bool m_showing = false;
+};
+
+} // namespace quenzit

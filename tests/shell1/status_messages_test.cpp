@@ -1,0 +1,100 @@
+// The status-message queue on fake timers.
+#include "manager/status_messages.h"
+
+#include "common/time/fake_clock.h"
+#include "common/time/fake_timer_source.h"
+
+#include <gtest/gtest.h>
+
+namespace quenzit {
+namespace {
+
+using namespace std::chrono_literals;
+
+class StatusMessagesTest : public ::testing::Test {
+protected:
+    // The text on show, or "" when none.
+    std::string shown() const
+    {
+        const auto& visible = state.visibleMessages();
+        EXPECT_LE(visible.size(), 1U);
+        return visible.empty() ? "" : visible.back().text;
+    }
+    std::string shownId() const { return state.visibleMessages().at(0).id; }
+
+    FakeClock clock;
+    FakeTimerSource timers {clock};
+    std::vector<std::string> lines;
+    StatusManagerState state {timers, [this](const std::string& line) { lines.push_back(line); }};
+};
+
+TEST_F(StatusMessagesTest, MessagesShowOneAtATimeForThreeSecondsInRaisingOrder)
+{
+    state.message("one");
+    EXPECT_EQ(shown(), "one") << "a message raised while none shows appears at once";
+    state.message("two");
+    state.message("three");
+    EXPECT_EQ(lines, (std::vector<std::string> {"message: one", "message: two", "message: three"}));
+
+    const std::string firstId = shownId();
+    timers.advance(2999ms);
+    EXPECT_EQ(shown(), "one");
+    timers.advance(1ms);
+    EXPECT_EQ(shown(), "two");
+    EXPECT_NE(shownId(), firstId);
+    timers.advance(3000ms);
+    EXPECT_EQ(shown(), "three");
+    timers.advance(3000ms);
+    EXPECT_EQ(shown(), "");
+    EXPECT_FALSE(state.isShowing());
+    EXPECT_EQ(timers.pendingCount(), 0U);
+}
+
+TEST_F(StatusMessagesTest, CancellingShowsTheNextAtOnceOrDropsAWaitingOneUnseen)
+{
+    state.message("one");
+    state.message("two");
+    state.message("three");
+    // Only the visible message has an id outside; the queue's second entry is found by showing.
+    state.cancelMessage(shownId());
+    EXPECT_EQ(shown(), "two");
+    timers.advance(1000ms);
+    state.cancelMessage("not-a-message");
+    EXPECT_EQ(shown(), "two");
+    timers.advance(2000ms);
+    EXPECT_EQ(shown(), "three");
+    state.message("four");
+    state.message("five");
+    state.cancelMessage(shownId());
+    EXPECT_EQ(shown(), "four");
+    EXPECT_EQ(state.waitingCount(), 1U);
+}
+
+TEST_F(StatusMessagesTest, TheActionRemovesItsMessageBeforeItsCallbackRuns)
+{
+    std::string seenByCallback = "not run";
+    state.message("undo?", MessageActionState {"Undo", std::make_shared<const std::function<void()>>([&] {
+                                                   seenByCallback = shown();
+                                               })});
+    state.message("next");
+    state.pressAction(shownId());
+    EXPECT_EQ(seenByCallback, "next");
+}
+
+TEST_F(StatusMessagesTest, ClearingCancelsEveryTimerAndEmptiesTheState)
+{
+    int changes = 0;
+    state.setOnChanged([&] { ++changes; });
+    state.message("one");
+    state.message("two");
+    state.clear();
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(state.waitingCount(), 0U);
+    EXPECT_EQ(timers.pendingCount(), 0U);
+    EXPECT_EQ(changes, 2);
+    timers.advance(10s);
+    EXPECT_EQ(changes, 2);
+}
+
+} // namespace
+} // namespace quenzit
