@@ -104,8 +104,12 @@ protected:
 
     void change(std::vector<T> next, std::function<QCoro::Task<void>()> write)
     {
+        changeFrom(currentList(), std::move(next), std::move(write));
+    }
+    void changeFrom(std::vector<T> snapshot, std::vector<T> next, std::function<QCoro::Task<void>()> write)
+    {
         writeOptimistically<std::vector<T>>(storeAsData<AsyncListNotifier, std::vector<T>>(*this),
-            currentList(), std::move(next), std::move(write));
+            std::move(snapshot), std::move(next), std::move(write));
     }
 
     db::Database& database() const { return *this->ref().read(databaseProvider); }
