@@ -20,8 +20,14 @@ QCoro::Task<Config> initGlobalState(GlobalState& global, int osMajorVersion, Sta
         = inputs.migration.migrationIfNeeded(std::move(stored), inputs.storeMigrated);
     Config config = co_await std::move(migrating);
 
+    if (inputs.database) {
+        runtimeSeeds.push_back(databaseProvider.overrideWithValue(inputs.database));
+    }
     global.createContainer(
         std::move(runtimeSeeds), buildConfigOverrides(config), inputs.services, inputs.post);
+    if (inputs.database) {
+        co_await loadStartupProfiles(global.container());
+    }
 
     const std::optional<std::string>& locale = config.appSettingProps.locale;
     loadStartupLocalization(

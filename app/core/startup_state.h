@@ -4,6 +4,7 @@
 #include "core/preferences.h"
 #include "l10n/locale_value.h"
 #include "providers/global_state.h"
+#include "providers/profiles_holders.h"
 #include "providers/startup_platform.h"
 
 #include <QCoro/QCoroTask>
@@ -21,6 +22,9 @@ struct StartupInputs {
     StateServices services;
     LocaleValue systemLocale = systemPrimaryLocale();
     ProviderContainer::Post post = {};
+    // The database the lists mirror; the stored profiles are read from it once the container
+    // exists. None leaves the lists on the process-wide database and reads nothing at start-up.
+    db::Database* database = nullptr;
 };
 
 // The state side of start-up, in order: the kernel digest and the platform's colours, the

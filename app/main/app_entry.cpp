@@ -100,6 +100,7 @@ void startState(StartupServices& services)
     stateServices.appPath = &paths;
     StartupInputs inputs {*services.platform, runningPackage(), *services.preferences, *services.migration,
         storeMigratedData(db::database(), *services.preferences), stateServices};
+    inputs.database = &db::database();
     // Start-up waits for its asynchronous steps before the event loop proper runs.
     awaitBlocking(
         initGlobalState(GlobalState::instance(), services.platform->osMajorVersion(), std::move(inputs)));

@@ -94,6 +94,11 @@ void setUncaughtTimerErrorHandler(std::function<void(const std::string& message)
         uncaughtErrorHandler() = std::move(handler);
 }
 
+void reportUncaughtError(const std::string& message)
+{
+    uncaughtErrorHandler()(message);
+}
+
 TimerSource& qtTimerSource()
 {
     static QtTimerSource source;

@@ -49,5 +49,7 @@ TimerSource& qtTimerSource();
 // An error that escapes a Qt timer callback must not unwind through the event loop; it goes to
 // this handler instead (by default a warning on the console). Start-up points it at the app log.
 void setUncaughtTimerErrorHandler(std::function<void(const std::string& message)> handler);
+// Hands an error nobody awaits (a failed background write) to that same handler.
+void reportUncaughtError(const std::string& message);
 
 } // namespace quenzit

@@ -1,0 +1,136 @@
+#pragma once
+
+// What the database-backed lists share: the database they read, a watched query as a stream
+// and the optimistic write that shows a change at once and takes it back when the store refuses.
+
+#include "database/database.h"
+#include "database/with_rollback.h"
+#include "state/state.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace quenzit {
+
+// The database the lists mirror: the process-wide one; tests seed their own.
+class DatabaseNotifier : public AutoDisposeNotifierMixin<db::Database*> {
+public:
+    db::Database* build() override { return &db::database(); }
+};
+inline const NotifierProvider<DatabaseNotifier> databaseProvider {"databaseProvider", Lifetime::keepAlive};
+
+// A query watched for as long as the stream is listened to; a failed run is the stream's error.
+template <class T> Stream<T> queryStream(db::Query<T> query)
+{
+    return Stream<T>(
+        [query = std::move(query)](typename Stream<T>::OnData onData, typename Stream<T>::OnError onError) {
+            auto watch = std::make_shared<db::WatchSubscription>(query.watch(
+                [onData = std::move(onData), onError = std::move(onError)](db::Outcome<T> outcome) {
+                    if (outcome.ok()) {
+                        onData(outcome.take());
+                    } else if (onError) {
+                        onError(std::make_exception_ptr(db::DatabaseError(outcome.error())));
+                    }
+                }));
+            return StreamSubscription([watch] { watch->cancel(); });
+        });
+}
+
+// The same stream with each delivery converted.
+template <class T, class U, class F> Stream<U> mapStream(Stream<T> source, F convert)
+{
+    return Stream<U>([source = std::move(source), convert](
+                         typename Stream<U>::OnData onData, typename Stream<U>::OnError onError) {
+        return source.listen(
+            [onData = std::move(onData), convert](T value) { onData(convert(value)); }, std::move(onError));
+    });
+}
+
+// A write whose result nobody needs.
+template <class R> QCoro::Task<void> discardResult(QCoro::Task<R> task)
+{
+    co_await std::move(task);
+}
+
+// Hands a failure that escaped an unawaited write to the process's handler of uncaught errors.
+void runUnawaited(QCoro::Task<void> task);
+
+// The optimistic write: `next` is stored at once, then `write` is issued without waiting; when it
+// fails, `snapshot` is stored again and the failure goes to the handler of uncaught errors.
+// `store` must not outlive its holder: it is called only while `alive` says so.
+template <class T>
+void writeOptimistically(
+    std::function<void(T)> store, T snapshot, T next, std::function<QCoro::Task<void>()> write)
+{
+    store(std::move(next));
+    runUnawaited(db::withRollback<T>(write(), std::move(store), std::move(snapshot)));
+}
+
+// The store callback of an asynchronous list holder: sets the list as data while the holder lives.
+template <class N, class T> std::function<void(T)> storeAsData(N& notifier)
+{
+    std::weak_ptr<BasicNotifier<typename N::State>> weak = notifier.weak_from_this();
+    return [weak](T value) {
+        auto self = weak.lock();
+        if (self && self->mounted()) {
+            static_cast<N*>(self.get())->setValue(std::move(value));
+        }
+    };
+}
+
+// The list an asynchronous holder carries in whichever state, or an empty one.
+template <class T> std::vector<T> carriedList(const AsyncValue<std::vector<T>>& value)
+{
+    const auto* list = value.valueOrNull();
+    return list ? *list : std::vector<T> {};
+}
+
+// Listeners of an asynchronous list hear only when the carried list changes.
+template <class T> class AsyncListNotifier : public AsyncNotifierMixin<std::vector<T>> {
+public:
+    bool updateShouldNotify(
+        const AsyncValue<std::vector<T>>& previous, const AsyncValue<std::vector<T>>& next) const override
+    {
+        return !previous.sameValue(next);
+    }
+
+protected:
+    std::vector<T> currentList() const { return carriedList(this->state()); }
+
+    void change(std::vector<T> next, std::function<QCoro::Task<void>()> write)
+    {
+        changeFrom(currentList(), std::move(next), std::move(write));
+    }
+    void changeFrom(std::vector<T> snapshot, std::vector<T> next, std::function<QCoro::Task<void>()> write)
+    {
+        writeOptimistically<std::vector<T>>(storeAsData<AsyncListNotifier, std::vector<T>>(*this),
+            std::move(snapshot), std::move(next), std::move(write));
+    }
+
+    db::Database& database() const { return *this->ref().read(databaseProvider); }
+};
+
+// The position a reorderable list reports as the drop point of the entry at `from`, turned into
+// the entry's index after the move.
+std::size_t movedIndex(std::size_t from, std::size_t to);
+
+// Moves the entry at `from` to its drop position `to` and returns the list with its new index.
+template <class T>
+std::pair<std::vector<T>, std::size_t> moveEntry(std::vector<T> list, std::size_t from, std::size_t to)
+{
+    if (from >= list.size() || to > list.size()) {
+        throw std::out_of_range("move outside the list");
+    }
+    T entry = std::move(list[from]);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
+    const std::size_t index = movedIndex(from, to);
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
+    return {std::move(list), index};
+}
+
+} // namespace quenzit

@@ -1,0 +1,138 @@
+#include "providers/rules_holders.h"
+
+#include "common/collections/collection_utils.h"
+#include "common/ids/indexing.h"
+
+#include <algorithm>
+
+namespace quenzit {
+
+namespace {
+
+std::optional<std::string_view> keyOf(const Rule& rule)
+{
+    return rule.order && !rule.order->empty() ? std::optional<std::string_view>(*rule.order) : std::nullopt;
+}
+
+} // namespace
+
+AsyncSource<std::vector<Rule>> RuleList::build()
+{
+    return queryStream(query(database().rulesDao()));
+}
+
+void RuleList::put(const Rule& rule)
+{
+    const std::vector<Rule> snapshot = currentList();
+    Rule keyed = autoOrder(rule, snapshot.empty() ? std::nullopt : keyOf(snapshot.front()));
+    std::vector<Rule> next
+        = copyAndPut(snapshot, keyed, [id = keyed.id](const Rule& each) { return each.id == id; });
+    change(std::move(next), [this, keyed] { return discardResult(putRule(database().rulesDao(), keyed)); });
+}
+
+void RuleList::delAll(const std::set<std::int64_t>& ids)
+{
+    std::vector<Rule> next = currentList();
+    std::erase_if(next, [&ids](const Rule& each) { return ids.contains(each.id); });
+    change(std::move(next), [this, ids] { return database().rulesDao().delRules(ids); });
+}
+
+void RuleList::order(std::size_t from, std::size_t to)
+{
+    std::vector<Rule> snapshot = currentList();
+    auto [moved, index] = moveEntry(snapshot, from, to);
+    setValue(moved);
+    const std::optional<std::string_view> lower = index > 0 ? keyOf(moved[index - 1]) : std::nullopt;
+    const std::optional<std::string_view> upper
+        = index + 1 < moved.size() ? keyOf(moved[index + 1]) : std::nullopt;
+    std::string key = indexing().generateKeyBetween(lower, upper);
+    const std::int64_t ruleId = moved[index].id;
+    changeFrom(std::move(snapshot), moved,
+        [this, key, ruleId] { return discardResult(orderRule(database().rulesDao(), key, ruleId)); });
+}
+
+db::Query<std::vector<Rule>> GlobalRules::query(db::RulesDao& dao) const
+{
+    return dao.queryGlobalAddedRules();
+}
+QCoro::Task<std::int64_t> GlobalRules::putRule(db::RulesDao& dao, Rule rule) const
+{
+    return dao.putGlobalRule(std::move(rule));
+}
+QCoro::Task<std::int64_t> GlobalRules::orderRule(
+    db::RulesDao& dao, std::string key, std::int64_t ruleId) const
+{
+    return dao.orderGlobalRule(std::move(key), ruleId);
+}
+
+db::Query<std::vector<Rule>> ProfileAddedRules::query(db::RulesDao& dao) const
+{
+    return dao.queryProfileAddedRules(key());
+}
+QCoro::Task<std::int64_t> ProfileAddedRules::putRule(db::RulesDao& dao, Rule rule) const
+{
+    return dao.putProfileAddedRule(key(), std::move(rule));
+}
+QCoro::Task<std::int64_t> ProfileAddedRules::orderRule(
+    db::RulesDao& dao, std::string order, std::int64_t ruleId) const
+{
+    return dao.orderProfileAddedRule(key(), std::move(order), ruleId);
+}
+
+db::Query<std::vector<Rule>> ProfileCustomRules::query(db::RulesDao& dao) const
+{
+    return dao.queryProfileCustomRules(key());
+}
+QCoro::Task<std::int64_t> ProfileCustomRules::putRule(db::RulesDao& dao, Rule rule) const
+{
+    return dao.putProfileCustomRule(key(), std::move(rule));
+}
+QCoro::Task<std::int64_t> ProfileCustomRules::orderRule(
+    db::RulesDao& dao, std::string order, std::int64_t ruleId) const
+{
+    return dao.orderProfileCustomRule(key(), std::move(order), ruleId);
+}
+
+AsyncSource<std::vector<std::int64_t>> ProfileDisabledRuleIds::build()
+{
+    return mapStream<std::vector<Rule>, std::vector<std::int64_t>>(
+        queryStream(database().rulesDao().queryProfileDisabledRules(key())),
+        [](const std::vector<Rule>& rules) {
+            std::vector<std::int64_t> ids;
+            ids.reserve(rules.size());
+            for (const Rule& rule : rules) {
+                ids.push_back(rule.id);
+            }
+            return ids;
+        });
+}
+
+void ProfileDisabledRuleIds::put(std::int64_t ruleId)
+{
+    std::vector<std::int64_t> next
+        = copyAndPut(currentList(), ruleId, [ruleId](std::int64_t each) { return each == ruleId; });
+    change(std::move(next),
+        [this, ruleId] { return discardResult(database().rulesDao().putDisabledLink(key(), ruleId)); });
+}
+
+void ProfileDisabledRuleIds::del(std::int64_t ruleId)
+{
+    std::vector<std::int64_t> next = currentList();
+    std::erase(next, ruleId);
+    change(std::move(next),
+        [this, ruleId] { return discardResult(database().rulesDao().delDisabledLink(key(), ruleId)); });
+}
+
+const NotifierProvider<GlobalRules> globalRulesProvider {"globalRulesProvider", Lifetime::autoDispose};
+const NotifierFamily<ProfileAddedRules, std::int64_t> profileAddedRulesProvider {
+    "profileAddedRulesProvider", Lifetime::autoDispose};
+const NotifierFamily<ProfileCustomRules, std::int64_t> profileCustomRulesProvider {
+    "profileCustomRulesProvider", Lifetime::autoDispose};
+const NotifierFamily<ProfileDisabledRuleIds, std::int64_t> profileDisabledRuleIdsProvider {
+    "profileDisabledRuleIdsProvider", Lifetime::autoDispose};
+const AsyncProviderFamily<std::int64_t, std::int64_t> customRulesCountProvider {"customRulesCountProvider",
+    Lifetime::autoDispose, [](Ref& ref, const std::int64_t& profileId) -> AsyncSource<std::int64_t> {
+        return queryStream(ref.read(databaseProvider)->rulesDao().profileCustomRulesCount(profileId));
+    }};
+
+} // namespace quenzit
