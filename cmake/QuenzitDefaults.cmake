@@ -1,11 +1,25 @@
-# Per-target defaults: warnings, hidden symbols, sanitizers. Applied with target_* commands only,
-# so nothing leaks into targets that do not ask for it.
+# Per-target defaults: warnings, hidden symbols, sanitizers, unity batches. Applied with target_*
+# commands only, so nothing leaks into targets that do not ask for it.
+option(QUENZIT_UNITY "Compile the files of each target in batches (unity build)" OFF)
+set(QUENZIT_UNITY_BATCH 16 CACHE STRING "Files per unity batch")
+
 function(quenzit_target_defaults target)
   set_target_properties(${target} PROPERTIES
     CXX_VISIBILITY_PRESET hidden
     C_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     POSITION_INDEPENDENT_CODE ON)
+  # Most of each file's compile time goes into the same headers and the same template code
+  # (Qt, nlohmann::json, QCoro, GoogleTest); compiled together, a batch of files pays for them
+  # once. Names in anonymous namespaces therefore have to differ between the files of a target.
+  set_target_properties(${target} PROPERTIES
+    UNITY_BUILD ${QUENZIT_UNITY} UNITY_BUILD_BATCH_SIZE ${QUENZIT_UNITY_BATCH})
+  if(QUENZIT_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC takes a file included into a batch for a header and warns about its own types with
+    # internal linkage (coroutine frames holding anonymous-namespace types); that warning is meant
+    # for headers only.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(MSVC)
     target_compile_options(${target} PRIVATE /W4 $<$<BOOL:${QUENZIT_WERROR}>:/WX>)
   else()
@@ -17,6 +31,28 @@ function(quenzit_target_defaults target)
       -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  quenzit_autogen_follows_sources(${target})
+endfunction()
+
+# Files of <target> (paths relative to the calling folder) compiled on their own rather than in a
+# unity batch, because a name of theirs clashes with another file's when they share one.
+function(quenzit_compile_alone target)
+  set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# The autogen step (AUTOMOC) of a target runs again only when a file it scanned last time changed
+# (the Ninja depfile it writes lists them). A source newly added to the target, such as a file a
+# folder's glob picks up on the next configure, is in no such list, so the step does not run, the
+# new class's meta-object code is never compiled and the link fails with an undefined vtable.
+# Every target therefore carries one generated header that lists its sources: the autogen step
+# scans it like any header, and since it is rewritten whenever the list changes, a new source
+# makes the step run again. The header holds only comments; it is never compiled.
+function(quenzit_autogen_follows_sources target)
+  set(_list ${CMAKE_BINARY_DIR}/autogen-sources/${target}_sources.h)
+  file(GENERATE OUTPUT ${_list}
+    CONTENT "// Sources of ${target}; rewritten when they change, so that AUTOMOC runs again.\n// $<JOIN:$<TARGET_PROPERTY:${target},SOURCES>,\n// >\n")
+  set_source_files_properties(${_list} TARGET_DIRECTORY ${target} PROPERTIES GENERATED TRUE)
+  target_sources(${target} PRIVATE ${_list})
 endfunction()
 
 # A GoogleTest program registered with CTest, one CTest entry per test case.

@@ -34,12 +34,12 @@ private:
     std::unique_ptr<db::Database> m_database;
 };
 
-// Spins the event loop until `done` holds (queued deliveries) or five seconds pass.
+// Spins the event loop until `done` holds (queued deliveries) or 30 seconds pass.
 template <class F> bool waitUntil(F done)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < 5000) {
+    while (!done() && clock.elapsed() < 30000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QThread::msleep(1);
     }

@@ -32,17 +32,17 @@ TEST(Runner, LoadsAppRegistersPluginAndQuitsCleanly)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(QUENZIT_TEST_RUNNER_PATH), {});
-    ASSERT_TRUE(process.waitForStarted(10000));
+    ASSERT_TRUE(process.waitForStarted(30000));
 
     QByteArray seen;
     // The channels are listed one per line, sorted: the stand-in system proxy, then the Wi-Fi plug-in.
-    EXPECT_TRUE(waitForLine(process, "[RUNNER] channels: proxy\nwifi_ssid\n", seen, 20000))
+    EXPECT_TRUE(waitForLine(process, "[RUNNER] channels: proxy\nwifi_ssid\n", seen, 45000))
         << seen.constData();
-    EXPECT_TRUE(waitForLine(process, "[APP] main window ready\n", seen, 30000))
+    EXPECT_TRUE(waitForLine(process, "[APP] main window ready\n", seen, 45000))
         << seen.constData() << process.readAllStandardError().constData();
 
     process.terminate();
-    ASSERT_TRUE(process.waitForFinished(20000));
+    ASSERT_TRUE(process.waitForFinished(25000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
 }

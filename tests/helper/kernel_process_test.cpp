@@ -103,7 +103,7 @@ TEST_F(KernelProcessTest, TheArgumentArrivesWholeAndUnchanged)
         const Record r = awaitRecord();
         EXPECT_EQ(r.args, std::vector<std::string> {arg});
         s.process->terminate();
-        EXPECT_TRUE(s.process->waitForExit(std::chrono::seconds(5)));
+        EXPECT_TRUE(s.process->waitForExit(std::chrono::seconds(30)));
     }
     const Spawned nul = launcher->launch(file, std::string("a\0b", 3));
     EXPECT_FALSE(nul.process);
@@ -130,7 +130,7 @@ TEST_F(KernelProcessTest, RunsTheHeldFileEvenWhenThePathWasSwappedAfterHashing)
     EXPECT_NE(r.pid, 1) << "the swapped-in script ran";
     EXPECT_EQ(r.args, std::vector<std::string> {kPipe});
     s.process->terminate();
-    EXPECT_TRUE(s.process->waitForExit(std::chrono::seconds(5)));
+    EXPECT_TRUE(s.process->waitForExit(std::chrono::seconds(30)));
 }
 
 TEST_F(KernelProcessTest, OnlyRegularFilesAreHeldAndTheirDigestIsTheContentsDigest)

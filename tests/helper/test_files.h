@@ -49,10 +49,10 @@ inline std::string readFile(const std::filesystem::path& p)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Polls `done` until it holds or five seconds pass; for effects of other threads and processes.
+// Polls `done` until it holds or 30 seconds pass; for effects of other threads and processes.
 inline bool eventually(const std::function<bool()>& done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

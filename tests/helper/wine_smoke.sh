@@ -31,11 +31,37 @@ linux_request() {
 }
 ping_body() { linux_request GET /ping; }
 
+# Whether something accepts connections on the port. A refused connection answers at once; one
+# that times out on a busy machine counts as open, so that a stop is never taken for granted.
+port_open() {
+  timeout 5 bash -c 'exec 3<>/dev/tcp/127.0.0.1/'"$port" 2>/dev/null
+  local rc=$?
+  [[ $rc -eq 0 || $rc -eq 124 ]]
+}
+
+# Runs <command...> until it succeeds, at most <tries> times a second apart. Every wait on wine,
+# the service or the port goes through here: on a busy machine each of them may take a while.
+retry() {
+  local tries=$1 try
+  shift
+  for ((try = 1; try <= tries; try++)); do
+    "$@" && return 0
+    ((try < tries)) && sleep 1
+  done
+  return 1
+}
+
 # Installs <service exe> as C:\quenzit\quenzitHelperService.exe beside the stand-in client and
 # starts it on a fresh wine session; waits until /ping answers and prints the answer.
 install_dir=$prefix/drive_c/quenzit
 start_service() {
   "$wineserver" -k >/dev/null 2>&1
+  "$wineserver" -w >/dev/null 2>&1
+  # A wine server started on demand ends with the last ordinary program, and takes the service
+  # manager and its services with it: a service started by "sc start" lives only until wine
+  # notices that nothing else runs, sooner or later depending on the machine's load. A persistent
+  # server keeps them until the test ends it.
+  "$wineserver" -p >/dev/null 2>&1
   mkdir -p "$install_dir"
   cp "$1" "$install_dir/quenzitHelperService.exe"
   cp "$client" "$install_dir/quenzit.exe"
@@ -43,28 +69,38 @@ start_service() {
   timeout 300 "$wine" sc create "$name" binPath= 'C:\quenzit\quenzitHelperService.exe' start= demand \
     >/dev/null || fail "sc create failed"
   timeout 120 "$wine" sc start "$name" >/dev/null || fail "sc start failed"
-  local body=
-  for _ in $(seq 1 60); do
-    body=$(ping_body)
-    [[ -n $body ]] && break
-    sleep 1
-  done
+  body=
+  retry 60 answers_ping || fail "the service does not answer /ping"
+  retry 60 service_running || fail "sc query does not show RUNNING"
   printf '%s' "$body"
 }
+answers_ping() {
+  body=$(ping_body)
+  [[ -n $body ]]
+}
+service_running() { timeout 60 "$wine" sc query "$name" | grep -q 'RUNNING'; }
 
 stop_service() {
   # The process ends inside the control handler without a stop report, so sc itself may call the
   # stop a failure; what counts is that the service is gone.
   timeout 60 "$wine" sc stop "$name" >/dev/null 2>&1
-  for _ in $(seq 1 30); do
-    [[ -z $(ping_body) ]] && return
+  retry 60 port_closed || fail "the service still answers after the stop control"
+}
+port_closed() { ! port_open; }
+
+# The stand-in client's request; prints the status code, a line feed and the body. A refused
+# connection (WSAECONNREFUSED, before anything was sent) is tried again for a while: wine's network
+# layer can refuse a loopback connection for a moment on a busy machine even while the service
+# listens. Any other answer is the service's.
+client_request() {
+  local out attempt
+  for ((attempt = 1; attempt <= 30; attempt++)); do
+    out=$(timeout 120 "$wine" 'C:\quenzit\quenzit.exe' "$@" 2>&1)
+    [[ $out == "connect failed: 10061"* ]] || break
     sleep 1
   done
-  fail "the service still answers after the stop control"
+  printf '%s' "$out"
 }
-
-# The stand-in client's request; prints the status code, a line feed and the body.
-client_request() { timeout 120 "$wine" 'C:\quenzit\quenzit.exe' "$@" 2>&1; }
 
 case $mode in
   outside)
@@ -81,12 +117,14 @@ case $mode in
     [[ -f $smoke && -f $client ]] || fail "missing $smoke or $client"
     expected=$(sed -n 's/.*"\([0-9a-f]\{64\}\)".*/\1/p' "$digest_header")
     [[ ${#expected} -eq 64 ]] || fail "no digest in $digest_header"
-    [[ -z $(ping_body) ]] || fail "something already answers on 127.0.0.1:$port"
+    port_closed || fail "something already answers on 127.0.0.1:$port"
+    # wine's service manager gives a starting service 10 s to reach it; a busy machine needs more.
+    timeout 300 "$wine" reg add 'HKLM\System\CurrentControlSet\Control' /v ServicesPipeTimeout \
+      /t REG_SZ /d 120000 /f >/dev/null 2>&1 || fail "could not set the service start timeout"
 
     # The product build.
     body=$(start_service "$exe")
     [[ $body == "$expected" ]] || fail "/ping answered '$body', expected $expected"
-    timeout 60 "$wine" sc query "$name" | grep -q 'RUNNING' || fail "sc query does not show RUNNING"
     status=$(linux_request POST /stop status)
     [[ $status == 403 ]] || fail "POST /stop from a Linux program answered $status, expected 403"
     stop_service
@@ -107,12 +145,11 @@ case $mode in
     [[ $reply == "200" ]] || fail "a start of the kernel answered '$reply'"
     usage='usage: C:\quenzit\quenzit.exe METHOD PATH [BODY]'
     logs=
-    for _ in $(seq 1 30); do
+    logs_hold_usage() {
       logs=$(client_request GET /logs)
-      [[ $logs == *"$usage"* ]] && break
-      sleep 1
-    done
-    [[ $logs == *"$usage"* ]] || fail "/logs does not hold the kernel's error line: '$logs'"
+      [[ $logs == *"$usage"* ]]
+    }
+    retry 60 logs_hold_usage || fail "/logs does not hold the kernel's error line: '$logs'"
     reply=$(client_request POST /start '{"path":"C:\\quenzit\\quenzit.exe","arg":"--config x"}')
     [[ $reply == $'200\nThe argument must be a kernel pipe name'* ]] || fail "a foreign argument answered '$reply'"
     reply=$(client_request POST /stop)

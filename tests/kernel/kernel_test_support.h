@@ -2,6 +2,7 @@
 
 #include "common/time/fake_clock.h"
 #include "common/time/fake_timer_source.h"
+#include "common/time/timer_source.h"
 #include "core/core_event_listener.h"
 #include "core/core_lifecycle.h"
 #include "core/core_log.h"
@@ -23,7 +24,35 @@ namespace quenzit::test {
 void ensureQtApp();
 
 // Processes Qt events until `done` holds or `limitMs` of real time pass; true when it held.
-bool pumpUntil(const std::function<bool()>& done, int limitMs = 10000);
+bool pumpUntil(const std::function<bool()>& done, int limitMs = 30000);
+
+// Qt timers whose single-shot delays are `factor` times longer: for tests that run real processes
+// against a time limit the program sets for a user's machine (the helper service must answer
+// within 2 seconds), on a machine that may be busy or run them under a sanitizer. An awaited answer
+// still ends the wait as soon as it comes; only a limit that expires takes longer.
+class StretchedTimerSource final : public TimerSource {
+public:
+    explicit StretchedTimerSource(int factor)
+        : factor_(factor)
+    { }
+    std::unique_ptr<Timer> startSingleShot(
+        std::chrono::milliseconds delay, std::function<void()> callback) override
+    {
+        return qtTimerSource().startSingleShot(delay * factor_, std::move(callback));
+    }
+    std::unique_ptr<Timer> startPeriodic(
+        std::chrono::milliseconds interval, std::function<void()> callback) override
+    {
+        return qtTimerSource().startPeriodic(interval, std::move(callback));
+    }
+    void runAfter(std::chrono::milliseconds delay, std::function<void()> callback) override
+    {
+        qtTimerSource().runAfter(delay * factor_, std::move(callback));
+    }
+
+private:
+    int factor_;
+};
 
 // The result of a task started now and finished whenever its awaits complete.
 template <typename T> struct Outcome {

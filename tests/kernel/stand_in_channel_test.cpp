@@ -141,7 +141,7 @@ TEST(StandInKernelControl, WritesStandardErrorAndCrashesAtStartWhenAsked)
             Json {{"stderr", {"first line", "second line"}}, {"crashAtStart", true}}.dump()));
     kernel.setProcessEnvironment(env);
     kernel.start(QStringLiteral(QUENZIT_TEST_KERNEL_PATH), {QStringLiteral("/nonexistent/pipe")});
-    ASSERT_TRUE(kernel.waitForFinished(10000));
+    ASSERT_TRUE(kernel.waitForFinished(30000));
     EXPECT_EQ(kernel.exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(kernel.readAllStandardError(), "first line\nsecond line\n");
 }
@@ -151,7 +151,7 @@ TEST(StandInKernelControl, WantsExactlyOneArgument)
     ensureQtApp();
     QProcess kernel;
     kernel.start(QStringLiteral(QUENZIT_TEST_KERNEL_PATH), {});
-    ASSERT_TRUE(kernel.waitForFinished(10000));
+    ASSERT_TRUE(kernel.waitForFinished(30000));
     EXPECT_EQ(kernel.exitCode(), 2);
 }
 

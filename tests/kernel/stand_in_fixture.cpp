@@ -53,7 +53,7 @@ void StandInKernel::startKernel(Json control)
     kernel->setProcessEnvironment(env);
     kernel->setProcessChannelMode(QProcess::ForwardedOutputChannel);
     kernel->start(QStringLiteral(QUENZIT_TEST_KERNEL_PATH), {QString::fromStdString(pipeName)});
-    ASSERT_TRUE(kernel->waitForStarted(5000));
+    ASSERT_TRUE(kernel->waitForStarted(30000));
 }
 
 void StandInKernel::stopKernel()
@@ -62,7 +62,7 @@ void StandInKernel::stopKernel()
         return;
     if (kernel->state() != QProcess::NotRunning) {
         kernel->kill();
-        kernel->waitForFinished(5000);
+        kernel->waitForFinished(30000);
     }
     kernel.reset();
 }
@@ -72,7 +72,7 @@ bool StandInKernel::pump(const std::function<bool()>& done)
     QElapsedTimer elapsed;
     elapsed.start();
     while (!done()) {
-        if (elapsed.elapsed() > 10000)
+        if (elapsed.elapsed() > 30000)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         timers.runDue();

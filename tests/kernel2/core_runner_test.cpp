@@ -90,7 +90,7 @@ protected:
     }
     bool kernelRan()
     {
-        return pumpUntil([&] { return !kernelArgs().isEmpty(); }, 5000);
+        return pumpUntil([&] { return !kernelArgs().isEmpty(); });
     }
     // Moves the hand-driven clock in small steps, handling events between them, until `done`.
     bool advanceUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)

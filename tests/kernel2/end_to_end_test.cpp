@@ -60,7 +60,7 @@ protected:
         }
         if (helperProcess) {
             helperProcess->terminate();
-            helperProcess->waitForFinished(5000);
+            helperProcess->waitForFinished(30000);
         }
         action.reset();
         controller.reset();
@@ -103,7 +103,7 @@ protected:
         helperProcess->start(paths.helperPath(),
             {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--client"),
                 QCoreApplication::applicationFilePath()});
-        ASSERT_TRUE(helperProcess->waitForStarted(5000));
+        ASSERT_TRUE(helperProcess->waitForStarted(30000));
         static const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
         QByteArray output;
         ASSERT_TRUE(pumpUntil([&] {
@@ -121,7 +121,7 @@ protected:
         env.insert(QStringLiteral("QUENZIT_SC_STATE"), path("state"));
         query = std::make_unique<ProcessServiceQuery>(
             qtTimerSource(), QStringLiteral(QUENZIT_TEST_SC_PATH), env);
-        request = std::make_unique<Request>(qtTimerSource(),
+        request = std::make_unique<Request>(helperTimers,
             Request::HelperService {
                 paths.corePath(), std::string(BuildSettings::kernelDigest()), &listenerCheck, port});
         windows = std::make_unique<Windows>(
@@ -139,10 +139,10 @@ protected:
     void connectAndInit()
     {
         auto connected = test::startVoid(action->connectCore());
-        ASSERT_TRUE(pumpUntil([&] { return connected->done; }, 20000));
+        ASSERT_TRUE(pumpUntil([&] { return connected->done; }));
         ASSERT_FALSE(connected->error);
         auto initialised = test::startVoid(action->initCore());
-        ASSERT_TRUE(pumpUntil([&] { return initialised->done; }, 20000));
+        ASSERT_TRUE(pumpUntil([&] { return initialised->done; }));
         ASSERT_FALSE(initialised->error);
     }
 
@@ -166,6 +166,9 @@ protected:
                        dir.filePath(QStringLiteral("tmp")), dir.path(), dir.filePath(QStringLiteral("bin"))},
         [] { return std::string("1"); }};
     ProcessListenerCheck listenerCheck {paths.helperPath()};
+    // The real helper service hashes the kernel before it answers "/start"; under a sanitizer on a
+    // busy machine that can take longer than the 2 seconds the app waits.
+    test::StretchedTimerSource helperTimers {10};
     StandInWindowsShell shell;
     std::unique_ptr<IpcBridgeLibrary> bridge;
     std::unique_ptr<CoreEventManager> events;
