@@ -382,6 +382,7 @@ QCoro::Task<ProfileText> makeRealProfileTask(MakeRealProfileState state, CoreLog
     };
     using Outcome = std::variant<Done, std::exception_ptr>;
     QFuture<Outcome> building = QtConcurrent::run([state = std::move(state)]() mutable -> Outcome {
+        const CryptoThreadScope crypto;
         try {
             Done done;
             done.profile = buildRealProfile(std::move(state), done.notes);

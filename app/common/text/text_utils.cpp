@@ -3,6 +3,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <array>
@@ -44,6 +45,11 @@ std::string toMd5(std::string_view text)
     if (EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_md5(), nullptr) != 1)
         throw std::runtime_error("MD5 is not available");
     return toHexText(digest.data(), length);
+}
+
+CryptoThreadScope::~CryptoThreadScope()
+{
+    OPENSSL_thread_stop();
 }
 
 std::string toHexText(const unsigned char* bytes, std::size_t size)

@@ -16,6 +16,14 @@ std::string takeFirstValid(
     std::optional<std::string_view> receiver, const std::vector<std::optional<std::string>>& fallbacks = {});
 // MD5 of the UTF-8 bytes as 32 lower-case hexadecimal characters.
 std::string toMd5(std::string_view text);
+// Frees the calling thread's OpenSSL state when the scope ends. Pooled workers outlive the
+// library's exit-time cleanup, so state they keep would be stranded when the process ends.
+struct CryptoThreadScope {
+    CryptoThreadScope() = default;
+    CryptoThreadScope(const CryptoThreadScope&) = delete;
+    CryptoThreadScope& operator=(const CryptoThreadScope&) = delete;
+    ~CryptoThreadScope();
+};
 // Two lower-case hexadecimal characters per byte.
 std::string toHexText(const unsigned char* bytes, std::size_t size);
 // An http, https or ftp URI (scheme in any case) with a host.
