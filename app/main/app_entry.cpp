@@ -59,6 +59,10 @@ public:
     {
         return CoreController::instance().getExternalProviders();
     }
+    QCoro::Task<Json> getConfig(std::int64_t profileId) override
+    {
+        return CoreController::instance().getConfig(profileId);
+    }
 };
 
 // What start-up makes once and keeps until the process ends.
