@@ -23,6 +23,7 @@
 #include "main/holder_exposure.h"
 #include "main/unix_signal_quit.h"
 #include "providers/global_state.h"
+#include "providers/profile_data_exposure.h"
 #include "providers/screen_holders.h"
 #include "providers/startup_platform.h"
 #include "quenzit/channel.h"
@@ -150,6 +151,7 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     // Lives as long as the process: the engine may still hold it while it goes down.
     static auto* registry = new HolderRegistry(global.container());
     registerScreenHolders(*registry);
+    registerProfileDataHolders(*registry);
 
     installFontFamilies();
     QQmlApplicationEngine engine;
