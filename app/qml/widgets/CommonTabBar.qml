@@ -86,6 +86,9 @@ Item {
                 Text {
                     id: label
                     anchors.centerIn: parent
+                    // A label wider than its share is laid out in the segment's width.
+                    width: Math.min(implicitWidth, segment.width)
+                    elide: Text.ElideRight
                     text: segment.modelData.label
                     font.family: root.fontFamily
                     font.pixelSize: 13

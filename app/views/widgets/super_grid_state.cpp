@@ -32,9 +32,9 @@ QVariantList SuperGridState::start(const QVariantList& spans)
     });
     logic_->setSpacing(mainAxisSpacing_, crossAxisSpacing_);
     logic_->setMeasurer([this] { return measure(); });
+    // The logic reported its first list (one `update`) before it was in place for QML to read.
     emit itemsChanged();
     emit childrenChanged();
-    emit update();
     return ids;
 }
 
