@@ -47,7 +47,10 @@ Item {
         thumbColor: root.thumbColor
         rightToLeft: root.LayoutMirroring.enabled
         boxHeight: root.height
-        onValueRequested: index => root.valueChanged(root.segments[index].value)
+        onValueRequested: index => {
+            if (index < root.segments.length)
+                root.valueChanged(root.segments[index].value)
+        }
 
         Repeater {
             model: root.segments

@@ -137,7 +137,8 @@ Item {
                     required property var modelData
                     readonly property int cardId: modelData
                     readonly property bool dragged: gridState.dragId === cardId
-                    readonly property real factor: 0.7 + Math.random() * 0.3
+                    // Drawn anew whenever the dragged card changes.
+                    readonly property real factor: gridState.dragId, 0.7 + Math.random() * 0.3
                     property point shift: gridState.displacement(cardId)
 
                     crossAxisCellCount: gridState.spanOf(cardId)
@@ -253,14 +254,26 @@ Item {
         y: gridState.flying ? gridState.flightPoint.y : root._pointer.y - root._grab.y
         z: 1
 
-        ActivateBox {
-            active: false
+        // Raised (elevation 6) on the plain card surface while it follows the pointer.
+        CommonCard {
+            type: "plain"
             width: proxy.width
-            Loader {
+            height: proxy.height
+            ActivateBox {
+                active: false
                 width: proxy.width
-                active: proxy.visible
-                sourceComponent: root.delegate
-                property var modelData: root._data[gridState.dragId]
+                Loader {
+                    width: proxy.width
+                    active: proxy.visible
+                    sourceComponent: root.delegate
+                    property var modelData: root._data[gridState.dragId]
+                }
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 14
+                color: Theme.withAlpha(Theme.surfaceTint, Math.round(255 * Theme.tintOpacity(Theme.elevation.level3)))
+                visible: !gridState.flying
             }
         }
     }
