@@ -71,7 +71,11 @@ TestCase {
         mouseClick(grid, 296, 4)
         tryVerify(() => labels(grid).length === 2, 3000)
         compare(labels(grid), ["A", "D"])
+        const before = grid.updates
         grid.handleAdd({ label: "E" })
         compare(labels(grid), ["A", "D", "E"])
+        grid.items = [{ label: "X" }]
+        compare(labels(grid), ["A", "D", "E"], "a later list from the owner is ignored")
+        compare(grid.updates, before + 1)
     }
 }

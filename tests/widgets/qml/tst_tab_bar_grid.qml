@@ -45,11 +45,15 @@ TestCase {
         mouseRelease(bar.control, 150, 14)
         compare(bar.reports, ["global"])
         compare(bar.control.highlightedIndex, 0, "the bar waits for its owner")
-        // The owner takes the value: the thumb springs over and settles on it.
+        // The owner takes the value: the thumb springs over and settles on it, by repaints alone.
+        const layouts = bar.control.layoutCount
+        const paints = bar.control.paintCount
         bar.selectedValue = "global"
         compare(bar.control.highlightedIndex, 1)
         tryVerify(() => !bar.control.animating)
-        compare(bar.control.thumbRect, Qt.rect(100, 0, 102, 28))
+        verify(bar.control.paintCount > paints + 1)
+        compare(bar.control.layoutCount, layouts)
+        tryCompare(bar.control, "thumbRect", Qt.rect(100, 0, 102, 28))
 
         mouseClick(bar.control, 150, 14)
         compare(bar.reports, ["global"], "the selected segment reports nothing")
