@@ -32,6 +32,7 @@ Item {
 
     implicitWidth: row.implicitWidth
     implicitHeight: row.implicitHeight
+    baselineOffset: row.y + row.baselineOffset
     Accessible.role: Accessible.PageTabList
 
     SegmentedControl {
@@ -70,6 +71,7 @@ Item {
                 // Measured at the heavier weight, so a change of weight never moves anything.
                 implicitWidth: Math.max(label.implicitWidth, measure.implicitWidth)
                 implicitHeight: Math.max(label.implicitHeight, measure.implicitHeight)
+                baselineOffset: label.y + label.baselineOffset
 
                 Accessible.role: Accessible.Button
                 Accessible.name: String(modelData.label)

@@ -152,6 +152,7 @@ void SegmentedControlItem::watch(QQuickItem* item)
 {
     connect(item, &QQuickItem::implicitWidthChanged, this, &QQuickItem::polish, Qt::UniqueConnection);
     connect(item, &QQuickItem::implicitHeightChanged, this, &QQuickItem::polish, Qt::UniqueConnection);
+    connect(item, &QQuickItem::baselineOffsetChanged, this, &QQuickItem::polish, Qt::UniqueConnection);
 }
 
 void SegmentedControlItem::itemChange(ItemChange change, const ItemChangeData& data)
@@ -202,6 +203,12 @@ void SegmentedControlItem::relayout()
         items[k]->setSize(box.size());
     }
     setImplicitSize(segmented::maxIntrinsicWidth(measures), segmented::maxIntrinsicHeight(measures));
+    // The row's baseline is the highest one a segment reports.
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (items[k]->baselineOffset() > 0)
+            measures[k].baseline = items[k]->y() + items[k]->baselineOffset();
+    }
+    setBaselineOffset(segmented::baseline(measures).value_or(0));
     ++layoutCount_;
     update();
     emit laidOut();

@@ -34,6 +34,7 @@ TestCase {
         compare(bar.control.segmentAt(100), 0)
         compare(bar.control.segmentAt(100.5), 1)
         compare(bar.control.segmentAt(500), 2)
+        verify(bar.baselineOffset > 0 && bar.baselineOffset < 28, "the labels' baseline")
         tryVerify(() => bar.control.paintCount > 0)
         compare(bar.control.thumbRect, Qt.rect(-1, 0, 102, 28))
     }
