@@ -11,13 +11,16 @@ Window {
         "theme", "type", "buttons", "dialog", "message", "updating-messages", "status", "text", "motion",
         "effects", "scroll", "cards", "empty", "charts",
         // Page scaffold, sheets and popups.
-        "scaffold", "sheet", "menu"
+        "scaffold", "sheet", "menu",
+        // Account pages against the fake account service.
+        "sign-in", "register", "recovery", "captcha"
     ]
 
     function showScene(name, dark) {
         dialogHost.dismissAllNow()
         ThemeSource.dark = dark
         loader.source = ""
+        GalleryAccount.reset()
         if (name.length > 0)
             loader.source = Qt.resolvedUrl("scenes/" + name.split("-").map(
                 part => part.charAt(0).toUpperCase() + part.slice(1)).join("") + "Scene.qml")

@@ -15,7 +15,10 @@ QtObject {
     readonly property color textTertiary: isDark ? "#747D8C" : "#D1D5DC"
     readonly property color featureText: isDark ? "#C2C8D2" : "#4A5565"
     readonly property color border: isDark ? "#303640" : "#F3F4F6"
-    readonly property color onPrimaryAction: isDark ? "#101113" : "#FFFFFF"
+    // QML reads a declaration "onX: value" as a signal handler; this one gets its binding when
+    // the palette is created.
+    property color onPrimaryAction
+    Component.onCompleted: onPrimaryAction = Qt.binding(() => isDark ? "#101113" : "#FFFFFF")
 
     // The account screens' status colours.
     readonly property color success: "#10B981"

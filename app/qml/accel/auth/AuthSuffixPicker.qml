@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Quenzit
 
 // The domain picker of a registration limited to some domains: shows the picked "@" + suffix and
@@ -7,6 +8,10 @@ Rectangle {
     id: root
 
     property QtObject controller
+
+    function openMenu() { menu.open() }
+
+    objectName: "suffixPicker"
 
     implicitWidth: row.implicitWidth + 20
     implicitHeight: 34
@@ -36,28 +41,25 @@ Rectangle {
     MouseArea {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
-        onClicked: menu.visible = !menu.visible
+        onClicked: menu.opened ? menu.close() : menu.open()
     }
 
     // The entries open below the picker, over the page.
-    Rectangle {
+    Popup {
         id: menu
         objectName: "suffixMenu"
-        visible: false
-        z: 10
-        anchors.top: parent.bottom
-        anchors.topMargin: 6
-        anchors.right: parent.right
+        y: root.height + 6
+        x: root.width - width
         width: Math.max(root.width, entries.implicitWidth + 8)
-        height: entries.implicitHeight + 8
-        radius: 10
-        color: AppColors.surface
-        border.width: 1
-        border.color: AppColors.border
-        Column {
+        padding: 4
+        background: Rectangle {
+            radius: 10
+            color: AppColors.surface
+            border.width: 1
+            border.color: AppColors.border
+        }
+        contentItem: Column {
             id: entries
-            x: 4
-            y: 4
             Repeater {
                 model: root.controller ? root.controller.suffixes : []
                 Rectangle {
@@ -79,7 +81,7 @@ Rectangle {
                         anchors.fill: parent
                         onClicked: {
                             root.controller.selectedSuffix = parent.modelData
-                            menu.visible = false
+                            menu.close()
                         }
                     }
                 }
