@@ -10,14 +10,6 @@
 
 namespace quenzit {
 
-ForgotPasswordController::ForgotPasswordController(QObject* parent)
-    : AuthFormController(parent)
-{ }
-
-ForgotPasswordController::ForgotPasswordController(AuthServices services, QObject* parent)
-    : AuthFormController(std::move(services), parent)
-{ }
-
 void ForgotPasswordController::start()
 {
     loadRecaptchaConfig();

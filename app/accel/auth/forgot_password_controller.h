@@ -13,8 +13,7 @@ class ForgotPasswordController : public AuthFormController {
 public:
     static constexpr const char* kResetDoneText = "密码重置成功，请使用新密码登录";
 
-    explicit ForgotPasswordController(QObject* parent = nullptr);
-    ForgotPasswordController(AuthServices services, QObject* parent = nullptr);
+    using AuthFormController::AuthFormController;
 
     // Takes the captcha settings of the held site configuration, or fetches one without waiting.
     Q_INVOKABLE void start();

@@ -7,14 +7,6 @@
 
 namespace quenzit {
 
-LoginController::LoginController(QObject* parent)
-    : AuthFormController(parent)
-{ }
-
-LoginController::LoginController(AuthServices services, QObject* parent)
-    : AuthFormController(std::move(services), parent)
-{ }
-
 void LoginController::handleLogin()
 {
     login();

@@ -9,8 +9,7 @@ class LoginController : public AuthFormController {
     Q_OBJECT
 
 public:
-    explicit LoginController(QObject* parent = nullptr);
-    LoginController(AuthServices services, QObject* parent = nullptr);
+    using AuthFormController::AuthFormController;
 
     // The primary button and Enter in the password input. Ignored while a sign-in runs.
     Q_INVOKABLE void handleLogin();

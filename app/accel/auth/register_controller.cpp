@@ -8,14 +8,6 @@
 
 namespace quenzit {
 
-RegisterController::RegisterController(QObject* parent)
-    : AuthFormController(parent)
-{ }
-
-RegisterController::RegisterController(AuthServices services, QObject* parent)
-    : AuthFormController(std::move(services), parent)
-{ }
-
 void RegisterController::start()
 {
     loadSiteConfig();

@@ -19,8 +19,7 @@ class RegisterController : public AuthFormController {
         QString selectedSuffix READ selectedSuffix WRITE setSelectedSuffix NOTIFY selectedSuffixChanged)
 
 public:
-    explicit RegisterController(QObject* parent = nullptr);
-    RegisterController(AuthServices services, QObject* parent = nullptr);
+    using AuthFormController::AuthFormController;
 
     // Fetches the site configuration and copies its settings (the page calls it once it shows).
     Q_INVOKABLE void start();

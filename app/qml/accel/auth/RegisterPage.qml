@@ -12,6 +12,12 @@ AuthPageBase {
     controller: RegisterController {}
     Component.onCompleted: controller.start()
 
+    // Until the site configuration request ends the page shows only the spinner.
+    Binding {
+        target: root.layout.flickable
+        property: "visible"
+        value: !root.controller.configLoading
+    }
     AuthSpinner {
         parent: root
         anchors.centerIn: parent
