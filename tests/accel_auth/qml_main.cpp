@@ -4,6 +4,7 @@
 // received.
 #include "accel/accel_module.h"
 #include "accel/auth/login_controller.h"
+#include "accel/auth/recaptcha_session.h"
 #include "common/preferences/memory_preferences_store.h"
 #include "common/time/await_blocking.h"
 
@@ -25,9 +26,11 @@ class AuthFake : public QObject {
     Q_OBJECT
 
 public:
-    explicit AuthFake(quenzit::account::FakeAccountService& fake, quenzit::AccelModule& module)
+    AuthFake(quenzit::account::FakeAccountService& fake, quenzit::AccelModule& module,
+        quenzit::RecordingUrlLauncher& launcher)
         : fake_(fake)
         , module_(module)
+        , launcher_(launcher)
     { }
 
     // The JSON bodies the fake received on `path`, oldest first.
@@ -65,6 +68,19 @@ public:
             controller->deleteLater();
     }
     Q_INVOKABLE bool isLoggedIn() const { return module_.auth().isLoggedIn(); }
+    // A started captcha, kept until the next reset; nothing is opened.
+    Q_INVOKABLE QObject* captchaSession(const QString& siteKey)
+    {
+        auto* session = new quenzit::RecaptchaSession(siteKey.toStdString(), launcher_, "", &controllers_);
+        session->start();
+        return session;
+    }
+    Q_INVOKABLE int captchaPort(QObject* session) const
+    {
+        auto* captcha = qobject_cast<quenzit::RecaptchaSession*>(session);
+        return captcha ? captcha->port() : 0;
+    }
+    Q_INVOKABLE int launchedCount() const { return static_cast<int>(launcher_.launched.size()); }
     // A sign-in controller on the fake, kept until the next reset.
     Q_INVOKABLE QObject* makeLoginController()
     {
@@ -74,6 +90,7 @@ public:
 private:
     quenzit::account::FakeAccountService& fake_;
     quenzit::AccelModule& module_;
+    quenzit::RecordingUrlLauncher& launcher_;
     QObject controllers_;
 };
 
@@ -96,7 +113,7 @@ public slots:
         if (!quenzit::awaitBlocking(module->appConfig().fetchConfig()).has_value())
             qFatal("the fake's bootstrap document did not load");
         fake_->clearRequests();
-        authFake_ = std::make_unique<AuthFake>(*fake_, *module);
+        authFake_ = std::make_unique<AuthFake>(*fake_, *module, launcher_);
     }
     void qmlEngineAvailable(QQmlEngine* engine)
     {
