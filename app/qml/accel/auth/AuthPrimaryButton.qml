@@ -39,7 +39,7 @@ Rectangle {
     AuthSpinner {
         anchors.centerIn: parent
         visible: root.loading
-        color: AppColors.onPrimaryAction
+        color: AppColors.textPrimary
     }
     MouseArea {
         id: area

@@ -50,6 +50,7 @@ AuthPageBase {
         trailing: AuthCodeButton { controller: root.controller }
     }
     AuthInput {
+        objectName: "passwordInput"
         width: parent.width
         hint: "请输入新密码（至少8位）"
         iconName: "lock_outline"
@@ -62,6 +63,7 @@ AuthPageBase {
         }
     }
     AuthInput {
+        objectName: "confirmInput"
         width: parent.width
         hint: "请再次输入新密码"
         iconName: "lock_outline"

@@ -66,4 +66,6 @@ CommonDialog {
     }
     // The page that asked went away, and the captcha with it.
     onSessionChanged: if (session === null) close(null)
+    // Closed any other way (the window goes): the captcha ends as cancelled, its server with it.
+    Component.onDestruction: if (session && !session.finished) session.cancel()
 }
