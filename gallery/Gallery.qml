@@ -13,13 +13,16 @@ Window {
         // Page scaffold, sheets and popups.
         "scaffold", "sheet", "menu",
         // Segmented tab bar and grids.
-        "tab-bar", "grid"
+        "tab-bar", "grid",
+        // Account pages against the fake account service.
+        "sign-in", "register", "recovery", "captcha"
     ]
 
     function showScene(name, dark) {
         dialogHost.dismissAllNow()
         ThemeSource.dark = dark
         loader.source = ""
+        GalleryAccount.reset()
         if (name.length > 0)
             loader.source = Qt.resolvedUrl("scenes/" + name.split("-").map(
                 part => part.charAt(0).toUpperCase() + part.slice(1)).join("") + "Scene.qml")

@@ -2,6 +2,7 @@
 // <out>/<scene>[-dark]-<width>.png once its animations have settled.
 //   quenzit_shots [--out DIR] [--widths 1280,400] [--scene NAME] [--check]
 // With --check it exits with 1 when any scene logged a QML warning.
+#include "gallery_account.h"
 #include "l10n/localization_startup.h"
 #include "views/widgets/font_families.h"
 
@@ -12,6 +13,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
@@ -62,8 +64,13 @@ int main(int argc, char** argv)
     quenzit::installFontFamilies();
     quenzit::loadStartupLocalization(QStringLiteral("en"));
 
+    quenzit::GalleryAccount account;
+    if (!account.start())
+        std::fprintf(stderr, "the fake account service did not start; the account scenes stay empty\n");
+
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral(QUENZIT_QML_IMPORT_DIR));
+    engine.rootContext()->setContextProperty(QStringLiteral("GalleryAccount"), &account);
     engine.load(QUrl::fromLocalFile(QStringLiteral(QUENZIT_GALLERY_DIR "/Gallery.qml")));
     if (engine.rootObjects().isEmpty()) {
         std::fprintf(stderr, "the gallery did not load\n");

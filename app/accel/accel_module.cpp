@@ -36,6 +36,15 @@ AccelModule::AccelModule(PreferencesStore& preferences, DiagnosticLines& diagnos
     api_ = std::make_unique<ApiClient>(
         *transport_, [this] { return appConfig_->apiBaseUrl(); }, *auth_, diagnostics, print, clock);
     userApi_ = std::make_unique<UserApi>(*api_, *auth_, print);
+    siteConfig_ = std::make_unique<SiteConfigService>(*api_);
+    launcher_ = options.launcher ? options.launcher : &refusingLauncher_;
+    timers_ = &timers;
+    captchaScriptHost_ = options.captchaScriptHost.value_or(AccelBuildSettings::recaptchaHost());
+}
+
+AuthServices AccelModule::authServices()
+{
+    return {userApi_.get(), siteConfig_.get(), timers_, launcher_, captchaScriptHost_};
 }
 
 AccelModule::~AccelModule() = default;

@@ -3,14 +3,17 @@
 #include "accel/api/api_client.h"
 #include "accel/api/qt_api_transport.h"
 #include "accel/api/user_api.h"
+#include "accel/auth/auth_form_controller.h"
 #include "accel/auth/auth_service.h"
 #include "accel/auth/data_protector.h"
+#include "accel/auth/site_config_service.h"
 #include "accel/config/app_config_service.h"
 #include "accel/config/direct_http_client.h"
 #include "accel/security/ecc_cipher.h"
 #include "common/diagnostics/diagnostic_facts.h"
 #include "common/log/common_print.h"
 #include "common/preferences/preferences_store.h"
+#include "common/system/url_launcher.h"
 #include "common/time/clock.h"
 #include "common/time/timer_source.h"
 
@@ -39,6 +42,10 @@ struct AccelModuleOptions {
     TimerSource* timers = nullptr;
     AuthService::DebugOutput authDebug;
     QtApiTransport::Limits limits;
+    // Opens the captcha page in the browser; none: nothing can be opened.
+    UrlLauncher* launcher = nullptr;
+    // The captcha provider's script host; the build's when not given.
+    std::optional<std::string> captchaScriptHost;
 };
 
 // The account module's services, made once at start-up and kept for the life of the process: the
@@ -64,6 +71,9 @@ public:
     UserApi& userApi() { return *userApi_; }
     AuthService& auth() { return *auth_; }
     const AuthService& auth() const { return *auth_; }
+    SiteConfigService& siteConfig() { return *siteConfig_; }
+    // What the sign-in, registration and recovery pages work with.
+    AuthServices authServices();
 
     // What the diagnostic report's header records of the account.
     DiagnosticAccountInfo accountFacts() const;
@@ -78,6 +88,11 @@ private:
     std::unique_ptr<QtApiTransport> transport_;
     std::unique_ptr<ApiClient> api_;
     std::unique_ptr<UserApi> userApi_;
+    std::unique_ptr<SiteConfigService> siteConfig_;
+    RefusingUrlLauncher refusingLauncher_;
+    UrlLauncher* launcher_ = nullptr;
+    TimerSource* timers_ = nullptr;
+    std::string captchaScriptHost_;
 };
 
 } // namespace quenzit

@@ -28,6 +28,7 @@
 #include "providers/startup_platform.h"
 #include "quenzit/channel.h"
 #include "state/holder_registry.h"
+#include "views/accel/desktop_url_launcher.h"
 #include "views/pickers/qt_qr_code_reader.h"
 #include "views/pickers/quick_file_dialog_service.h"
 #include "views/shell/quick_dialog_host.h"
@@ -143,7 +144,12 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     if (!accountStore)
         accountStore = fallbackStore;
     DiagnosticLogLines accelLines(DiagnosticLogService::instance());
-    AccelModule* accel = AccelModule::install(std::make_unique<AccelModule>(*accountStore, accelLines));
+    // The captcha page opens in the desktop's browser.
+    static DesktopUrlLauncher urlLauncher;
+    AccelModule::Options accelOptions;
+    accelOptions.launcher = &urlLauncher;
+    AccelModule* accel = AccelModule::install(
+        std::make_unique<AccelModule>(*accountStore, accelLines, std::move(accelOptions)));
     accel->auth().loadAuthFromLocal();
     auto configFetch = accel->appConfig().fetchConfig();
 

@@ -44,4 +44,9 @@ std::string AccelBuildSettings::crispHost()
     return QUENZIT_CRISP_HOST_TEXT;
 }
 
+std::string AccelBuildSettings::recaptchaHost()
+{
+    return QUENZIT_RECAPTCHA_HOST_TEXT;
+}
+
 } // namespace quenzit

@@ -18,6 +18,8 @@ struct AccelBuildSettings {
     // Base addresses of the two support-chat vendors' pages.
     static std::string chatwootHost();
     static std::string crispHost();
+    // Base address of the captcha provider's browser script ("/recaptcha/api.js" below it).
+    static std::string recaptchaHost();
 };
 
 } // namespace quenzit

@@ -29,7 +29,12 @@ FocusScope {
         _result = value === undefined ? null : value
         controller.reverse()
     }
-    function dismiss() { pop(null) }
+    // A dialog whose content says `barrierDismissible: false` closes only by its own actions.
+    function dismiss() {
+        if (content && content.barrierDismissible === false)
+            return
+        pop(null)
+    }
 
     AnimationController {
         id: controller

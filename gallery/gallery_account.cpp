@@ -1,0 +1,107 @@
+#include "gallery_account.h"
+
+#include "accel/auth/forgot_password_controller.h"
+#include "accel/auth/login_controller.h"
+#include "accel/auth/recaptcha_session.h"
+#include "accel/auth/register_controller.h"
+#include "accel/config/diagnostic_lines.h"
+#include "common/time/await_blocking.h"
+
+#include "fake_account_service.h"
+
+#include <QJsonDocument>
+
+namespace quenzit {
+
+// The gallery keeps no diagnostic log.
+class SilentDiagnosticLines final : public DiagnosticLines {
+public:
+    void info(std::string_view, std::string_view) override { }
+    void warning(std::string_view, std::string_view) override { }
+    void error(std::string_view, std::string_view) override { }
+};
+
+namespace {
+
+Json toJson(const QJSValue& value)
+{
+    const QByteArray text = QJsonDocument::fromVariant(value.toVariant()).toJson(QJsonDocument::Compact);
+    return Json::parse(text.toStdString(), nullptr, false);
+}
+
+} // namespace
+
+GalleryAccount::GalleryAccount()
+    : lines_(std::make_unique<SilentDiagnosticLines>())
+    , fake_(std::make_unique<account::FakeAccountService>())
+{ }
+
+GalleryAccount::~GalleryAccount()
+{
+    // Controllers and captcha servers go before the module and the fake they use.
+    for (QObject* child : owned_.children())
+        delete child;
+}
+
+bool GalleryAccount::start()
+{
+    if (!fake_->listen())
+        return false;
+    AccelModule::Options options;
+    options.settings = AppConfigService::Settings {{fake_->configUrl()}, "", ""};
+    options.configPrivateKey = fake_->privateKey();
+    options.protector = std::make_unique<MarkingDataProtector>();
+    options.launcher = &launcher_;
+    options.captchaScriptHost = "https://captcha.invalid";
+    module_ = std::make_unique<AccelModule>(store_, *lines_, std::move(options));
+    return awaitBlocking(module_->appConfig().fetchConfig()).has_value();
+}
+
+void GalleryAccount::answer(const QString& route, int status, const QJSValue& json)
+{
+    account::RouteScript script;
+    script.status = status;
+    script.body = toJson(json).dump();
+    script.headers = {{"Content-Type", "application/json"}};
+    fake_->script(route.toStdString(), std::move(script));
+}
+
+void GalleryAccount::siteConfig(const QJSValue& members)
+{
+    const Json changes = toJson(members);
+    if (changes.is_object())
+        fake_->data().siteConfig.update(changes);
+}
+
+void GalleryAccount::reset()
+{
+    fake_->clearScripts();
+    fake_->release();
+    for (QObject* child : owned_.children())
+        child->deleteLater();
+}
+
+QObject* GalleryAccount::loginController()
+{
+    return new LoginController(module_->authServices(), &owned_);
+}
+
+QObject* GalleryAccount::registerController()
+{
+    return new RegisterController(module_->authServices(), &owned_);
+}
+
+QObject* GalleryAccount::forgotPasswordController()
+{
+    return new ForgotPasswordController(module_->authServices(), &owned_);
+}
+
+QObject* GalleryAccount::captchaSession(const QString& siteKey)
+{
+    auto* session
+        = new RecaptchaSession(siteKey.toStdString(), launcher_, "https://captcha.invalid", &owned_);
+    session->start();
+    return session;
+}
+
+} // namespace quenzit

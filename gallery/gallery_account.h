@@ -1,0 +1,54 @@
+#pragma once
+
+#include "accel/accel_module.h"
+#include "common/preferences/memory_preferences_store.h"
+#include "common/system/url_launcher.h"
+
+#include <QJSValue>
+#include <QObject>
+
+#include <memory>
+
+namespace quenzit::account {
+class FakeAccountService;
+}
+
+namespace quenzit {
+
+class SilentDiagnosticLines;
+
+// The account pages' fixture for the gallery: an account module on the fake account service, and
+// the controllers the scenes hand to the pages (the app library keeps its own copy of the core, so
+// the pages cannot reach this module themselves). No browser is ever opened.
+class GalleryAccount : public QObject {
+    Q_OBJECT
+
+public:
+    GalleryAccount();
+    ~GalleryAccount() override;
+
+    // False when the fake or its bootstrap document is not available.
+    bool start();
+
+    // A route of the fake answering with this status and JSON body until the next scene.
+    Q_INVOKABLE void answer(const QString& route, int status, const QJSValue& json);
+    // The fake's site configuration with these members replaced.
+    Q_INVOKABLE void siteConfig(const QJSValue& members);
+    // Forgets the scripts and the held site configuration.
+    Q_INVOKABLE void reset();
+
+    Q_INVOKABLE QObject* loginController();
+    Q_INVOKABLE QObject* registerController();
+    Q_INVOKABLE QObject* forgotPasswordController();
+    Q_INVOKABLE QObject* captchaSession(const QString& siteKey);
+
+private:
+    MemoryPreferencesStore store_;
+    std::unique_ptr<SilentDiagnosticLines> lines_;
+    RecordingUrlLauncher launcher_;
+    std::unique_ptr<account::FakeAccountService> fake_;
+    std::unique_ptr<AccelModule> module_;
+    QObject owned_;
+};
+
+} // namespace quenzit

@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Quenzit
+
+// The sign-in page against the fake account service.
+Item {
+    id: scene
+    width: 600
+    height: 900
+
+    property int successes: 0
+
+    StackView {
+        id: navigator
+        anchors.fill: parent
+    }
+
+    Component {
+        id: loginComponent
+        LoginPage {}
+    }
+
+    TestCase {
+        name: "LoginPage"
+        when: windowShown
+
+        property var page: null
+
+        function init() {
+            navigator.clear()
+            AuthFake.reset()
+            scene.successes = 0
+            page = navigator.push(loginComponent, {
+                controller: AuthFake.makeLoginController(),
+                loginSuccessHandler: () => scene.successes++
+            }, StackView.Immediate)
+            verify(page)
+            // The column lays its inputs out on the next frame.
+            tryVerify(() => page.passwordInput.y > page.emailInput.y + page.emailInput.height)
+        }
+
+        function type(input, text) {
+            mouseClick(input.input)
+            verify(input.input.activeFocus)
+            for (let i = 0; i < text.length; ++i)
+                keyClick(text[i])
+        }
+
+        function sendTap() {
+            mouseClick(page.primaryButton)
+        }
+
+        function test_address_is_sent_trimmed_and_password_as_typed() {
+            type(page.emailInput, "  demo@quenzit.test  ")
+            type(page.passwordInput, " secret-pw ")
+            sendTap()
+            tryCompare(scene, "successes", 1)
+            const bodies = AuthFake.bodies("/passport/auth/login")
+            compare(bodies.length, 1)
+            compare(bodies[0].email, "demo@quenzit.test")
+            compare(bodies[0].password, " secret-pw ")
+            verify(AuthFake.isLoggedIn())
+            // A success is reported once, and the page stops spinning.
+            wait(50)
+            compare(scene.successes, 1)
+            verify(!page.controller.loading)
+        }
+
+        function test_invalid_input_sends_nothing() {
+            sendTap()
+            compare(page.emailInput.errorText, "请输入邮箱")
+            compare(page.passwordInput.errorText, "请输入密码")
+            type(page.emailInput, "   ")
+            type(page.passwordInput, "1234567")
+            sendTap()
+            compare(page.emailInput.errorText, "请输入有效的邮箱地址")
+            compare(page.passwordInput.errorText, "密码至少8位")
+            // Enter in the password input runs the same checks.
+            keyClick(Qt.Key_Return)
+            wait(100)
+            compare(AuthFake.bodies("/passport/auth/login").length, 0)
+            compare(scene.successes, 0)
+        }
+
+        function test_refusal_shows_the_message_until_an_input_changes() {
+            AuthFake.answer("/passport/auth/login", 422, { message: "邮箱或密码错误" })
+            type(page.emailInput, "a@b.c")
+            type(page.passwordInput, "password1")
+            keyClick(Qt.Key_Return)
+            const banner = findChild(page, "errorBanner")
+            tryCompare(banner, "visible", true)
+            compare(banner.message, "邮箱或密码错误")
+            compare(scene.successes, 0)
+            verify(!AuthFake.isLoggedIn())
+            type(page.emailInput, "x")
+            compare(banner.visible, false)
+        }
+
+        function test_taps_during_the_request_do_nothing() {
+            AuthFake.hold("/passport/auth/login")
+            type(page.emailInput, "a@b.c")
+            type(page.passwordInput, "password1")
+            sendTap()
+            tryVerify(() => AuthFake.heldCount() === 1)
+            verify(page.primaryButton.loading)
+            sendTap()
+            sendTap()
+            keyClick(Qt.Key_Return)
+            wait(100)
+            compare(AuthFake.heldCount(), 1)
+            AuthFake.release()
+            tryCompare(scene, "successes", 1)
+            compare(AuthFake.bodies("/passport/auth/login").length, 1)
+            tryCompare(page.primaryButton, "loading", false)
+        }
+    }
+}
