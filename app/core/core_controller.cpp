@@ -129,9 +129,12 @@ QCoro::Task<std::string> CoreController::validateConfigWithData(std::string conf
     co_return message;
 }
 
-QCoro::Task<std::string> CoreController::updateConfig(const UpdateParams& params)
+QCoro::Task<std::optional<std::string>> CoreController::updateConfig(const UpdateParams& params)
 {
-    return textCall(ActionMethod::updateConfig, toJson(params).dump());
+    const auto reply = co_await call(ActionMethod::updateConfig, toJson(params).dump(), ReplyKind::text);
+    if (!reply)
+        co_return std::nullopt;
+    co_return textOf(reply);
 }
 
 QCoro::Task<Json> CoreController::getConfig(std::int64_t profileId)
@@ -296,12 +299,16 @@ QCoro::Task<> CoreController::crash()
     co_await boolCall(ActionMethod::crash);
 }
 
-QCoro::Task<std::string> CoreController::setupConfig(SetupParams params, std::function<void()> preloadInvoke)
+QCoro::Task<std::optional<std::string>> CoreController::setupConfig(
+    SetupParams params, std::function<void()> preloadInvoke)
 {
     auto pending = call(ActionMethod::setupConfig, toJson(params).dump(), ReplyKind::text);
     if (preloadInvoke)
         preloadInvoke();
-    co_return textOf(co_await pending);
+    const auto reply = co_await std::move(pending);
+    if (!reply)
+        co_return std::nullopt;
+    co_return textOf(reply);
 }
 
 QCoro::Task<std::string> CoreController::deleteFile(const QString& path)

@@ -62,8 +62,9 @@ public:
     // Empty: valid. No reply counts as a failed validation.
     QCoro::Task<std::string> validateConfig(QString path);
     QCoro::Task<std::string> validateConfigWithData(std::string config);
-    // Empty: applied; otherwise the kernel's error.
-    QCoro::Task<std::string> updateConfig(const UpdateParams& params);
+    // Empty: applied; otherwise the kernel's error; none when the kernel did not answer, which
+    // the caller must not take for success.
+    QCoro::Task<std::optional<std::string>> updateConfig(const UpdateParams& params);
     // Throws CoreError with the kernel's message, or when the kernel did not answer.
     QCoro::Task<Json> getConfig(std::int64_t profileId);
     QCoro::Task<ProxiesData> getProxies();
@@ -87,8 +88,10 @@ public:
     QCoro::Task<bool> startListener();
     QCoro::Task<bool> stopListener();
     QCoro::Task<> crash();
-    // `preloadInvoke` runs once the request is under way, before any reply.
-    QCoro::Task<std::string> setupConfig(SetupParams params, std::function<void()> preloadInvoke = {});
+    // `preloadInvoke` runs once the request is under way, before any reply. As updateConfig:
+    // none when no reply came.
+    QCoro::Task<std::optional<std::string>> setupConfig(
+        SetupParams params, std::function<void()> preloadInvoke = {});
     QCoro::Task<std::string> deleteFile(const QString& path);
 
     // Copies each geo-data file into the home directory where it is missing; throws on failure.

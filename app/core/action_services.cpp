@@ -1,0 +1,35 @@
+#include "core/action_services.h"
+
+#include "common/time/timer_source.h"
+
+#include <exception>
+
+namespace quenzit {
+
+const ActionServices& ActionNotifier::services() const
+{
+    // The holder keeps the object for the whole run; a new seed replaces it as a whole.
+    return *container().read(actionServicesProvider);
+}
+
+namespace {
+
+QCoro::Task<> reportingUncaught(QCoro::Task<> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (const std::exception& error) {
+        reportUncaughtError(error.what());
+    } catch (...) {
+        reportUncaughtError("unknown error");
+    }
+}
+
+} // namespace
+
+void runDetached(QCoro::Task<> task)
+{
+    reportingUncaught(std::move(task));
+}
+
+} // namespace quenzit

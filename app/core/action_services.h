@@ -1,0 +1,126 @@
+#pragma once
+
+#include "common/time/debouncer.h"
+#include "core/core_log.h"
+#include "enum/runtime_enums.h"
+#include "models/delay.h"
+#include "models/profile.h"
+#include "models/setup_state.h"
+#include "models/update_params.h"
+#include "state/state.h"
+#include "state/stream.h"
+
+#include <QCoro/QCoroTask>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace quenzit {
+
+class AppPath;
+class CoreController;
+class GlobalState;
+class PreferencesStore;
+class ProfileExtension;
+class ScriptFiles;
+
+// The account module's update check as the start-up check sees it; the account module fills it.
+class UpdateCheck {
+public:
+    virtual ~UpdateCheck() = default;
+    // The account service's answer about a newer version (none: no answer).
+    virtual QCoro::Task<std::optional<std::string>> checkForUpdate() = 0;
+    // Offers the update when the result names one; shows nothing otherwise.
+    virtual void checkUpdateResultHandle(std::optional<std::string> result) = 0;
+};
+
+// Holders the action controllers read that other parts of the state provide. Start-up points each
+// at its holder; until one is there the controllers fall back as noted.
+struct ActionInputs {
+    // The current profile (currentProfileProvider); none without it.
+    std::function<std::optional<Profile>()> currentProfile;
+    // What the generation needs of a profile (setupStateProvider), read once per apply; without
+    // it a state with only the id.
+    std::function<QCoro::Task<SetupState>(std::optional<std::int64_t> profileId)> setupState;
+    // The live kernel settings (updateParamsProvider): the value now, and a stream of the value
+    // now followed by every change. Without them the live update fails and the listener sends none.
+    std::function<UpdateParams()> updateParams;
+    std::function<Stream<UpdateParams>()> updateParamsChanges;
+    // The on-demand pause (suspendProvider); without it never paused.
+    std::function<bool()> suspend;
+    // Whether the network detection has neither an IP result nor a check running.
+    std::function<bool()> ipCheckIdle;
+};
+
+// The proxy-group operations the controllers call (ProxiesAction).
+struct GroupActions {
+    std::function<QCoro::Task<>()> updateGroups;
+    std::function<void()> updateGroupsDebounce;
+    std::function<void(const Delay&)> setDelay;
+    std::function<void(const std::string&)> updateCurrentGroupName;
+};
+
+// What the action controllers reach outside the state container: the kernel, the per-run values of
+// GlobalState, the diagnostic log and the platform. Start-up seeds the running app's; tests seed
+// their own. Time and timers come from stateServicesProvider.
+struct ActionServices {
+    using Diagnostic = std::function<void(std::string_view module, std::string_view message)>;
+
+    CoreController* controller = nullptr;
+    GlobalState* global = nullptr;
+    // The keyed debounces of the apply, the live update and the event listener.
+    Debouncer* debouncer = nullptr;
+    // The app log.
+    CoreLogSink log;
+    // Info lines of the diagnostic log; the listener's crash line goes to `diagnosticError`.
+    Diagnostic diagnostic;
+    Diagnostic diagnosticError;
+
+    // The configuration generation.
+    const AppPath* paths = nullptr;
+    const ScriptFiles* scripts = nullptr;
+    PreferencesStore* preferences = nullptr;
+    // Downloads a missing profile file again; without it a missing file stays missing.
+    ProfileExtension* profileFiles = nullptr;
+
+    // The privilege step for TUN (System::authorizeCore); without it nothing is asked (none).
+    std::function<QCoro::Task<AuthorizeCode>()> authorizeCore;
+    // Runs the callback after the current frame; the view side fills it. Without it the callback
+    // runs on the next turn of the event loop.
+    std::function<void(std::function<void()>)> afterFrame;
+    UpdateCheck* updateCheck = nullptr;
+
+    ActionInputs inputs;
+    GroupActions groups;
+};
+
+class ActionServicesNotifier : public AutoDisposeNotifierMixin<std::shared_ptr<const ActionServices>> {
+public:
+    std::shared_ptr<const ActionServices> build() override
+    {
+        return std::make_shared<const ActionServices>();
+    }
+};
+inline const NotifierProvider<ActionServicesNotifier> actionServicesProvider {
+    "actionServicesProvider", Lifetime::keepAlive};
+
+// An action controller: a notifier without a value of its own, kept for the whole run, one per
+// container. It reads other holders without subscribing to them.
+class ActionNotifier : public AutoDisposeNotifierMixin<std::monostate> {
+public:
+    std::monostate build() override { return {}; }
+
+protected:
+    ProviderContainer& container() const { return ref().container(); }
+    const ActionServices& services() const;
+};
+
+// Runs a task nobody awaits; a failure goes to the handler of uncaught errors.
+void runDetached(QCoro::Task<> task);
+
+} // namespace quenzit
