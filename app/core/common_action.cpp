@@ -58,7 +58,7 @@ void CommonAction::updateRunTime()
 QCoro::Task<> CommonAction::updateTraffic()
 {
     ProviderContainer& state = container();
-    CoreController* controller = services().controller;
+    CoreController* controller = hooks().controller;
     if (!controller)
         throw StateError("the kernel controller is not set up");
     const bool onlyProxy = state.read(appSettingProvider).onlyStatisticsProxy;
@@ -72,7 +72,7 @@ QCoro::Task<> CommonAction::updateTraffic()
 
 QCoro::Task<> CommonAction::autoCheckUpdate()
 {
-    UpdateCheck* check = services().updateCheck;
+    UpdateCheck* check = hooks().updateCheck;
     if (!check || !container().read(appSettingProvider).autoCheckUpdate)
         co_return;
     auto checking = check->checkForUpdate();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/action_services.h"
+#include "core/action_hooks.h"
 
 #include <QCoro/QCoroTask>
 

@@ -18,7 +18,7 @@ CoreAction::Collaborators CoreAction::collaborators() const
 {
     if (given_)
         return *given_;
-    const ActionServices& s = services();
+    const ActionHooks& s = hooks();
     if (!s.controller)
         throw StateError("the kernel controller is not set up");
     ProviderContainer& c = container();
@@ -30,7 +30,7 @@ CoreAction::Collaborators CoreAction::collaborators() const
             if (groups.updateGroups)
                 co_await groups.updateGroups();
         },
-        s.diagnostic ? s.diagnostic : ActionServices::Diagnostic([](std::string_view, std::string_view) {}),
+        s.diagnostic ? s.diagnostic : ActionHooks::Diagnostic([](std::string_view, std::string_view) {}),
         s.log ? s.log : consoleCoreLog()};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/time/timer_source.h"
-#include "core/action_services.h"
+#include "core/action_hooks.h"
 #include "core/core_controller.h"
 #include "core/core_log.h"
 #include "enum/runtime_enums.h"
@@ -19,7 +19,7 @@ namespace quenzit {
 
 // Brings the kernel up: connects it and initialises it, restarts it, and drives the shown kernel
 // status. Obtained by reading the notifier of coreActionProvider, which takes its collaborators
-// from actionServicesProvider; the constructor with collaborators serves outside a container.
+// from actionHooksProvider; the constructor with collaborators serves outside a container.
 class CoreAction : public ActionNotifier {
 public:
     static constexpr std::chrono::milliseconds kMinimumConnecting {300};

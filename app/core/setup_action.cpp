@@ -28,7 +28,7 @@ SetupAction::Generation SetupAction::generation() const
 {
     if (generation_)
         return *generation_;
-    const ActionServices& s = services();
+    const ActionHooks& s = hooks();
     if (!s.controller || !s.paths || !s.scripts || !s.preferences)
         throw StateError("the configuration generation is not set up");
     return Generation {

@@ -5,7 +5,7 @@
 #include "common/time/clock.h"
 #include "common/time/completer.h"
 #include "common/time/timer_source.h"
-#include "core/action_services.h"
+#include "core/action_hooks.h"
 #include "core/core_controller.h"
 #include "core/core_log.h"
 #include "core/real_profile.h"
@@ -48,7 +48,7 @@ struct GenerationSettings {
 // The actions that start and stop proxying and set the kernel up: start and stop, the initial
 // status, the profile apply and the live update, the mode change and the IP-check trigger, and
 // the turning of a profile into the kernel configuration. Obtained by reading the notifier of
-// setupActionProvider; its collaborators come from actionServicesProvider.
+// setupActionProvider; its collaborators come from actionHooksProvider.
 class SetupAction : public ActionNotifier {
 public:
     // A kernel reply to "setupConfig" that ends so is not a failure (an empty configuration).

@@ -26,17 +26,17 @@ void detach(QCoro::Task<> task)
     runDetached(std::move(task));
 }
 
-GlobalState& globalOf(const ActionServices& services)
+GlobalState& globalOf(const ActionHooks& services)
 {
     return services.global ? *services.global : GlobalState::instance();
 }
 
-Debouncer& debouncerOf(const ActionServices& services)
+Debouncer& debouncerOf(const ActionHooks& services)
 {
     return services.debouncer ? *services.debouncer : debouncer();
 }
 
-CoreController& controllerOf(const ActionServices& services)
+CoreController& controllerOf(const ActionHooks& services)
 {
     if (!services.controller)
         throw StateError("the kernel controller is not set up");
@@ -53,7 +53,7 @@ bool endsWith(const std::string& text, std::string_view suffix)
 
 void SetupAction::log(const std::string& text) const
 {
-    const CoreLogSink& sink = services().log;
+    const CoreLogSink& sink = hooks().log;
     (sink ? sink : consoleCoreLog())(LogLevel::info, text);
 }
 
@@ -70,7 +70,7 @@ QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit)
     if (!isStart) {
         auto stopping = handleStop();
         co_await std::move(stopping);
-        controllerOf(services()).resetTraffic();
+        controllerOf(hooks()).resetTraffic();
         state.notifier(trafficsProvider)->clear();
         state.notifier(totalTrafficProvider)->setState(Traffic {});
         state.notifier(runTimeProvider)->setState(std::nullopt);
@@ -78,7 +78,7 @@ QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit)
         co_return;
     }
     if (isInit) {
-        globalOf(services()).needInitialStatus = false;
+        globalOf(hooks()).needInitialStatus = false;
         // Counts as started while the configuration is applied.
         state.notifier(runTimeProvider)->setState(0);
         const std::uint64_t stops = stops_;
@@ -117,7 +117,7 @@ QCoro::Task<> SetupAction::handleStop()
     startTime_.reset();
     statisticsTimer_.reset();
     ++stops_;
-    auto stopping = controllerOf(services()).stopListener();
+    auto stopping = controllerOf(hooks()).stopListener();
     co_await std::move(stopping);
 }
 
@@ -131,9 +131,9 @@ QCoro::Task<> SetupAction::handleStart()
     common->updateRunTime();
     detach(common->updateTraffic());
     const std::uint64_t stops = stops_;
-    const auto& suspend = services().inputs.suspend;
+    const auto& suspend = hooks().inputs.suspend;
     if (!(suspend && suspend())) {
-        auto starting = controllerOf(services()).startListener();
+        auto starting = controllerOf(hooks()).startListener();
         co_await std::move(starting);
     }
     // A stop while the listener was starting leaves nothing ticking.
@@ -149,7 +149,7 @@ QCoro::Task<> SetupAction::handleStart()
 
 QCoro::Task<> SetupAction::initStatus()
 {
-    GlobalState& global = globalOf(services());
+    GlobalState& global = globalOf(hooks());
     if (!global.needInitialStatus) {
         log("init status cancel");
         co_return;
@@ -183,7 +183,7 @@ void SetupAction::changeMode(Mode mode)
         return config;
     });
     if (mode == Mode::global) {
-        const auto& rename = services().groups.updateCurrentGroupName;
+        const auto& rename = hooks().groups.updateCurrentGroupName;
         if (rename)
             rename("GLOBAL");
     }
@@ -192,7 +192,7 @@ void SetupAction::changeMode(Mode mode)
 
 void SetupAction::tryCheckIp()
 {
-    const auto& idle = services().inputs.ipCheckIdle;
+    const auto& idle = hooks().inputs.ipCheckIdle;
     if (!idle || idle())
         container().notifier(checkIpNumProvider)->add();
 }
@@ -224,7 +224,7 @@ QCoro::Task<> SetupAction::applyProfile(ApplyOptions options)
 QCoro::Task<> SetupAction::setupConfig(ApplyOptions options)
 {
     ProviderContainer& state = container();
-    const ActionServices& s = services();
+    const ActionHooks& s = hooks();
     std::optional<Profile> profile = s.inputs.currentProfile ? s.inputs.currentProfile() : std::nullopt;
     if (profile && s.profileFiles) {
         auto checking = s.profileFiles->checkAndUpdateAndCopy(*profile);
@@ -271,7 +271,7 @@ QCoro::Task<> SetupAction::setupConfig(ApplyOptions options)
 
 QCoro::Task<> SetupAction::loadConfig(std::string text, std::string digest, ApplyOptions options)
 {
-    const ActionServices& s = services();
+    const ActionHooks& s = hooks();
     CoreController& controller = controllerOf(s);
     const Generation g = generation();
     // The file carries the controller's secret: owner-only, and never half written.
@@ -296,7 +296,7 @@ QCoro::Task<> SetupAction::loadConfig(std::string text, std::string digest, Appl
 
 SetupParams SetupAction::setupParams() const
 {
-    const ActionServices& s = services();
+    const ActionHooks& s = hooks();
     SetupParams params;
     if (s.inputs.currentProfile) {
         if (std::optional<Profile> profile = s.inputs.currentProfile())
@@ -308,14 +308,14 @@ SetupParams SetupAction::setupParams() const
 
 void SetupAction::applyProfileDebounce(bool force, bool silence)
 {
-    debouncerOf(services()).call(FunctionTag::applyProfile, [this, force, silence] {
+    debouncerOf(hooks()).call(FunctionTag::applyProfile, [this, force, silence] {
         detach(applyProfile(ApplyOptions {force, {}, silence}));
     });
 }
 
 void SetupAction::autoApplyProfile()
 {
-    const ActionServices& s = services();
+    const ActionHooks& s = hooks();
     auto apply = [this] { detach(applyProfile()); };
     if (s.afterFrame) {
         s.afterFrame(std::move(apply));
@@ -326,7 +326,7 @@ void SetupAction::autoApplyProfile()
 
 QCoro::Task<std::string> SetupAction::getProfileWithId(std::optional<std::int64_t> profileId)
 {
-    const ActionServices& s = services();
+    const ActionHooks& s = hooks();
     GlobalState& global = globalOf(s);
     std::string failure;
     try {
@@ -349,15 +349,15 @@ QCoro::Task<std::string> SetupAction::getProfileWithId(std::optional<std::int64_
 
 void SetupAction::updateConfigDebounce()
 {
-    debouncerOf(services()).call(FunctionTag::updateConfig, [this] {
-        auto guarded = globalOf(services()).safeRun([this] { return updateConfig(); });
+    debouncerOf(hooks()).call(FunctionTag::updateConfig, [this] {
+        auto guarded = globalOf(hooks()).safeRun([this] { return updateConfig(); });
         detach([](auto task) -> QCoro::Task<> { co_await std::move(task); }(std::move(guarded)));
     });
 }
 
 QCoro::Task<> SetupAction::updateConfig()
 {
-    const ActionServices& s = services();
+    const ActionHooks& s = hooks();
     if (!s.inputs.updateParams)
         throw StateError("the live kernel settings are not set up");
     UpdateParams params = s.inputs.updateParams();
@@ -379,7 +379,7 @@ QCoro::Task<std::optional<bool>> SetupAction::requestAdmin(bool tun)
     ProviderContainer& state = container();
     bool wanted = tun;
     if (tun && !state.read(realTunEnableProvider)) {
-        const auto& authorize = services().authorizeCore;
+        const auto& authorize = hooks().authorizeCore;
         AuthorizeCode code = AuthorizeCode::none;
         if (authorize) {
             auto asking = authorize();

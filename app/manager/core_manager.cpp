@@ -1,6 +1,6 @@
 #include "manager/core_manager.h"
 
-#include "core/action_services.h"
+#include "core/action_hooks.h"
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
 #include "core/setup_action.h"
@@ -24,25 +24,25 @@ std::string tunText(const Tun& tun)
     return flag(tun.enable) + "/" + std::string(enumName(tun.stack));
 }
 
-const ActionServices& servicesOf(ProviderContainer& container)
+const ActionHooks& hooksOf(ProviderContainer& container)
 {
     // The holder keeps the object for the whole run.
-    return *container.read(actionServicesProvider);
+    return *container.read(actionHooksProvider);
 }
 
-GlobalState& globalOf(const ActionServices& services)
+GlobalState& globalOf(const ActionHooks& services)
 {
     return services.global ? *services.global : GlobalState::instance();
 }
 
-Debouncer& debouncerOf(const ActionServices& services)
+Debouncer& debouncerOf(const ActionHooks& services)
 {
     return services.debouncer ? *services.debouncer : debouncer();
 }
 
 QCoro::Task<> loadProvider(ProviderContainer& container, std::string name)
 {
-    const ActionServices& services = servicesOf(container);
+    const ActionHooks& services = hooksOf(container);
     if (!services.controller)
         co_return;
     auto asking = services.controller->getExternalProvider(name);
@@ -70,7 +70,7 @@ CoreManager::CoreManager(Collaborators c)
         [&container](const std::optional<std::int64_t>* previous, const std::optional<std::int64_t>& next) {
             if (previous && *previous == next)
                 return;
-            const ActionServices& services = servicesOf(container);
+            const ActionHooks& services = hooksOf(container);
             auto setup = [&container] { container.notifier(setupActionProvider)->fullSetup(); };
             if (services.afterFrame) {
                 services.afterFrame(setup);
@@ -78,13 +78,13 @@ CoreManager::CoreManager(Collaborators c)
                 container.read(stateServicesProvider).timers->runAfter(std::chrono::milliseconds(0), setup);
             }
         });
-    if (const auto& changes = servicesOf(container).inputs.updateParamsChanges) {
+    if (const auto& changes = hooksOf(container).inputs.updateParamsChanges) {
         updateParamsChanges_ = changes().listen([this](UpdateParams next) { updateParamsChanged(next); });
     }
     openLogs_ = container.listen(
         select(appSettingProvider, [](const AppSettingProps& settings) { return settings.openLogs; }),
         [&container](const bool*, bool open) {
-            CoreController* controller = servicesOf(container).controller;
+            CoreController* controller = hooksOf(container).controller;
             if (!controller)
                 return;
             // Only started: each waits for the kernel connection like every call.
@@ -111,7 +111,7 @@ void CoreManager::updateParamsChanged(const UpdateParams& next)
     const UpdateParams previous = std::exchange(*updateParams_, next);
     if (previous == next)
         return;
-    const ActionServices& services = servicesOf(container_);
+    const ActionHooks& services = hooksOf(container_);
     const std::string line
         = "[GlobalModeDebug] updateParamsProvider changed: mode=" + std::string(enumName(previous.mode))
         + "->" + std::string(enumName(next.mode)) + " tun=" + tunText(previous.tun) + "->" + tunText(next.tun)
@@ -129,12 +129,12 @@ void CoreManager::onLog(const Log& line)
 {
     if (line.logLevel != LogLevel::error)
         return;
-    globalOf(servicesOf(container_)).showNotifier(QString::fromStdString(line.payload));
+    globalOf(hooksOf(container_)).showNotifier(QString::fromStdString(line.payload));
 }
 
 void CoreManager::onDelay(const Delay& delay)
 {
-    const ActionServices& services = servicesOf(container_);
+    const ActionHooks& services = hooksOf(container_);
     if (services.groups.setDelay)
         services.groups.setDelay(delay);
     debouncerOf(services).call(
@@ -158,7 +158,7 @@ void CoreManager::onLoaded(const std::string& providerName)
 
 void CoreManager::onCrash(const std::string& message)
 {
-    const ActionServices& services = servicesOf(container_);
+    const ActionHooks& services = hooksOf(container_);
     if (services.diagnosticError)
         services.diagnosticError(kDiagnosticModule, "crash message=" + message);
     if (container_.read(coreStatusProvider) != CoreStatus::connected)

@@ -7,7 +7,7 @@
 #include "common/preferences/memory_preferences_store.h"
 #include "common/time/completer.h"
 #include "common/time/debouncer.h"
-#include "core/action_services.h"
+#include "core/action_hooks.h"
 #include "core/common_action.h"
 #include "core/core_action.h"
 #include "core/core_controller.h"
@@ -204,7 +204,7 @@ protected:
         services.global = globalState.get();
         GlobalState& global = *globalState;
         global.createContainer(
-            {actionServicesProvider.overrideWithValue(std::make_shared<const ActionServices>(services))}, {},
+            {actionHooksProvider.overrideWithValue(std::make_shared<const ActionHooks>(services))}, {},
             StateServices {&clock, &timers, &providers, &paths, nullptr}, [](auto) {});
         global.setDialogHost(&host);
     }
@@ -259,7 +259,7 @@ protected:
     CountingProviders providers;
     std::unique_ptr<GlobalState> globalState;
     RecordingDialogHost host;
-    ActionServices services;
+    ActionHooks services;
 
     std::optional<Profile> profile;
     bool suspended = false;

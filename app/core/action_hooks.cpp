@@ -1,4 +1,4 @@
-#include "core/action_services.h"
+#include "core/action_hooks.h"
 
 #include "common/time/timer_source.h"
 
@@ -6,10 +6,10 @@
 
 namespace quenzit {
 
-const ActionServices& ActionNotifier::services() const
+const ActionHooks& ActionNotifier::hooks() const
 {
     // The holder keeps the object for the whole run; a new seed replaces it as a whole.
-    return *container().read(actionServicesProvider);
+    return *container().read(actionHooksProvider);
 }
 
 namespace {

@@ -68,7 +68,7 @@ struct GroupActions {
 // What the action controllers reach outside the state container: the kernel, the per-run values of
 // GlobalState, the diagnostic log and the platform. Start-up seeds the running app's; tests seed
 // their own. Time and timers come from stateServicesProvider.
-struct ActionServices {
+struct ActionHooks {
     using Diagnostic = std::function<void(std::string_view module, std::string_view message)>;
 
     CoreController* controller = nullptr;
@@ -99,15 +99,15 @@ struct ActionServices {
     GroupActions groups;
 };
 
-class ActionServicesNotifier : public AutoDisposeNotifierMixin<std::shared_ptr<const ActionServices>> {
+class ActionHooksNotifier : public AutoDisposeNotifierMixin<std::shared_ptr<const ActionHooks>> {
 public:
-    std::shared_ptr<const ActionServices> build() override
+    std::shared_ptr<const ActionHooks> build() override
     {
-        return std::make_shared<const ActionServices>();
+        return std::make_shared<const ActionHooks>();
     }
 };
-inline const NotifierProvider<ActionServicesNotifier> actionServicesProvider {
-    "actionServicesProvider", Lifetime::keepAlive};
+inline const NotifierProvider<ActionHooksNotifier> actionHooksProvider {
+    "actionHooksProvider", Lifetime::keepAlive};
 
 // An action controller: a notifier without a value of its own, kept for the whole run, one per
 // container. It reads other holders without subscribing to them.
@@ -117,7 +117,7 @@ public:
 
 protected:
     ProviderContainer& container() const { return ref().container(); }
-    const ActionServices& services() const;
+    const ActionHooks& hooks() const;
 };
 
 // Runs a task nobody awaits; a failure goes to the handler of uncaught errors.
