@@ -5,6 +5,7 @@
 #include "common/utils.h"
 #include "core/core_runner.h"
 #include "core/core_service.h"
+#include "core/groups_task.h"
 #include "models/init_params.h"
 
 #include <QDir>
@@ -163,6 +164,23 @@ QCoro::Task<ProxiesData> CoreController::getProxies()
 {
     const auto reply = co_await call(ActionMethod::getProxies, nullptr, ReplyKind::object);
     co_return ProxiesData::fromRaw(reply ? reply->data : Json::object());
+}
+
+QCoro::Task<std::vector<Group>> CoreController::getProxiesGroups(
+    ProxiesSortType sortType, DelayMap delayMap, OrderedTextMap selectedMap, std::string defaultTestUrl)
+{
+    // Plain named locals: the compiler mishandles structured bindings and temporaries held across
+    // a suspension in coroutines.
+    ComputeGroupsState state;
+    state.proxiesData = co_await getProxies();
+    const std::pair<LogLevel, std::string> line = globalModeDebugLine(state.proxiesData);
+    log_(line.first, line.second);
+    state.sortType = sortType;
+    state.delayMap = std::move(delayMap);
+    state.selectedMap = std::move(selectedMap);
+    state.defaultTestUrl = std::move(defaultTestUrl);
+    std::vector<Group> groups = co_await toGroupsTask(std::move(state));
+    co_return groups;
 }
 
 QCoro::Task<std::string> CoreController::changeProxy(const ChangeProxyParams& params)

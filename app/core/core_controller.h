@@ -1,12 +1,16 @@
 #pragma once
 
 #include "common/files/app_path.h"
+#include "common/text/ordered_text_map.h"
 #include "core/core_handler_interface.h"
 #include "core/core_lifecycle.h"
 #include "core/core_log.h"
+#include "enum/settings_enums.h"
 #include "models/change_proxy_params.h"
 #include "models/delay.h"
+#include "models/delay_map.h"
 #include "models/external_provider.h"
+#include "models/group.h"
 #include "models/proxies_data.h"
 #include "models/setup_params.h"
 #include "models/tracker_info.h"
@@ -68,6 +72,10 @@ public:
     // Throws CoreError with the kernel's message, or when the kernel did not answer.
     QCoro::Task<Json> getConfig(std::int64_t profileId);
     QCoro::Task<ProxiesData> getProxies();
+    // The kernel's groups as the screens list them, members ordered by the sort type (built on a
+    // worker). Logs what the report held of "GLOBAL"; an unreachable kernel gives no groups.
+    QCoro::Task<std::vector<Group>> getProxiesGroups(
+        ProxiesSortType sortType, DelayMap delayMap, OrderedTextMap selectedMap, std::string defaultTestUrl);
     QCoro::Task<std::string> changeProxy(const ChangeProxyParams& params);
     QCoro::Task<Traffic> getTraffic(bool onlyProxy);
     QCoro::Task<Traffic> getTotalTraffic(bool onlyProxy);

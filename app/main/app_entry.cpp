@@ -14,6 +14,7 @@
 #include "common/system/method_call.h"
 #include "common/time/await_blocking.h"
 #include "core/core_controller.h"
+#include "core/http_routing.h"
 #include "core/migrated_data_store.h"
 #include "core/migration.h"
 #include "core/preferences.h"
@@ -143,6 +144,9 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     auto configFetch = accel->appConfig().fetchConfig();
 
     GlobalState& global = GlobalState::instance();
+    // From here on the app's own requests follow the proxy decision; the account module's
+    // bootstrap client has already made its direct connection.
+    installHttpOverrides(global);
     // Lives as long as the process: the engine may still hold it while it goes down.
     static auto* registry = new HolderRegistry(global.container());
     registerScreenHolders(*registry);
