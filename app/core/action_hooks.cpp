@@ -1,6 +1,8 @@
 #include "core/action_hooks.h"
 
 #include "common/time/timer_source.h"
+#include "core/action_services.h"
+#include "core/core_controller.h"
 
 #include <exception>
 
@@ -10,6 +12,12 @@ const ActionHooks& ActionNotifier::hooks() const
 {
     // The holder keeps the object for the whole run; a new seed replaces it as a whole.
     return *container().read(actionHooksProvider);
+}
+
+CoreController& kernelController(ProviderContainer& container)
+{
+    CoreController* controller = container.read(actionServicesProvider).controller;
+    return controller ? *controller : CoreController::instance();
 }
 
 namespace {

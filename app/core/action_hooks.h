@@ -53,8 +53,6 @@ struct ActionInputs {
     std::function<Stream<UpdateParams>()> updateParamsChanges;
     // The on-demand pause (suspendProvider); without it never paused.
     std::function<bool()> suspend;
-    // Whether the network detection has neither an IP result nor a check running.
-    std::function<bool()> ipCheckIdle;
 };
 
 // The proxy-group operations the controllers call (ProxiesAction).
@@ -65,13 +63,12 @@ struct GroupActions {
     std::function<void(const std::string&)> updateCurrentGroupName;
 };
 
-// What the action controllers reach outside the state container: the kernel, the per-run values of
-// GlobalState, the diagnostic log and the platform. Start-up seeds the running app's; tests seed
-// their own. Time and timers come from stateServicesProvider.
+// What the action controllers reach outside the state container besides the kernel (whose facade
+// comes from actionServicesProvider): the per-run values of GlobalState, the logs and the platform. Start-up
+// seeds the running app's; tests seed their own. Time and timers come from stateServicesProvider.
 struct ActionHooks {
     using Diagnostic = std::function<void(std::string_view module, std::string_view message)>;
 
-    CoreController* controller = nullptr;
     GlobalState* global = nullptr;
     // The keyed debounces of the apply, the live update and the event listener.
     Debouncer* debouncer = nullptr;
@@ -101,13 +98,13 @@ struct ActionHooks {
 
 class ActionHooksNotifier : public AutoDisposeNotifierMixin<std::shared_ptr<const ActionHooks>> {
 public:
-    std::shared_ptr<const ActionHooks> build() override
-    {
-        return std::make_shared<const ActionHooks>();
-    }
+    std::shared_ptr<const ActionHooks> build() override { return std::make_shared<const ActionHooks>(); }
 };
 inline const NotifierProvider<ActionHooksNotifier> actionHooksProvider {
     "actionHooksProvider", Lifetime::keepAlive};
+
+// The kernel's facade of the container's action services (the app's one when none is set).
+CoreController& kernelController(ProviderContainer& container);
 
 // An action controller: a notifier without a value of its own, kept for the whole run, one per
 // container. It reads other holders without subscribing to them.
@@ -118,6 +115,7 @@ public:
 protected:
     ProviderContainer& container() const { return ref().container(); }
     const ActionHooks& hooks() const;
+    CoreController& controller() const { return kernelController(container()); }
 };
 
 // Runs a task nobody awaits; a failure goes to the handler of uncaught errors.

@@ -58,9 +58,7 @@ void CommonAction::updateRunTime()
 QCoro::Task<> CommonAction::updateTraffic()
 {
     ProviderContainer& state = container();
-    CoreController* controller = hooks().controller;
-    if (!controller)
-        throw StateError("the kernel controller is not set up");
+    CoreController* controller = &this->controller();
     const bool onlyProxy = state.read(appSettingProvider).onlyStatisticsProxy;
     auto sampling = controller->getTraffic(onlyProxy);
     const Traffic traffic = co_await std::move(sampling);

@@ -19,11 +19,9 @@ CoreAction::Collaborators CoreAction::collaborators() const
     if (given_)
         return *given_;
     const ActionHooks& s = hooks();
-    if (!s.controller)
-        throw StateError("the kernel controller is not set up");
     ProviderContainer& c = container();
     const StateServices state = c.read(stateServicesProvider);
-    return Collaborators {*s.controller, *state.timers,
+    return Collaborators {kernelController(c), *state.timers,
         [&c](CoreStatus status) { c.notifier(coreStatusProvider)->setState(status); },
         [&c] { return std::int64_t(c.read(versionProvider)); },
         [groups = s.groups]() -> QCoro::Task<> {

@@ -29,10 +29,10 @@ SetupAction::Generation SetupAction::generation() const
     if (generation_)
         return *generation_;
     const ActionHooks& s = hooks();
-    if (!s.controller || !s.paths || !s.scripts || !s.preferences)
+    if (!s.paths || !s.scripts || !s.preferences)
         throw StateError("the configuration generation is not set up");
     return Generation {
-        s.controller, s.paths, s.scripts, s.preferences, s.log ? s.log : consoleCoreLog(), kScriptTimeLimit};
+        &controller(), s.paths, s.scripts, s.preferences, s.log ? s.log : consoleCoreLog(), kScriptTimeLimit};
 }
 
 QCoro::Task<ProfileText> SetupAction::getProfile(GenerationSettings settings, SetupState state)

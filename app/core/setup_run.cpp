@@ -6,6 +6,7 @@
 #include "core/setup_action.h"
 #include "models/profile_extension.h"
 #include "providers/global_state.h"
+#include "providers/network_detection.h"
 #include "providers/profiles_holders.h"
 #include "providers/runtime_holders.h"
 #include "providers/settings_holders.h"
@@ -36,13 +37,6 @@ Debouncer& debouncerOf(const ActionHooks& services)
     return services.debouncer ? *services.debouncer : debouncer();
 }
 
-CoreController& controllerOf(const ActionHooks& services)
-{
-    if (!services.controller)
-        throw StateError("the kernel controller is not set up");
-    return *services.controller;
-}
-
 bool endsWith(const std::string& text, std::string_view suffix)
 {
     return text.size() >= suffix.size()
@@ -70,7 +64,7 @@ QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit)
     if (!isStart) {
         auto stopping = handleStop();
         co_await std::move(stopping);
-        controllerOf(hooks()).resetTraffic();
+        controller().resetTraffic();
         state.notifier(trafficsProvider)->clear();
         state.notifier(totalTrafficProvider)->setState(Traffic {});
         state.notifier(runTimeProvider)->setState(std::nullopt);
@@ -117,7 +111,7 @@ QCoro::Task<> SetupAction::handleStop()
     startTime_.reset();
     statisticsTimer_.reset();
     ++stops_;
-    auto stopping = controllerOf(hooks()).stopListener();
+    auto stopping = controller().stopListener();
     co_await std::move(stopping);
 }
 
@@ -133,7 +127,7 @@ QCoro::Task<> SetupAction::handleStart()
     const std::uint64_t stops = stops_;
     const auto& suspend = hooks().inputs.suspend;
     if (!(suspend && suspend())) {
-        auto starting = controllerOf(hooks()).startListener();
+        auto starting = controller().startListener();
         co_await std::move(starting);
     }
     // A stop while the listener was starting leaves nothing ticking.
@@ -192,9 +186,10 @@ void SetupAction::changeMode(Mode mode)
 
 void SetupAction::tryCheckIp()
 {
-    const auto& idle = hooks().inputs.ipCheckIdle;
-    if (!idle || idle())
-        container().notifier(checkIpNumProvider)->add();
+    ProviderContainer& state = container();
+    const NetworkDetectionState detection = state.read(networkDetectionProvider);
+    if (!detection.ipInfo && !detection.isLoading)
+        state.notifier(checkIpNumProvider)->add();
 }
 
 // ---- apply -------------------------------------------------------------------------------------
@@ -272,11 +267,11 @@ QCoro::Task<> SetupAction::setupConfig(ApplyOptions options)
 QCoro::Task<> SetupAction::loadConfig(std::string text, std::string digest, ApplyOptions options)
 {
     const ActionHooks& s = hooks();
-    CoreController& controller = controllerOf(s);
+    CoreController& kernel = controller();
     const Generation g = generation();
     // The file carries the controller's secret: owner-only, and never half written.
     replaceFileAtomically(g.paths->configFilePath(), QByteArray::fromStdString(text), true);
-    auto sending = controller.setupConfig(setupParams(), std::move(options.preloadInvoke));
+    auto sending = kernel.setupConfig(setupParams(), std::move(options.preloadInvoke));
     const std::optional<std::string> reply = co_await std::move(sending);
     if (!reply)
         throw CoreError("the kernel did not answer the configuration request");
@@ -366,7 +361,7 @@ QCoro::Task<> SetupAction::updateConfig()
     if (!tun)
         co_return;
     params.tun.enable = *tun;
-    auto sending = controllerOf(s).updateConfig(params);
+    auto sending = controller().updateConfig(params);
     const std::optional<std::string> reply = co_await std::move(sending);
     if (!reply)
         throw CoreError("the kernel did not answer the settings update");

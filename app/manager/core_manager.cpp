@@ -43,9 +43,7 @@ Debouncer& debouncerOf(const ActionHooks& services)
 QCoro::Task<> loadProvider(ProviderContainer& container, std::string name)
 {
     const ActionHooks& services = hooksOf(container);
-    if (!services.controller)
-        co_return;
-    auto asking = services.controller->getExternalProvider(name);
+    auto asking = kernelController(container).getExternalProvider(name);
     const std::optional<ExternalProvider> provider = co_await std::move(asking);
     container.notifier(providersProvider)->setProvider(provider);
     debouncerOf(services).call(
@@ -84,9 +82,7 @@ CoreManager::CoreManager(Collaborators c)
     openLogs_ = container.listen(
         select(appSettingProvider, [](const AppSettingProps& settings) { return settings.openLogs; }),
         [&container](const bool*, bool open) {
-            CoreController* controller = hooksOf(container).controller;
-            if (!controller)
-                return;
+            CoreController* controller = &kernelController(container);
             // Only started: each waits for the kernel connection like every call.
             if (open) {
                 controller->startLog();
@@ -166,10 +162,10 @@ void CoreManager::onCrash(const std::string& message)
     container_.notifier(coreStatusProvider)->setState(CoreStatus::disconnected);
     if (!isResumed_ || isResumed_())
         globalOf(services).showNotifier(QString::fromStdString(message));
-    if (services.controller) {
-        runDetached([](CoreController& controller) -> QCoro::Task<> { co_await controller.shutdown(false); }(
-                                                       *services.controller));
-    }
+    runDetached([](CoreController& controller) -> QCoro::Task<> {
+        auto stopping = controller.shutdown(false);
+        co_await std::move(stopping);
+    }(kernelController(container_)));
 }
 
 } // namespace quenzit

@@ -8,6 +8,7 @@
 #include "common/time/completer.h"
 #include "common/time/debouncer.h"
 #include "core/action_hooks.h"
+#include "core/action_services.h"
 #include "core/common_action.h"
 #include "core/core_action.h"
 #include "core/core_controller.h"
@@ -167,7 +168,6 @@ protected:
     {
         ensureQtApp();
         setUncaughtTimerErrorHandler([this](const std::string& message) { uncaught.push_back(message); });
-        services.controller = &controller;
         services.debouncer = &debouncer;
         services.log = log.sink();
         services.diagnostic = [this](std::string_view module, std::string_view message) {
@@ -204,8 +204,9 @@ protected:
         services.global = globalState.get();
         GlobalState& global = *globalState;
         global.createContainer(
-            {actionHooksProvider.overrideWithValue(std::make_shared<const ActionHooks>(services))}, {},
-            StateServices {&clock, &timers, &providers, &paths, nullptr}, [](auto) {});
+            {actionHooksProvider.overrideWithValue(std::make_shared<const ActionHooks>(services)),
+                actionServicesProvider.overrideWithValue(ActionServices {&controller})},
+            {}, StateServices {&clock, &timers, &providers, &paths, nullptr}, [](auto) {});
         global.setDialogHost(&host);
     }
 

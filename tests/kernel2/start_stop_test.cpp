@@ -1,6 +1,8 @@
 // Starting and stopping proxying, the initial status, the kernel restart and the mode actions.
 #include "action_fixture.h"
 
+#include "providers/network_detection.h"
+
 #include <QFile>
 
 namespace quenzit::test {
@@ -222,6 +224,26 @@ TEST_F(StartStop, ModeActions)
         setup()->changeMode(from);
         state().notifier(commonActionProvider)->updateMode();
         EXPECT_EQ(state().read(patchClashConfigProvider).mode, to);
+    }
+}
+
+TEST_F(StartStop, IpCheckOnlyWhenNoneHasAResultOrRuns)
+{
+    createContainer();
+    struct Case {
+        bool loading;
+        bool result;
+        bool asks;
+    };
+    for (const Case& c : {Case {true, false, false}, Case {false, true, false}, Case {false, false, true}}) {
+        NetworkDetectionState detection;
+        detection.isLoading = c.loading;
+        if (c.result)
+            detection.ipInfo = IpInfo {};
+        state().notifier(networkDetectionProvider)->setState(detection);
+        const int before = checkIpNum();
+        setup()->tryCheckIp();
+        EXPECT_EQ(checkIpNum(), before + (c.asks ? 1 : 0)) << c.loading << c.result;
     }
 }
 
