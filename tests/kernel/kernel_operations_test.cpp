@@ -353,3 +353,32 @@ TEST_F(KernelOperations, KernelEventsReachTheListenerAsRecords)
 
 } // namespace
 } // namespace quenzit::test
+
+namespace quenzit::test {
+namespace {
+
+TEST_F(KernelOperations, SetupConfigFollowsItsReplySequenceAndNamesAnEmptyFile)
+{
+    startService();
+    startKernel({{"methods", {{"setupConfig", Json::array({{{"delayMs", 400}}, Json::object()})}}}});
+    ASSERT_TRUE(waitConnected());
+    ASSERT_TRUE(await(start(controller->init(10))));
+    writeFile(paths->configFilePath(), kProfile);
+
+    const SetupParams params {OrderedTextMap {}, "http://test/204"};
+    auto slow = start(controller->setupConfig(params));
+    auto quick = start(controller->setupConfig(params));
+    ASSERT_TRUE(pump([&] { return quick->done; }));
+    EXPECT_FALSE(slow->done) << "the first request is the slow one";
+    EXPECT_EQ(await(slow), std::optional<std::string>(""));
+
+    writeFile(paths->configFilePath(), "");
+    const std::optional<std::string> empty = await(start(controller->setupConfig(params)));
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->ends_with("is empty")) << *empty;
+    EXPECT_FALSE(await(start(controller->getProxies())).proxies.contains("Proxy"))
+        << "nothing of the old load stays";
+}
+
+} // namespace
+} // namespace quenzit::test
