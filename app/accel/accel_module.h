@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class QNetworkAccessManager;
 
@@ -64,6 +65,11 @@ public:
     UserApi& userApi() { return *userApi_; }
     AuthService& auth() { return *auth_; }
     const AuthService& auth() const { return *auth_; }
+
+    // The latency a proxy card shows for a measured delay, after the remote configuration's
+    // reduction (see displayedDelay); unchanged while no module is installed.
+    static std::optional<std::int64_t> getDisplayedDelay(
+        std::optional<std::int64_t> measured, std::string_view proxyName, std::string_view testUrl);
 
     // What the diagnostic report's header records of the account.
     DiagnosticAccountInfo accountFacts() const;

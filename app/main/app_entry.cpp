@@ -24,6 +24,7 @@
 #include "main/holder_exposure.h"
 #include "main/unix_signal_quit.h"
 #include "providers/global_state.h"
+#include "providers/proxy_state_holders.h"
 #include "providers/screen_holders.h"
 #include "providers/startup_platform.h"
 #include "quenzit/channel.h"
@@ -140,6 +141,8 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
         accountStore = fallbackStore;
     DiagnosticLogLines accelLines(DiagnosticLogService::instance());
     AccelModule* accel = AccelModule::install(std::make_unique<AccelModule>(*accountStore, accelLines));
+    // Every delay a proxy card shows passes the account module's adjustment.
+    installDisplayedDelay(&AccelModule::getDisplayedDelay);
     accel->auth().loadAuthFromLocal();
     auto configFetch = accel->appConfig().fetchConfig();
 
@@ -188,6 +191,7 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
         each.picker = nullptr;
         return each;
     });
+    installDisplayedDelay({});
     AccelModule::install(nullptr);
     return result;
 }
