@@ -236,6 +236,16 @@ TEST_F(ProxiesActionTest, FailedProviderUpdateReturnsTheTextKeepsTheListAndClear
     EXPECT_EQ(read(providersProvider).get(), std::vector<ExternalProvider> {provider});
     EXPECT_FALSE(read(isUpdatingProvider(updatingKey(provider))));
     EXPECT_EQ(kernel.methods(), std::vector<ActionMethod> {ActionMethod::updateExternalProvider});
+
+    // Updated, but the kernel's account of the provider cannot be read: the error reaches the
+    // caller and the flag is cleared all the same.
+    notifier(isUpdatingProvider(updatingKey(provider)))->update([](bool) { return true; });
+    kernel.answers[ActionMethod::updateExternalProvider] = "";
+    kernel.answers[ActionMethod::getExternalProvider] = "{not json";
+    auto failing = start(action()->updateProvider(provider));
+    ASSERT_TRUE(finish(timers, failing));
+    EXPECT_TRUE(failing->error);
+    EXPECT_FALSE(read(isUpdatingProvider(updatingKey(provider))));
 }
 
 // The current name writes nothing; an equal unfolded set still writes (a refused write shows it).
