@@ -3,12 +3,14 @@
 #include "common/time/debouncer.h"
 #include "models/delay.h"
 #include "models/external_provider.h"
+#include "models/profile.h"
 #include "state/state.h"
 
 #include <QCoro/QCoroTask>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <variant>
@@ -46,6 +48,8 @@ public:
     void updateCurrentUnfoldSet(std::set<std::string> unfoldSet);
 
 private:
+    // The profile of the current id, none without one.
+    std::optional<Profile> currentProfile();
     CoreController& controller();
     TimerSource& timers();
     Debouncer& debouncer();

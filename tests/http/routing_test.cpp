@@ -2,6 +2,7 @@
 #include "await_task.h"
 #include "local_http_server.h"
 
+#include "common/diagnostics/diagnostic_redaction.h"
 #include "common/http/http_overrides.h"
 #include "common/http/request.h"
 #include "common/time/timer_source.h"
@@ -99,6 +100,32 @@ TEST_F(RoutingTest, DecisionFollowsStartPauseAndTheLoopbackAddress)
     }
     EXPECT_EQ(VorlaneHttpOverrides::toProxy("PROXY localhost:7891").port(), 7891);
     EXPECT_EQ(VorlaneHttpOverrides::toProxy("DIRECT").type(), QNetworkProxy::NoProxy);
+}
+
+// Log lines keep scheme, host and port; user information goes, path and query are masked, also
+// inside an error text that quotes the address.
+TEST(UrlMasking, KeepsTheHostAndMasksThePathAndQuery)
+{
+    struct Case {
+        const char* url;
+        const char* masked;
+    };
+    const std::vector<Case> cases {
+        {"https://user:pw@sub.example/api/v1/subscribe?token=abcdef0123456789",
+            "https://sub.example/api***6789"},
+        {"http://h.example:8080/", "http://h.example:8080/"},
+        {"http://h.example", "http://h.example"},
+        {"http://h.example/ab", "http://h.example***"},
+    };
+    for (const Case& each : cases)
+        EXPECT_EQ(DiagnosticRedaction::maskUrl(QUrl(each.url)), each.masked) << each.url;
+
+    const QUrl url(QStringLiteral("https://sub.example/s?token=%1").arg(kSecret));
+    const QString error
+        = QStringLiteral("Error transferring %1 - server replied: Not Found").arg(url.toString());
+    const QString masked = DiagnosticRedaction::maskUrlIn(error, url);
+    EXPECT_FALSE(masked.contains(kSecret));
+    EXPECT_TRUE(masked.startsWith(QStringLiteral("Error transferring https://sub.example/s?t***")));
 }
 
 // Started and not paused, a download reaches the mixed port as a proxy request (absolute

@@ -29,8 +29,11 @@ bool onUiThread()
 
 QList<QNetworkProxy> decide(const QUrl& url)
 {
+    // The thread first: the installed decision is only ever touched on the UI thread.
+    if (!onUiThread())
+        return {QNetworkProxy(QNetworkProxy::NoProxy)};
     const auto overrides = VorlaneHttpOverrides::installed();
-    if (!overrides || !onUiThread())
+    if (!overrides)
         return {QNetworkProxy(QNetworkProxy::NoProxy)};
     return {VorlaneHttpOverrides::toProxy(overrides->handleFindProxy(url))};
 }
