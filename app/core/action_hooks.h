@@ -39,23 +39,19 @@ public:
     virtual void checkUpdateResultHandle(std::optional<std::string> result) = 0;
 };
 
-// Holders the action controllers read that other parts of the state provide. Start-up points each
-// at its holder; until one is there the controllers fall back as noted.
+// The apply inputs the controllers read. Each one left unset is read from its holder
+// (currentProfileProvider, setupStateProvider, updateParamsProvider, suspendProvider); tests that
+// drive the controllers without a database set their own.
 struct ActionInputs {
-    // The current profile (currentProfileProvider); none without it.
     std::function<std::optional<Profile>()> currentProfile;
-    // What the generation needs of a profile (setupStateProvider), read once per apply; without
-    // it a state with only the id.
     std::function<QCoro::Task<SetupState>(std::optional<std::int64_t> profileId)> setupState;
-    // The live kernel settings (updateParamsProvider): the value now, and a stream of the value
-    // now followed by every change. Without them the live update fails and the listener sends none.
+    // The value now, and a stream of the value now followed by every change.
     std::function<UpdateParams()> updateParams;
     std::function<Stream<UpdateParams>()> updateParamsChanges;
-    // The on-demand pause (suspendProvider); without it never paused.
     std::function<bool()> suspend;
 };
 
-// The proxy-group operations the controllers call (ProxiesAction).
+// The proxy-group operations the controllers call; unset, those of ProxiesAction.
 struct GroupActions {
     std::function<QCoro::Task<>()> updateGroups;
     std::function<void()> updateGroupsDebounce;
@@ -117,6 +113,14 @@ protected:
     const ActionHooks& hooks() const;
     CoreController& controller() const { return kernelController(container()); }
 };
+
+// The inputs and group operations as the controllers use them: the hooks' where set, else the
+// holders' and ProxiesAction's.
+std::optional<Profile> currentProfileOf(ProviderContainer& container);
+QCoro::Task<SetupState> setupStateOf(ProviderContainer& container, std::optional<std::int64_t> profileId);
+UpdateParams updateParamsOf(ProviderContainer& container);
+bool suspendOf(ProviderContainer& container);
+GroupActions groupActionsOf(ProviderContainer& container);
 
 // Runs a task nobody awaits; a failure goes to the handler of uncaught errors.
 void runDetached(QCoro::Task<> task);

@@ -24,9 +24,9 @@ CoreAction::Collaborators CoreAction::collaborators() const
     return Collaborators {kernelController(c), *state.timers,
         [&c](CoreStatus status) { c.notifier(coreStatusProvider)->setState(status); },
         [&c] { return std::int64_t(c.read(versionProvider)); },
-        [groups = s.groups]() -> QCoro::Task<> {
-            if (groups.updateGroups)
-                co_await groups.updateGroups();
+        [groups = groupActionsOf(c)]() -> QCoro::Task<> {
+            auto updating = groups.updateGroups();
+            co_await std::move(updating);
         },
         s.diagnostic ? s.diagnostic : ActionHooks::Diagnostic([](std::string_view, std::string_view) {}),
         s.log ? s.log : consoleCoreLog()};

@@ -8,6 +8,7 @@
 #include "providers/global_state.h"
 #include "providers/network_detection.h"
 #include "providers/profiles_holders.h"
+#include "providers/proxy_state_holders.h"
 #include "providers/runtime_holders.h"
 #include "providers/settings_holders.h"
 #include "state/holder_base.h"
@@ -125,8 +126,7 @@ QCoro::Task<> SetupAction::handleStart()
     common->updateRunTime();
     detach(common->updateTraffic());
     const std::uint64_t stops = stops_;
-    const auto& suspend = hooks().inputs.suspend;
-    if (!(suspend && suspend())) {
+    if (!suspendOf(state)) {
         auto starting = controller().startListener();
         co_await std::move(starting);
     }
@@ -177,9 +177,7 @@ void SetupAction::changeMode(Mode mode)
         return config;
     });
     if (mode == Mode::global) {
-        const auto& rename = hooks().groups.updateCurrentGroupName;
-        if (rename)
-            rename("GLOBAL");
+        groupActionsOf(state).updateCurrentGroupName("GLOBAL");
     }
     state.notifier(checkIpNumProvider)->add();
 }
@@ -220,7 +218,7 @@ QCoro::Task<> SetupAction::setupConfig(ApplyOptions options)
 {
     ProviderContainer& state = container();
     const ActionHooks& s = hooks();
-    std::optional<Profile> profile = s.inputs.currentProfile ? s.inputs.currentProfile() : std::nullopt;
+    std::optional<Profile> profile = currentProfileOf(state);
     if (profile && s.profileFiles) {
         auto checking = s.profileFiles->checkAndUpdateAndCopy(*profile);
         if (std::optional<Profile> updated = co_await std::move(checking)) {
@@ -243,12 +241,8 @@ QCoro::Task<> SetupAction::setupConfig(ApplyOptions options)
     settings.patchClashConfig = patch;
     settings.patchClashConfig.tun.enable = *tun;
 
-    SetupState setup;
-    setup.profileId = profileId;
-    if (s.inputs.setupState) {
-        auto reading = s.inputs.setupState(profileId);
-        setup = co_await std::move(reading);
-    }
+    auto reading = setupStateOf(state, profileId);
+    SetupState setup = co_await std::move(reading);
     auto generating = getProfile(std::move(settings), std::move(setup));
     ProfileText generated = co_await std::move(generating);
     if (global.lastConfigDigest == generated.b && !options.force)
@@ -281,22 +275,16 @@ QCoro::Task<> SetupAction::loadConfig(std::string text, std::string digest, Appl
     globalOf(s).lastConfigDigest = std::move(digest);
     ProviderContainer& state = container();
     state.notifier(checkIpNumProvider)->add();
-    if (s.groups.updateGroups) {
-        auto updating = s.groups.updateGroups();
-        co_await std::move(updating);
-    }
+    auto updating = groupActionsOf(state).updateGroups();
+    co_await std::move(updating);
     auto syncing = state.notifier(providersProvider)->syncProviders();
     co_await std::move(syncing);
 }
 
 SetupParams SetupAction::setupParams() const
 {
-    const ActionHooks& s = hooks();
     SetupParams params;
-    if (s.inputs.currentProfile) {
-        if (std::optional<Profile> profile = s.inputs.currentProfile())
-            params.selectedMap = profile->selectedMap;
-    }
+    params.selectedMap = container().read(selectedMapProvider);
     params.testUrl = container().read(appSettingProvider).testUrl;
     return params;
 }
@@ -325,12 +313,8 @@ QCoro::Task<std::string> SetupAction::getProfileWithId(std::optional<std::int64_
     GlobalState& global = globalOf(s);
     std::string failure;
     try {
-        SetupState setup;
-        setup.profileId = profileId;
-        if (s.inputs.setupState) {
-            auto reading = s.inputs.setupState(profileId);
-            setup = co_await std::move(reading);
-        }
+        auto reading = setupStateOf(container(), profileId);
+        SetupState setup = co_await std::move(reading);
         auto generating
             = getProfile(GenerationSettings::of(container().read(configProvider), global.ua()), setup);
         ProfileText generated = co_await std::move(generating);
@@ -352,10 +336,7 @@ void SetupAction::updateConfigDebounce()
 
 QCoro::Task<> SetupAction::updateConfig()
 {
-    const ActionHooks& s = hooks();
-    if (!s.inputs.updateParams)
-        throw StateError("the live kernel settings are not set up");
-    UpdateParams params = s.inputs.updateParams();
+    UpdateParams params = updateParamsOf(container());
     auto asking = requestAdmin(params.tun.enable);
     const std::optional<bool> tun = co_await std::move(asking);
     if (!tun)

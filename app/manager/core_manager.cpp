@@ -4,6 +4,8 @@
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
 #include "core/setup_action.h"
+#include "manager/holder_stream.h"
+#include "providers/apply_input_holders.h"
 #include "providers/global_state.h"
 #include "providers/runtime_holders.h"
 #include "providers/settings_holders.h"
@@ -46,12 +48,7 @@ QCoro::Task<> loadProvider(ProviderContainer& container, std::string name)
     auto asking = kernelController(container).getExternalProvider(name);
     const std::optional<ExternalProvider> provider = co_await std::move(asking);
     container.notifier(providersProvider)->setProvider(provider);
-    debouncerOf(services).call(
-        FunctionTag::loadedProvider,
-        [refresh = services.groups.updateGroupsDebounce] {
-            if (refresh)
-                refresh();
-        },
+    debouncerOf(services).call(FunctionTag::loadedProvider, groupActionsOf(container).updateGroupsDebounce,
         CoreManager::kGroupRefreshDelay);
 }
 
@@ -76,9 +73,9 @@ CoreManager::CoreManager(Collaborators c)
                 container.read(stateServicesProvider).timers->runAfter(std::chrono::milliseconds(0), setup);
             }
         });
-    if (const auto& changes = hooksOf(container).inputs.updateParamsChanges) {
-        updateParamsChanges_ = changes().listen([this](UpdateParams next) { updateParamsChanged(next); });
-    }
+    const auto& changes = hooksOf(container).inputs.updateParamsChanges;
+    updateParamsChanges_ = (changes ? changes() : holderStream(container, updateParamsProvider, true))
+                               .listen([this](UpdateParams next) { updateParamsChanged(next); });
     openLogs_ = container.listen(
         select(appSettingProvider, [](const AppSettingProps& settings) { return settings.openLogs; }),
         [&container](const bool*, bool open) {
@@ -131,15 +128,9 @@ void CoreManager::onLog(const Log& line)
 void CoreManager::onDelay(const Delay& delay)
 {
     const ActionHooks& services = hooksOf(container_);
-    if (services.groups.setDelay)
-        services.groups.setDelay(delay);
-    debouncerOf(services).call(
-        FunctionTag::updateDelay,
-        [refresh = services.groups.updateGroupsDebounce] {
-            if (refresh)
-                refresh();
-        },
-        kGroupRefreshDelay);
+    const GroupActions groups = groupActionsOf(container_);
+    groups.setDelay(delay);
+    debouncerOf(services).call(FunctionTag::updateDelay, groups.updateGroupsDebounce, kGroupRefreshDelay);
 }
 
 void CoreManager::onRequest(const TrackerInfo& connection)

@@ -183,7 +183,12 @@ protected:
             = [this](std::function<void()> callback) { frameCallbacks.push_back(std::move(callback)); };
         services.inputs.currentProfile = [this] { return profile; };
         services.inputs.suspend = [this] { return suspended; };
-        services.inputs.updateParams = [this] { return state().read(patchParams()); };
+        // A profile without override data; the database-backed reading has its own tests.
+        services.inputs.setupState = [](std::optional<std::int64_t> id) -> QCoro::Task<SetupState> {
+            SetupState state;
+            state.profileId = id;
+            co_return state;
+        };
         services.groups.updateGroups = [this]() -> QCoro::Task<> {
             ++groupRefreshes;
             co_return;
@@ -208,21 +213,6 @@ protected:
                 actionServicesProvider.overrideWithValue(ActionServices {&controller})},
             {}, StateServices {&clock, &timers, &providers, &paths, nullptr}, [](auto) {});
         global.setDialogHost(&host);
-    }
-
-    // The live kernel settings as the settings give them (stand-in for the apply input).
-    static const Provider<UpdateParams>& patchParams()
-    {
-        static const Provider<UpdateParams> holder {"testUpdateParams", Lifetime::autoDispose, [](Ref& ref) {
-                                                        const PatchClashConfig patch
-                                                            = ref.watch(patchClashConfigProvider);
-                                                        UpdateParams params;
-                                                        params.tun = patch.tun;
-                                                        params.mixedPort = patch.mixedPort;
-                                                        params.mode = patch.mode;
-                                                        return params;
-                                                    }};
-        return holder;
     }
 
     GlobalState& global() { return *globalState; }

@@ -3,7 +3,6 @@
 
 #include "core/core_event_manager.h"
 #include "manager/core_manager.h"
-#include "manager/holder_stream.h"
 
 namespace quenzit::test {
 namespace {
@@ -12,11 +11,6 @@ using namespace std::chrono_literals;
 
 class Listener : public ActionFixture {
 protected:
-    void SetUp() override
-    {
-        ActionFixture::SetUp();
-        services.inputs.updateParamsChanges = [this] { return holderStream(state(), patchParams(), true); };
-    }
     void attach(bool openLogs = false)
     {
         createContainer();
