@@ -114,6 +114,11 @@ protected:
     CoreController& controller() const { return kernelController(container()); }
 };
 
+// The running app's hooks: GlobalState's instance, the app's debouncer, logs, files and privilege
+// step, and the controller secret kept in `preferences`. The after-frame hook and the update check
+// are the view side's and the account module's to fill.
+ActionHooks runningAppActionHooks(PreferencesStore& preferences);
+
 // The inputs and group operations as the controllers use them: the hooks' where set, else the
 // holders' and ProxiesAction's.
 std::optional<Profile> currentProfileOf(ProviderContainer& container);

@@ -13,6 +13,7 @@
 #include "common/preferences/memory_preferences_store.h"
 #include "common/system/method_call.h"
 #include "common/time/await_blocking.h"
+#include "core/action_hooks.h"
 #include "core/core_controller.h"
 #include "core/http_routing.h"
 #include "core/migrated_data_store.h"
@@ -147,6 +148,9 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     auto configFetch = accel->appConfig().fetchConfig();
 
     GlobalState& global = GlobalState::instance();
+    global.container()
+        .notifier(actionHooksProvider)
+        ->setState(std::make_shared<const ActionHooks>(runningAppActionHooks(*accountStore)));
     // From here on the app's own requests follow the proxy decision; the account module's
     // bootstrap client has already made its direct connection.
     installHttpOverrides(global);
