@@ -1,6 +1,7 @@
 #include "accel/accel_module.h"
 
 #include "accel/config/accel_build_settings.h"
+#include "accel/displayed_delay.h"
 #include "common/diagnostics/system_diagnostic_facts.h"
 
 #include <QString>
@@ -73,6 +74,17 @@ DiagnosticAccountInfo AccelModule::accountFacts() const
 void AccelModule::attachTo(SystemDiagnosticFacts& facts) const
 {
     facts.setAccountReader([this] { return accountFacts(); });
+}
+
+std::optional<std::int64_t> AccelModule::getDisplayedDelay(
+    std::optional<std::int64_t> measured, std::string_view proxyName, std::string_view testUrl)
+{
+    AccelModule* module = instance();
+    if (!module)
+        return measured;
+    const AppConfigService& config = module->appConfig();
+    return displayedDelay(
+        measured, proxyName, testUrl, config.latencyReductionPct(), config.minLatencyThresholdMs());
 }
 
 } // namespace quenzit

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class QNetworkAccessManager;
 
@@ -74,6 +75,11 @@ public:
     SiteConfigService& siteConfig() { return *siteConfig_; }
     // What the sign-in, registration and recovery pages work with.
     AuthServices authServices();
+
+    // The latency a proxy card shows for a measured delay, after the remote configuration's
+    // reduction (see displayedDelay); unchanged while no module is installed.
+    static std::optional<std::int64_t> getDisplayedDelay(
+        std::optional<std::int64_t> measured, std::string_view proxyName, std::string_view testUrl);
 
     // What the diagnostic report's header records of the account.
     DiagnosticAccountInfo accountFacts() const;

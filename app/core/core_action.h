@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/time/timer_source.h"
+#include "core/action_hooks.h"
 #include "core/core_controller.h"
 #include "core/core_log.h"
 #include "enum/runtime_enums.h"
@@ -10,13 +11,16 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace quenzit {
 
-// Brings the kernel up: connects it and initialises it, and drives the shown kernel status.
-class CoreAction {
+// Brings the kernel up: connects it and initialises it, restarts it, and drives the shown kernel
+// status. Obtained by reading the notifier of coreActionProvider, which takes its collaborators
+// from actionHooksProvider; the constructor with collaborators serves outside a container.
+class CoreAction : public ActionNotifier {
 public:
     static constexpr std::chrono::milliseconds kMinimumConnecting {300};
     static constexpr std::string_view kDiagnosticModule = "Core";
@@ -36,6 +40,7 @@ public:
         CoreLogSink log;
     };
 
+    CoreAction() = default;
     explicit CoreAction(Collaborators collaborators);
 
     // Connecting for at least 300 ms, then connected; disconnected when the kernel could not be
@@ -43,17 +48,20 @@ public:
     QCoro::Task<> connectCore();
     // Initialises the kernel unless it already is; then only the proxy groups are refreshed.
     QCoro::Task<> initCore();
+    // Shuts the kernel down (waiting for its disconnect only when it was thought connected),
+    // connects and initialises it again, then re-applies the profile, or starts when asked to or
+    // when proxying was started.
+    QCoro::Task<> restartCore(bool startAfterRestart = false);
+    // False while the kernel is connected; otherwise restarts it with a start afterwards.
+    QCoro::Task<bool> tryStartCore();
 
 private:
-    void diagnostic(std::string_view message) { diagnostic_(kDiagnosticModule, message); }
+    // The collaborators: given, or those of the container.
+    Collaborators collaborators() const;
+    void diagnostic(std::string_view message) const;
 
-    CoreController& controller_;
-    TimerSource& timers_;
-    std::function<void(CoreStatus)> setStatus_;
-    std::function<std::int64_t()> version_;
-    std::function<QCoro::Task<>()> updateGroups_;
-    std::function<void(std::string_view, std::string_view)> diagnostic_;
-    CoreLogSink log_;
+    std::optional<Collaborators> given_;
 };
+inline const NotifierProvider<CoreAction> coreActionProvider {"coreActionProvider", Lifetime::keepAlive};
 
 } // namespace quenzit

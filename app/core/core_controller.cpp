@@ -5,6 +5,7 @@
 #include "common/utils.h"
 #include "core/core_runner.h"
 #include "core/core_service.h"
+#include "core/groups_task.h"
 #include "models/init_params.h"
 
 #include <QDir>
@@ -129,9 +130,12 @@ QCoro::Task<std::string> CoreController::validateConfigWithData(std::string conf
     co_return message;
 }
 
-QCoro::Task<std::string> CoreController::updateConfig(const UpdateParams& params)
+QCoro::Task<std::optional<std::string>> CoreController::updateConfig(const UpdateParams& params)
 {
-    return textCall(ActionMethod::updateConfig, toJson(params).dump());
+    const auto reply = co_await call(ActionMethod::updateConfig, toJson(params).dump(), ReplyKind::text);
+    if (!reply)
+        co_return std::nullopt;
+    co_return textOf(reply);
 }
 
 QCoro::Task<Json> CoreController::getConfig(std::int64_t profileId)
@@ -160,6 +164,23 @@ QCoro::Task<ProxiesData> CoreController::getProxies()
 {
     const auto reply = co_await call(ActionMethod::getProxies, nullptr, ReplyKind::object);
     co_return ProxiesData::fromRaw(reply ? reply->data : Json::object());
+}
+
+QCoro::Task<std::vector<Group>> CoreController::getProxiesGroups(
+    ProxiesSortType sortType, DelayMap delayMap, OrderedTextMap selectedMap, std::string defaultTestUrl)
+{
+    // Plain named locals: the compiler mishandles structured bindings and temporaries held across
+    // a suspension in coroutines.
+    ComputeGroupsState state;
+    state.proxiesData = co_await getProxies();
+    const std::pair<LogLevel, std::string> line = globalModeDebugLine(state.proxiesData);
+    log_(line.first, line.second);
+    state.sortType = sortType;
+    state.delayMap = std::move(delayMap);
+    state.selectedMap = std::move(selectedMap);
+    state.defaultTestUrl = std::move(defaultTestUrl);
+    std::vector<Group> groups = co_await toGroupsTask(std::move(state));
+    co_return groups;
 }
 
 QCoro::Task<std::string> CoreController::changeProxy(const ChangeProxyParams& params)
@@ -296,12 +317,16 @@ QCoro::Task<> CoreController::crash()
     co_await boolCall(ActionMethod::crash);
 }
 
-QCoro::Task<std::string> CoreController::setupConfig(SetupParams params, std::function<void()> preloadInvoke)
+QCoro::Task<std::optional<std::string>> CoreController::setupConfig(
+    SetupParams params, std::function<void()> preloadInvoke)
 {
     auto pending = call(ActionMethod::setupConfig, toJson(params).dump(), ReplyKind::text);
     if (preloadInvoke)
         preloadInvoke();
-    co_return textOf(co_await pending);
+    const auto reply = co_await std::move(pending);
+    if (!reply)
+        co_return std::nullopt;
+    co_return textOf(reply);
 }
 
 QCoro::Task<std::string> CoreController::deleteFile(const QString& path)

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "common/files/app_path.h"
+#include "common/text/ordered_text_map.h"
 #include "core/core_handler_interface.h"
 #include "core/core_lifecycle.h"
 #include "core/core_log.h"
+#include "enum/settings_enums.h"
 #include "models/change_proxy_params.h"
 #include "models/delay.h"
+#include "models/delay_map.h"
 #include "models/external_provider.h"
+#include "models/group.h"
 #include "models/proxies_data.h"
 #include "models/setup_params.h"
 #include "models/tracker_info.h"
@@ -62,11 +66,16 @@ public:
     // Empty: valid. No reply counts as a failed validation.
     QCoro::Task<std::string> validateConfig(QString path);
     QCoro::Task<std::string> validateConfigWithData(std::string config);
-    // Empty: applied; otherwise the kernel's error.
-    QCoro::Task<std::string> updateConfig(const UpdateParams& params);
+    // Empty: applied; otherwise the kernel's error; none when the kernel did not answer, which
+    // the caller must not take for success.
+    QCoro::Task<std::optional<std::string>> updateConfig(const UpdateParams& params);
     // Throws CoreError with the kernel's message, or when the kernel did not answer.
     QCoro::Task<Json> getConfig(std::int64_t profileId);
     QCoro::Task<ProxiesData> getProxies();
+    // The kernel's groups as the screens list them, members ordered by the sort type (built on a
+    // worker). Logs what the report held of "GLOBAL"; an unreachable kernel gives no groups.
+    QCoro::Task<std::vector<Group>> getProxiesGroups(
+        ProxiesSortType sortType, DelayMap delayMap, OrderedTextMap selectedMap, std::string defaultTestUrl);
     QCoro::Task<std::string> changeProxy(const ChangeProxyParams& params);
     QCoro::Task<Traffic> getTraffic(bool onlyProxy);
     QCoro::Task<Traffic> getTotalTraffic(bool onlyProxy);
@@ -87,8 +96,10 @@ public:
     QCoro::Task<bool> startListener();
     QCoro::Task<bool> stopListener();
     QCoro::Task<> crash();
-    // `preloadInvoke` runs once the request is under way, before any reply.
-    QCoro::Task<std::string> setupConfig(SetupParams params, std::function<void()> preloadInvoke = {});
+    // `preloadInvoke` runs once the request is under way, before any reply. As updateConfig:
+    // none when no reply came.
+    QCoro::Task<std::optional<std::string>> setupConfig(
+        SetupParams params, std::function<void()> preloadInvoke = {});
     QCoro::Task<std::string> deleteFile(const QString& path);
 
     // Copies each geo-data file into the home directory where it is missing; throws on failure.

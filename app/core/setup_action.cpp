@@ -20,19 +20,33 @@ GenerationSettings GenerationSettings::of(const Config& config, std::optional<st
 }
 
 SetupAction::SetupAction(Collaborators c)
-    : controller_(c.controller)
-    , paths_(c.paths)
-    , scripts_(c.scripts)
-    , preferences_(c.preferences)
-    , log_(std::move(c.log))
-    , scriptTimeLimit_(c.scriptTimeLimit)
+    : generation_(
+        Generation {&c.controller, &c.paths, &c.scripts, &c.preferences, std::move(c.log), c.scriptTimeLimit})
 { }
+
+SetupAction::Generation SetupAction::generation() const
+{
+    if (generation_)
+        return *generation_;
+    const ActionHooks& s = hooks();
+    if (!s.paths || !s.scripts || !s.preferences)
+        throw StateError("the configuration generation is not set up");
+    return Generation {
+        &controller(), s.paths, s.scripts, s.preferences, s.log ? s.log : consoleCoreLog(), kScriptTimeLimit};
+}
 
 QCoro::Task<ProfileText> SetupAction::getProfile(GenerationSettings settings, SetupState state)
 {
     if (!state.profileId)
         co_return ProfileText {};
     const std::int64_t profileId = *state.profileId;
+    const Generation g = generation();
+    CoreController& controller_ = *g.controller;
+    const AppPath& paths_ = *g.paths;
+    const ScriptFiles& scripts_ = *g.scripts;
+    PreferencesStore& preferences_ = *g.preferences;
+    const CoreLogSink& log_ = g.log;
+    const std::chrono::milliseconds scriptTimeLimit_ = g.scriptTimeLimit;
     const PatchClashConfig& patch = settings.patchClashConfig;
     log_(LogLevel::info,
         "[UA] make profile defaultUA=" + quotedOrNull(settings.userAgent)

@@ -13,7 +13,9 @@
 #include "common/preferences/memory_preferences_store.h"
 #include "common/system/method_call.h"
 #include "common/time/await_blocking.h"
+#include "core/action_hooks.h"
 #include "core/core_controller.h"
+#include "core/http_routing.h"
 #include "core/migrated_data_store.h"
 #include "core/migration.h"
 #include "core/preferences.h"
@@ -24,6 +26,7 @@
 #include "main/unix_signal_quit.h"
 #include "providers/global_state.h"
 #include "providers/profile_data_exposure.h"
+#include "providers/proxy_state_holders.h"
 #include "providers/screen_holders.h"
 #include "providers/startup_platform.h"
 #include "quenzit/channel.h"
@@ -150,10 +153,18 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     accelOptions.launcher = &urlLauncher;
     AccelModule* accel = AccelModule::install(
         std::make_unique<AccelModule>(*accountStore, accelLines, std::move(accelOptions)));
+    // Every delay a proxy card shows passes the account module's adjustment.
+    installDisplayedDelay(&AccelModule::getDisplayedDelay);
     accel->auth().loadAuthFromLocal();
     auto configFetch = accel->appConfig().fetchConfig();
 
     GlobalState& global = GlobalState::instance();
+    global.container()
+        .notifier(actionHooksProvider)
+        ->setState(std::make_shared<const ActionHooks>(runningAppActionHooks(*accountStore)));
+    // From here on the app's own requests follow the proxy decision; the account module's
+    // bootstrap client has already made its direct connection.
+    installHttpOverrides(global);
     // Lives as long as the process: the engine may still hold it while it goes down.
     static auto* registry = new HolderRegistry(global.container());
     registerScreenHolders(*registry);
@@ -196,6 +207,7 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
         each.picker = nullptr;
         return each;
     });
+    installDisplayedDelay({});
     AccelModule::install(nullptr);
     return result;
 }

@@ -25,8 +25,9 @@ GroupsState GroupsState::current(const std::vector<Group>& groups, Mode mode)
     if (mode == Mode::direct)
         return state;
     for (const Group& group : groups) {
-        const bool shown
-            = mode == Mode::global || (!group.hidden.value_or(false) && group.name != kGlobalGroupName);
+        // In rule mode only groups the kernel reports as not hidden are listed: a group without
+        // the flag stays out too.
+        const bool shown = mode == Mode::global || (group.hidden == false && group.name != kGlobalGroupName);
         if (shown)
             state.value.push_back(withoutCurrent(group));
     }

@@ -15,9 +15,9 @@ struct GroupsState {
 
     bool operator==(const GroupsState&) const = default;
 
-    // The groups of the outbound mode: none for direct, all for global, and for rule those that
-    // are neither hidden nor the kernel's "GLOBAL" group. Every group and member is copied with
-    // its current member emptied, so a change of selection alone does not rebuild the lists.
+    // The groups of the outbound mode: none for direct, all for global, and for rule those the
+    // kernel reports as not hidden (an absent flag hides), without its "GLOBAL" group. Every group and member
+    // is copied with its current member emptied, so a change of selection alone does not rebuild the lists.
     static GroupsState current(const std::vector<Group>& groups, Mode mode);
 
     // Only the members whose name contains the search text, compared in lower case; groups

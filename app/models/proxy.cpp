@@ -1,5 +1,8 @@
 #include "models/proxy.h"
 
+#include <QHash>
+#include <QString>
+
 #include "models/record_text.h"
 
 #include <ostream>
@@ -34,6 +37,12 @@ std::string toString(const Proxy& proxy)
 std::ostream& operator<<(std::ostream& out, const Proxy& proxy)
 {
     return out << toString(proxy);
+}
+
+std::size_t qHash(const Proxy& proxy, std::size_t seed)
+{
+    return qHashMulti(seed, QString::fromStdString(proxy.name), QString::fromStdString(proxy.type),
+        proxy.now ? QString::fromStdString(*proxy.now) : QString(), proxy.now.has_value());
 }
 
 } // namespace quenzit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -24,6 +25,9 @@ struct Proxy {
 };
 
 Json toJson(const Proxy& proxy);
+
+// Lets a proxy key a family of state holders.
+std::size_t qHash(const Proxy& proxy, std::size_t seed = 0);
 
 // The printed form for diagnostics: the record's name and every field in declaration order.
 std::string toString(const Proxy& proxy);

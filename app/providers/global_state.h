@@ -188,14 +188,17 @@ auto GlobalState::safeRun(Action action, GuardOptions options)
     }
     std::exception_ptr failure;
     try {
+        // Named first: GCC 12 can destroy a temporary task twice inside co_await.
+        auto running = action();
         if constexpr (std::is_void_v<Value>) {
-            co_await action();
+            co_await std::move(running);
             if (options.onEnd) {
                 options.onEnd();
             }
-            co_return std::monostate {};
+            // Spelled as the optional: a bare monostate would land in the task's own empty slot.
+            co_return GuardResult<Value>(std::in_place);
         } else {
-            Value value = co_await action();
+            Value value = co_await std::move(running);
             if (options.onEnd) {
                 options.onEnd();
             }
@@ -227,7 +230,9 @@ auto GlobalState::loadingRun(Action action, std::optional<LoadingTag> tag, bool 
         options.onStart = [this, which = *tag] { switchLoading(which, true); };
         options.onEnd = [this, which = *tag] { switchLoading(which, false); };
     }
-    co_return co_await safeRun(std::move(action), std::move(options));
+    // Named first: GCC 12 can destroy a temporary task twice inside co_await.
+    auto guarded = safeRun(std::move(action), std::move(options));
+    co_return co_await std::move(guarded);
 }
 
 } // namespace quenzit

@@ -3,6 +3,7 @@
 #include "models/app_setting_props.h"
 #include "models/theme_props.h"
 #include "providers/derived_holders.h"
+#include "providers/proxy_screen_holders.h"
 #include "providers/runtime_holders.h"
 #include "providers/settings_holders.h"
 #include "state/holder_registry.h"
@@ -213,6 +214,8 @@ void registerScreenHolders(HolderRegistry& registry)
     }
     registry.addFamily(genColorSchemeProvider, enumKeyFromVariant<Brightness>, colorSchemeToVariant);
     registry.addFamily(getHotKeyActionProvider, enumKeyFromVariant<HotAction>, viaJson<HotKeyAction>());
+
+    registerProxyScreenHolders(registry);
 }
 
 } // namespace quenzit

@@ -16,6 +16,7 @@
 namespace quenzit {
 
 class AppPath;
+class IpChecker;
 class Picker;
 
 // The kernel as the holders see it: the layer above implements it over its controller, tests
@@ -37,6 +38,8 @@ struct StateServices {
     KernelProviderSource* kernel = nullptr;
     const AppPath* appPath = nullptr;
     Picker* picker = nullptr;
+    // The public-address check of the network card.
+    IpChecker* ipChecker = nullptr;
 
     bool operator==(const StateServices&) const = default;
 };

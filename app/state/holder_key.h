@@ -60,6 +60,14 @@ concept HasToString = requires(const K& key)
         } -> std::convertible_to<QString>;
 };
 
+template <class K>
+concept HasStdToString = requires(const K& key)
+{
+    {
+        toString(key)
+        } -> std::convertible_to<std::string>;
+};
+
 } // namespace detail
 
 template <class K> QString keyText(const K& key)
@@ -80,6 +88,8 @@ template <class K> QString keyText(const K& key)
             + QString::fromUtf8(meta.valueToKey(static_cast<int>(key)));
     } else if constexpr (detail::HasToString<K>) {
         return toString(key);
+    } else if constexpr (detail::HasStdToString<K>) {
+        return QString::fromStdString(toString(key)); // a record key's printed form
     } else if constexpr (std::is_enum_v<K>) {
         return QString::number(static_cast<qint64>(key));
     } else {

@@ -1,16 +1,42 @@
 #include "kernel_control.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
 namespace quenzit::kernel {
 
-const MethodControl* KernelControl::method(const std::string& name) const
+const MethodControl* KernelControl::method(const std::string& name, std::size_t index) const
 {
     auto it = methods.find(name);
-    return it == methods.end() ? nullptr : &it->second;
+    if (it == methods.end() || it->second.empty())
+        return nullptr;
+    return &it->second[std::min(index, it->second.size() - 1)];
 }
+
+namespace {
+
+MethodControl parseMethod(const nlohmann::ordered_json& entry)
+{
+    MethodControl method;
+    if (!entry.is_object())
+        return method;
+    if (entry.contains("reply"))
+        method.reply = entry["reply"];
+    if (entry.contains("code"))
+        method.code = entry["code"].get<int>();
+    method.delayMs = entry.value("delayMs", 0);
+    method.noReply = entry.value("noReply", false);
+    method.wrongKind = entry.value("wrongKind", false);
+    if (entry.contains("raw"))
+        method.raw = entry["raw"].get<std::string>();
+    method.padTo = entry.value("padTo", std::size_t {0});
+    method.crash = entry.value("crash", false);
+    return method;
+}
+
+} // namespace
 
 KernelControl parseControl(const nlohmann::ordered_json& object)
 {
@@ -29,19 +55,14 @@ KernelControl parseControl(const nlohmann::ordered_json& object)
     }
     if (auto it = object.find("methods"); it != object.end() && it->is_object()) {
         for (const auto& [name, entry] : it->items()) {
-            MethodControl method;
-            if (entry.contains("reply"))
-                method.reply = entry["reply"];
-            if (entry.contains("code"))
-                method.code = entry["code"].get<int>();
-            method.delayMs = entry.value("delayMs", 0);
-            method.noReply = entry.value("noReply", false);
-            method.wrongKind = entry.value("wrongKind", false);
-            if (entry.contains("raw"))
-                method.raw = entry["raw"].get<std::string>();
-            method.padTo = entry.value("padTo", std::size_t {0});
-            method.crash = entry.value("crash", false);
-            control.methods.emplace(name, std::move(method));
+            std::vector<MethodControl> sequence;
+            if (entry.is_array()) {
+                for (const auto& step : entry)
+                    sequence.push_back(parseMethod(step));
+            } else {
+                sequence.push_back(parseMethod(entry));
+            }
+            control.methods.emplace(name, std::move(sequence));
         }
     }
     return control;

@@ -19,7 +19,8 @@
 //       "raw": "<text>",          send this text as the whole message instead
 //       "padTo": 0,               grow the reply message to exactly this many characters
 //       "crash": false            end abnormally on receipt
-//     }
+//     },
+//     "<method>": [{...}, {...}]  one control per request in turn, the last one repeating
 //   }
 // }
 #pragma once
@@ -59,9 +60,11 @@ struct KernelControl {
     std::vector<std::string> stderrLines;
     std::string requestLog;
     std::vector<ScriptedEvent> events;
-    std::map<std::string, MethodControl> methods;
+    // Each method's controls, used in turn by its requests; the last one repeats.
+    std::map<std::string, std::vector<MethodControl>> methods;
 
-    const MethodControl* method(const std::string& name) const;
+    // The control of the method's request number `index` (counted from 0), or none.
+    const MethodControl* method(const std::string& name, std::size_t index = 0) const;
 };
 
 // Parses one control object; unknown keys are ignored, wrongly typed ones are errors.

@@ -103,7 +103,7 @@ void KernelLink::handleMessage(const QByteArray& message)
     }
     const std::string method = request.value("method", "");
     const std::string id = request.value("id", "");
-    const MethodControl* control = control_.current().method(method);
+    const MethodControl* control = control_.current().method(method, received_[method]++);
     if (control && control->crash) {
         std::fprintf(stderr, "quenzitCore: crashing on %s as asked\n", method.c_str());
         std::fflush(stderr);

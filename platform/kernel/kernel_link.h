@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 namespace quenzit::kernel {
@@ -41,6 +42,8 @@ private:
     QTimer tick_;
     std::FILE* requestLog_ = nullptr;
     std::string requestLogPath_;
+    // Requests received so far per method, which pick the control of each from its sequence.
+    std::map<std::string, std::size_t> received_;
 };
 
 } // namespace quenzit::kernel

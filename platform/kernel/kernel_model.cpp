@@ -302,7 +302,17 @@ KernelReply KernelModel::setupConfig(const Json& data)
     if (homeDir_.empty())
         return {"kernel is not initialised"};
     const Json params = record(data);
-    if (std::string error = load((std::filesystem::path(homeDir_) / "config.yaml").string()); !error.empty())
+    const std::filesystem::path file = std::filesystem::path(homeDir_) / "config.yaml";
+    std::error_code sizeError;
+    if (std::filesystem::file_size(file, sizeError) == 0 && !sizeError) {
+        // Loading nothing still replaces what was loaded; the text tells the app why nothing runs.
+        proxies_.clear();
+        proxyTypes_.clear();
+        groups_.clear();
+        providers_.clear();
+        return {"the configuration file is empty"};
+    }
+    if (std::string error = load(file.string()); !error.empty())
         return {error};
     for (const auto& [groupName, proxyName] : member(params, "selected-map", kNoObject).items()) {
         for (auto& group : groups_) {

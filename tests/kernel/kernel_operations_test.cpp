@@ -38,6 +38,10 @@ std::string text(const std::string& value)
 {
     return "\"" + value + "\"";
 }
+std::string reply(const std::optional<std::string>& value)
+{
+    return value ? text(*value) : "no reply";
+}
 std::string flag(bool value)
 {
     return value ? "true" : "false";
@@ -99,8 +103,8 @@ protected:
             {"getIsInit", [&c] { return describe(c.isInit(), flag); }, nullptr, "false"},
             {"validateConfig", [&c, this] { return describe(c.validateConfig(path("a.yaml")), text); },
                 path("a.yaml").toStdString(), text("the kernel did not answer the validation request")},
-            {"updateConfig", [&c, update] { return describe(c.updateConfig(update), text); },
-                toJson(update).dump(), text("")},
+            {"updateConfig", [&c, update] { return describe(c.updateConfig(update), reply); },
+                toJson(update).dump(), "no reply"},
             {"getConfig", [&c] { return describe(c.getConfig(42), [](const Json& v) { return v.dump(); }); },
                 paths->getProfilePath(42).toStdString(),
                 "error: the kernel did not answer the configuration request"},
@@ -182,8 +186,8 @@ protected:
             {"startListener", [&c] { return describe(c.startListener(), flag); }, nullptr, "false"},
             {"stopListener", [&c] { return describe(c.stopListener(), flag); }, nullptr, "false"},
             {"crash", [&c] { return describeVoid(c.crash()); }, nullptr, "done"},
-            {"setupConfig", [&c, setup] { return describe(c.setupConfig(setup), text); },
-                toJson(setup).dump(), text("")},
+            {"setupConfig", [&c, setup] { return describe(c.setupConfig(setup), reply); },
+                toJson(setup).dump(), "no reply"},
             {"deleteFile", [&c, this] { return describe(c.deleteFile(path("gone.yaml")), text); },
                 path("gone.yaml").toStdString(), text("")},
         };
@@ -247,7 +251,7 @@ TEST_F(KernelOperations, ThePlainRunDecodesWhatTheKernelAnswers)
     auto setup = start(controller->setupConfig(
         {OrderedTextMap {{"Proxy", "JP 01"}}, "http://test/204"}, [&] { preloaded = true; }));
     EXPECT_TRUE(preloaded) << "runs before any reply";
-    EXPECT_EQ(await(setup), "");
+    EXPECT_EQ(await(setup), std::optional<std::string>(""));
 
     const ProxiesData proxies = await(start(controller->getProxies()));
     EXPECT_EQ(proxies.all.front(), "GLOBAL");
@@ -345,6 +349,35 @@ TEST_F(KernelOperations, KernelEventsReachTheListenerAsRecords)
     EXPECT_EQ(
         listener.calls, (std::vector<std::string> {"loaded:airport", "log:dns slow", "delay:HK 01=88"}));
     events->removeListener(&listener);
+}
+
+} // namespace
+} // namespace quenzit::test
+
+namespace quenzit::test {
+namespace {
+
+TEST_F(KernelOperations, SetupConfigFollowsItsReplySequenceAndNamesAnEmptyFile)
+{
+    startService();
+    startKernel({{"methods", {{"setupConfig", Json::array({{{"delayMs", 400}}, Json::object()})}}}});
+    ASSERT_TRUE(waitConnected());
+    ASSERT_TRUE(await(start(controller->init(10))));
+    writeFile(paths->configFilePath(), kProfile);
+
+    const SetupParams params {OrderedTextMap {}, "http://test/204"};
+    auto slow = start(controller->setupConfig(params));
+    auto quick = start(controller->setupConfig(params));
+    ASSERT_TRUE(pump([&] { return quick->done; }));
+    EXPECT_FALSE(slow->done) << "the first request is the slow one";
+    EXPECT_EQ(await(slow), std::optional<std::string>(""));
+
+    writeFile(paths->configFilePath(), "");
+    const std::optional<std::string> empty = await(start(controller->setupConfig(params)));
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->ends_with("is empty")) << *empty;
+    EXPECT_FALSE(await(start(controller->getProxies())).proxies.contains("Proxy"))
+        << "nothing of the old load stays";
 }
 
 } // namespace

@@ -33,14 +33,15 @@ std::vector<std::string> names(const GroupsState& state)
 
 TEST(GroupsStateTest, CurrentGroupsFollowTheOutboundMode)
 {
-    const std::vector<Group> groups {group("Proxy", {"HK", "JP"}), group("GLOBAL", {"Proxy"}),
-        group("Hidden", {"US"}, true), group("Auto", {"SG"}, false)};
+    const std::vector<Group> groups {group("Proxy", {"HK", "JP"}, false), group("GLOBAL", {"Proxy"}, false),
+        group("Hidden", {"US"}, true), group("Auto", {"SG"}, false), group("NoFlag", {"DE"})};
     struct Case {
         Mode mode;
         std::vector<std::string> expected;
     };
-    for (const Case& c : {Case {Mode::direct, {}}, Case {Mode::global, {"Proxy", "GLOBAL", "Hidden", "Auto"}},
-             Case {Mode::rule, {"Proxy", "Auto"}}}) {
+    for (const Case& c :
+        {Case {Mode::direct, {}}, Case {Mode::global, {"Proxy", "GLOBAL", "Hidden", "Auto", "NoFlag"}},
+            Case {Mode::rule, {"Proxy", "Auto"}}}) {
         const GroupsState state = GroupsState::current(groups, c.mode);
         EXPECT_EQ(names(state), c.expected) << enumName(c.mode);
         for (const Group& g : state.value) {

@@ -112,6 +112,18 @@ TEST_F(GuardsTest, AFailureOpensAnUnawaitedDialogWithTheEscapedTextAndGivesNone)
     EXPECT_TRUE(host.notes.empty());
 }
 
+TEST_F(GuardsTest, AnActionWithoutAValueSucceedsAsSuch)
+{
+    std::optional<GuardResult<void>> outcome;
+    auto waiting
+        = [](QCoro::Task<GuardResult<void>> inner, std::optional<GuardResult<void>>& out) -> QCoro::Task<> {
+        out = co_await std::move(inner);
+    }(global.loadingRun([]() -> QCoro::Task<> { co_return; }, LoadingTag::profiles), outcome);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_TRUE(outcome->has_value()) << "success, not none";
+    EXPECT_TRUE(lines.empty());
+}
+
 TEST_F(GuardsTest, SuccessGivesTheValueAndSilentFailuresGoToTheStatusMessages)
 {
     int ends = 0;

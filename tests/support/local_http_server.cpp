@@ -56,6 +56,16 @@ void LocalHttpServer::release()
     }
 }
 
+int LocalHttpServer::heldOpen() const
+{
+    int open = 0;
+    for (const auto& socket : held_) {
+        if (socket && socket->state() == QAbstractSocket::ConnectedState)
+            ++open;
+    }
+    return open;
+}
+
 void LocalHttpServer::answer(QTcpSocket* socket)
 {
     QByteArray text = "HTTP/1.1 " + QByteArray::number(reply_.status) + " Status\r\n";

@@ -34,6 +34,9 @@ public:
     const QList<Request>& requests() const { return requests_; }
     void hold() { holding_ = true; }
     void release();
+    // Held requests whose connection the client has not closed yet.
+    int heldOpen() const;
+    quint16 port() const { return server_.serverPort(); }
 
 private:
     void serve(QTcpSocket* socket);

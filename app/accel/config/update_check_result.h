@@ -1,18 +1,4 @@
 #pragma once
 
-#include <string>
-
-namespace quenzit {
-
-// What the bootstrap configuration says about the running client's version.
-struct UpdateCheckResult {
-    bool hasUpdate = false;
-    bool forceUpdate = false;
-    std::string latestVersion;
-    std::string notes;
-    std::string downloadUrl;
-
-    bool operator==(const UpdateCheckResult&) const = default;
-};
-
-} // namespace quenzit
+// The record lives with the app's HTTP clients, whose update check hands it on.
+#include "common/http/update_check_result.h"

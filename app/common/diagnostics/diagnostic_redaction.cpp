@@ -1,5 +1,9 @@
 #include "common/diagnostics/diagnostic_redaction.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace quenzit {
 
 namespace {
@@ -162,6 +166,37 @@ QString DiagnosticRedaction::cutBody(QStringView head, qsizetype totalLength)
         return head.left(totalLength).toString();
     return head.left(kBodyLimit).toString() + QStringLiteral("...(") + QString::number(totalLength)
         + QStringLiteral(" chars)");
+}
+
+QString DiagnosticRedaction::maskUrl(const QUrl& url)
+{
+    QUrl visible;
+    visible.setScheme(url.scheme());
+    visible.setHost(url.host());
+    visible.setPort(url.port());
+    QString rest = url.path(QUrl::FullyEncoded);
+    if (url.hasQuery())
+        rest += u'?' + url.query(QUrl::FullyEncoded);
+    QString text = visible.toString(QUrl::FullyEncoded);
+    if (rest.isEmpty() || rest == u"/")
+        return text + rest;
+    return text + maskValue(rest);
+}
+
+QString DiagnosticRedaction::maskUrlIn(const QString& text, const QUrl& url)
+{
+    const QString masked = maskUrl(url);
+    QString result = text;
+    // Longest first, so that a shorter spelling never cuts a longer one apart.
+    QStringList spellings {url.toString(QUrl::FullyEncoded), url.toString(), url.toDisplayString(),
+        url.toString(QUrl::RemoveUserInfo), url.toString(QUrl::FullyEncoded | QUrl::RemoveUserInfo)};
+    std::sort(spellings.begin(), spellings.end(),
+        [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& spelling : spellings) {
+        if (!spelling.isEmpty())
+            result.replace(spelling, masked);
+    }
+    return result;
 }
 
 } // namespace quenzit

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 namespace quenzit {
 
@@ -23,6 +24,12 @@ public:
     // The same cut for a text of which only the beginning was written: `head` holds at least its
     // first 400 characters (or all of it) and `totalLength` is its full length.
     static QString cutBody(QStringView head, qsizetype totalLength);
+    // An address fit for a log: scheme, host and port stay, user information is dropped, and the
+    // path with the query (where subscription addresses carry the subscriber's credential) is
+    // masked by maskValue. "https://h.example" + maskValue("/api/sub?token=...").
+    static QString maskUrl(const QUrl& url);
+    // The text with every spelling of the address that Qt's error texts use replaced by maskUrl.
+    static QString maskUrlIn(const QString& text, const QUrl& url);
 };
 
 } // namespace quenzit

@@ -1,15 +1,29 @@
 #pragma once
 
+#include "common/http/cancel_token.h"
 #include "common/http/http_client.h"
+#include "common/time/timer_source.h"
 
 #include <QNetworkReply>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
+class QNetworkRequest;
 
 namespace quenzit {
+
+// No request waits for ever: a hung server would otherwise stall profile updates and the update
+// walk. A connection not made (and the request not sent) within `connect`, or no data for `idle`
+// after that, fails with the time-out kind; `total`, when set, bounds the whole request.
+struct HttpLimits {
+    std::chrono::milliseconds connect {15000};
+    std::chrono::milliseconds idle {30000};
+    std::optional<std::chrono::milliseconds> total;
+};
 
 // Downloads over Qt's network stack. The user agent is asked for on every request, so a change of
 // the user's choice applies to the next download without rebuilding the client. Routing through the
@@ -17,12 +31,24 @@ namespace quenzit {
 class QtHttpClient : public HttpClient {
 public:
     using UserAgentSource = std::function<QString()>;
+    // Told of every request just before it is sent, with the user agent it carries.
+    using RequestObserver = std::function<void(const QUrl& url, const QString& userAgent)>;
+
+    using Limits = HttpLimits;
 
     // With no manager, the client makes and owns one.
-    explicit QtHttpClient(UserAgentSource userAgent, QNetworkAccessManager* manager = nullptr);
+    explicit QtHttpClient(UserAgentSource userAgent, QNetworkAccessManager* manager = nullptr,
+        TimerSource& timers = qtTimerSource(), Limits limits = {});
     ~QtHttpClient() override;
 
     QCoro::Task<HttpResponse> getBytes(QUrl url) override;
+
+    void setRequestObserver(RequestObserver observer) { observer_ = std::move(observer); }
+
+    // Sends the request on the manager under the limits, ended early by the token when given;
+    // raises HttpError for every failure, a status outside 200 to 299 included.
+    static QCoro::Task<HttpResponse> perform(QNetworkAccessManager& manager, QNetworkRequest request,
+        TimerSource& timers, Limits limits, std::optional<CancelToken> token = std::nullopt);
 
     // How a failure of Qt's network stack is told apart.
     static HttpError::Kind errorKind(QNetworkReply::NetworkError error);
@@ -36,6 +62,9 @@ private:
     UserAgentSource userAgent_;
     std::unique_ptr<QNetworkAccessManager> ownedManager_;
     QNetworkAccessManager* manager_;
+    TimerSource& timers_;
+    Limits limits_;
+    RequestObserver observer_;
 };
 
 } // namespace quenzit

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/action_hooks.h"
+
+#include <QCoro/QCoroTask>
+
+namespace quenzit {
+
+// The start toggle, the mode cycle, the run-time and traffic sampling and the update check at
+// start-up. Obtained by reading the notifier of commonActionProvider.
+class CommonAction : public ActionNotifier {
+public:
+    // Starts when stopped, stops when started (a run time is present), without waiting.
+    void updateStart();
+    // The next outbound mode in the cycle rule, global, direct; the kernel learns of it through
+    // the live update.
+    void updateMode();
+    // Milliseconds since the start time, none without one.
+    void updateRunTime();
+    // One per-second sample and the totals; no reply counts as zero.
+    QCoro::Task<> updateTraffic();
+    // The account module's update check when the setting asks for it.
+    QCoro::Task<> autoCheckUpdate();
+};
+inline const NotifierProvider<CommonAction> commonActionProvider {
+    "commonActionProvider", Lifetime::keepAlive};
+
+// The controllers whose operations other parts add: exit, tray, system switches and window
+// (SystemAction); settings save and store maintenance (StoreAction); brightness and view size
+// (ThemeAction); profiles (ProfilesAction).
+class SystemAction : public ActionNotifier { };
+inline const NotifierProvider<SystemAction> systemActionProvider {
+    "systemActionProvider", Lifetime::keepAlive};
+class StoreAction : public ActionNotifier { };
+inline const NotifierProvider<StoreAction> storeActionProvider {"storeActionProvider", Lifetime::keepAlive};
+class ThemeAction : public ActionNotifier { };
+inline const NotifierProvider<ThemeAction> themeActionProvider {"themeActionProvider", Lifetime::keepAlive};
+class ProfilesAction : public ActionNotifier { };
+inline const NotifierProvider<ProfilesAction> profilesActionProvider {
+    "profilesActionProvider", Lifetime::keepAlive};
+
+} // namespace quenzit

@@ -1,0 +1,31 @@
+#include "common/diagnostics/diagnostic_log_service.h"
+#include "common/files/app_path.h"
+#include "core/action_hooks.h"
+#include "core/system.h"
+#include "models/script_files.h"
+#include "providers/global_state.h"
+
+namespace quenzit {
+
+ActionHooks runningAppActionHooks(PreferencesStore& preferences)
+{
+    // Lives as long as the process, like the other singletons the hooks point at.
+    static auto* scripts = new ScriptFiles(AppPath::instance());
+    ActionHooks hooks;
+    hooks.global = &GlobalState::instance();
+    hooks.debouncer = &debouncer();
+    hooks.log = consoleCoreLog();
+    hooks.diagnostic = [](std::string_view module, std::string_view message) {
+        DiagnosticLogService::instance().info(module, message);
+    };
+    hooks.diagnosticError = [](std::string_view module, std::string_view message) {
+        DiagnosticLogService::instance().error(module, message);
+    };
+    hooks.paths = &AppPath::instance();
+    hooks.scripts = scripts;
+    hooks.preferences = &preferences;
+    hooks.authorizeCore = [] { return System::instance().authorizeCore(); };
+    return hooks;
+}
+
+} // namespace quenzit

@@ -1,0 +1,119 @@
+#include "providers/network_detection.h"
+
+#include "common/log/common_print.h"
+#include "enum/runtime_enums.h"
+#include "models/ip_check.h"
+#include "providers/runtime_holders.h"
+#include "providers/state_services.h"
+
+#include <utility>
+
+namespace quenzit {
+
+NetworkDetectionState NetworkDetection::build()
+{
+    ref().onDispose([this] {
+        *alive_ = false;
+        resetCheckSession(std::nullopt);
+    });
+    return NetworkDetectionState {true, std::nullopt};
+}
+
+TimerSource& NetworkDetection::timers()
+{
+    TimerSource* timers = ref().read(stateServicesProvider).timers;
+    return timers ? *timers : qtTimerSource();
+}
+
+Debouncer& NetworkDetection::debouncer()
+{
+    TimerSource& source = timers();
+    // The app's shared debouncer runs on Qt's timers; tests bring their own timers.
+    if (&source == &qtTimerSource())
+        return quenzit::debouncer();
+    if (!ownDebouncer_)
+        ownDebouncer_ = std::make_unique<Debouncer>(source);
+    return *ownDebouncer_;
+}
+
+void NetworkDetection::startCheck()
+{
+    std::weak_ptr<bool> alive = alive_;
+    debouncer().call(
+        FunctionTag::checkIp,
+        [this, alive] {
+            if (auto flag = alive.lock(); flag && *flag)
+                checkIp();
+        },
+        kDebounce);
+}
+
+QCoro::Task<> NetworkDetection::checkIp()
+{
+    if (!ref().read(initProvider))
+        co_return;
+    // Started: a run time is set.
+    const bool started = ref().read(runTimeProvider).has_value();
+    // Stopped now and at the last check, with a result shown: that result still holds.
+    if (!started && lastIsStart_ == false && state().ipInfo)
+        co_return;
+    IpChecker* checker = ref().read(stateServicesProvider).ipChecker;
+    if (!checker)
+        co_return;
+    CancelToken token;
+    const int session = resetCheckSession(token);
+    commonPrint().log("checkIp start");
+    setState(NetworkDetectionState {true, std::nullopt});
+    lastIsStart_ = started;
+
+    const std::shared_ptr<bool> alive = alive_;
+    Result<IpInfo> result;
+    try {
+        result = co_await checker->checkIp(token);
+    } catch (const std::exception& error) {
+        result = Result<IpInfo>::error(error.what());
+    }
+    commonPrint().log("checkIp res: " + toString(result));
+    // A newer check or the disposal has taken over.
+    if (!*alive || checkSession_ != session || !(cancelToken_ && *cancelToken_ == token))
+        co_return;
+    if (!result.data)
+        delayTimeoutDisplay(session);
+    else
+        setState(NetworkDetectionState {false, result.data});
+}
+
+int NetworkDetection::resetCheckSession(std::optional<CancelToken> token)
+{
+    cancelTimeoutTimer();
+    ++checkSession_;
+    auto previous = std::exchange(cancelToken_, std::move(token));
+    if (previous)
+        previous->cancel();
+    return checkSession_;
+}
+
+void NetworkDetection::cancelTimeoutTimer()
+{
+    if (timeoutTimer_)
+        timeoutTimer_->cancel();
+    timeoutTimer_.reset();
+}
+
+void NetworkDetection::delayTimeoutDisplay(int session)
+{
+    cancelTimeoutTimer();
+    timeoutTimer_
+        = timers().startSingleShot(kTimeoutDisplay, [this, session, alive = std::weak_ptr<bool>(alive_)] {
+              auto flag = alive.lock();
+              if (!flag || !*flag)
+                  return;
+              // The handle goes when the callback ends, not while it runs.
+              auto self = std::move(timeoutTimer_);
+              if (checkSession_ != session || state().ipInfo)
+                  return;
+              setState(NetworkDetectionState {false, std::nullopt});
+          });
+}
+
+} // namespace quenzit

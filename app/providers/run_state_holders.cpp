@@ -1,0 +1,84 @@
+#include "providers/run_state_holders.h"
+
+#include "providers/proxy_state_holders.h"
+#include "providers/runtime_holders.h"
+#include "providers/settings_holders.h"
+
+#include <algorithm>
+
+namespace quenzit {
+
+namespace {
+
+bool watchStarted(Ref& ref)
+{
+    return ref.watch(
+        select(runTimeProvider, [](const std::optional<std::int64_t>& time) { return time.has_value(); }));
+}
+
+} // namespace
+
+const Provider<bool> isStartProvider {"isStartProvider", Lifetime::autoDispose, watchStarted};
+
+const Provider<bool> suspendProvider {
+    "suspendProvider", Lifetime::autoDispose, [](Ref& ref) {
+        const std::optional<std::string> ssid = ref.watch(currentSSIDProvider);
+        const Shared<std::vector<std::string>> excluded = ref.watch(excludeSSIDsProvider);
+        return ssid && std::find(excluded->begin(), excluded->end(), *ssid) != excluded->end();
+    }};
+
+const Provider<ProxyState> proxyStateProvider {
+    "proxyStateProvider", Lifetime::autoDispose, [](Ref& ref) {
+        const bool suspended = ref.watch(suspendProvider);
+        const bool started = watchStarted(ref);
+        struct Network {
+            bool systemProxy;
+            std::vector<std::string> bypassDomain;
+            bool operator==(const Network&) const = default;
+        };
+        const Network network = ref.watch(select(networkSettingProvider, [](const NetworkProps& props) {
+            return Network {props.systemProxy, props.bypassDomain};
+        }));
+        const std::int64_t port = ref.watch(select(
+            patchClashConfigProvider, [](const PatchClashConfig& config) { return config.mixedPort; }));
+        return ProxyState {
+            started && !suspended, network.systemProxy, network.bypassDomain, static_cast<int>(port)};
+    }};
+
+const Provider<TrayState> trayStateProvider {
+    "trayStateProvider", Lifetime::autoDispose, [](Ref& ref) {
+        struct Patch {
+            Mode mode;
+            std::int64_t mixedPort;
+            bool tunEnable;
+            bool operator==(const Patch&) const = default;
+        };
+        struct App {
+            bool autoLaunch;
+            std::optional<std::string> locale;
+            bool showTrayTitle;
+            bool operator==(const App&) const = default;
+        };
+        TrayState state;
+        state.isStart = watchStarted(ref);
+        state.systemProxy = ref.watch(
+            select(networkSettingProvider, [](const NetworkProps& props) { return props.systemProxy; }));
+        const Patch patch = ref.watch(select(patchClashConfigProvider, [](const PatchClashConfig& config) {
+            return Patch {config.mode, config.mixedPort, config.tun.enable};
+        }));
+        const App app = ref.watch(select(appSettingProvider, [](const AppSettingProps& props) {
+            return App {props.autoLaunch, props.locale, props.showTrayTitle};
+        }));
+        state.mode = patch.mode;
+        state.port = static_cast<int>(patch.mixedPort);
+        state.tunEnable = patch.tunEnable;
+        state.autoLaunch = app.autoLaunch;
+        state.locale = app.locale;
+        state.showTrayTitle = app.showTrayTitle;
+        state.groups = ref.watch(currentGroupsStateProvider).value;
+        state.selectedMap = ref.watch(selectedMapProvider);
+        state.brightness = ref.watch(systemBrightnessProvider);
+        return state;
+    }};
+
+} // namespace quenzit

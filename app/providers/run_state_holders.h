@@ -1,0 +1,21 @@
+#pragma once
+
+// Whether proxying runs, whether it pauses on a trusted Wi-Fi network, what the system-proxy
+// manager applies and what the tray shows.
+
+#include "models/proxy_state.h"
+#include "models/tray_state.h"
+#include "state/state.h"
+
+namespace quenzit {
+
+// True while a run time is kept, that is while proxying is started.
+extern const Provider<bool> isStartProvider;
+// True while the current Wi-Fi name is exactly one of the pause list's; never without Wi-Fi.
+extern const Provider<bool> suspendProvider;
+// The system proxy to apply: started and not paused, the setting, the bypass list, the port.
+extern const Provider<ProxyState> proxyStateProvider;
+// The tray's menu and title; its isStart ignores the pause, its brightness is the platform's.
+extern const Provider<TrayState> trayStateProvider;
+
+} // namespace quenzit

@@ -1,0 +1,235 @@
+// The profile apply pipeline and the live update.
+#include "action_fixture.h"
+
+#include <QFile>
+
+#include <yaml-cpp/yaml.h>
+
+namespace quenzit::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class Apply : public ActionFixture {
+protected:
+    std::shared_ptr<Outcome<bool>> apply(bool force = false)
+    {
+        return startVoid(setup()->applyProfile(SetupAction::ApplyOptions {force, {}, false}));
+    }
+    void applied(bool force = false)
+    {
+        auto applying = apply(force);
+        ASSERT_TRUE(settle([&] { return applying->done; }));
+        if (applying->error) {
+            try {
+                std::rethrow_exception(applying->error);
+            } catch (const std::exception& error) {
+                FAIL() << error.what();
+            }
+        }
+    }
+    void useProfile()
+    {
+        profile = Profile::normal("p");
+        profile->id = 5;
+    }
+    void setTun(bool on)
+    {
+        state().notifier(patchClashConfigProvider)->update([on](PatchClashConfig config) {
+            config.tun.enable = on;
+            return config;
+        });
+    }
+    // The "enable" of the written configuration's TUN section.
+    bool tunEnabled() const { return YAML::Load(configFile().toStdString())["tun"]["enable"].as<bool>(); }
+    QByteArray configFile() const
+    {
+        QFile file(paths.configFilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    std::vector<AuthorizeCode> authorizeAnswers;
+    int authorizeCalls = 0;
+    void answerAuthorize()
+    {
+        services.authorizeCore = [this]() -> QCoro::Task<AuthorizeCode> {
+            const std::size_t i = std::size_t(authorizeCalls++);
+            co_return i < authorizeAnswers.size() ? authorizeAnswers[i] : AuthorizeCode::none;
+        };
+    }
+};
+
+TEST_F(Apply, UnchangedConfigurationIsSentOnlyWhenForced)
+{
+    createContainer();
+    applied();
+    EXPECT_EQ(configFile(), QByteArray()) << "no current profile: an empty file on the first apply";
+    EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 1u);
+    EXPECT_TRUE(log.contains(LogLevel::info, "setup ===> null"));
+
+    QFile::remove(paths.configFilePath());
+    applied();
+    EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 1u);
+    EXPECT_FALSE(QFile::exists(paths.configFilePath())) << "nothing written";
+    EXPECT_EQ(groupRefreshes, 1);
+
+    applied(true);
+    EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 2u);
+    EXPECT_TRUE(QFile::exists(paths.configFilePath()));
+    EXPECT_EQ(groupRefreshes, 2);
+    EXPECT_EQ(providers.syncs, 2);
+    EXPECT_EQ(kernel.lastData(ActionMethod::setupConfig),
+        Json(R"({"selected-map":{},"test-url":"https://www.gstatic.com/generate_204"})"));
+}
+
+TEST_F(Apply, KernelRepliesDecideSuccess)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string> reply; // none: no reply at all
+        bool success;
+    };
+    for (const Case& c :
+        {Case {"empty", "", true}, Case {"empty configuration", "the configuration file is empty", true},
+            Case {"refused", "yaml: unmarshal errors", false}, Case {"no reply", std::nullopt, false}}) {
+        SCOPED_TRACE(c.name);
+        kernel.replies.clear();
+        host.notes.clear();
+        groupRefreshes = 0;
+        createContainer();
+        global().lastConfigDigest.reset();
+        if (c.reply)
+            kernel.answer(ActionMethod::setupConfig, *c.reply);
+        else
+            kernel.silence(ActionMethod::setupConfig);
+        const int checks = state().read(checkIpNumProvider);
+        applied();
+        EXPECT_EQ(groupRefreshes, c.success ? 1 : 0);
+        EXPECT_EQ(state().read(checkIpNumProvider), checks + (c.success ? 1 : 0));
+        if (c.success) {
+            EXPECT_TRUE(host.notes.empty());
+            EXPECT_EQ(global().lastConfigDigest, std::optional<std::string>(""));
+        } else {
+            ASSERT_EQ(host.notes.size(), 1u);
+            EXPECT_EQ(
+                host.notes[0], c.reply ? *c.reply : "the kernel did not answer the configuration request");
+            EXPECT_EQ(global().lastConfigDigest, std::nullopt) << "a refused load is tried again";
+            const std::size_t loads = kernel.count(ActionMethod::setupConfig);
+            applied();
+            EXPECT_EQ(kernel.count(ActionMethod::setupConfig), loads + 1);
+        }
+    }
+}
+
+TEST_F(Apply, AppliesRunOneAtATimeInTheOrderAsked)
+{
+    createContainer();
+    auto slow = kernel.hold(ActionMethod::setupConfig);
+    kernel.answer(ActionMethod::setupConfig, "");
+    auto first = apply(true);
+    auto second = apply(true);
+    ASSERT_TRUE(settle([&] { return kernel.count(ActionMethod::setupConfig) == 1; }));
+    timers.advance(5000ms);
+    EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 1u) << "the second waits for the first";
+    EXPECT_FALSE(second->done);
+
+    slow.complete(ScriptedKernel::result(ActionMethod::setupConfig, ""));
+    ASSERT_TRUE(settle([&] { return first->done && second->done; }));
+    EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 2u);
+}
+
+TEST_F(Apply, FailedTunInstallationAppliesWithoutTunAndAsksAgain)
+{
+    useProfile();
+    authorizeAnswers = {AuthorizeCode::error, AuthorizeCode::error};
+    answerAuthorize();
+    createContainer();
+    setTun(true);
+    applied();
+    EXPECT_EQ(authorizeCalls, 1);
+    EXPECT_FALSE(tunEnabled());
+    EXPECT_TRUE(state().read(patchClashConfigProvider).tun.enable) << "the user's switch stays on";
+
+    applied();
+    EXPECT_EQ(authorizeCalls, 2) << "asked again";
+}
+
+TEST_F(Apply, SuccessfulTunInstallationRestartsAndAppliesWithTun)
+{
+    useProfile();
+    authorizeAnswers = {AuthorizeCode::success, AuthorizeCode::none};
+    answerAuthorize();
+    createContainer();
+    state().notifier(coreStatusProvider)->setState(CoreStatus::connected);
+    setTun(true);
+    applied();
+    EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 0u) << "the apply ends at once";
+
+    ASSERT_TRUE(settle([&] {
+        timers.advance(100ms);
+        return kernel.count(ActionMethod::setupConfig) == 1 && groupRefreshes >= 1;
+    }));
+    EXPECT_EQ(lifecycle.shutdowns, std::vector<bool> {true});
+    EXPECT_EQ(authorizeCalls, 2);
+    EXPECT_TRUE(tunEnabled());
+}
+
+TEST_F(Apply, LiveUpdateSendsTheFinalValuesOnce)
+{
+    createContainer();
+    for (const std::int64_t port : {7891, 7892, 7893}) {
+        state().notifier(patchClashConfigProvider)->update([port](PatchClashConfig config) {
+            config.mixedPort = port;
+            config.mode = Mode::global;
+            return config;
+        });
+        setup()->updateConfigDebounce();
+        timers.advance(200ms);
+    }
+    timers.advance(399ms);
+    EXPECT_EQ(kernel.count(ActionMethod::updateConfig), 0u);
+    timers.advance(1ms);
+    ASSERT_EQ(kernel.count(ActionMethod::updateConfig), 1u);
+    const Json sent = Json::parse(kernel.lastData(ActionMethod::updateConfig).get<std::string>());
+    EXPECT_EQ(sent["mixed-port"], 7893);
+    EXPECT_EQ(sent["mode"], "global");
+
+    kernel.silence(ActionMethod::updateConfig);
+    setup()->updateConfigDebounce();
+    timers.advance(600ms);
+    ASSERT_TRUE(settle([&] { return !host.notes.empty(); }));
+    EXPECT_EQ(host.notes[0], "the kernel did not answer the settings update");
+}
+
+TEST_F(Apply, DebouncedAndAfterFrameAppliesUseTheLastFlagsAndReportFailures)
+{
+    createContainer();
+    setup()->applyProfileDebounce(true, false);
+    setup()->applyProfileDebounce(false, true);
+    auto held = kernel.hold(ActionMethod::setupConfig);
+    timers.advance(600ms);
+    EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 1u);
+    EXPECT_FALSE(state().read(loadingProvider(LoadingTag::proxies))) << "the last call was silent";
+    held.complete(ScriptedKernel::result(ActionMethod::setupConfig, ""));
+    ASSERT_TRUE(settle([&] { return groupRefreshes == 1; }));
+
+    useProfile();
+    kernel.refuse(ActionMethod::getConfig, "cannot parse");
+    setup()->autoApplyProfile();
+    EXPECT_EQ(kernel.count(ActionMethod::getConfig), 0u);
+    runFrame();
+    ASSERT_TRUE(settle([&] { return !uncaught.empty(); }));
+    EXPECT_EQ(uncaught[0], "cannot parse");
+}
+
+TEST_F(Apply, PreviewShowsItsFailure)
+{
+    createContainer();
+    kernel.refuse(ActionMethod::getConfig, "bad profile");
+    auto preview = start(setup()->getProfileWithId(9));
+    ASSERT_TRUE(settle([&] { return preview->done; }));
+    EXPECT_EQ(*preview->value, "");
+    EXPECT_EQ(host.notes, std::vector<std::string> {"bad profile"});
+}
+
+} // namespace
+} // namespace quenzit::test

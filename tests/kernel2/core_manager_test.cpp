@@ -1,0 +1,146 @@
+// The kernel-event listener of the application root.
+#include "action_fixture.h"
+
+#include "core/core_event_manager.h"
+#include "manager/core_manager.h"
+
+namespace quenzit::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class Listener : public ActionFixture {
+protected:
+    void attach(bool openLogs = false)
+    {
+        createContainer();
+        state().notifier(appSettingProvider)->update([openLogs](AppSettingProps props) {
+            props.openLogs = openLogs;
+            return props;
+        });
+        manager = std::make_unique<CoreManager>(
+            CoreManager::Collaborators {state(), events, [this] { return resumed; }});
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        ActionFixture::TearDown();
+    }
+
+    CoreEventManager events {timers, log.sink(), clock};
+    std::unique_ptr<CoreManager> manager;
+    bool resumed = true;
+};
+
+TEST_F(Listener, TheLogSwitchFiresAtOnceAndOnEveryChange)
+{
+    attach(true);
+    EXPECT_EQ(kernel.methods(), std::vector<ActionMethod> {ActionMethod::startLog});
+    state().notifier(appSettingProvider)->update([](AppSettingProps props) {
+        props.openLogs = false;
+        return props;
+    });
+    EXPECT_EQ(kernel.methods(), (std::vector<ActionMethod> {ActionMethod::startLog, ActionMethod::stopLog}));
+}
+
+TEST_F(Listener, RegistersWithTheEventManagerWhileAttached)
+{
+    attach();
+    events.sendEvent(CoreEvent {CoreEventType::loaded, "airport"});
+    ASSERT_TRUE(settle([&] { return kernel.count(ActionMethod::getExternalProvider) == 1; }));
+    manager.reset();
+    events.sendEvent(CoreEvent {CoreEventType::loaded, "airport"});
+    timers.advance(10ms);
+    EXPECT_EQ(kernel.count(ActionMethod::getExternalProvider), 1u);
+}
+
+TEST_F(Listener, ABurstOfDelaysGivesOneGroupRefreshFiveSecondsAfterTheLast)
+{
+    attach();
+    const auto start = clock.now();
+    for (int i = 0; i < 20; ++i) {
+        manager->onDelay(Delay {"HK " + std::to_string(i), "http://t", 80});
+        timers.advance(100ms);
+    }
+    EXPECT_EQ(delays.size(), 20u);
+    timers.advance(4899ms);
+    EXPECT_TRUE(groupRefreshTimes.empty());
+    timers.advance(1ms);
+    ASSERT_EQ(groupRefreshTimes.size(), 1u);
+    EXPECT_EQ(groupRefreshTimes[0] - start, 1900ms + 5000ms);
+
+    manager->onLoaded("airport");
+    timers.advance(5000ms);
+    EXPECT_EQ(groupRefreshTimes.size(), 2u) << "provider reloads have their own debounce";
+}
+
+TEST_F(Listener, OnlyErrorLinesWithAPayloadAreShown)
+{
+    attach();
+    manager->onLog(Log {LogLevel::warning, "slow", ""});
+    manager->onLog(Log {LogLevel::error, "", ""});
+    manager->onLog(Log {LogLevel::error, "dial tcp: refused", ""});
+    EXPECT_EQ(host.notes, std::vector<std::string> {"dial tcp: refused"});
+}
+
+TEST_F(Listener, CrashActsOnlyWhileConnected)
+{
+    attach();
+    state().notifier(coreStatusProvider)->setState(CoreStatus::connecting);
+    manager->onCrash("core done");
+    EXPECT_EQ(state().read(coreStatusProvider), CoreStatus::connecting);
+    EXPECT_TRUE(lifecycle.shutdowns.empty());
+    EXPECT_EQ(diagnostics, std::vector<std::string> {"ERROR Core: crash message=core done"});
+
+    for (const bool foreground : {true, false}) {
+        host.notes.clear();
+        lifecycle.shutdowns.clear();
+        resumed = foreground;
+        state().notifier(coreStatusProvider)->setState(CoreStatus::connected);
+        manager->onCrash("panic: boom");
+        EXPECT_EQ(state().read(coreStatusProvider), CoreStatus::disconnected);
+        EXPECT_EQ(lifecycle.shutdowns, std::vector<bool> {false});
+        EXPECT_EQ(host.notes.size(), foreground ? 1u : 0u);
+    }
+}
+
+TEST_F(Listener, ChangedLiveSettingsAreLoggedAndSentEqualOnesAreNot)
+{
+    attach();
+    state().notifier(patchClashConfigProvider)->update([](PatchClashConfig config) {
+        config.socksPort = 7999; // not a live setting
+        return config;
+    });
+    timers.advance(1000ms);
+    EXPECT_EQ(kernel.count(ActionMethod::updateConfig), 0u);
+    EXPECT_EQ(log.count("[GlobalModeDebug]"), 0u);
+
+    state().notifier(patchClashConfigProvider)->update([](PatchClashConfig config) {
+        config.mode = Mode::global;
+        config.tun.enable = true;
+        config.mixedPort = 7891;
+        return config;
+    });
+    EXPECT_TRUE(log.contains(LogLevel::info,
+        "[GlobalModeDebug] updateParamsProvider changed: mode=rule->global tun=false/mixed->true/mixed "
+        "mixedPort=7890->7891"));
+    EXPECT_NE(std::find(diagnostics.begin(), diagnostics.end(),
+                  "TunSwitch: update params tun=false/mixed->true/mixed mode=rule->global"),
+        diagnostics.end());
+    timers.advance(600ms);
+    EXPECT_EQ(kernel.count(ActionMethod::updateConfig), 1u);
+}
+
+TEST_F(Listener, ANewCurrentProfileIsSetUpAfterTheFrame)
+{
+    attach();
+    state().notifier(initProvider)->setState(true);
+    global().lastConfigDigest = "";
+    state().notifier(currentProfileIdProvider)->setState(std::optional<std::int64_t>(8));
+    EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 0u);
+    runFrame();
+    ASSERT_TRUE(settle([&] { return kernel.count(ActionMethod::setupConfig) == 1; }));
+}
+
+} // namespace
+} // namespace quenzit::test

@@ -1,0 +1,308 @@
+// Starting and stopping proxying, the initial status, the kernel restart and the mode actions.
+#include "action_fixture.h"
+
+#include "providers/network_detection.h"
+
+#include <QFile>
+
+namespace quenzit::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class StartStop : public ActionFixture {
+protected:
+    std::optional<std::int64_t> runTime() { return state().read(runTimeProvider); }
+    std::size_t samples() { return state().read(trafficsProvider)->size(); }
+    int checkIpNum() { return state().read(checkIpNumProvider); }
+
+    // Started with the initial flag and the kernel's reply in.
+    void startedWithInit()
+    {
+        auto starting = startVoid(setup()->updateStatus(true, true));
+        ASSERT_TRUE(settle([&] { return starting->done; }));
+        ASSERT_TRUE(setup()->statisticsTimerArmed());
+    }
+};
+
+TEST_F(StartStop, StartWithTheInitialFlagLoadsThenListensAndSamplesEverySecond)
+{
+    createContainer();
+    auto reply = kernel.hold(ActionMethod::setupConfig);
+    auto starting = startVoid(setup()->updateStatus(true, true));
+
+    EXPECT_FALSE(global().needInitialStatus);
+    EXPECT_EQ(kernel.methods(),
+        (std::vector<ActionMethod> {ActionMethod::setupConfig, ActionMethod::getTraffic,
+            ActionMethod::getTotalTraffic, ActionMethod::startListener}))
+        << "the start handler runs once the load request is out, before its reply";
+    EXPECT_EQ(runTime(), 0);
+    EXPECT_TRUE(setup()->startTime().has_value());
+    EXPECT_FALSE(starting->done);
+
+    reply.complete(ScriptedKernel::result(ActionMethod::setupConfig, ""));
+    ASSERT_TRUE(settle([&] { return starting->done; }));
+    EXPECT_EQ(groupRefreshes, 1);
+    EXPECT_EQ(providers.syncs, 1);
+    EXPECT_EQ(global().lastConfigDigest, std::optional<std::string>(""));
+
+    timers.advance(1000ms);
+    EXPECT_EQ(runTime(), 1000);
+    EXPECT_EQ(samples(), 2u);
+    timers.advance(3000ms);
+    EXPECT_EQ(runTime(), 4000);
+    EXPECT_EQ(samples(), 5u);
+    EXPECT_EQ(state().read(totalTrafficProvider), (Traffic {1, 2}));
+}
+
+TEST_F(StartStop, StopClearsTheFiguresAndBumpsTheIpCheckStartedOrNot)
+{
+    for (const bool started : {true, false}) {
+        SCOPED_TRACE(started ? "started" : "not started");
+        kernel.sent.clear();
+        createContainer();
+        if (started)
+            startedWithInit();
+        const int before = checkIpNum();
+        kernel.sent.clear();
+
+        auto stopping = startVoid(setup()->updateStatus(false));
+        ASSERT_TRUE(settle([&] { return stopping->done; }));
+        EXPECT_EQ(kernel.methods(),
+            (std::vector<ActionMethod> {ActionMethod::stopListener, ActionMethod::resetTraffic}));
+        EXPECT_EQ(samples(), 0u);
+        EXPECT_EQ(state().read(totalTrafficProvider), Traffic {});
+        EXPECT_EQ(runTime(), std::nullopt);
+        EXPECT_EQ(checkIpNum(), before + 1);
+        EXPECT_FALSE(setup()->startTime());
+        timers.advance(3000ms);
+        EXPECT_EQ(samples(), 0u) << "no timer left ticking";
+    }
+}
+
+TEST_F(StartStop, StartWhileStartedKeepsTheStartTimeAndOneTimerThenAppliesSilently)
+{
+    createContainer();
+    state().notifier(initProvider)->setState(true);
+    startedWithInit();
+    timers.advance(5000ms);
+    const auto startTime = setup()->startTime();
+    const std::size_t before = samples();
+
+    const std::size_t loads = kernel.count(ActionMethod::setupConfig);
+    auto held = kernel.hold(ActionMethod::setupConfig);
+    auto starting = startVoid(setup()->updateStatus(true));
+    ASSERT_TRUE(settle([&] { return starting->done; }));
+    EXPECT_EQ(setup()->startTime(), startTime);
+    EXPECT_EQ(runTime(), 5000);
+    EXPECT_EQ(lifecycle.shutdowns.size(), 0u) << "a connected kernel is not restarted";
+
+    timers.advance(599ms);
+    EXPECT_EQ(kernel.count(ActionMethod::setupConfig), loads);
+    timers.advance(1ms);
+    EXPECT_EQ(kernel.count(ActionMethod::setupConfig), loads + 1) << "a forced apply 600 ms after the start";
+    EXPECT_FALSE(state().read(loadingProvider(LoadingTag::proxies))) << "silent";
+    held.complete(ScriptedKernel::result(ActionMethod::setupConfig, ""));
+
+    timers.advance(400ms);
+    EXPECT_EQ(samples(), before + 2) << "one sample at the start, one per second from one timer";
+}
+
+TEST_F(StartStop, PausedStartCountsWithoutTheListener)
+{
+    suspended = true;
+    createContainer();
+    startedWithInit();
+    timers.advance(2000ms);
+    EXPECT_EQ(kernel.count(ActionMethod::startListener), 0u);
+    EXPECT_EQ(runTime(), 2000);
+}
+
+TEST_F(StartStop, FailedInitialApplyLeavesNoRunTimeAndShowsNothing)
+{
+    profile = Profile::normal("p");
+    profile->id = 5;
+    kernel.refuse(ActionMethod::getConfig, "yaml: line 3: mapping values are not allowed");
+    createContainer();
+    auto starting = startVoid(setup()->updateStatus(true, true));
+    ASSERT_TRUE(settle([&] { return starting->done; }));
+    EXPECT_FALSE(starting->error);
+    EXPECT_EQ(runTime(), std::nullopt);
+    EXPECT_TRUE(host.notes.empty());
+    EXPECT_EQ(host.dialogs, 0);
+    EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 0u);
+}
+
+TEST_F(StartStop, ToggleDuringAPendingInitialStartStopsAndTheStartHandlerNeverFollows)
+{
+    profile = Profile::normal("p");
+    profile->id = 5;
+    auto parsed = kernel.hold(ActionMethod::getConfig);
+    createContainer();
+    auto starting = startVoid(setup()->updateStatus(true, true));
+    EXPECT_EQ(runTime(), 0);
+
+    state().notifier(commonActionProvider)->updateStart();
+    ASSERT_TRUE(settle([&] { return kernel.count(ActionMethod::resetTraffic) == 1; }));
+    EXPECT_EQ(runTime(), std::nullopt);
+
+    parsed.complete(ScriptedKernel::result(ActionMethod::getConfig,
+        Json {{"proxies", Json::array()}, {"proxy-groups", Json::array()}, {"rules", Json::array()}}));
+    ASSERT_TRUE(settle([&] { return starting->done; }));
+    EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 1u);
+    EXPECT_EQ(kernel.count(ActionMethod::startListener), 0u) << "the stop wins";
+    EXPECT_FALSE(setup()->statisticsTimerArmed());
+    EXPECT_EQ(runTime(), std::nullopt);
+}
+
+TEST_F(StartStop, InitialStatusActsOncePerProcess)
+{
+    struct Case {
+        const char* name;
+        bool needInitial;
+        bool autoRun;
+        std::string line;
+        std::size_t loads;
+        std::size_t listens;
+    };
+    for (const Case& c : {Case {"cancelled", false, true, "init status cancel", 0, 0},
+             Case {"apply only", true, false, "init status", 1, 0},
+             Case {"auto-run", true, true, "init status", 1, 1}}) {
+        SCOPED_TRACE(c.name);
+        kernel.sent.clear();
+        log.lines.clear();
+        createContainer();
+        global().needInitialStatus = c.needInitial;
+        global().lastConfigDigest.reset();
+        state().notifier(appSettingProvider)->update([&](AppSettingProps props) {
+            props.autoRun = c.autoRun;
+            return props;
+        });
+        auto running = startVoid(setup()->initStatus());
+        ASSERT_TRUE(settle([&] { return running->done; }));
+        EXPECT_TRUE(log.contains(LogLevel::info, c.line));
+        EXPECT_EQ(kernel.count(ActionMethod::setupConfig), c.loads);
+        EXPECT_EQ(kernel.count(ActionMethod::startListener), c.listens);
+    }
+    auto again = startVoid(setup()->initStatus());
+    ASSERT_TRUE(settle([&] { return again->done; }));
+    EXPECT_EQ(log.lines.back().second, "init status cancel") << "the first start used it up";
+}
+
+TEST_F(StartStop, FullSetupOnlyOnceInitialised)
+{
+    createContainer();
+    state().notifier(delayDataSourceProvider)->setDelay(Delay {"HK", "http://t", 80});
+    setup()->fullSetup();
+    timers.advance(1000ms);
+    EXPECT_TRUE(kernel.sent.empty());
+    EXPECT_FALSE(state().read(delayDataSourceProvider)->empty());
+
+    state().notifier(initProvider)->setState(true);
+    global().lastConfigDigest = "";
+    setup()->fullSetup();
+    EXPECT_TRUE(state().read(delayDataSourceProvider)->empty());
+    EXPECT_EQ(state().read(logsProvider)->maxLength(), 500);
+    EXPECT_EQ(state().read(requestsProvider)->maxLength(), 500);
+    ASSERT_TRUE(settle([&] { return groupRefreshes == 1; }));
+    EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 1u) << "forced although nothing changed";
+}
+
+TEST_F(StartStop, ModeActions)
+{
+    createContainer();
+    const int before = checkIpNum();
+    setup()->changeMode(Mode::rule);
+    EXPECT_TRUE(groupNames.empty());
+    setup()->changeMode(Mode::global);
+    EXPECT_EQ(groupNames, std::vector<std::string> {"GLOBAL"});
+    EXPECT_EQ(checkIpNum(), before + 2);
+    EXPECT_EQ(state().read(patchClashConfigProvider).mode, Mode::global);
+
+    for (const auto& [from, to] : std::vector<std::pair<Mode, Mode>> {
+             {Mode::rule, Mode::global}, {Mode::global, Mode::direct}, {Mode::direct, Mode::rule}}) {
+        setup()->changeMode(from);
+        state().notifier(commonActionProvider)->updateMode();
+        EXPECT_EQ(state().read(patchClashConfigProvider).mode, to);
+    }
+}
+
+TEST_F(StartStop, IpCheckOnlyWhenNoneHasAResultOrRuns)
+{
+    createContainer();
+    struct Case {
+        bool loading;
+        bool result;
+        bool asks;
+    };
+    for (const Case& c : {Case {true, false, false}, Case {false, true, false}, Case {false, false, true}}) {
+        NetworkDetectionState detection;
+        detection.isLoading = c.loading;
+        if (c.result)
+            detection.ipInfo = IpInfo {};
+        state().notifier(networkDetectionProvider)->setState(detection);
+        const int before = checkIpNum();
+        setup()->tryCheckIp();
+        EXPECT_EQ(checkIpNum(), before + (c.asks ? 1 : 0)) << c.loading << c.result;
+    }
+}
+
+TEST_F(StartStop, RestartWaitsForTheOldKernelOnlyWhenOneWasConnected)
+{
+    for (const CoreStatus before : {CoreStatus::disconnected, CoreStatus::connected}) {
+        SCOPED_TRACE(std::string(enumName(before)));
+        lifecycle.shutdowns.clear();
+        diagnostics.clear();
+        kernel.sent.clear();
+        createContainer();
+        state().notifier(coreStatusProvider)->setState(before);
+        auto restarting = startVoid(state().notifier(coreActionProvider)->restartCore());
+        EXPECT_EQ(state().read(coreStatusProvider), CoreStatus::connecting);
+        ASSERT_TRUE(settle([&] {
+            timers.advance(100ms);
+            return restarting->done;
+        }));
+        EXPECT_EQ(lifecycle.shutdowns, std::vector<bool> {before == CoreStatus::connected});
+        EXPECT_EQ(state().read(coreStatusProvider), CoreStatus::connected);
+        EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 1u) << "not started: a forced apply";
+        EXPECT_EQ(kernel.count(ActionMethod::startListener), 0u);
+        const std::string isUser = before == CoreStatus::connected ? "true" : "false";
+        EXPECT_EQ(diagnostics.front(), "Core: restart start startAfterRestart=false");
+        EXPECT_NE(std::find(diagnostics.begin(), diagnostics.end(),
+                      "Core: shutdown before restart done isUser=" + isUser),
+            diagnostics.end());
+        EXPECT_EQ(diagnostics.back(), "Core: restart done");
+    }
+}
+
+TEST_F(StartStop, TryStartCoreRestartsOnlyADisconnectedKernel)
+{
+    createContainer();
+    auto connected = start(state().notifier(coreActionProvider)->tryStartCore());
+    ASSERT_TRUE(connected->done);
+    EXPECT_FALSE(*connected->value);
+    EXPECT_TRUE(lifecycle.shutdowns.empty());
+
+    kernel.connected = false;
+    auto starting = startVoid(setup()->updateStatus(true));
+    ASSERT_TRUE(settle([&] {
+        timers.advance(100ms);
+        return starting->done;
+    }));
+    EXPECT_EQ(lifecycle.shutdowns.size(), 1u);
+    EXPECT_EQ(kernel.count(ActionMethod::startListener), 1u) << "the restart starts with the initial flag";
+    EXPECT_TRUE(runTime().has_value());
+}
+
+TEST_F(StartStop, ConfigurationFileIsPrivate)
+{
+    createContainer();
+    startedWithInit();
+    QFile file(paths.configFilePath());
+    ASSERT_TRUE(file.exists());
+    EXPECT_EQ(
+        file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions {});
+}
+
+} // namespace
+} // namespace quenzit::test
