@@ -11,8 +11,19 @@ Window {
         "theme", "type", "buttons", "dialog", "message", "updating-messages", "status", "text", "motion",
         "effects", "scroll", "cards", "empty", "charts",
         // Page scaffold, sheets and popups.
-        "scaffold", "sheet", "menu"
+        "scaffold", "sheet", "menu",
+        "icons",
+        // List rows, standard dialogs, sections and the input pages.
+        "rows", "input-dialog", "add-dialog", "options-dialog", "sections", "list-input", "map-input"
     ]
+
+    // Rows and pages open their dialogs on the window they are in.
+    function showCommonDialog(component, props, filter) {
+        return dialogHost.showCommonDialog(component, props, filter)
+    }
+    function showMessage(message, title, cancelable) {
+        return dialogHost.showMessage(message, title, cancelable)
+    }
 
     function showScene(name, dark) {
         dialogHost.dismissAllNow()

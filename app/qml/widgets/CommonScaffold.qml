@@ -238,9 +238,14 @@ Item {
                     id: pageActions
                     spacing: 4
                     visible: !root.searching && root.actions.length > 0
+                    // The actions join the row after it was created; lay both rows out now, or
+                    // until the next polish the header's buttons sit where they were before the
+                    // actions arrived and a press at a button's place reaches its neighbour.
                     Component.onCompleted: {
                         for (let i = 0; i < root.actions.length; ++i)
                             root.actions[i].parent = pageActions
+                        pageActions.forceLayout()
+                        actionRow.forceLayout()
                     }
                 }
             }
