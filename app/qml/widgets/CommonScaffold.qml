@@ -137,7 +137,25 @@ Item {
             visible: root.loading
             indeterminate: true
             height: 4
-            background: null
+            // In the theme's colours: the style's own bar draws in a colour of its own.
+            background: Rectangle { color: Theme.primaryContainer }
+            contentItem: Item {
+                clip: true
+                Rectangle {
+                    id: runner
+                    width: parent.width * 0.4
+                    height: parent.height
+                    color: Theme.primary
+                    NumberAnimation on x {
+                        running: root.loading
+                        loops: Animation.Infinite
+                        from: -runner.width
+                        to: runner.parent ? runner.parent.width : 0
+                        duration: 1500
+                        easing.type: Easing.InOutQuad
+                    }
+                }
+            }
         }
     }
 

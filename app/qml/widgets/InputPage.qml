@@ -84,6 +84,7 @@ CommonPopScope {
         title: page.title
         actions: [
             CommonMinIconButtonTheme {
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 visible: pageState.selection.length > 0
                 CommonIconButton {
                     objectName: "deleteButton"
@@ -92,6 +93,7 @@ CommonPopScope {
                 }
             },
             CommonMinIconButtonTheme {
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 visible: pageState.selection.length === 0 && pageState.isChanged
                 CommonIconButton {
                     objectName: "replayButton"
@@ -100,6 +102,7 @@ CommonPopScope {
                 }
             },
             CommonMinFilledButtonTheme {
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 CommonFilledButton {
                     objectName: pageState.selection.length > 0 ? "selectAllButton" : "addButton"
                     tonal: pageState.selection.length === 0
