@@ -21,27 +21,62 @@ Item {
                  || (root.kind === "embedded" && !embedded.shown)
     }
 
+    // Two pictures take turns: a new payload decodes in the hidden one, and the shown one is
+    // replaced only when it is ready (or turns to the placeholder when it cannot be decoded).
     Item {
         id: embedded
+        objectName: "embeddedPictures"
         anchors.fill: parent
         visible: root.kind === "embedded"
-        // The picture on screen: replaced only once the next one has decoded.
         property bool shown: false
+        property int front: 0
+        readonly property url wanted: root.kind === "embedded" ? IconImages.embeddedSource(root.src) : ""
+        readonly property Image frontImage: front === 0 ? first : second
+        readonly property Image backImage: front === 0 ? second : first
+
+        function settle(image) {
+            if (image !== backImage || image.source !== wanted)
+                return
+            if (image.status === Image.Ready) {
+                front = 1 - front
+                shown = image.implicitWidth > 1 || image.implicitHeight > 1
+            } else if (image.status === Image.Error) {
+                front = 1 - front
+                shown = false
+            }
+        }
+        onWantedChanged: {
+            if (wanted.toString() === "") {
+                shown = false
+                return
+            }
+            if (frontImage.source === wanted)
+                return
+            backImage.source = wanted
+            settle(backImage)
+        }
+        Component.onCompleted: onWantedChanged()
+
         Image {
-            id: memory
+            id: first
             anchors.fill: parent
+            visible: embedded.front === 0 && embedded.shown
             fillMode: Image.PreserveAspectFit
             cache: false
             asynchronous: true
             sourceSize: Qt.size(Math.ceil(Math.max(1, root.width) * Screen.devicePixelRatio),
                                 Math.ceil(Math.max(1, root.height) * Screen.devicePixelRatio))
-            source: root.kind === "embedded" ? IconImages.embeddedSource(root.src) : ""
-            onStatusChanged: {
-                if (status === Image.Ready)
-                    embedded.shown = implicitWidth > 1 || implicitHeight > 1;
-                else if (status === Image.Error)
-                    embedded.shown = false;
-            }
+            onStatusChanged: embedded.settle(first)
+        }
+        Image {
+            id: second
+            anchors.fill: parent
+            visible: embedded.front === 1 && embedded.shown
+            fillMode: Image.PreserveAspectFit
+            cache: false
+            asynchronous: true
+            sourceSize: first.sourceSize
+            onStatusChanged: embedded.settle(second)
         }
     }
 

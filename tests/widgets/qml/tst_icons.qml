@@ -36,6 +36,10 @@ TestCase {
     }
 
     function test_icon_texts_by_kind(data) {
+        compare(IconImages.kind(data.src), data.kind)
+        // A web address would go to the network: the cache is tested in C++ against a local server.
+        if (data.kind === "network")
+            return
         const icon = createTemporaryObject(iconComponent, testCase, { src: data.src })
         compare(icon.kind, data.kind)
         const placeholder = findPlaceholder(icon)
@@ -51,6 +55,17 @@ TestCase {
         compare(icon.kind, "embedded")
         wait(100)
         verify(findPlaceholder(icon).visible)
+    }
+
+    function test_a_new_payload_replaces_the_picture_without_a_gap() {
+        const icon = createTemporaryObject(iconComponent, testCase, { src: embedded })
+        const placeholder = findPlaceholder(icon)
+        tryVerify(() => !placeholder.visible, 3000)
+        icon.src = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAABAAAAAQCAYAAAAf8/9hAAAAGUlEQVR4nGMQTT3wnxLMMGrAqAGjBgwXAwCDLjkf0/tbtgAAAABJRU5ErkJggg=="
+        verify(!placeholder.visible, "the old picture stays while the new one decodes")
+        const before = findChild(icon, "embeddedPictures").front
+        tryVerify(() => findChild(icon, "embeddedPictures").front !== before, 3000)
+        verify(!placeholder.visible)
     }
 
     function test_svg_ending_is_exact() {
