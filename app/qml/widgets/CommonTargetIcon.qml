@@ -45,7 +45,7 @@ Item {
                 shown = false
             }
         }
-        onWantedChanged: {
+        function load() {
             if (wanted.toString() === "") {
                 shown = false
                 return
@@ -55,7 +55,8 @@ Item {
             backImage.source = wanted
             settle(backImage)
         }
-        Component.onCompleted: onWantedChanged()
+        onWantedChanged: load()
+        Component.onCompleted: load()
 
         Image {
             id: first
