@@ -15,8 +15,19 @@ Window {
         // Segmented tab bar and grids.
         "tab-bar", "grid",
         // Account pages against the fake account service.
-        "sign-in", "register", "recovery", "captcha"
+        "sign-in", "register", "recovery", "captcha",
+        "icons",
+        // List rows, standard dialogs, sections and the input pages.
+        "rows", "input-dialog", "add-dialog", "options-dialog", "sections", "list-input", "map-input"
     ]
+
+    // Rows and pages open their dialogs on the window they are in.
+    function showCommonDialog(component, props, filter) {
+        return dialogHost.showCommonDialog(component, props, filter)
+    }
+    function showMessage(message, title, cancelable) {
+        return dialogHost.showMessage(message, title, cancelable)
+    }
 
     function showScene(name, dark) {
         dialogHost.dismissAllNow()

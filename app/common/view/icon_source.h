@@ -52,6 +52,9 @@ public:
     // dropped to stay within the capacity (their files are to be deleted).
     std::pair<std::string, std::vector<std::string>> store(const std::string& url, std::int64_t nowMs);
     std::size_t size() const { return entries_.size(); }
+    // The entries by URL, for saving the index; `restore` puts a saved one back.
+    const std::map<std::string, Entry>& entries() const { return entries_; }
+    void restore(const std::string& url, Entry entry) { entries_[url] = std::move(entry); }
 
 private:
     std::size_t capacity_;

@@ -52,11 +52,23 @@ StackView {
     property bool escapePops: false
     Shortcut {
         sequence: "Escape"
-        enabled: navigator.escapePops && navigator.depth > 1
+        enabled: navigator.escapePops && (navigator.depth > 1 || navigator._overlays.length > 0)
         onActivated: navigator.maybePop()
     }
 
     property var _popScopes: []
+
+    // Routes laid over the pages (the open container's), newest last; each has
+    // closeContainer(value).
+    property var _overlays: []
+    readonly property int overlayCount: _overlays.length
+    function registerOverlay(route) {
+        if (_overlays.indexOf(route) < 0)
+            _overlays = _overlays.concat([route])
+    }
+    function unregisterOverlay(route) {
+        _overlays = _overlays.filter(r => r !== route)
+    }
 
     function registerPopScope(scope) {
         if (_popScopes.indexOf(scope) < 0)
@@ -89,6 +101,18 @@ StackView {
     // through it and popped only on true, and only while it is still the top page. Answers a
     // promise of whether it popped.
     function maybePop(result) {
+        // An open container lies over the pages and is the first thing back closes.
+        if (_overlays.length > 0) {
+            const overlay = _overlays[_overlays.length - 1]
+            const overlayScope = _popScopeOf(overlay)
+            const answer = overlayScope ? overlayScope.askPop() : Promise.resolve(true)
+            return answer.then(yes => {
+                if (yes !== true || _overlays.indexOf(overlay) < 0)
+                    return false
+                overlay.closeContainer(result)
+                return true
+            })
+        }
         if (depth <= 1)
             return Promise.resolve(false)
         const page = currentItem

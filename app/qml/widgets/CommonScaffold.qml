@@ -137,7 +137,25 @@ Item {
             visible: root.loading
             indeterminate: true
             height: 4
-            background: null
+            // In the theme's colours: the style's own bar draws in a colour of its own.
+            background: Rectangle { color: Theme.primaryContainer }
+            contentItem: Item {
+                clip: true
+                Rectangle {
+                    id: runner
+                    width: parent.width * 0.4
+                    height: parent.height
+                    color: Theme.primary
+                    NumberAnimation on x {
+                        running: root.loading
+                        loops: Animation.Infinite
+                        from: -runner.width
+                        to: runner.parent ? runner.parent.width : 0
+                        duration: 1500
+                        easing.type: Easing.InOutQuad
+                    }
+                }
+            }
         }
     }
 
@@ -238,9 +256,14 @@ Item {
                     id: pageActions
                     spacing: 4
                     visible: !root.searching && root.actions.length > 0
+                    // The actions join the row after it was created; lay both rows out now, or
+                    // until the next polish the header's buttons sit where they were before the
+                    // actions arrived and a press at a button's place reaches its neighbour.
                     Component.onCompleted: {
                         for (let i = 0; i < root.actions.length; ++i)
                             root.actions[i].parent = pageActions
+                        pageActions.forceLayout()
+                        actionRow.forceLayout()
                     }
                 }
             }

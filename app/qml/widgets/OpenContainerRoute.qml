@@ -9,6 +9,7 @@ import Quenzit
 FocusScope {
     id: route
 
+    readonly property bool openContainerRoute: true
     property Item source: null
     property Component openBuilder: null
     property int duration: 300
@@ -69,7 +70,13 @@ FocusScope {
         currentStatus = status
     }
 
+    // On the navigator's back stack while it exists, so that back closes it like a page.
+    readonly property Item _navigator: parent && parent.baseNavigator === true ? parent : null
+    Component.onDestruction: if (_navigator) _navigator.unregisterOverlay(route)
+
     Component.onCompleted: {
+        if (_navigator)
+            _navigator.registerOverlay(route)
         _measure()
         source.isVisible = false
         controller.forward()

@@ -70,4 +70,18 @@ TestCase {
         tryCompare(testCase, "closedWith", null)
         verify(rows.container.isVisible)
     }
+
+    function test_back_closes_the_open_container_before_any_page() {
+        closedWith = "none"
+        const navigator = createTemporaryObject(listComponent, testCase)
+        const rows = navigator.currentItem
+        rows.container.openContainer()
+        const route = rows.container.route
+        compare(navigator.overlayCount, 1, "the open container is on the back stack")
+        tryCompare(route, "status", "completed")
+        navigator.maybePop(7)
+        tryCompare(testCase, "closedWith", 7)
+        compare(navigator.overlayCount, 0)
+        compare(navigator.depth, 1, "the page below stays")
+    }
 }

@@ -91,7 +91,8 @@ TestCase {
 
     function test_close_clears_then_leaves_and_back_leaves_the_search() {
         const scaffold = createTemporaryObject(plain, testCase)
-        findChild(scaffold, "searchButton").clicked()
+        // Real clicks: the header's buttons take the pointer.
+        mouseClick(findChild(scaffold, "searchButton"))
         verify(scaffold.searching)
         // Only the close button while searching.
         verify(!findChild(scaffold, "pageAction").visible)
@@ -102,10 +103,10 @@ TestCase {
         tryVerify(() => field.activeFocus)
         keyClick("a")
         compare(searches, ["a"])
-        findChild(scaffold, "searchClose").clicked()
+        mouseClick(findChild(scaffold, "searchClose"))
         compare(searches, ["a", ""])
         verify(scaffold.searching)
-        findChild(scaffold, "searchClose").clicked()
+        mouseClick(findChild(scaffold, "searchClose"))
         compare(searches, ["a", ""])
         verify(!scaffold.searching)
         tryVerify(() => !BackBlocks.blocked)
@@ -114,7 +115,7 @@ TestCase {
         scaffold.enterSearching()
         tryVerify(() => findChild(scaffold, "searchField") !== null)
         findChild(scaffold, "searchField").text = "xy"
-        findChild(scaffold, "searchBack").clicked()
+        mouseClick(findChild(scaffold, "searchBack"))
         verify(!scaffold.searching)
         compare(searches, ["a", "", ""])
         scaffold.handleExitSearching()

@@ -1,0 +1,7 @@
+import QtQuick
+import Quenzit
+
+// Edits a list of texts; completes with the edited list (see InputPage).
+InputPage {
+    isMap: false
+}
