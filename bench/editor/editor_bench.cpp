@@ -2,6 +2,8 @@
 // frame with highlighted text (goal: within 1 s for 10,000 proxies, about 1.5 MB), and, in an
 // editable copy, from a typed character to the frame that shows it (goal: 16 ms at the 99th
 // percentile). A 50 KB profile runs beside it. Run under a real or virtual display.
+#include "common/editor/fold_regions.h"
+#include "views/editor/code_highlighter.h"
 #include "views/widgets/font_families.h"
 
 #include <QElapsedTimer>
@@ -12,6 +14,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -132,9 +135,32 @@ void BM_TypedCharacterFrame(benchmark::State& state)
         state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)] * 1000;
 }
 
+// The parts of the first frame on their own: highlighting the whole text, and finding its fold
+// regions (which the page does shortly after the text shows).
+void BM_HighlightWholeText(benchmark::State& state)
+{
+    const QString text = generatedProfile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QTextDocument document(text);
+        quenzit::CodeHighlighter highlighter;
+        highlighter.setLanguage(QStringLiteral("yaml"));
+        highlighter.setDocument(&document);
+        highlighter.rehighlight();
+    }
+}
+
+void BM_FoldRegions(benchmark::State& state)
+{
+    const QString text = generatedProfile(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(quenzit::foldRegions(text, quenzit::Language::yaml));
+}
+
 } // namespace
 
-// 330 proxies make about 50 KB; 10,000 about 1.5 MB.
+BENCHMARK(BM_HighlightWholeText)->Arg(330)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FoldRegions)->Arg(330)->Arg(10000)->Unit(benchmark::kMillisecond);
+// 330 proxies make about 70 KB; 10,000 about 2.3 MB.
 BENCHMARK(BM_ReadOnlyFirstFrame)
     ->Arg(330)
     ->Arg(10000)

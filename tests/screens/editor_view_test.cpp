@@ -33,6 +33,7 @@ TEST(CodeHighlighter, ColoursEachLanguageInTheLightTheme)
         {"yaml comment", "yaml", "a: 1 # note", 7, 0xFFA0A1A7},
         {"yaml bullet", "yaml", "- MATCH,DIRECT", 0, 0xFF4078F2},
         {"yaml plain value", "yaml", "mode: rule", 7, CodeHighlighter::kPlain},
+        {"digits inside a name stay plain", "yaml", "cipher: aes-128-gcm", 13, CodeHighlighter::kPlain},
         {"javascript keyword", "javascript", "const main = 1", 1, 0xFFA626A4},
         {"javascript block comment", "javascript", "/* x */ return", 3, 0xFFA0A1A7},
         {"json key", "json", "{\"port\": 7890}", 2, 0xFF986801},

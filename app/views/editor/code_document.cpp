@@ -50,6 +50,8 @@ void CodeDocument::attach(QTextDocument* document)
     m_document = document;
     m_folded.clear();
     if (document) {
+        // The document reports what an edit changed only once it has a layout.
+        document->documentLayout();
         // Highlighting and folding re-lay out blocks without changing a character: only real
         // edits count.
         m_contents
@@ -60,14 +62,24 @@ void CodeDocument::attach(QTextDocument* document)
                       refreshRegions();
                   else
                       m_regionTimer->start(m_regionDelay);
+                  updateLineCount();
                   emit textChanged();
               });
         m_undo = connect(document, &QTextDocument::undoAvailable, this, &CodeDocument::undoStateChanged);
         m_redo = connect(document, &QTextDocument::redoAvailable, this, &CodeDocument::undoStateChanged);
     }
     refreshRegions();
+    updateLineCount();
     emit textChanged();
     emit undoStateChanged();
+}
+
+void CodeDocument::updateLineCount()
+{
+    if (m_lineCount == lineCount())
+        return;
+    m_lineCount = lineCount();
+    emit lineCountChanged();
 }
 
 void CodeDocument::setLanguage(const QString& language)

@@ -25,7 +25,7 @@ class CodeDocument : public QObject {
     Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY undoStateChanged)
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY undoStateChanged)
-    Q_PROPERTY(int lineCount READ lineCount NOTIFY textChanged)
+    Q_PROPERTY(int lineCount READ lineCount NOTIFY lineCountChanged)
     // Changes whenever fold regions or folds change; the gutter rereads lineInfo then.
     Q_PROPERTY(int revision READ revision NOTIFY linesChanged)
     // How long after an edit the fold regions are found again (0: at once). Typing in a large
@@ -75,6 +75,8 @@ signals:
     void languageChanged();
     void undoStateChanged();
     void textChanged();
+    // Only when the number of lines changes: the gutter's model must not reset on every key.
+    void lineCountChanged();
     void linesChanged();
     void regionDelayChanged();
 
@@ -83,6 +85,7 @@ private:
     void refreshRegions();
     void applyVisibility();
     Language languageValue() const;
+    void updateLineCount();
 
     QPointer<QQuickTextDocument> m_quickDocument;
     QPointer<QTextDocument> m_document;
@@ -91,6 +94,7 @@ private:
     std::vector<int> m_folded; // first lines of folded regions
     std::vector<int> m_regionEnd; // per line: the last line of the region starting there, or -1
     int m_revision = 0;
+    int m_lineCount = 0;
     QTimer* m_regionTimer = nullptr;
     int m_regionDelay = 150;
     QMetaObject::Connection m_contents;

@@ -23,8 +23,9 @@ QTextCharFormat colored(QRgb color, bool italic = false)
     return format;
 }
 
+// A number standing alone: not part of a word, a dotted address or a hyphenated name.
 const QString kNumber
-    = QStringLiteral(R"((?<![\w.])-?(?:0x[0-9a-fA-F]+|\d+(?:\.\d+)?(?:[eE][+-]?\d+)?)(?![\w.]))");
+    = QStringLiteral(R"((?<![\w.-])-?(?:0x[0-9a-fA-F]+|\d+(?:\.\d+)?(?:[eE][+-]?\d+)?)(?![\w.-]))");
 const QString kDoubleQuoted = QStringLiteral(R"("(?:[^"\\]|\\.)*"?)");
 const QString kSingleQuoted = QStringLiteral(R"('(?:[^'\\]|\\.)*'?)");
 
