@@ -28,7 +28,7 @@
 #include "providers/startup_platform.h"
 #include "quenzit/channel.h"
 #include "state/holder_registry.h"
-#include "views/init_error/clipboard.h"
+#include "views/init_error/init_error_screen.h"
 #include "views/pickers/qt_qr_code_reader.h"
 #include "views/pickers/quick_file_dialog_service.h"
 #include "views/shell/quick_dialog_host.h"
