@@ -18,7 +18,9 @@ Window {
         "sign-in", "register", "recovery", "captcha",
         "icons",
         // List rows, standard dialogs, sections and the input pages.
-        "rows", "input-dialog", "add-dialog", "options-dialog", "sections", "list-input", "map-input"
+        "rows", "input-dialog", "add-dialog", "options-dialog", "sections", "list-input", "map-input",
+        // Main screens.
+        "home", "init-error", "editor", "editor-read-only", "editor-loading"
     ]
 
     // Rows and pages open their dialogs on the window they are in.

@@ -6,6 +6,7 @@
 #include "common/credentials/windows_credential_store.h"
 #include "common/diagnostics/diagnostic_log_service.h"
 #include "common/diagnostics/diagnostic_settings.h"
+#include "common/diagnostics/init_error_report.h"
 #include "common/files/app_folders.h"
 #include "common/files/app_path.h"
 #include "common/log/common_print.h"
@@ -32,6 +33,7 @@
 #include "quenzit/channel.h"
 #include "state/holder_registry.h"
 #include "views/accel/desktop_url_launcher.h"
+#include "views/init_error/init_error_screen.h"
 #include "views/pickers/qt_qr_code_reader.h"
 #include "views/pickers/quick_file_dialog_service.h"
 #include "views/shell/quick_dialog_host.h"
@@ -99,6 +101,7 @@ PackageInfo runningPackage()
 void startState(StartupServices& services)
 {
     const AppPath& paths = AppPath::instance();
+    StartupStep step("settings");
     services.credentials = platformCredentials();
     services.preferences = std::make_unique<Preferences>(
         openPreferencesStore(paths.preferencesFilePath()), *services.credentials);
@@ -131,13 +134,16 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     QObject::connect(
         &signalQuit, &quenzit::UnixSignalQuit::quitRequested, &application, &QGuiApplication::quit);
 
-    // Until the start-up error screen exists, a failure here ends the process.
+    // A failure here shows the start-up error screen instead of the interface.
     static auto* services = new StartupServices;
     try {
+        StartupStep step("GlobalState.init");
         startState(*services);
     } catch (const std::exception& failure) {
         commonPrint().log(std::string("start-up failed: ") + failure.what(), LogLevel::error);
-        return 1;
+        installFontFamilies();
+        return showInitErrorScreen(
+            QString::fromStdString(failure.what()), startupTrace(StartupStep::takeFailedSteps()));
     }
 
     // The account module keeps its login in the same preferences store and fetches the bootstrap
@@ -200,6 +206,7 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
                     Qt::SingleShotConnection);
             }
         });
+    engine.setInitialProperties({{QStringLiteral("homeVisible"), true}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quenzit/qml/Main.qml")));
     const int result = QGuiApplication::exec();
     global.setDialogHost(nullptr);

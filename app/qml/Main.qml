@@ -30,6 +30,10 @@ ApplicationWindow {
 
     readonly property alias statusManager: statusManager
 
+    // Start-up turns the home shell on once the holders are there; without them the window
+    // shows its title alone.
+    property bool homeVisible: false
+
     Item {
         id: appContent
         anchors.fill: parent
@@ -40,10 +44,17 @@ ApplicationWindow {
             anchors.fill: parent
 
             Label {
+                visible: !root.homeVisible
                 anchors.centerIn: parent
                 text: root.title
                 font.pixelSize: 24
                 color: Theme.onSurface
+            }
+            Loader {
+                objectName: "homeLoader"
+                anchors.fill: parent
+                active: root.homeVisible
+                sourceComponent: HomePage {}
             }
         }
     }

@@ -1,0 +1,227 @@
+import QtQuick
+import QtQml.Models
+import Quenzit
+
+// The root page behind the account gate. It keeps one page per navigation entry in a page view
+// that only navigation switches: it follows the page label (written by whoever switches pages,
+// the bar included) and owns the back behaviour of the window. Above 600 wide the page view
+// stands alone inside the account side bar and every page has a navigator of its own, so pages
+// pushed from an entry stay beside the side bar; in the mobile view the shell adds its bottom
+// bar and pages push onto the application navigator.
+Item {
+    id: root
+
+    // {items, pageLabel, mobile, animateToPage, setPageLabel(label), handleBackOrExit()}; the
+    // holders' when not given.
+    property QtObject shellState: null
+    // The application navigator: back pops it in the mobile view.
+    property Item appNavigator: null
+    // The system-overlay style of the mobile view, with the bar's colour applied.
+    readonly property color overlayColor: Theme.surfaceContainer
+
+    readonly property var items: shellState ? shellState.items : []
+    readonly property string pageLabel: shellState ? shellState.pageLabel : "dashboard"
+    readonly property bool mobile: shellState ? shellState.mobile === true : false
+    readonly property bool animateToPage: shellState ? shellState.animateToPage === true : false
+    readonly property int barIndex: HomeRules.barIndex(items, pageLabel)
+    // The entry the page view shows.
+    property int currentPage: 0
+    readonly property alias pageView: pageView
+    readonly property alias bottomBar: bar
+    readonly property alias backScope: backScope
+    readonly property bool animating: pageAnimation.running
+
+    property var _modelItems: []
+    property string _shownLabel: ""
+
+    Component {
+        id: holderState
+        HomeHolderState {}
+    }
+
+    function handleToPage(label) {
+        if (shellState)
+            shellState.setPageLabel(label)
+    }
+    function pageIndex() {
+        return HomeRules.pageIndex(items, pageLabel)
+    }
+    // Moves the page view to the entry of `label`; a label on no entry leaves it where it is.
+    function toPage(label, jump) {
+        const index = HomeRules.pageIndex(items, label)
+        if (index < 0)
+            return
+        if (animateToPage && mobile && jump !== true)
+            _animateTo(index)
+        else
+            _jumpTo(index)
+    }
+    function updatePageController() {
+        toPage(pageLabel, true)
+    }
+    // Back: pops the page pushed inside the current entry, else asks the system action.
+    function handleBack() {
+        return backScope.handleBack()
+    }
+    // The page item of entry `index`, when built.
+    function pageAt(index) {
+        const scope = pageView.itemAtIndex(index)
+        return scope ? scope.entryPage : null
+    }
+    function navigatorAt(index) {
+        const scope = pageView.itemAtIndex(index)
+        return scope ? scope.navigator : null
+    }
+
+    function _jumpTo(index) {
+        pageAnimation.stop()
+        currentPage = index
+        pageView.positionViewAtIndex(index, ListView.Beginning)
+    }
+    function _animateTo(index) {
+        const from = pageView.contentX
+        pageView.positionViewAtIndex(index, ListView.Beginning)
+        const to = pageView.contentX
+        pageView.contentX = from
+        currentPage = index
+        pageAnimation.stop()
+        pageAnimation.from = from
+        pageAnimation.to = to
+        pageAnimation.start()
+    }
+    // The page of the current label; while the label is on no entry (dashboard at start), the
+    // page the view shows, so back still closes what was pushed inside it.
+    function _currentNavigator() {
+        const labelled = pageIndex()
+        const index = labelled >= 0 ? labelled : currentPage
+        if (!mobile && index >= 0) {
+            const navigator = navigatorAt(index)
+            if (navigator)
+                return navigator
+        }
+        return appNavigator
+    }
+    function _sameEntries(a, b) {
+        if (a.length !== b.length)
+            return false
+        for (let i = 0; i < a.length; ++i) {
+            if (a[i].label !== b[i].label || a[i].keep !== b[i].keep)
+                return false
+        }
+        return true
+    }
+    function _syncEntries() {
+        if (_sameEntries(items, _modelItems))
+            return
+        const countChanged = items.length !== _modelItems.length
+        _modelItems = items
+        if (countChanged)
+            Qt.callLater(updatePageController)
+    }
+
+    Component.onCompleted: {
+        if (!shellState)
+            shellState = holderState.createObject(root)
+        _modelItems = items
+        _shownLabel = pageLabel
+        // The first entry with the label, else the first page.
+        const index = pageIndex()
+        currentPage = index < 0 ? 0 : index
+        Qt.callLater(() => _jumpTo(currentPage))
+    }
+    onItemsChanged: _syncEntries()
+    onPageLabelChanged: {
+        if (pageLabel === _shownLabel)
+            return
+        _shownLabel = pageLabel
+        toPage(pageLabel, false)
+    }
+
+    HomeBackScopeContainer {
+        id: backScope
+        anchors.fill: parent
+        currentNavigator: () => root._currentNavigator()
+        systemAction: root.shellState
+
+        AccelSidebarWrapper {
+            width: backScope.width
+            height: backScope.height
+
+            Rectangle {
+                anchors.fill: parent
+                color: Theme.surface
+
+                ListView {
+                    id: pageView
+                    objectName: "homePageView"
+                    anchors.top: parent.top
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: root.mobile ? bar.top : parent.bottom
+                    orientation: ListView.Horizontal
+                    interactive: false
+                    clip: true
+                    cacheBuffer: 0
+                    boundsBehavior: Flickable.StopAtBounds
+                    highlightRangeMode: ListView.NoHighlightRange
+                    model: DelegateModel {
+                        model: root._modelItems
+                        delegate: KeepScope {
+                            id: scope
+                            required property var modelData
+                            required property int index
+                            objectName: "homePage_" + modelData.label
+                            width: pageView.width
+                            height: pageView.height
+                            keep: modelData.keep === true
+                            readonly property Item navigator: holder.item && holder.item.baseNavigator === true ? holder.item : null
+                            readonly property Item entryPage: holder.item
+                                ? (holder.item.baseNavigator === true ? holder.item.get(0) : holder.item) : null
+
+                            Loader {
+                                id: holder
+                                anchors.fill: parent
+                                // Switching layouts builds the page afresh, with or without its navigator.
+                                sourceComponent: root.mobile ? directPage : navigatedPage
+                            }
+                            Component {
+                                id: directPage
+                                HomeEntryPage { entry: scope.modelData }
+                            }
+                            Component {
+                                id: navigatedPage
+                                BaseNavigator {
+                                    viewWidth: root.width
+                                    initialItem: directPage
+                                }
+                            }
+                        }
+                    }
+                    onWidthChanged: if (!pageAnimation.running) Qt.callLater(() => root._jumpTo(root.currentPage))
+                }
+
+                HomeNavigationBar {
+                    id: bar
+                    objectName: "homeBottomBar"
+                    visible: root.mobile
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    items: root.items
+                    currentIndex: root.barIndex
+                    onDestinationSelected: (index, label) => root.handleToPage(label)
+                }
+            }
+        }
+    }
+
+    NumberAnimation {
+        id: pageAnimation
+        target: pageView
+        property: "contentX"
+        duration: 300
+        // Ease-out.
+        easing.type: Easing.BezierSpline
+        easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+    }
+}

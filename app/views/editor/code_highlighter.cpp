@@ -1,0 +1,142 @@
+#include "views/editor/code_highlighter.h"
+
+#include <QTextDocument>
+
+namespace quenzit {
+
+namespace {
+
+// Atom One Light.
+constexpr QRgb kComment = 0xFFA0A1A7;
+constexpr QRgb kKeyword = 0xFFA626A4;
+constexpr QRgb kLiteral = 0xFF0184BB;
+constexpr QRgb kString = 0xFF50A14F;
+constexpr QRgb kAttribute = 0xFF986801; // attributes, variables, types and numbers
+constexpr QRgb kSymbol = 0xFF4078F2; // symbols, bullets, links and meta
+
+QTextCharFormat colored(QRgb color, bool italic = false)
+{
+    QTextCharFormat format;
+    format.setForeground(QColor::fromRgba(color));
+    if (italic)
+        format.setFontItalic(true);
+    return format;
+}
+
+// A number standing alone: not part of a word, a dotted address or a hyphenated name.
+const QString kNumber
+    = QStringLiteral(R"((?<![\w.-])-?(?:0x[0-9a-fA-F]+|\d+(?:\.\d+)?(?:[eE][+-]?\d+)?)(?![\w.-]))");
+const QString kDoubleQuoted = QStringLiteral(R"("(?:[^"\\]|\\.)*"?)");
+const QString kSingleQuoted = QStringLiteral(R"('(?:[^'\\]|\\.)*'?)");
+
+} // namespace
+
+CodeHighlighter::CodeHighlighter(QObject* parent)
+    : QSyntaxHighlighter(parent)
+{
+    m_comment = colored(kComment, true);
+}
+
+void CodeHighlighter::setQuickDocument(QQuickTextDocument* document)
+{
+    if (m_quickDocument == document)
+        return;
+    m_quickDocument = document;
+    setDocument(document ? document->textDocument() : nullptr);
+    emit documentChanged();
+}
+
+void CodeHighlighter::setLanguage(const QString& language)
+{
+    if (m_language == language)
+        return;
+    m_language = language;
+    buildRules();
+    rehighlight();
+    emit languageChanged();
+}
+
+void CodeHighlighter::buildRules()
+{
+    m_rules.clear();
+    m_blockComments = false;
+    const auto add = [this](const QString& pattern, QRgb color, int group = 0, bool italic = false) {
+        m_rules.push_back({QRegularExpression(pattern), colored(color, italic), group});
+    };
+    // Later rules win where they overlap: strings and comments come last.
+    if (m_language == QLatin1String("yaml")) {
+        add(kNumber, kAttribute);
+        add(QStringLiteral(R"((?<![\w-])(?:true|false|null|yes|no|on|off|~)(?![\w-]))"), kLiteral);
+        add(QStringLiteral(R"([&*][\w-]+)"), kAttribute);
+        add(QStringLiteral(R"(^\s*(?:-\s+)?([^\s#'"\-][^#]*?|-[^\s#][^#]*?)\s*:(?=\s|$))"), kAttribute, 1);
+        add(QStringLiteral(R"(^\s*(-)(?=\s|$))"), kSymbol, 1);
+        add(QStringLiteral(R"(^(?:---|\.\.\.)\s*$|^%\w+.*$)"), kSymbol);
+        add(QStringLiteral(R"(!!?[\w/]+)"), kAttribute);
+        add(kDoubleQuoted, kString);
+        add(kSingleQuoted, kString);
+        add(QStringLiteral(R"((?:^|\s)(#.*)$)"), kComment, 1, true);
+    } else if (m_language == QLatin1String("javascript")) {
+        add(kNumber, kAttribute);
+        add(QStringLiteral(R"(\b(?:true|false|null|undefined|NaN|Infinity)\b)"), kLiteral);
+        add(QStringLiteral(
+                R"(\b(?:var|let|const|function|return|if|else|for|while|do|break|continue|new|delete|)"
+                R"(typeof|instanceof|in|of|switch|case|default|try|catch|finally|throw|class|extends|)"
+                R"(super|this|import|export|from|as|async|await|yield|void|with)\b)"),
+            kKeyword);
+        add(kDoubleQuoted, kString);
+        add(kSingleQuoted, kString);
+        add(QStringLiteral(R"(`(?:[^`\\]|\\.)*`?)"), kString);
+        add(QStringLiteral(R"(//.*$)"), kComment, 0, true);
+        m_blockComments = true;
+    } else if (m_language == QLatin1String("json")) {
+        add(kNumber, kAttribute);
+        add(QStringLiteral(R"(\b(?:true|false|null)\b)"), kLiteral);
+        add(kDoubleQuoted, kString);
+        add(QStringLiteral(R"(("(?:[^"\\]|\\.)*")\s*:)"), kAttribute, 1);
+    }
+}
+
+void CodeHighlighter::highlightBlock(const QString& text)
+{
+    for (const Rule& rule : m_rules) {
+        for (auto it = rule.pattern.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            if (match.capturedLength(rule.group) > 0)
+                setFormat(static_cast<int>(match.capturedStart(rule.group)),
+                    static_cast<int>(match.capturedLength(rule.group)), rule.format);
+        }
+    }
+    if (!m_blockComments) {
+        setCurrentBlockState(0);
+        return;
+    }
+    // Block comments may span lines: state 1 means the block ends inside a comment.
+    int start = previousBlockState() == 1 ? 0 : static_cast<int>(text.indexOf(QLatin1String("/*")));
+    while (start >= 0) {
+        const qsizetype end
+            = text.indexOf(QLatin1String("*/"), previousBlockState() == 1 && start == 0 ? 0 : start + 2);
+        if (end < 0) {
+            setFormat(start, static_cast<int>(text.size()) - start, m_comment);
+            setCurrentBlockState(1);
+            return;
+        }
+        setFormat(start, static_cast<int>(end) + 2 - start, m_comment);
+        start = static_cast<int>(text.indexOf(QLatin1String("/*"), end + 2));
+    }
+    setCurrentBlockState(0);
+}
+
+QColor CodeHighlighter::colorAt(int blockNumber, int position) const
+{
+    const QTextDocument* doc = document();
+    if (!doc)
+        return {};
+    const QTextBlock block = doc->findBlockByNumber(blockNumber);
+    for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+        if (position >= range.start && position < range.start + range.length)
+            return range.format.foreground().color();
+    }
+    return QColor::fromRgba(kPlain);
+}
+
+} // namespace quenzit

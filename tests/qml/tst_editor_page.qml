@@ -1,0 +1,230 @@
+import QtQuick
+import QtTest
+import Quenzit
+
+TestCase {
+    id: testCase
+    name: "EditorPage"
+    width: 900
+    height: 640
+    visible: true
+    when: windowShown
+
+    readonly property string profile: "mixed-port: 7890\nproxies:\n- name: a\n  type: ss\nrules:\n  - MATCH,DIRECT"
+
+    Component {
+        id: importerComponent
+        QtObject {
+            signal textReady(int id, string text)
+            signal failed(int id, string message)
+            signal cancelled(int id)
+            property int nextId: 1
+            property int lastId: 0
+            property var urls: []
+            function fetchUrl(url) { urls = urls.concat([url]); lastId = nextId++; return lastId }
+            function pickFile() { lastId = nextId++; return lastId }
+            function urlError(text) { return text.length === 0 ? "emptyTip" : (text.startsWith("https://") ? "" : "urlTip") }
+        }
+    }
+    Component {
+        id: pageComponent
+        EditorPage { width: 900; height: 640 }
+    }
+
+    property var saved: []
+    property var notices: []
+
+    function makePage(properties) {
+        saved = []
+        notices = []
+        const importer = createTemporaryObject(importerComponent, testCase)
+        const all = Object.assign({
+            title: "script",
+            content: profile,
+            languages: ["yaml"],
+            titleEditable: true,
+            supportRemoteDownload: true,
+            saveCallback: (page, title, text) => saved.push({ title: title, text: text }),
+            importer: importer,
+            showDialog: (component, props) => Promise.resolve("https://example.com/p.yaml"),
+            showNotifier: text => notices.push(text),
+        }, properties)
+        const page = createTemporaryObject(pageComponent, testCase, all)
+        waitForRendering(page)
+        return page
+    }
+
+    function test_a_page_without_onSave_has_no_save_or_import() {
+        const page = makePage({ saveCallback: null })
+        verify(page.readOnly)
+        verify(!page.saveButton.visible)
+        compare(page.menuItems.length, 3)
+        verify(page.menuItems.every(item => item.subItems === undefined))
+        verify(page.codeView.editor.readOnly)
+    }
+
+    function test_an_editable_page_offers_import() {
+        const page = makePage({})
+        compare(page.menuItems.length, 4)
+        compare(page.menuItems[3].subItems.length, 2)
+        compare(page.menuItems[1].onPressed, null, "nothing to undo yet")
+    }
+
+    function test_typing_and_deleting_disables_save_again() {
+        const page = makePage({})
+        verify(!page.saveButton.enabled)
+        const editor = page.codeView.editor
+        editor.forceActiveFocus()
+        editor.cursorPosition = 0
+        keyClick(Qt.Key_X)
+        verify(page.saveButton.enabled)
+        keyClick(Qt.Key_Backspace)
+        compare(page.text, profile)
+        verify(!page.saveButton.enabled, "compared with the opened text")
+        verify(page.document.canUndo)
+    }
+
+    function test_the_title_alone_enables_save_and_saving_hands_both_texts() {
+        const page = makePage({})
+        page.titleField.text = "renamed"
+        verify(page.saveButton.enabled)
+        mouseClick(page.saveButton)
+        compare(saved.length, 1)
+        compare(saved[0].title, "renamed")
+        compare(saved[0].text, profile)
+        verify(page.saveButton.enabled, "the saved text does not become the reference")
+    }
+
+    function test_no_21st_title_character() {
+        const page = makePage({ title: "" })
+        page.titleField.forceActiveFocus()
+        for (let i = 0; i < 25; ++i)
+            keyClick(Qt.Key_A)
+        compare(page.titleField.text.length, 20)
+    }
+
+    function test_a_fixed_title_cannot_be_edited() {
+        const page = makePage({ titleEditable: false })
+        verify(!page.titleField.enabled)
+    }
+
+    function test_crlf_content_opens_with_save_disabled() {
+        const page = makePage({ content: "a: 1\r\nb: 2\r\n" })
+        compare(page.text, "a: 1\nb: 2\n")
+        verify(!page.saveButton.enabled)
+    }
+
+    function test_late_content_lifts_the_cover_and_leaves_no_undo() {
+        const page = makePage({ content: null, saveCallback: null })
+        verify(page.loading)
+        verify(findChild(page, "loadingCover") !== null)
+        compare(page.text, "")
+        page.content = profile
+        tryCompare(page, "text", profile)
+        verify(!page.loading)
+        verify(!page.document.canUndo)
+        tryVerify(() => findChild(page, "loadingCover") === null, 2000, "the cover fades out")
+    }
+
+    function test_an_empty_download_empties_the_text_and_undo_restores_it() {
+        const page = makePage({})
+        let done = false
+        page.importFromUrl().then(() => done = true)
+        tryVerify(() => done)
+        compare(page.importer.urls, ["https://example.com/p.yaml"])
+        page.importer.textReady(page.importer.lastId, "")
+        compare(page.text, "")
+        verify(page.saveButton.enabled)
+        page.undo()
+        compare(page.text, profile)
+    }
+
+    function test_a_failed_import_shows_its_error_and_keeps_the_text() {
+        const page = makePage({})
+        page.importFromFile()
+        page.importer.failed(page.importer.lastId, "The file is not UTF-8 text")
+        compare(notices, ["The file is not UTF-8 text"])
+        compare(page.text, profile)
+        page.importer.textReady(page.importer.lastId, "late")
+        compare(page.text, profile, "an answered request is not taken twice")
+    }
+
+    function test_find_shows_none_then_1_of_1() {
+        const page = makePage({})
+        page.openFind()
+        const panel = page.findPanel
+        compare(panel.height, 60)
+        const result = findChild(panel, "findResult")
+        compare(result.text, "none")
+        verify(!findChild(panel, "findNext").enabled)
+        page.findController.searchText = "MATCH"
+        compare(result.text, "1/1")
+        verify(findChild(panel, "findNext").enabled)
+        compare(page.codeView.editor.selectedText, "MATCH")
+        page.findController.searchText = "a"
+        const count = page.findController.matchCount
+        verify(count > 1)
+        while (page.findController.currentIndex !== count - 1)
+            page.findController.next()
+        compare(result.text, count + "/" + count)
+        page.findController.next()
+        compare(result.text, "1/" + count, "past the last wraps to the first")
+        page.findController.previous()
+        compare(result.text, count + "/" + count, "before the first wraps to the last")
+    }
+
+    function test_the_find_panel_takes_two_rows_on_a_mobile_view() {
+        const page = makePage({ isMobileView: true })
+        page.openFind()
+        compare(page.findPanel.height, 112)
+        mouseClick(findChild(page.findPanel, "findClose"))
+        compare(page.findPanel.height, 0)
+    }
+
+    function test_right_click_menus_data() {
+        return [
+            { tag: "editable", readOnly: false, entries: ["paste"] },
+            { tag: "read-only", readOnly: true, entries: [] },
+        ]
+    }
+    function test_right_click_menus(data) {
+        const page = makePage(data.readOnly ? { saveCallback: null } : {})
+        const editor = page.codeView.editor
+        mouseClick(editor, 40, 10, Qt.RightButton)
+        compare(page.selectionMenu.entries, data.entries)
+        compare(page.selectionMenu.shown, data.entries.length > 0)
+        editor.select(0, 5)
+        const withSelection = data.readOnly ? ["copy", "selectAll"] : ["copy", "paste", "cut", "selectAll"]
+        mouseClick(editor, 40, 10, Qt.RightButton)
+        compare(page.selectionMenu.entries, withSelection)
+        mouseClick(findChild(page.selectionMenu, "menu_copy"))
+        verify(!page.selectionMenu.shown)
+    }
+
+    function test_fold_markers_follow_the_regions_and_folding_keeps_the_text() {
+        const page = makePage({})
+        const document = page.document
+        tryVerify(() => document.lineInfo(1).region === 3, 2000, "regions follow the text shortly after")
+        const marker = findChild(findChild(page.codeView.gutter, "line_1"), "foldMarker")
+        verify(marker.visible)
+        compare(marker.name, "expand_more")
+        mouseClick(marker)
+        verify(document.isFolded(1))
+        compare(marker.name, "chevron_right")
+        compare(page.text, profile)
+        verify(!findChild(findChild(page.codeView.gutter, "line_3"), "foldMarker").visible, "a line that starts no block")
+    }
+
+    function test_leaving_asks_onPop() {
+        let asked = null
+        const page = makePage({ popCallback: (context, title, text) => { asked = [title, text]; return false } })
+        let answer = null
+        page.askPop().then(value => answer = value)
+        tryVerify(() => answer === false)
+        compare(asked, ["script", profile])
+        const free = makePage({})
+        answer = null
+        free.askPop().then(value => answer = value)
+        tryVerify(() => answer === true)
+    }
+}

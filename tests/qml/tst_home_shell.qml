@@ -1,0 +1,130 @@
+import QtQuick
+import QtTest
+import Quenzit
+
+TestCase {
+    id: testCase
+    name: "HomeShell"
+    width: 800
+    height: 600
+    visible: true
+    when: windowShown
+
+    Component {
+        id: entryPage
+        Rectangle { objectName: "entryContent"; color: "white" }
+    }
+    Component {
+        id: pushedPage
+        Rectangle { objectName: "pushedPage"; color: "grey" }
+    }
+
+    Component {
+        id: stateComponent
+        QtObject {
+            property var items: [
+                { label: "home", icon: "home", keep: false, component: entryPage },
+                { label: "plans", icon: "shopping_bag", keep: true, component: entryPage },
+                { label: "profile", icon: "person", keep: true, component: entryPage },
+            ]
+            property string pageLabel: "dashboard"
+            property bool mobile: false
+            property bool animateToPage: true
+            property int backOrExitCalls: 0
+            function setPageLabel(label) { pageLabel = label }
+            function handleBackOrExit() { backOrExitCalls += 1 }
+        }
+    }
+    Component {
+        id: homeComponent
+        HomePage { width: 800; height: 600 }
+    }
+
+    function makeHome(mobile) {
+        const state = createTemporaryObject(stateComponent, testCase, { mobile: mobile })
+        const home = createTemporaryObject(homeComponent, testCase, { shellState: state })
+        waitForRendering(home)
+        return { state: state, home: home }
+    }
+
+    function test_opens_on_the_first_entry_while_the_label_is_dashboard() {
+        const { state, home } = makeHome(false)
+        compare(home.currentPage, 0)
+        compare(home.barIndex, 0)
+        verify(home.pageAt(0) !== null, "the home entry is built")
+        verify(home.navigatorAt(0) !== null, "a desktop page has its own navigator")
+        verify(!home.bottomBar.visible)
+    }
+
+    function test_plans_switches_the_page_and_only_mobile_animates_data() {
+        return [{ tag: "desktop", mobile: false }, { tag: "mobile", mobile: true }]
+    }
+    function test_plans_switches_the_page_and_only_mobile_animates(data) {
+        const { state, home } = makeHome(data.mobile)
+        compare(home.bottomBar.visible, data.mobile)
+        state.pageLabel = "plans"
+        compare(home.animating, data.mobile)
+        compare(home.currentPage, 1)
+        compare(home.barIndex, 1)
+        tryCompare(home, "animating", false, 2000)
+        compare(home.pageView.contentX, home.pageView.width)
+        verify(home.pageAt(1) !== null)
+    }
+
+    function test_a_label_on_no_entry_leaves_the_page_and_selects_entry_0() {
+        const { state, home } = makeHome(false)
+        state.pageLabel = "plans"
+        compare(home.currentPage, 1)
+        state.pageLabel = "profiles"
+        compare(home.currentPage, 1, "the page stays")
+        compare(home.pageView.contentX, home.pageView.width)
+        compare(home.barIndex, 0, "the selection moves to the first entry")
+    }
+
+    function test_narrowing_brings_the_bar_and_drops_pages_pushed_inside_an_entry() {
+        const { state, home } = makeHome(false)
+        const navigator = home.navigatorAt(0)
+        navigator.pushPage(pushedPage)
+        compare(navigator.depth, 2)
+        state.mobile = true
+        verify(home.bottomBar.visible)
+        tryVerify(() => home.navigatorAt(0) === null, 1000, "the mobile page has no navigator of its own")
+        verify(home.pageAt(0) !== null)
+        compare(findChild(home, "pushedPage"), null)
+        compare(home.currentPage, 0)
+    }
+
+    function test_back_pops_the_inner_page_first_then_asks_the_system() {
+        const { state, home } = makeHome(false)
+        const navigator = home.navigatorAt(0)
+        navigator.pushPage(pushedPage)
+        let answer = "unset"
+        home.handleBack().then(value => answer = value)
+        tryCompare(navigator, "depth", 1)
+        compare(state.backOrExitCalls, 0)
+        tryVerify(() => answer === false, 1000, "the guard never pops the home route")
+        answer = "unset"
+        home.handleBack().then(value => answer = value)
+        tryVerify(() => answer === false)
+        compare(state.backOrExitCalls, 1)
+    }
+
+    function test_choosing_the_selected_destination_moves_nothing() {
+        const { state, home } = makeHome(true)
+        state.pageLabel = "plans"
+        tryCompare(home, "animating", false, 2000)
+        const destination = findChild(home.bottomBar, "destination_plans")
+        mouseClick(destination)
+        compare(state.pageLabel, "plans")
+        verify(!home.animating)
+        compare(home.currentPage, 1)
+        mouseClick(findChild(home.bottomBar, "destination_profile"))
+        compare(state.pageLabel, "profile", "the bar only sets the label")
+        tryCompare(home, "currentPage", 2)
+    }
+
+    function test_label_texts_come_from_the_fixed_table() {
+        compare(HomeRules.labelText("plans"), "套餐商城")
+        compare(HomeRules.labelText("orders"), "更多")
+    }
+}

@@ -1,0 +1,143 @@
+#include "views/editor/code_document.h"
+#include "views/editor/code_highlighter.h"
+#include "views/editor/find_controller.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace quenzit {
+namespace {
+
+QColor rgb(QRgb value)
+{
+    return QColor::fromRgba(value);
+}
+
+TEST(CodeHighlighter, ColoursEachLanguageInTheLightTheme)
+{
+    struct Case {
+        const char* name;
+        const char* language;
+        QString text;
+        int position; // in the first line
+        QRgb color;
+    };
+    const Case cases[] = {
+        {"yaml key", "yaml", "mixed-port: 7890", 0, 0xFF986801},
+        {"yaml number", "yaml", "mixed-port: 7890", 13, 0xFF986801},
+        {"yaml string", "yaml", "name: \"hk 1\"", 8, 0xFF50A14F},
+        {"yaml literal", "yaml", "ipv6: false", 7, 0xFF0184BB},
+        {"yaml comment", "yaml", "a: 1 # note", 7, 0xFFA0A1A7},
+        {"yaml bullet", "yaml", "- MATCH,DIRECT", 0, 0xFF4078F2},
+        {"yaml plain value", "yaml", "mode: rule", 7, CodeHighlighter::kPlain},
+        {"digits inside a name stay plain", "yaml", "cipher: aes-128-gcm", 13, CodeHighlighter::kPlain},
+        {"javascript keyword", "javascript", "const main = 1", 1, 0xFFA626A4},
+        {"javascript block comment", "javascript", "/* x */ return", 3, 0xFFA0A1A7},
+        {"json key", "json", "{\"port\": 7890}", 2, 0xFF986801},
+        {"json string value", "json", "{\"a\": \"b\"}", 7, 0xFF50A14F},
+        {"unknown language stays plain", "toml", "a = \"b\"", 5, CodeHighlighter::kPlain},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        QTextDocument document(each.text);
+        CodeHighlighter highlighter;
+        highlighter.setLanguage(QString::fromLatin1(each.language));
+        highlighter.setDocument(&document);
+        highlighter.rehighlight();
+        EXPECT_EQ(highlighter.colorAt(0, each.position), rgb(each.color));
+    }
+}
+
+TEST(CodeHighlighter, CommentsAreItalicAcrossLines)
+{
+    QTextDocument document("/* one\ntwo */ const");
+    CodeHighlighter highlighter;
+    highlighter.setLanguage("javascript");
+    highlighter.setDocument(&document);
+    highlighter.rehighlight();
+    const QTextBlock second = document.findBlockByNumber(1);
+    const auto formats = second.layout()->formats();
+    ASSERT_FALSE(formats.isEmpty());
+    EXPECT_EQ(formats.front().format.foreground().color(), rgb(0xFFA0A1A7));
+    EXPECT_TRUE(formats.front().format.fontItalic());
+    EXPECT_EQ(highlighter.colorAt(1, 8), rgb(0xFFA626A4)) << "the keyword after the comment";
+}
+
+TEST(CodeDocument, ReplacingAllIsOneUndoStepAndHistoryCanBeCleared)
+{
+    QTextDocument document;
+    document.setPlainText("a: 1");
+    CodeDocument code;
+    code.setTextDocument(&document);
+    EXPECT_FALSE(code.canUndo());
+    code.replaceAll("b: 2\r\nc: 3");
+    EXPECT_EQ(code.text(), "b: 2\nc: 3");
+    EXPECT_TRUE(code.canUndo());
+    code.undo();
+    EXPECT_EQ(code.text(), "a: 1");
+    EXPECT_TRUE(code.canRedo());
+    code.redo();
+    code.replaceAll("");
+    EXPECT_EQ(code.text(), "");
+    code.clearHistory();
+    EXPECT_FALSE(code.canUndo());
+    EXPECT_FALSE(code.canRedo());
+}
+
+TEST(CodeDocument, FoldingHidesTheBlockUntilItsRegionGoes)
+{
+    QTextDocument document;
+    document.setPlainText("proxies:\n- name: a\n  type: ss\nrules: []");
+    CodeDocument code;
+    code.setRegionDelay(0);
+    code.setTextDocument(&document);
+    EXPECT_EQ(code.lineInfo(0).value("region").toInt(), 2);
+    EXPECT_EQ(code.lineInfo(3).value("region").toInt(), -1);
+    code.toggleFold(3);
+    EXPECT_FALSE(code.isFolded(3)) << "a line that starts no region does not fold";
+    code.toggleFold(0);
+    EXPECT_FALSE(document.findBlockByNumber(1).isVisible());
+    EXPECT_FALSE(document.findBlockByNumber(2).isVisible());
+    EXPECT_TRUE(document.findBlockByNumber(3).isVisible());
+    EXPECT_EQ(code.text(), "proxies:\n- name: a\n  type: ss\nrules: []") << "folding keeps every line";
+    // Removing the block's body removes the region, and the fold with it.
+    QTextCursor cursor(&document);
+    cursor.select(QTextCursor::Document);
+    cursor.insertText("proxies: []\nrules: []");
+    EXPECT_FALSE(code.isFolded(0));
+    EXPECT_TRUE(document.findBlockByNumber(1).isVisible());
+}
+
+TEST(FindController, FollowsTheTextAndWraps)
+{
+    QTextDocument document;
+    document.setPlainText("proxy a\nproxy b");
+    CodeDocument code;
+    code.setTextDocument(&document);
+    FindController find;
+    find.setDocument(&code);
+    find.setSearchText("proxy");
+    EXPECT_FALSE(find.hasResult()) << "nothing is searched while the panel is closed";
+    find.open();
+    EXPECT_EQ(find.resultText(), "1/2");
+    find.next();
+    EXPECT_EQ(find.resultText(), "2/2");
+    EXPECT_EQ(find.currentStart(), 8);
+    find.next();
+    EXPECT_EQ(find.resultText(), "1/2");
+    find.setRegex(true);
+    find.setSearchText("proxy [");
+    EXPECT_EQ(find.resultText(), "none") << "an invalid pattern finds nothing";
+    find.setSearchText("b$");
+    EXPECT_EQ(find.resultText(), "1/1");
+    code.replaceAll("nothing here");
+    EXPECT_EQ(find.resultText(), "none") << "matches follow the text";
+    find.close();
+    EXPECT_FALSE(find.active());
+}
+
+} // namespace
+} // namespace quenzit
