@@ -11,7 +11,9 @@ Window {
         "theme", "type", "buttons", "dialog", "message", "updating-messages", "status", "text", "motion",
         "effects", "scroll", "cards", "empty", "charts",
         // Page scaffold, sheets and popups.
-        "scaffold", "sheet", "menu"
+        "scaffold", "sheet", "menu",
+        // Segmented tab bar and grids.
+        "tab-bar", "grid"
     ]
 
     function showScene(name, dark) {

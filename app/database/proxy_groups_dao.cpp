@@ -1,6 +1,7 @@
 #include "database/proxy_groups_dao.h"
 
 #include "common/ids/indexing.h"
+#include "database/rules_dao.h"
 #include "database/schema.h"
 #include "database/value_codec.h"
 
@@ -65,6 +66,34 @@ Statement upsertGroup(
 }
 
 const TableSet kGroupTables {std::string(schema::proxyGroups)};
+const TableSet kRenameTables {std::string(schema::proxyGroups), std::string(schema::rules)};
+
+// The decoded lists are renamed element by element and encoded again, so any name (quotes,
+// backslashes, commas) renames exactly and the stored JSON stays valid. Returns the number of the
+// profile's groups visited.
+std::int64_t renameMembers(SqliteConnection& connection, std::int64_t profileId, const std::string& newName,
+    const std::string& oldName)
+{
+    const auto rows
+        = connection.query({"SELECT id, proxies FROM proxy_groups WHERE profile_id = ?", {profileId}});
+    for (const auto& row : rows) {
+        auto stored = row.optionalText(1);
+        if (!stored)
+            continue;
+        auto members = decodeStringList(*stored);
+        bool changed = false;
+        for (auto& member : members) {
+            if (member == oldName) {
+                member = newName;
+                changed = true;
+            }
+        }
+        if (changed)
+            connection.execute({"UPDATE proxy_groups SET proxies = ? WHERE id = ?",
+                {encodeStringList(members), row.integer(0)}});
+    }
+    return std::int64_t(rows.size());
+}
 
 } // namespace
 
@@ -127,37 +156,29 @@ QCoro::Task<std::int64_t> ProxyGroupsDao::remove(std::int64_t profileId, std::st
 QCoro::Task<std::int64_t> ProxyGroupsDao::renameProxies(
     std::int64_t profileId, std::string newName, std::string oldName)
 {
-    // The lists are decoded, renamed element by element and encoded again, so any name (quotes,
-    // backslashes, commas) renames exactly and the stored JSON stays valid.
-    std::function<std::int64_t(SqliteConnection&)> job
-        = [profileId, newName = std::move(newName), oldName = std::move(oldName)](
-              SqliteConnection& connection) {
-              std::int64_t visited = 0;
-              connection.transaction([&] {
-                  const auto rows = connection.query(
-                      {"SELECT id, proxies FROM proxy_groups WHERE profile_id = ?", {profileId}});
-                  visited = std::int64_t(rows.size());
-                  for (const auto& row : rows) {
-                      auto stored = row.optionalText(1);
-                      if (!stored)
-                          continue;
-                      auto members = decodeStringList(*stored);
-                      bool changed = false;
-                      for (auto& member : members) {
-                          if (member == oldName) {
-                              member = newName;
-                              changed = true;
-                          }
-                      }
-                      if (changed)
-                          connection.execute({"UPDATE proxy_groups SET proxies = ? WHERE id = ?",
-                              {encodeStringList(members), row.integer(0)}});
-                  }
-              });
-              return visited;
-          };
+    std::function<std::int64_t(SqliteConnection&)> job = [profileId, newName = std::move(newName),
+                                                             oldName = std::move(oldName)](
+                                                             SqliteConnection& connection) {
+        std::int64_t visited = 0;
+        connection.transaction([&] { visited = renameMembers(connection, profileId, newName, oldName); });
+        return visited;
+    };
     auto visited = co_await m_database.run<std::int64_t>(std::move(job), kGroupTables);
     co_return visited;
+}
+
+QCoro::Task<void> ProxyGroupsDao::putRenamed(std::int64_t profileId, ProxyGroup group, std::string oldName)
+{
+    std::function<bool(SqliteConnection&)> job =
+        [profileId, group = std::move(group), oldName = std::move(oldName)](SqliteConnection& connection) {
+            connection.transaction([&] {
+                connection.execute(RulesDao::renameCustomRuleTargetStatement(profileId, group.name, oldName));
+                renameMembers(connection, profileId, group.name, oldName);
+                connection.execute(upsertGroup(group, profileId, std::nullopt));
+            });
+            return true;
+        };
+    co_await m_database.run<bool>(std::move(job), kRenameTables);
 }
 
 void ProxyGroupsDao::setAllWithBatch(

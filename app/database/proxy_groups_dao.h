@@ -25,6 +25,10 @@ public:
     // Every member named `oldName` in the profile's member lists becomes `newName`; nothing else
     // changes. Returns the number of the profile's groups visited.
     QCoro::Task<std::int64_t> renameProxies(std::int64_t profileId, std::string newName, std::string oldName);
+    // Saves a group under a new name in one transaction with what refers to its old one: the
+    // profile's custom rules aimed at it and the members of the profile's groups. Either all of it
+    // is stored or none.
+    QCoro::Task<void> putRenamed(std::int64_t profileId, ProxyGroup group, std::string oldName);
 
     // Replaces the profile's groups (every group when `profileId` is none) by `groups`, keyed
     // "a0", "a1", ... in list order.

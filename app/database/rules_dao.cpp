@@ -254,12 +254,17 @@ QCoro::Task<void> RulesDao::delRules(std::set<std::int64_t> ruleIds)
 QCoro::Task<std::int64_t> RulesDao::renameCustomRuleTarget(
     std::int64_t profileId, std::string newName, std::string oldName)
 {
-    Statement statement {
-        "UPDATE rules SET rule_target = ? WHERE rule_target = ? AND id IN (SELECT rule_id FROM "
-        "profile_rule_mapping WHERE profile_id = ? AND scene = ?)",
-        {std::move(newName), std::move(oldName), profileId, sceneName(RuleScene::custom)}};
+    auto statement = renameCustomRuleTargetStatement(profileId, std::move(newName), std::move(oldName));
     auto result = co_await m_database.write(std::move(statement), schema::rules);
     co_return result.changes;
+}
+
+Statement RulesDao::renameCustomRuleTargetStatement(
+    std::int64_t profileId, std::string newName, std::string oldName)
+{
+    return {"UPDATE rules SET rule_target = ? WHERE rule_target = ? AND id IN (SELECT rule_id FROM "
+            "profile_rule_mapping WHERE profile_id = ? AND scene = ?)",
+        {std::move(newName), std::move(oldName), profileId, sceneName(RuleScene::custom)}};
 }
 
 QCoro::Task<std::int64_t> RulesDao::putDisabledLink(std::int64_t profileId, std::int64_t ruleId)

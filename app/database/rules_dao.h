@@ -38,6 +38,9 @@ public:
     QCoro::Task<void> delRules(std::set<std::int64_t> ruleIds);
     QCoro::Task<std::int64_t> renameCustomRuleTarget(
         std::int64_t profileId, std::string newName, std::string oldName);
+    // The statement of that rename, for writes that carry it inside a larger transaction.
+    static Statement renameCustomRuleTargetStatement(
+        std::int64_t profileId, std::string newName, std::string oldName);
 
     QCoro::Task<std::int64_t> putDisabledLink(std::int64_t profileId, std::int64_t ruleId);
     QCoro::Task<bool> delDisabledLink(std::int64_t profileId, std::int64_t ruleId);

@@ -23,6 +23,7 @@
 #include "main/holder_exposure.h"
 #include "main/unix_signal_quit.h"
 #include "providers/global_state.h"
+#include "providers/profile_data_exposure.h"
 #include "providers/screen_holders.h"
 #include "providers/startup_platform.h"
 #include "quenzit/channel.h"
@@ -58,6 +59,10 @@ public:
     QCoro::Task<std::vector<ExternalProvider>> getExternalProviders() override
     {
         return CoreController::instance().getExternalProviders();
+    }
+    QCoro::Task<Json> getConfig(std::int64_t profileId) override
+    {
+        return CoreController::instance().getConfig(profileId);
     }
 };
 
@@ -146,6 +151,7 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     // Lives as long as the process: the engine may still hold it while it goes down.
     static auto* registry = new HolderRegistry(global.container());
     registerScreenHolders(*registry);
+    registerProfileDataHolders(*registry);
 
     installFontFamilies();
     QQmlApplicationEngine engine;

@@ -3,6 +3,7 @@
 // What the database-backed lists share: the database they read, a watched query as a stream
 // and the optimistic write that shows a change at once and takes it back when the store refuses.
 
+#include "common/ids/indexing.h"
 #include "database/database.h"
 #include "database/with_rollback.h"
 #include "state/state.h"
@@ -11,7 +12,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -90,6 +94,31 @@ template <class T> std::vector<T> carriedList(const AsyncValue<std::vector<T>>& 
     return list ? *list : std::vector<T> {};
 }
 
+// The position a reorderable list reports as the drop point of the entry at `from`, turned into
+// the entry's index after the move.
+std::size_t movedIndex(std::size_t from, std::size_t to);
+
+// Moves the entry at `from` to its drop position `to` and returns the list with its new index.
+template <class T>
+std::pair<std::vector<T>, std::size_t> moveEntry(std::vector<T> list, std::size_t from, std::size_t to)
+{
+    if (from >= list.size() || to > list.size()) {
+        throw std::out_of_range("move outside the list");
+    }
+    T entry = std::move(list[from]);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
+    const std::size_t index = movedIndex(from, to);
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
+    return {std::move(list), index};
+}
+
+// The fractional key of an ordered entry; an empty key counts as none.
+template <class T> std::optional<std::string_view> orderKeyOf(const T& entry)
+{
+    return entry.order && !entry.order->empty() ? std::optional<std::string_view>(*entry.order)
+                                                : std::nullopt;
+}
+
 // Listeners of an asynchronous list hear only when the carried list changes.
 template <class T> class AsyncListNotifier : public AsyncNotifierMixin<std::vector<T>> {
 public:
@@ -112,25 +141,29 @@ protected:
             std::move(snapshot), std::move(next), std::move(write));
     }
 
+    // Shows the entry at `from` moved to the drop position `to` (counted before the move, as a
+    // reorderable list reports it), then writes it under a key between its new neighbours. When
+    // the neighbours' keys are out of order the key service's error reaches the caller after the
+    // moved list is shown; nothing is written then. In memory the entry keeps its old key until
+    // the stored list comes back.
+    void moveAndWrite(
+        std::size_t from, std::size_t to, std::function<QCoro::Task<void>(std::string key, T entry)> write)
+    {
+        std::vector<T> snapshot = currentList();
+        auto [moved, index] = moveEntry(snapshot, from, to);
+        this->setValue(moved);
+        const std::optional<std::string_view> lower = index > 0 ? orderKeyOf(moved[index - 1]) : std::nullopt;
+        const std::optional<std::string_view> upper
+            = index + 1 < moved.size() ? orderKeyOf(moved[index + 1]) : std::nullopt;
+        std::string key = indexing().generateKeyBetween(lower, upper);
+        T entry = moved[index];
+        changeFrom(std::move(snapshot), std::move(moved),
+            [write = std::move(write), key = std::move(key), entry = std::move(entry)] {
+                return write(key, entry);
+            });
+    }
+
     db::Database& database() const { return *this->ref().read(databaseProvider); }
 };
-
-// The position a reorderable list reports as the drop point of the entry at `from`, turned into
-// the entry's index after the move.
-std::size_t movedIndex(std::size_t from, std::size_t to);
-
-// Moves the entry at `from` to its drop position `to` and returns the list with its new index.
-template <class T>
-std::pair<std::vector<T>, std::size_t> moveEntry(std::vector<T> list, std::size_t from, std::size_t to)
-{
-    if (from >= list.size() || to > list.size()) {
-        throw std::out_of_range("move outside the list");
-    }
-    T entry = std::move(list[from]);
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
-    const std::size_t index = movedIndex(from, to);
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
-    return {std::move(list), index};
-}
 
 } // namespace quenzit

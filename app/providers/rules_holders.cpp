@@ -1,20 +1,10 @@
 #include "providers/rules_holders.h"
 
 #include "common/collections/collection_utils.h"
-#include "common/ids/indexing.h"
 
 #include <algorithm>
 
 namespace quenzit {
-
-namespace {
-
-std::optional<std::string_view> keyOf(const Rule& rule)
-{
-    return rule.order && !rule.order->empty() ? std::optional<std::string_view>(*rule.order) : std::nullopt;
-}
-
-} // namespace
 
 AsyncSource<std::vector<Rule>> RuleList::build()
 {
@@ -24,7 +14,7 @@ AsyncSource<std::vector<Rule>> RuleList::build()
 void RuleList::put(const Rule& rule)
 {
     const std::vector<Rule> snapshot = currentList();
-    Rule keyed = autoOrder(rule, snapshot.empty() ? std::nullopt : keyOf(snapshot.front()));
+    Rule keyed = autoOrder(rule, snapshot.empty() ? std::nullopt : orderKeyOf(snapshot.front()));
     std::vector<Rule> next
         = copyAndPut(snapshot, keyed, [id = keyed.id](const Rule& each) { return each.id == id; });
     change(std::move(next), [this, keyed] { return discardResult(putRule(database().rulesDao(), keyed)); });
@@ -39,16 +29,9 @@ void RuleList::delAll(const std::set<std::int64_t>& ids)
 
 void RuleList::order(std::size_t from, std::size_t to)
 {
-    std::vector<Rule> snapshot = currentList();
-    auto [moved, index] = moveEntry(snapshot, from, to);
-    setValue(moved);
-    const std::optional<std::string_view> lower = index > 0 ? keyOf(moved[index - 1]) : std::nullopt;
-    const std::optional<std::string_view> upper
-        = index + 1 < moved.size() ? keyOf(moved[index + 1]) : std::nullopt;
-    std::string key = indexing().generateKeyBetween(lower, upper);
-    const std::int64_t ruleId = moved[index].id;
-    changeFrom(std::move(snapshot), moved,
-        [this, key, ruleId] { return discardResult(orderRule(database().rulesDao(), key, ruleId)); });
+    moveAndWrite(from, to, [this](std::string key, Rule rule) {
+        return discardResult(orderRule(database().rulesDao(), std::move(key), rule.id));
+    });
 }
 
 db::Query<std::vector<Rule>> GlobalRules::query(db::RulesDao& dao) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/color/color_scheme.h"
+#include "common/json/json_reader.h"
 #include "common/time/clock.h"
 #include "common/time/timer_source.h"
 #include "models/external_provider.h"
@@ -8,6 +9,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -22,6 +24,8 @@ class KernelProviderSource {
 public:
     virtual ~KernelProviderSource() = default;
     virtual QCoro::Task<std::vector<ExternalProvider>> getExternalProviders() = 0;
+    // The kernel's parse of the profile's file; a refusal is thrown with the kernel's message.
+    virtual QCoro::Task<Json> getConfig(std::int64_t profileId) = 0;
 };
 
 // What holders reach outside the state: time, the kernel, and the paths and dialogs of the log

@@ -46,6 +46,87 @@ TEST_F(RulesHoldersTest, NewRulesGoFirstAndMovesGetKeysBetweenTheirNeighbours)
     EXPECT_TRUE(uncaught.empty());
 }
 
+TEST_F(RulesHoldersTest, EachMoveKeysTheRuleBetweenItsNewNeighboursAndWritesOnlyItsLink)
+{
+    auto subscription = container->listen(globalRulesProvider, [](const auto*, const auto&) {});
+    ASSERT_TRUE(waitUntil([&] { return read(globalRulesProvider).hasValue(); }));
+    for (std::int64_t id = 4; id >= 1; --id) {
+        notifier(globalRulesProvider)->put(rule(id));
+    }
+    settle();
+    const auto ids = [&] {
+        std::vector<std::int64_t> result;
+        for (const Rule& each : global()) {
+            result.push_back(each.id);
+        }
+        return result;
+    };
+    ASSERT_EQ(ids(), (std::vector<std::int64_t> {1, 2, 3, 4}));
+    const auto links = [&] {
+        std::vector<std::pair<std::int64_t, std::string>> result;
+        for (const auto& row : sql("SELECT rule_id, \"order\" FROM profile_rule_mapping ORDER BY rule_id")) {
+            result.emplace_back(row.integer(0), row.optionalText(1).value_or(""));
+        }
+        return result;
+    };
+    const auto storedRules = [&] {
+        std::vector<std::string> result;
+        for (const auto& row : sql("SELECT id, rule_action, content, rule_target FROM rules ORDER BY id")) {
+            result.push_back(std::to_string(row.integer(0)) + row.text(1) + row.text(2) + row.text(3));
+        }
+        return result;
+    };
+    const std::vector<std::string> rulesBefore = storedRules();
+
+    struct Move {
+        std::size_t from, to;
+        std::vector<std::int64_t> expected;
+    };
+    const Move moves[] = {
+        {0, 4, {2, 3, 4, 1}}, // the first after the last
+        {3, 0, {1, 2, 3, 4}}, // the last before the first
+        {0, 2, {2, 1, 3, 4}}, // one place down
+        {3, 2, {2, 1, 4, 3}}, // one place up
+        {1, 3, {2, 4, 1, 3}}, // down between two
+        {2, 1, {2, 1, 4, 3}}, // up between two
+    };
+    for (const Move& move : moves) {
+        const auto before = links();
+        const std::int64_t movedId = global().at(move.from).id;
+        notifier(globalRulesProvider)->order(move.from, move.to);
+        EXPECT_EQ(ids(), move.expected) << "shown at once: " << move.from << " to " << move.to;
+        ASSERT_TRUE(waitUntil([&] { return links() != before; }));
+        settle();
+        EXPECT_EQ(ids(), move.expected) << "stored: " << move.from << " to " << move.to;
+        const std::vector<Rule> now = global();
+        for (std::size_t i = 0; i + 1 < now.size(); ++i) {
+            EXPECT_LT(*now[i].order, *now[i + 1].order) << move.from << " to " << move.to;
+        }
+        const auto after = links();
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].second == before[i].second, after[i].first != movedId)
+                << "only the moved rule's link changes: " << move.from << " to " << move.to;
+        }
+    }
+    EXPECT_EQ(storedRules(), rulesBefore);
+    EXPECT_TRUE(uncaught.empty());
+}
+
+TEST_F(RulesHoldersTest, ARefusedMoveBringsBackTheListOfBefore)
+{
+    auto subscription = container->listen(globalRulesProvider, [](const auto*, const auto&) {});
+    ASSERT_TRUE(waitUntil([&] { return read(globalRulesProvider).hasValue(); }));
+    notifier(globalRulesProvider)->put(rule(2));
+    notifier(globalRulesProvider)->put(rule(1));
+    settle();
+    const std::vector<Rule> before = global();
+    refuseWrites("profile_rule_mapping");
+    notifier(globalRulesProvider)->order(0, 2);
+    EXPECT_EQ(global().at(0).id, 2);
+    ASSERT_TRUE(waitUntil([&] { return !uncaught.empty(); }));
+    EXPECT_EQ(global(), before);
+}
+
 TEST_F(RulesHoldersTest, DeletesOfNothingTellNobodyAndDeletedGlobalRulesLeaveDisabledLists)
 {
     auto rules = container->listen(globalRulesProvider, [](const auto*, const auto&) {});

@@ -199,6 +199,10 @@ public:
         std::vector<ExternalProvider> copy = answer;
         co_return copy;
     }
+    QCoro::Task<Json> getConfig(std::int64_t) override
+    {
+        throw std::logic_error("the provider tests never read a configuration");
+    }
 };
 
 TEST_F(RuntimeHoldersTest, SyncProvidersStoresTheKernelsListAndKeepsItOnFailure)
