@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/action_hooks.h"
+#include "core/profiles_action.h"
+#include "core/store_action.h"
 
 #include <QCoro/QCoroTask>
 
@@ -26,17 +28,12 @@ inline const NotifierProvider<CommonAction> commonActionProvider {
     "commonActionProvider", Lifetime::keepAlive};
 
 // The controllers whose operations other parts add: exit, tray, system switches and window
-// (SystemAction); settings save and store maintenance (StoreAction); brightness and view size
-// (ThemeAction); profiles (ProfilesAction).
+// (SystemAction); brightness and view size (ThemeAction). Profiles and the stored data have
+// their own headers.
 class SystemAction : public ActionNotifier { };
 inline const NotifierProvider<SystemAction> systemActionProvider {
     "systemActionProvider", Lifetime::keepAlive};
-class StoreAction : public ActionNotifier { };
-inline const NotifierProvider<StoreAction> storeActionProvider {"storeActionProvider", Lifetime::keepAlive};
 class ThemeAction : public ActionNotifier { };
 inline const NotifierProvider<ThemeAction> themeActionProvider {"themeActionProvider", Lifetime::keepAlive};
-class ProfilesAction : public ActionNotifier { };
-inline const NotifierProvider<ProfilesAction> profilesActionProvider {
-    "profilesActionProvider", Lifetime::keepAlive};
 
 } // namespace quenzit

@@ -21,6 +21,7 @@
 #include "core/migration.h"
 #include "core/preferences.h"
 #include "core/startup_state.h"
+#include "core/store_action.h"
 #include "database/database.h"
 #include "l10n/current_app_localizations.h"
 #include "main/holder_exposure.h"
@@ -168,6 +169,15 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     global.container()
         .notifier(actionHooksProvider)
         ->setState(std::make_shared<const ActionHooks>(runningAppActionHooks(*accountStore)));
+    // The settings save and the store maintenance use the app's own keys; a save still waiting
+    // when the event loop ends runs before the process goes.
+    StoreServices storeServices;
+    storeServices.preferences = services->preferences.get();
+    global.container()
+        .notifier(storeServicesProvider)
+        ->setState(std::make_shared<const StoreServices>(std::move(storeServices)));
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &application,
+        [&global] { global.container().notifier(storeActionProvider)->flushPendingSave(); });
     // From here on the app's own requests follow the proxy decision; the account module's
     // bootstrap client has already made its direct connection.
     installHttpOverrides(global);
