@@ -176,5 +176,32 @@ TEST_F(AccelControllerTest, UpdateResultsOpenTheirDialogs)
     global_.setDialogHost(nullptr);
 }
 
+TEST(AccelControllerRun, ALoadingRunKeepsTheProxiesIndicatorOnForASecond)
+{
+    FakeClock clock;
+    FakeTimerSource timers {clock};
+    GlobalState global {[](const std::string&) {}};
+    global.createContainer({}, {}, StateServices {&clock, &timers, nullptr, nullptr, nullptr}, [](auto) {});
+    RecordingUrlLauncher launcher;
+    AccelController controller(global.container(), global, {}, timers, launcher);
+    const auto busy = [&] { return global.container().read(loadingProvider(LoadingTag::proxies)); };
+
+    auto quick = controller.safeRun([]() -> QCoro::Task<int> { co_return 7; }, true, false, "checkUpdate");
+    EXPECT_EQ(testing::awaitTask(std::move(quick)), 7);
+    EXPECT_TRUE(busy());
+    timers.advance(999ms);
+    EXPECT_TRUE(busy());
+    timers.advance(1ms);
+    EXPECT_FALSE(busy());
+
+    // A failure gives none, and without needLoading the indicator stays off.
+    auto failing = controller.safeRun([]() -> QCoro::Task<int> {
+        throw std::runtime_error("no");
+        co_return 0;
+    });
+    EXPECT_EQ(testing::awaitTask(std::move(failing)), std::nullopt);
+    EXPECT_FALSE(busy());
+}
+
 } // namespace
 } // namespace quenzit::test
