@@ -16,6 +16,8 @@ Window {
         "tab-bar", "grid",
         // Account pages against the fake account service.
         "sign-in", "register", "recovery", "captcha",
+        // Update offers of the account module.
+        "update", "update-forced", "update-result",
         "icons",
         // List rows, standard dialogs, sections and the input pages.
         "rows", "input-dialog", "add-dialog", "options-dialog", "sections", "list-input", "map-input",

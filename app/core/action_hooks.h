@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/http/update_check_result.h"
 #include "common/time/debouncer.h"
 #include "core/core_log.h"
 #include "enum/runtime_enums.h"
@@ -34,9 +35,9 @@ class UpdateCheck {
 public:
     virtual ~UpdateCheck() = default;
     // The account service's answer about a newer version (none: no answer).
-    virtual QCoro::Task<std::optional<std::string>> checkForUpdate() = 0;
+    virtual QCoro::Task<std::optional<UpdateCheckResult>> checkForUpdate() = 0;
     // Offers the update when the result names one; shows nothing otherwise.
-    virtual void checkUpdateResultHandle(std::optional<std::string> result) = 0;
+    virtual void checkUpdateResultHandle(std::optional<UpdateCheckResult> result) = 0;
 };
 
 // The apply inputs the controllers read. Each one left unset is read from its holder

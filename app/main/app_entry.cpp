@@ -1,6 +1,8 @@
 // The one entry point of the application library, called by the desktop runner.
 #include "accel/accel_module.h"
 #include "accel/config/diagnostic_log_lines.h"
+#include "accel/controller/accel_controller.h"
+#include "accel/subscription/container_subscription_shell.h"
 #include "common/credentials/credential_store.h"
 #include "common/credentials/memory_credential_store.h"
 #include "common/credentials/windows_credential_store.h"
@@ -9,11 +11,13 @@
 #include "common/diagnostics/init_error_report.h"
 #include "common/files/app_folders.h"
 #include "common/files/app_path.h"
+#include "common/http/request.h"
 #include "common/log/common_print.h"
 #include "common/pickers/picker.h"
 #include "common/preferences/memory_preferences_store.h"
 #include "common/system/method_call.h"
 #include "common/time/await_blocking.h"
+#include "common/time/timer_source.h"
 #include "core/action_hooks.h"
 #include "core/core_controller.h"
 #include "core/http_routing.h"
@@ -163,12 +167,23 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     // Every delay a proxy card shows passes the account module's adjustment.
     installDisplayedDelay(&AccelModule::getDisplayedDelay);
     accel->auth().loadAuthFromLocal();
-    auto configFetch = accel->appConfig().fetchConfig();
+    // At most 3 s for the bootstrap configuration; a slower fetch still installs it later.
+    awaitBlocking(accel->init());
 
     GlobalState& global = GlobalState::instance();
+    // The account module's subscription import, controller and update check on the shell's state.
+    static auto* subscriptionShell = new ContainerSubscriptionShell(global.container(), Request::instance());
+    accel->attachShell(*subscriptionShell);
+    static auto* accelController = new AccelController(
+        global.container(), global, AccelControllerOps::of(global.container()), qtTimerSource(), urlLauncher);
+    AccelController::install(accelController);
+    static auto* updateCheck = new AccelUpdateCheck(*accel, *accelController);
+    Request::instance().setUpdateChecker(accel);
+    ActionHooks hooks = runningAppActionHooks(*accountStore);
+    hooks.updateCheck = updateCheck;
     global.container()
         .notifier(actionHooksProvider)
-        ->setState(std::make_shared<const ActionHooks>(runningAppActionHooks(*accountStore)));
+        ->setState(std::make_shared<const ActionHooks>(std::move(hooks)));
     // The settings save and the store maintenance use the app's own keys; a save still waiting
     // when the event loop ends runs before the process goes.
     StoreServices storeServices;
@@ -225,6 +240,7 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
         return each;
     });
     installDisplayedDelay({});
+    Request::instance().setUpdateChecker(nullptr);
     AccelModule::install(nullptr);
     return result;
 }
