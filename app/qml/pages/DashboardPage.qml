@@ -7,12 +7,14 @@ import Quenzit
 CommonScaffold {
     id: page
 
-    property var dashState: DashboardHolderState {}
+    // Built over the holders when nobody gives one (tests and the gallery do).
+    property var dashState: null
 
-    readonly property var shownWidgets: DashboardRules.shown(dashState.storedWidgets || [])
-    readonly property int columns: DashboardRules.columns(dashState.contentWidth)
+    readonly property var shownWidgets: DashboardRules.shown(dashState ? dashState.storedWidgets || [] : [])
+    readonly property int columns: DashboardRules.columns(dashState ? dashState.contentWidth : 0)
     readonly property real spacing: DashboardRules.spacing(Theme.textScaleFactor)
     readonly property alias controller: controller
+    readonly property string coreStatus: dashState ? dashState.coreStatus : "disconnected"
     readonly property bool isEdit: controller.isEdit
     readonly property Item editGrid: isEdit && gridLoader.item && gridLoader.item.superGrid ? gridLoader.item.superGrid : null
     readonly property Item viewGrid: !isEdit && gridLoader.item ? gridLoader.item : null
@@ -25,13 +27,21 @@ CommonScaffold {
 
     // The addable list follows the cards shown, once the frame that showed them is done.
     onShownWidgetsChanged: Qt.callLater(page._updateAddable)
-    Component.onCompleted: _updateAddable()
+    Component.onCompleted: {
+        if (!dashState)
+            dashState = holderState.createObject(page)
+        _updateAddable()
+    }
+    Component {
+        id: holderState
+        DashboardHolderState {}
+    }
     function _updateAddable() { controller.updateShown(page.shownWidgets) }
 
     function _itemOf(name) { return { crossAxisCellCount: DashboardRules.span(name), name: name } }
 
     function _handleConnection() {
-        const status = dashState.coreStatus
+        const status = dashState ? dashState.coreStatus : "connecting"
         if (status === "connecting")
             return
         dashState.confirmRestart(status === "connected" ? "forceRestartCoreTip" : "restartCoreTip")
@@ -71,9 +81,9 @@ CommonScaffold {
             visible: !page.isEdit
             implicitWidth: 140
             implicitHeight: 40
-            childKey: page.dashState.coreStatus
-            child: page.dashState.coreStatus === "connected" ? connectedChip
-                 : page.dashState.coreStatus === "connecting" ? connectingChip : disconnectedChip
+            childKey: page.coreStatus
+            child: page.coreStatus === "connected" ? connectedChip
+                 : page.coreStatus === "connecting" ? connectingChip : disconnectedChip
         },
         CommonIconButton {
             objectName: "addWidgetButton"
