@@ -22,7 +22,8 @@ Window {
         // List rows, standard dialogs, sections and the input pages.
         "rows", "input-dialog", "add-dialog", "options-dialog", "sections", "list-input", "map-input",
         // Main screens.
-        "home", "init-error", "editor", "editor-read-only", "editor-loading"
+        "home", "init-error", "editor", "editor-read-only", "editor-loading",
+        "dashboard", "dashboard-running", "dashboard-edit", "dashboard-add", "dashboard-tun"
     ]
 
     // Rows and pages open their dialogs on the window they are in.
