@@ -20,7 +20,9 @@ Window {
         // List rows, standard dialogs, sections and the input pages.
         "rows", "input-dialog", "add-dialog", "options-dialog", "sections", "list-input", "map-input",
         // Main screens.
-        "home", "init-error", "editor", "editor-read-only", "editor-loading"
+        "home", "init-error", "editor", "editor-read-only", "editor-loading",
+        // The app's own title bar.
+        "title-bar"
     ]
 
     // Rows and pages open their dialogs on the window they are in.

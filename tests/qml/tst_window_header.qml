@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Window
+import QtTest
+import Quenzit
+
+TestCase {
+    id: testCase
+    name: "WindowHeader"
+    when: windowShown
+
+    Component {
+        id: frameComponent
+        Window {
+            width: 640
+            height: 400
+            visible: true
+            property alias frame: frame
+            WindowHeaderContainer {
+                id: frame
+                anchors.fill: parent
+                Rectangle {
+                    objectName: "page"
+                    anchors.fill: parent
+                    color: "white"
+                }
+            }
+        }
+    }
+
+    function header(window) { return findChild(window.frame, "windowHeader") }
+
+    function test_the_content_sits_below_a_40_pixel_band() {
+        const window = createTemporaryObject(frameComponent, testCase)
+        const page = findChild(window.frame, "page")
+        const band = header(window)
+        compare(band.height, 40)
+        compare(page.mapToItem(window.contentItem, 0, 0).y, 40)
+        compare(page.height, window.height - 40)
+        verify(Qt.colorEqual(band.color, Theme.withAlpha(Theme.secondary, 38)))
+    }
+
+    function test_the_pin_flips_always_on_top_and_its_icon_follows() {
+        const window = createTemporaryObject(frameComponent, testCase)
+        const band = header(window)
+        const pin = findChild(band, "headerPin")
+        compare(band.pinned, false)
+        compare(pin.contentItem.style, Text.Outline)
+        mouseClick(pin)
+        compare(band.pinned, true)
+        verify(window.flags & Qt.WindowStaysOnTopHint)
+        compare(pin.contentItem.style, Text.Normal)
+        mouseClick(pin)
+        compare(band.pinned, false)
+        verify(!(window.flags & Qt.WindowStaysOnTopHint))
+    }
+
+    function test_double_click_and_the_button_toggle_maximise() {
+        const window = createTemporaryObject(frameComponent, testCase)
+        const band = header(window)
+        const maximize = findChild(band, "headerMaximize")
+        compare(maximize.iconName, "crop_square")
+        mouseDoubleClickSequence(findChild(band, "headerDragArea"), 100, 20)
+        tryCompare(band, "maximized", true)
+        compare(window.visibility, Window.Maximized)
+        compare(maximize.iconName, "filter_none")
+        compare(maximize.iconSize, 20)
+        mouseClick(maximize)
+        compare(band.maximized, false)
+        verify(window.visibility !== Window.Maximized)
+    }
+}
