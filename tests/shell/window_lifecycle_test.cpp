@@ -385,14 +385,14 @@ TEST_F(AppStateManagerTest, ProxiesPageAndSortChangesAskForAGroupRefresh)
 
 TEST_F(AppStateManagerTest, BrightnessAndViewSizeReachTheirHoldersAfterTheFrameInOrder)
 {
-    platformBrightness = Brightness::light;
+    platformBrightness = Brightness::dark;
     manager->didChangePlatformBrightness();
     auto& theme = *container->notifier(themeActionProvider);
     theme.updateViewSize({599, 400});
     theme.updateViewSize({841, 500});
     EXPECT_EQ(container->read(systemBrightnessProvider), Brightness::dark) << "not during the frame";
     EXPECT_EQ(container->read(viewSizeProvider), ViewSize {});
-    platformBrightness = Brightness::light;
+    platformBrightness = Brightness::light; // what the platform says once the frame is done
     endFrame();
     EXPECT_EQ(container->read(systemBrightnessProvider), Brightness::light);
     EXPECT_EQ(container->read(viewSizeProvider), (ViewSize {841, 500})) << "the later request wins";
