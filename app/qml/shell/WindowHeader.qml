@@ -24,8 +24,9 @@ Rectangle {
         objectName: "headerDragArea"
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton
-        onPressed: {
-            if (header.controller)
+        // The move starts once the pressed pointer moves, so a double click still arrives here.
+        onPositionChanged: {
+            if (pressed && header.controller)
                 header.controller.startMove()
         }
         onDoubleClicked: header.maximizePressed()
