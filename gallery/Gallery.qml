@@ -23,7 +23,9 @@ Window {
         "rows", "input-dialog", "add-dialog", "options-dialog", "sections", "list-input", "map-input",
         // Main screens.
         "home", "init-error", "editor", "editor-read-only", "editor-loading",
-        "dashboard", "dashboard-running", "dashboard-edit", "dashboard-add", "dashboard-tun"
+        "dashboard", "dashboard-running", "dashboard-edit", "dashboard-add", "dashboard-tun",
+        // The app's own title bar.
+        "title-bar"
     ]
 
     // Rows and pages open their dialogs on the window they are in.

@@ -128,6 +128,10 @@ UpdateParams updateParamsOf(ProviderContainer& container);
 bool suspendOf(ProviderContainer& container);
 GroupActions groupActionsOf(ProviderContainer& container);
 
+// Runs the callback after the current frame through the hooks' afterFrame, or on the next turn of
+// the container's timers without one; callbacks keep their order.
+void runAfterFrame(ProviderContainer& container, std::function<void()> callback);
+
 // Runs a task nobody awaits; a failure goes to the handler of uncaught errors.
 void runDetached(QCoro::Task<> task);
 

@@ -3,6 +3,8 @@
 #include "core/action_hooks.h"
 #include "core/profiles_action.h"
 #include "core/store_action.h"
+#include "models/system_ui_overlay_style.h"
+#include "models/view_size.h"
 
 #include <QCoro/QCoroTask>
 
@@ -33,7 +35,14 @@ inline const NotifierProvider<CommonAction> commonActionProvider {
 class SystemAction : public ActionNotifier { };
 inline const NotifierProvider<SystemAction> systemActionProvider {
     "systemActionProvider", Lifetime::keepAlive};
-class ThemeAction : public ActionNotifier { };
+// Writes what the platform reports about the view into its holders after the current frame (never
+// during a build), in request order.
+class ThemeAction : public ActionNotifier {
+public:
+    // systemBrightnessProvider from the platform's brightness as read after the frame.
+    void updateBrightness(std::function<Brightness()> platformBrightness);
+    void updateViewSize(ViewSize size);
+};
 inline const NotifierProvider<ThemeAction> themeActionProvider {"themeActionProvider", Lifetime::keepAlive};
 
 } // namespace quenzit

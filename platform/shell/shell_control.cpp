@@ -58,6 +58,8 @@ ShellControl parseShellControl(const nlohmann::json& object)
         if (auto stop = it->find("StopProxy"); stop != it->end())
             control.stopProxy = parseAnswer(*stop);
     }
+    if (auto it = object.find("windowExt"); it != object.end() && it->is_object())
+        control.windowExtSend = it->value("send", std::vector<std::string> {});
     return control;
 }
 

@@ -15,7 +15,10 @@
 //     "state": "/path",             where "the system proxy" lives; it outlives the process
 //     "StartProxy": {"answer": true, "delayMs": 0},   answer: true, false, null or "error"
 //     "StopProxy": {"answer": true, "delayMs": 0}
-//   }
+//   },
+//   "windowExt": {"send": ["taskbarCreated", "shouldTerminate"]}
+//                                   messages the window-extras stand-in sends the app, each entry
+//                                   once, in order, as the list grows
 // }
 #pragma once
 
@@ -53,6 +56,7 @@ struct ShellControl {
     std::string proxyState; // empty: the default file
     ProxyAnswer startProxy;
     ProxyAnswer stopProxy;
+    std::vector<std::string> windowExtSend;
 };
 
 // Parses one control object; unknown keys are ignored, wrongly typed ones raise.
