@@ -24,6 +24,7 @@
 #include "core/migrated_data_store.h"
 #include "core/migration.h"
 #include "core/preferences.h"
+#include "core/shell_actions.h"
 #include "core/startup_state.h"
 #include "core/store_action.h"
 #include "database/database.h"
@@ -193,6 +194,8 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
         ->setState(std::make_shared<const StoreServices>(std::move(storeServices)));
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &application,
         [&global] { global.container().notifier(storeActionProvider)->flushPendingSave(); });
+    shellActions().savePreferencesDebounce
+        = [&global] { global.container().notifier(storeActionProvider)->savePreferencesDebounce(); };
     // From here on the app's own requests follow the proxy decision; the account module's
     // bootstrap client has already made its direct connection.
     installHttpOverrides(global);
