@@ -20,7 +20,9 @@ Window {
         // List rows, standard dialogs, sections and the input pages.
         "rows", "input-dialog", "add-dialog", "options-dialog", "sections", "list-input", "map-input",
         // Main screens.
-        "home", "init-error", "editor", "editor-read-only", "editor-loading"
+        "home", "init-error", "editor", "editor-read-only", "editor-loading",
+        // The account side bar and gate.
+        "accel-sidebar", "accel-gate-loading", "accel-gate-error", "accel-gate-update"
     ]
 
     // Rows and pages open their dialogs on the window they are in.
@@ -34,6 +36,7 @@ Window {
     function showScene(name, dark) {
         dialogHost.dismissAllNow()
         ThemeSource.dark = dark
+        AccelPalette.chosen = dark ? "dark" : "light"
         loader.source = ""
         GalleryAccount.reset()
         if (name.length > 0)

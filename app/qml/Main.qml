@@ -54,7 +54,7 @@ ApplicationWindow {
                 objectName: "homeLoader"
                 anchors.fill: parent
                 active: root.homeVisible
-                sourceComponent: HomePage {}
+                sourceComponent: AccelRoot {}
             }
         }
     }
