@@ -8,6 +8,7 @@ TestCase {
     when: windowShown
     width: 1000
     height: 700
+    visible: true
 
     readonly property var accountItems: [
         { label: "home", icon: "home", keep: false },
@@ -21,7 +22,8 @@ TestCase {
             property real viewWidth: 1000
             property var items: testCase.accountItems
             property string pageLabel: "dashboard"
-            readonly property bool mobile: ViewRules.isMobileView(viewWidth)
+            // The mobile view ends at 600 wide.
+            readonly property bool mobile: viewWidth <= 600
             function setPageLabel(label) { pageLabel = label }
         }
     }
@@ -94,11 +96,10 @@ TestCase {
         verify(first && first.accelSplashPage)
         // No account module here: the start fails and says so.
         tryCompare(first, "screen", "error")
-        const light = AppColors.pageBg
+        verify(Qt.colorEqual(AppColors.pageBg, "#F8F9FA"))
         AccelPalette.chosen = "dark"
         const second = scope.item
         verify(second && second !== first, "built anew")
-        verify(!Qt.colorEqual(AppColors.pageBg, light))
         verify(Qt.colorEqual(AppColors.pageBg, "#0F1115"))
         tryCompare(second, "screen", "error")
         compare(second.controller.errorText.indexOf("初始化失败: "), 0)
