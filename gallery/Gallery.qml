@@ -25,7 +25,9 @@ Window {
         "home", "init-error", "editor", "editor-read-only", "editor-loading",
         "dashboard", "dashboard-running", "dashboard-edit", "dashboard-add", "dashboard-tun",
         // The app's own title bar.
-        "title-bar"
+        "title-bar",
+        // The account side bar and gate.
+        "accel-sidebar", "accel-gate-loading", "accel-gate-error", "accel-gate-update"
     ]
 
     // Rows and pages open their dialogs on the window they are in.
@@ -39,6 +41,7 @@ Window {
     function showScene(name, dark) {
         dialogHost.dismissAllNow()
         ThemeSource.dark = dark
+        AccelPalette.chosen = dark ? "dark" : "light"
         loader.source = ""
         GalleryAccount.reset()
         if (name.length > 0)

@@ -69,7 +69,7 @@ ApplicationWindow {
                     objectName: "homeLoader"
                     anchors.fill: parent
                     active: root.homeVisible
-                    sourceComponent: HomePage {}
+                    sourceComponent: AccelRoot {}
                 }
             }
         }
