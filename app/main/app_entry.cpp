@@ -2,6 +2,7 @@
 #include "accel/accel_module.h"
 #include "accel/config/diagnostic_log_lines.h"
 #include "accel/controller/accel_controller.h"
+#include "accel/gate/gate_services.h"
 #include "accel/subscription/container_subscription_shell.h"
 #include "common/credentials/credential_store.h"
 #include "common/credentials/memory_credential_store.h"
@@ -174,7 +175,9 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     GlobalState& global = GlobalState::instance();
     // The account module's subscription import, controller and update check on the shell's state.
     static auto* subscriptionShell = new ContainerSubscriptionShell(global.container(), Request::instance());
-    accel->attachShell(*subscriptionShell);
+    SubscriptionService& subscriptions = accel->attachShell(*subscriptionShell);
+    // After a sign-in the gate imports the account's subscription before showing the home page.
+    GateServices::setSubscriptionImport([&subscriptions] { return subscriptions.autoImportSubscription(); });
     static auto* accelController = new AccelController(
         global.container(), global, AccelControllerOps::of(global.container()), qtTimerSource(), urlLauncher);
     AccelController::install(accelController);
