@@ -7,6 +7,7 @@
 #include "providers/settings_holders.h"
 #include "state/holder_registry.h"
 
+#include <QJSValue>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -23,6 +24,12 @@ namespace quenzit {
 namespace {
 
 template <class T> struct SettingFieldValue;
+
+// Arrays and objects written from QML arrive as script values.
+QVariant settingFieldPlain(const QVariant& value)
+{
+    return value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
+}
 
 template <> struct SettingFieldValue<bool> {
     static QVariant to(bool value) { return value; }
@@ -94,8 +101,9 @@ template <> struct SettingFieldValue<std::vector<std::string>> {
         }
         return list;
     }
-    static std::vector<std::string> from(const QVariant& value)
+    static std::vector<std::string> from(const QVariant& input)
     {
+        const QVariant value = settingFieldPlain(input);
         if (value.metaType().id() == QMetaType::QStringList) {
             std::vector<std::string> out;
             for (const QString& text : value.toStringList()) {
@@ -124,8 +132,9 @@ template <> struct SettingFieldValue<OrderedTextMap> {
         }
         return list;
     }
-    static OrderedTextMap from(const QVariant& value)
+    static OrderedTextMap from(const QVariant& input)
     {
+        const QVariant value = settingFieldPlain(input);
         if (value.metaType().id() != QMetaType::QVariantList) {
             throw std::invalid_argument("not a list of entries");
         }
