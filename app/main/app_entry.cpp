@@ -25,6 +25,7 @@
 #include "core/migrated_data_store.h"
 #include "core/migration.h"
 #include "core/preferences.h"
+#include "core/settings/setting_fields.h"
 #include "core/shell_actions.h"
 #include "core/startup_state.h"
 #include "core/store_action.h"
@@ -206,6 +207,7 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     static auto* registry = new HolderRegistry(global.container());
     registerScreenHolders(*registry);
     registerProfileDataHolders(*registry);
+    registerSettingFields(*registry);
 
     installFontFamilies();
     QQmlApplicationEngine engine;

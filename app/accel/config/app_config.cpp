@@ -70,6 +70,15 @@ std::vector<UserAgentOption> UserAgentOption::listFromJson(const Json& json)
     return options;
 }
 
+std::string userAgentLabelIn(const std::vector<UserAgentOption>& options, std::string_view value)
+{
+    for (const auto& option : options) {
+        if (option.value == value)
+            return option.label;
+    }
+    return std::string(value);
+}
+
 Json toJson(const UserAgentOption& option)
 {
     return Json {{"label", option.label}, {"value", option.value}};
