@@ -38,7 +38,8 @@ public:
         registerScreenHolders(registry_);
         registerSettingFields(registry_);
         QQmlEngine::setObjectOwnership(&registry_, QQmlEngine::CppOwnership);
-        subscription_ = container_.listen(patchClashConfigProvider, [this](const auto*, const auto&) { ++stores_; });
+        subscription_
+            = container_.listen(patchClashConfigProvider, [this](const auto*, const auto&) { ++stores_; });
     }
 
     QObject* registry() { return &registry_; }

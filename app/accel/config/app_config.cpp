@@ -63,7 +63,8 @@ std::vector<UserAgentOption> UserAgentOption::listFromJson(const Json& json)
     for (const Json& element : json) {
         if (!element.is_object())
             continue;
-        UserAgentOption option {trimmed(memberTextOrEmpty(element, "label")), trimmed(memberTextOrEmpty(element, "value"))};
+        UserAgentOption option {
+            trimmed(memberTextOrEmpty(element, "label")), trimmed(memberTextOrEmpty(element, "value"))};
         if (!option.label.empty() && !option.value.empty())
             options.push_back(std::move(option));
     }
