@@ -20,6 +20,7 @@
 #include "core/migrated_data_store.h"
 #include "core/migration.h"
 #include "core/preferences.h"
+#include "core/settings/network_dns_fields.h"
 #include "core/startup_state.h"
 #include "database/database.h"
 #include "l10n/current_app_localizations.h"
@@ -175,6 +176,7 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     static auto* registry = new HolderRegistry(global.container());
     registerScreenHolders(*registry);
     registerProfileDataHolders(*registry);
+    registerNetworkDnsFields(*registry);
 
     installFontFamilies();
     QQmlApplicationEngine engine;

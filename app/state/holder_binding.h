@@ -29,7 +29,14 @@ public:
     static HolderBinding* create(
         ProviderContainer& container, const H& holder, ToVariant toVariant, Writer writer = {})
     {
-        auto* binding = new HolderBinding(holder.toString(), std::move(writer));
+        // A selection is named after the holder it projects.
+        QString name;
+        if constexpr (IsSelection<H>::value) {
+            name = holder.holder().toString();
+        } else {
+            name = holder.toString();
+        }
+        auto* binding = new HolderBinding(std::move(name), std::move(writer));
         try {
             binding->m_subscription = container.listen(
                 holder,
