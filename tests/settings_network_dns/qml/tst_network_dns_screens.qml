@@ -159,7 +159,8 @@ TestCase {
         tapRow(listen)
         dialog = waitDialog()
         dialog.field.text = "   "
-        mouseClick(findChild(dialog, "submitButton"))
+        dialog.field.forceActiveFocus()
+        keyClick(Qt.Key_Return)
         tryVerify(() => host.topDialog === null)
         compare(JSON.parse(NetworkDnsFixture.dns()).listen, "   ")
         compare(listen.subtitle, "   ")
