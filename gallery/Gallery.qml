@@ -20,7 +20,10 @@ Window {
         // List rows, standard dialogs, sections and the input pages.
         "rows", "input-dialog", "add-dialog", "options-dialog", "sections", "list-input", "map-input",
         // Main screens.
-        "home", "init-error", "editor", "editor-read-only", "editor-loading"
+        "home", "init-error", "editor", "editor-read-only", "editor-loading",
+        // Network and DNS settings.
+        "network-settings", "network-stack", "dns-settings", "dns-fallback", "dns-mode", "dns-reset",
+        "dns-empty-input"
     ]
 
     // Rows and pages open their dialogs on the window they are in.
