@@ -86,14 +86,14 @@ TestCase {
         let dialog = waitDialog()
         compare(dialog.title, "Stack mode")
         compare(Array.from(dialog.options), ["gvisor", "system", "mixed"])
-        mouseClick(host, 2, 2) // outside: dismissed
+        host.dismissTop() // as a tap outside
         tryVerify(() => host.topDialog === null)
         compare(JSON.parse(NetworkDnsFixture.tun()), tun)
 
         tapRow(stackRow)
         dialog = waitDialog()
         const gvisor = findChild(dialog, "option0")
-        mouseClick(gvisor, 60, gvisor.height / 2)
+        gvisor.tap(null)
         tryCompare(stackRow, "subtitle", "gvisor")
         tun.stack = "gvisor"
         compare(JSON.parse(NetworkDnsFixture.tun()), tun)
@@ -152,17 +152,18 @@ TestCase {
         let dialog = waitDialog()
         compare(dialog.title, "Listen")
         verify(findChild(dialog, "cancelButton"), "no reset value: Cancel and Submit")
-        mouseClick(findChild(dialog, "submitButton"))
+        findChild(dialog, "submitButton").clicked()
         tryVerify(() => host.topDialog === null)
         compare(NetworkDnsFixture.patchWrites, writes, "the current address stores nothing")
 
         tapRow(listen)
         dialog = waitDialog()
         dialog.field.text = "   "
-        dialog.field.forceActiveFocus()
-        keyClick(Qt.Key_Return)
+        dialog.submit()
         tryVerify(() => host.topDialog === null)
-        compare(JSON.parse(NetworkDnsFixture.dns()).listen, "   ")
+        // The row writes when the dialog's result arrives, after it has closed.
+        tryVerify(() => JSON.parse(NetworkDnsFixture.dns()).listen === "   ")
+        compare(NetworkDnsFixture.patchWrites, writes + 1, "only the blank address was stored")
         compare(listen.subtitle, "   ")
     }
 
@@ -172,7 +173,7 @@ TestCase {
         tapRow(range)
         const dialog = waitDialog()
         dialog.field.text = ""
-        mouseClick(findChild(dialog, "submitButton"))
+        findChild(dialog, "submitButton").clicked()
         compare(findChild(dialog, "errorText").text, "Fakeip range cannot be empty")
         compare(host.topDialog, dialog)
         compare(JSON.parse(NetworkDnsFixture.dns())["fake-ip-range"], "198.18.0.1/16")
@@ -188,7 +189,7 @@ TestCase {
         compare(Array.from(dialog.options), ["normal", "fakeIp", "redirHost", "hosts"])
         compare(dialog.value, "fakeIp")
         const redir = findChild(dialog, "option2")
-        mouseClick(redir, 60, redir.height / 2)
+        redir.tap(null)
         tryCompare(mode, "subtitle", "redirHost")
         compare(JSON.parse(NetworkDnsFixture.dns())["enhanced-mode"], "redir-host")
     }
@@ -226,21 +227,21 @@ TestCase {
         let dialog = waitDialog()
         compare(dialog.title, "Reset")
         compare(findChild(dialog, "messageText").text, "Make sure to reset")
-        mouseClick(findChild(dialog, "cancelButton"))
+        findChild(dialog, "cancelButton").clicked()
         tryVerify(() => host.topDialog === null)
         compare(NetworkDnsFixture.dns(), changed)
 
         mouseClick(resetAction)
         waitDialog()
-        mouseClick(host, 2, 2)
+        host.dismissTop()
         tryVerify(() => host.topDialog === null)
         compare(NetworkDnsFixture.dns(), changed)
 
         mouseClick(resetAction)
         dialog = waitDialog()
-        mouseClick(findChild(dialog, "confirmButton"))
+        findChild(dialog, "confirmButton").clicked()
         tryVerify(() => host.topDialog === null)
-        compare(NetworkDnsFixture.dns(), NetworkDnsFixture.defaultDns())
+        tryVerify(() => NetworkDnsFixture.dns() === NetworkDnsFixture.defaultDns())
         compare(row(page, "GeoipCodeItem").subtitle, "CN")
         compare(findChild(row(page, "StatusItem"), "rowSwitch").value, true)
         verify(NetworkDnsFixture.overrideDns(), "the override switch keeps its position")
@@ -248,8 +249,10 @@ TestCase {
         const writes = NetworkDnsFixture.patchWrites
         mouseClick(resetAction)
         dialog = waitDialog()
-        mouseClick(findChild(dialog, "confirmButton"))
+        findChild(dialog, "confirmButton").clicked()
         tryVerify(() => host.topDialog === null)
-        compare(NetworkDnsFixture.patchWrites, writes, "a default section stores nothing")
+        // A later change arrives after the reset's answer: one write in all, the reset's none.
+        tapRow(row(page, "StatusItem"))
+        compare(NetworkDnsFixture.patchWrites, writes + 1, "a default section stores nothing")
     }
 }
