@@ -27,7 +27,10 @@ Window {
         // The app's own title bar.
         "title-bar",
         // The account side bar and gate.
-        "accel-sidebar", "accel-gate-loading", "accel-gate-error", "accel-gate-update"
+        "accel-sidebar", "accel-gate-loading", "accel-gate-error", "accel-gate-update",
+        // Network and DNS settings.
+        "network-settings", "network-stack", "dns-settings", "dns-fallback", "dns-mode", "dns-reset",
+        "dns-empty-input"
     ]
 
     // Rows and pages open their dialogs on the window they are in.

@@ -25,6 +25,7 @@
 #include "core/migrated_data_store.h"
 #include "core/migration.h"
 #include "core/preferences.h"
+#include "core/settings/network_dns_fields.h"
 #include "core/settings/setting_fields.h"
 #include "core/shell_actions.h"
 #include "core/startup_state.h"
@@ -208,6 +209,7 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     registerScreenHolders(*registry);
     registerProfileDataHolders(*registry);
     registerSettingFields(*registry);
+    registerNetworkDnsFields(*registry);
 
     installFontFamilies();
     QQmlApplicationEngine engine;

@@ -76,6 +76,13 @@ public:
         });
     }
 
+    // A binding the caller makes over this registry's container, such as one field of a record
+    // with a writer of its own.
+    void addMade(const QString& name, std::function<HolderBinding*(ProviderContainer&)> make)
+    {
+        m_bindings.insert(name, [this, make = std::move(make)] { return make(m_container); });
+    }
+
     // A family whose members screens bind by the family's name and a key
     // (Holders.bindMember("genColorSchemeProvider", "dark")). keyFromVariant turns what QML passes
     // into a key, or into nothing for a value the family takes no key from.

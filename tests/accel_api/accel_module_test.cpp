@@ -155,10 +155,11 @@ TEST_F(AccelModuleEntryTest, StartUpWaitsThreeSecondsAndALateDocumentStillLands)
     fake_.script("/config.json", heldRoute());
     const auto accel = module();
     bool ended = false;
-    auto starting = [&]() -> QCoro::Task<> {
-        co_await accel->init();
-        ended = true;
-    }();
+    // Arguments, not captures: the coroutine outlives the lambda object.
+    auto starting = [](AccelModule& module, bool& done) -> QCoro::Task<> {
+        co_await module.init();
+        done = true;
+    }(*accel, ended);
     ASSERT_TRUE(processEventsUntil([&] { return fake_.heldCount() == 1; }));
     timers_.advance(AccelModule::kInitWait - 1ms);
     processEventsUntil([] { return false; }, 50ms);

@@ -46,6 +46,16 @@ protected:
             networkDetectionProvider, [](auto&&...) {}, false);
     }
 
+    // A real checker answers every call, a cancelled one too; a call left unanswered here would
+    // strand its waiting check.
+    void TearDown() override
+    {
+        for (ScriptedChecker::Call& call : checker.calls) {
+            if (!call.answer.isCompleted())
+                call.answer.complete(Result<IpInfo> {});
+        }
+    }
+
     NetworkDetectionState state() { return read(networkDetectionProvider); }
     void check()
     {

@@ -109,7 +109,8 @@ TEST_F(ProxyGroupsHoldersTest, NewGroupsAreKeyedAfterTheLastAndTakenNamesAreRefu
     // A group count follows the stored rows.
     auto count = container->listen(proxyGroupsCountProvider(kProfile), [](const auto*, const auto&) {});
     ASSERT_TRUE(waitUntil([&] {
-        const auto* value = read(proxyGroupsCountProvider(kProfile)).valueOrNull();
+        const auto state = read(proxyGroupsCountProvider(kProfile));
+        const auto* value = state.valueOrNull();
         return value && *value == 2;
     }));
     EXPECT_TRUE(uncaught.empty());

@@ -171,7 +171,10 @@ QCoro::Task<> AccelGateController::initApp()
         line(gateInfo, "Splash", "parallel init start");
 
         // The three are started together; only the configuration download waits on the network.
-        QCoro::Task<bool> fetching = services_.fetchConfig();
+        // Awaited work runs on copies: the gate may go while it is suspended, and a service's
+        // coroutine still reads the closure it was started from.
+        const auto fetchConfig = services_.fetchConfig;
+        QCoro::Task<bool> fetching = fetchConfig();
         services_.loadAuthFromLocal();
         const GatePackage package = services_.package();
         const bool configured = co_await std::move(fetching);
@@ -237,7 +240,8 @@ QCoro::Task<> AccelGateController::backgroundSync()
         if (!rejected) {
             if (!services_.checkLogin)
                 throw std::runtime_error("no login check");
-            const ApiResponse reply = co_await services_.checkLogin();
+            const auto checkLogin = services_.checkLogin;
+            const ApiResponse reply = co_await checkLogin();
             if (!self)
                 co_return;
             rejected = gateLoginRejected(reply);
@@ -252,8 +256,8 @@ QCoro::Task<> AccelGateController::backgroundSync()
             co_return;
         }
         line(gateInfo, "Splash", "background subscribe sync start");
-        if (services_.importSubscription)
-            co_await services_.importSubscription();
+        if (const auto importSubscription = services_.importSubscription)
+            co_await importSubscription();
         if (!self)
             co_return;
         line(gateInfo, "Splash", "background sync success");
@@ -274,8 +278,8 @@ QCoro::Task<> AccelGateController::loginSuccess()
         statusText_ = QString::fromUtf8(kSyncingText);
     });
     try {
-        if (services_.importSubscription)
-            co_await services_.importSubscription();
+        if (const auto importSubscription = services_.importSubscription)
+            co_await importSubscription();
     } catch (...) {
         // The import reports its own failures; the home shell shows all the same.
     }

@@ -248,6 +248,9 @@ void settingFieldTable(HolderRegistry* registry, QStringList* names)
     addSettingField(r, names, networkSettingProvider, "routeMode", &N::routeMode);
     addSettingField(r, names, networkSettingProvider, "autoSetSystemDns", &N::autoSetSystemDns);
     addSettingField(r, names, networkSettingProvider, "appendSystemDns", &N::appendSystemDns);
+
+    addSettingField(r, names, vpnSettingProvider, "enable", &VpnProps::enable);
+    addSettingField(r, names, vpnSettingProvider, "systemProxy", &VpnProps::systemProxy);
 }
 
 } // namespace

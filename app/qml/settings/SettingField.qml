@@ -11,8 +11,17 @@ QtObject {
     property QtObject registry: null
     readonly property QtObject binding: field.length > 0 ? (registry ? registry : Holders).bind(field) : null
     readonly property var value: binding ? binding.value : undefined
+    // How many times the shown value changed since the row was made.
+    property int changes: 0
 
     function write(value) {
         return binding ? binding.write(value) : false
     }
+
+    readonly property Connections _watch: Connections {
+        target: root.binding
+        function onValueChanged() { root.changes += 1 }
+    }
+    onBindingChanged: changes = 0
+    Component.onDestruction: if (binding) binding.release()
 }

@@ -1,0 +1,8 @@
+import QtQuick
+import Quenzit
+
+SwitchFieldItem {
+    objectName: "GeoipItem"
+    fieldName: "patchClashConfigProvider.dns.fallbackFilter.geoip"
+    title: "Geoip"
+}

@@ -1,0 +1,8 @@
+import QtQuick
+import Quenzit
+
+SwitchFieldItem {
+    objectName: "IPv6Item"
+    fieldName: "patchClashConfigProvider.dns.ipv6"
+    title: "IPv6"
+}

@@ -1,0 +1,8 @@
+import QtQuick
+import Quenzit
+
+InputFieldItem {
+    objectName: "ListenItem"
+    fieldName: "patchClashConfigProvider.dns.listen"
+    title: L10n.tr.text("listen")
+}
