@@ -27,7 +27,11 @@ Window {
         // The app's own title bar.
         "title-bar",
         // The account side bar and gate.
-        "accel-sidebar", "accel-gate-loading", "accel-gate-error", "accel-gate-update"
+        "accel-sidebar", "accel-gate-loading", "accel-gate-error", "accel-gate-update",
+        // The on-demand Wi-Fi list.
+        "on-demand", "on-demand-selected", "on-demand-exists", "on-demand-long",
+        // The developer screen and the geo-data resources.
+        "developer", "resources", "resources-url"
     ]
 
     // Rows and pages open their dialogs on the window they are in.
