@@ -6,6 +6,7 @@ import Quenzit
 Item {
     id: scene
     property DialogHost host
+    property bool ready: false
     SettingsSandbox {
         id: sandbox
         dialogHost: scene.host
@@ -14,17 +15,21 @@ Item {
             writeHomeFile("GEOSITE.dat", "x".repeat(1300))
             writeHomeFile("GEOIP.metadb", "x".repeat(52000))
             holdGeoData(true)
+            scene.ready = true
         }
     }
-    ResourcesPage {
-        id: page
+    // Made once the files exist: a row reads its file when it is built.
+    Loader {
         anchors.fill: parent
-        registry: sandbox.registry
-        host: scene.host
-        Component.onCompleted: Qt.callLater(() => {
-            const mmdb = rowFor("MMDB")
-            if (mmdb)
-                mmdb.rowState.sync()
-        })
+        active: scene.ready
+        sourceComponent: ResourcesPage {
+            registry: sandbox.registry
+            host: scene.host
+            Component.onCompleted: Qt.callLater(() => {
+                const mmdb = rowFor("MMDB")
+                if (mmdb)
+                    mmdb.rowState.sync()
+            })
+        }
     }
 }

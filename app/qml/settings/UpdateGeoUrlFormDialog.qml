@@ -34,6 +34,7 @@ CommonDialog {
         contentHeight: field.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        onHeightChanged: contentY = Math.max(0, Math.min(contentY, contentHeight - height))
 
         FontMetrics { id: fontMetrics; font: Theme.bodyLarge }
 
@@ -41,6 +42,9 @@ CommonDialog {
             id: field
             objectName: "urlField"
             width: frame.width
+            // The template sizes nothing by itself.
+            implicitHeight: contentHeight + topPadding + bottomPadding
+            height: implicitHeight
             padding: 16
             topPadding: 12
             bottomPadding: 12
@@ -50,7 +54,10 @@ CommonDialog {
             selectionColor: Theme.primary
             selectedTextColor: Theme.onPrimary
             inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
+            // Keeps the cursor in view once the frame has its height.
             onCursorRectangleChanged: {
+                if (frame.height <= 0)
+                    return
                 if (cursorRectangle.y < frame.contentY)
                     frame.contentY = cursorRectangle.y
                 else if (cursorRectangle.y + cursorRectangle.height > frame.contentY + frame.height)
