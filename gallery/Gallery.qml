@@ -30,7 +30,11 @@ Window {
         "accel-sidebar", "accel-gate-loading", "accel-gate-error", "accel-gate-update",
         // Network and DNS settings.
         "network-settings", "network-stack", "dns-settings", "dns-fallback", "dns-mode", "dns-reset",
-        "dns-empty-input"
+        "dns-empty-input",
+        // The on-demand Wi-Fi list.
+        "on-demand", "on-demand-selected", "on-demand-exists", "on-demand-long",
+        // The developer screen and the geo-data resources.
+        "developer", "resources", "resources-url"
     ]
 
     // Rows and pages open their dialogs on the window they are in.

@@ -278,6 +278,14 @@ QCoro::Task<std::string> CoreController::updateGeoData(const UpdateGeoDataParams
     return textCall(ActionMethod::updateGeoData, toJson(params).dump());
 }
 
+QCoro::Task<std::optional<std::string>> CoreController::updateGeoDataReply(const UpdateGeoDataParams& params)
+{
+    const auto reply = co_await call(ActionMethod::updateGeoData, toJson(params).dump(), ReplyKind::text);
+    if (!reply)
+        co_return std::nullopt;
+    co_return textOf(reply);
+}
+
 QCoro::Task<std::string> CoreController::updateExternalProvider(const std::string& name)
 {
     return textCall(ActionMethod::updateExternalProvider, name);

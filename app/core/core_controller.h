@@ -89,6 +89,8 @@ public:
     QCoro::Task<std::vector<ExternalProvider>> getExternalProviders();
     QCoro::Task<std::optional<ExternalProvider>> getExternalProvider(const std::string& name);
     QCoro::Task<std::string> updateGeoData(const UpdateGeoDataParams& params);
+    // The same, telling no reply (no kernel, or a time-out: none) apart from success (empty).
+    QCoro::Task<std::optional<std::string>> updateGeoDataReply(const UpdateGeoDataParams& params);
     QCoro::Task<std::string> updateExternalProvider(const std::string& name);
     QCoro::Task<std::string> sideLoadExternalProvider(const std::string& content, const std::string& name);
     void startLog();

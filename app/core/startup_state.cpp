@@ -1,6 +1,7 @@
 #include "core/startup_state.h"
 
 #include "common/system/build_settings.h"
+#include "core/settings/developer_tools.h"
 #include "l10n/localization_startup.h"
 #include "providers/seeds.h"
 
@@ -8,6 +9,8 @@ namespace quenzit {
 
 QCoro::Task<Config> initGlobalState(GlobalState& global, int osMajorVersion, StartupInputs inputs)
 {
+    // Start-up has begun: the developer screen's crash test is no longer offered.
+    setCrashTestOffered(false);
     global.setCoreSHA256(std::string(BuildSettings::kernelDigest()));
     global.initDynamicColor(inputs.platform);
 

@@ -104,6 +104,10 @@ public:
     Q_INVOKABLE quenzit::HolderBinding* bindMember(const QString& family, const QVariant& key);
     Q_INVOKABLE QStringList names() const;
 
+    // The container the bindings follow; screen controllers that keep state of their own in it
+    // (a list screen's selection) reach it here.
+    ProviderContainer& container() const { return m_container; }
+
 private:
     // Plain holders are constants and kept by address; family members are small values.
     template <class H> static auto keep(const H& holder)

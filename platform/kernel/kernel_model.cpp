@@ -8,6 +8,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace quenzit::kernel {
@@ -138,7 +139,17 @@ KernelReply KernelModel::handle(const std::string& method, const Json& data)
         const Json params = record(data);
         if (params.value("geo-name", "").empty())
             return {"geo-name is missing"};
-        log("info", "geo data " + params.value("geo-name", "") + " is up to date");
+        const std::string name = params.value("geo-name", "");
+        // Only a plain file name, and only inside the home directory.
+        if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
+            return {"geo-name is not a file name"};
+        if (!homeDir_.empty()) {
+            std::ofstream file(std::filesystem::path(homeDir_) / name, std::ios::binary | std::ios::app);
+            file << params.value("geo-type", "") << '\n';
+            if (!file)
+                return {"cannot write " + name};
+        }
+        log("info", "geo data " + name + " is up to date");
         return {""};
     }
     if (method == "updateExternalProvider" || method == "sideLoadExternalProvider") {

@@ -241,6 +241,12 @@ void settingFieldTable(HolderRegistry* registry, QStringList* names)
     addSettingField(r, names, patch, "dns.fallbackFilter.domain", &P::dns, &Dns::fallbackFilter, &F::domain);
 
     addSettingField(r, names, appSettingProvider, "testUrl", &AppSettingProps::testUrl);
+    addSettingField(r, names, appSettingProvider, "developerMode", &AppSettingProps::developerMode);
+    // The geo-data addresses by their keys in the JSON form of GeoXUrl.
+    addSettingField(r, names, patch, "geoXUrl.mmdb", &P::geoXUrl, &GeoXUrl::mmdb);
+    addSettingField(r, names, patch, "geoXUrl.asn", &P::geoXUrl, &GeoXUrl::asn);
+    addSettingField(r, names, patch, "geoXUrl.geoip", &P::geoXUrl, &GeoXUrl::geoip);
+    addSettingField(r, names, patch, "geoXUrl.geosite", &P::geoXUrl, &GeoXUrl::geosite);
 
     using N = NetworkProps;
     addSettingField(r, names, networkSettingProvider, "systemProxy", &N::systemProxy);

@@ -3,7 +3,7 @@ import Quenzit
 
 // The advanced configuration screen: five rows, each opening a further settings page. `pages`
 // maps a row's name (network, onDemand, dns, addedRules, script) to the page it opens; a row
-// whose page is not there yet opens nothing.
+// whose page is not there yet opens nothing, except onDemand, which opens OnDemandView.
 BaseScaffold {
     id: root
 
@@ -14,6 +14,8 @@ BaseScaffold {
     readonly property alias list: list
 
     component Icon: CommonIcon { size: 24; color: Theme.onSurfaceVariant }
+
+    Component { id: onDemandPage; OnDemandView { host: root.host } }
 
     GeneratedListView {
         id: list
@@ -34,7 +36,7 @@ BaseScaffold {
             title: L10n.tr.text("onDemand")
             subtitle: L10n.tr.text("onDemandDesc")
             leading: Component { Icon { name: "ssid_chart"; font.weight: Font.Bold } }
-            delegate: OpenRowDelegate { page: root.pages.onDemand ?? null }
+            delegate: OpenRowDelegate { page: root.pages.onDemand ?? onDemandPage }
         }
         SettingDivider {}
         ListItem {

@@ -9,7 +9,8 @@ QtObject {
 
     property string field
     property QtObject registry: null
-    readonly property QtObject binding: field.length > 0 ? (registry ? registry : Holders).bind(field) : null
+    readonly property QtObject _source: SettingsRegistry.resolve(registry)
+    readonly property QtObject binding: field.length > 0 && _source ? _source.bind(field) : null
     readonly property var value: binding ? binding.value : undefined
     // How many times the shown value changed since the row was made.
     property int changes: 0

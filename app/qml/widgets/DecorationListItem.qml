@@ -18,6 +18,8 @@ Item {
     property var padding: ({ left: 16, right: 16, top: 0, bottom: 0 })
     property real minVerticalPadding: 6
     property var onPressed: null
+    // More than one line wraps the title (anywhere, names may have no blanks) up to that many.
+    property int titleMaxLines: 1
 
     readonly property InheritedLookup _positionLookup: InheritedLookup { context: root; marker: "itemPositionProvider" }
     readonly property InheritedLookup _proxyLookup: InheritedLookup { context: root; marker: "proxyDecoratorProvider" }
@@ -27,6 +29,7 @@ Item {
     readonly property bool roundBottom: position === "end" || position === "startAndEnd"
     readonly property bool hasDivider: !isInvalid && !isProxy && !roundBottom
     readonly property alias card: card
+    readonly property alias titleItem: titleText
 
     implicitWidth: 320
     implicitHeight: Math.max(54, texts.implicitHeight + 2 * minVerticalPadding + padding.top + padding.bottom)
@@ -56,12 +59,14 @@ Item {
                 x: leadingPart.item !== null ? leadingPart.x + leadingPart.width + root.horizontalTitleGap : root.padding.left
                 width: Math.max(0, (trailingPart.item !== null ? trailingPart.x - 8 : parent.width - root.padding.right) - x)
                 anchors.verticalCenter: parent.verticalCenter
-                Text {
+                TooltipText {
+                    id: titleText
                     width: parent.width
                     text: root.title
                     font: Theme.bodyLarge
                     color: card.foregroundColor
-                    elide: Text.ElideRight
+                    maximumLineCount: root.titleMaxLines
+                    wrapMode: root.titleMaxLines > 1 ? Text.WrapAtWordBoundaryOrAnywhere : Text.NoWrap
                 }
                 Text {
                     width: parent.width

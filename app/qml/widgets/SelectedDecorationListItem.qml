@@ -15,6 +15,7 @@ Item {
     property bool isInvalid: false
     property real horizontalTitleGap: 16
     property real minVerticalPadding: 6
+    property int titleMaxLines: 1
     readonly property alias row: row
 
     implicitWidth: row.implicitWidth
@@ -34,6 +35,7 @@ Item {
         isInvalid: root.isInvalid
         horizontalTitleGap: root.horizontalTitleGap
         minVerticalPadding: root.minVerticalPadding
+        titleMaxLines: root.titleMaxLines
         padding: ({ left: 16, right: 0, top: 0, bottom: 0 })
         onPressed: () => {
             if (root.isSelecting)
