@@ -27,7 +27,10 @@ Window {
         // The app's own title bar.
         "title-bar",
         // The account side bar and gate.
-        "accel-sidebar", "accel-gate-loading", "accel-gate-error", "accel-gate-update"
+        "accel-sidebar", "accel-gate-loading", "accel-gate-error", "accel-gate-update",
+        // Profiles: list, menu, reorder sheet, add chooser, edit form and preview.
+        "profiles", "profiles-empty", "profile-menu", "profile-sub-menu", "profiles-sort", "profile-add",
+        "profile-add-url", "profile-edit", "profile-edit-file", "profile-preview"
     ]
 
     // Rows and pages open their dialogs on the window they are in.

@@ -1,6 +1,7 @@
 #include "common/view/input_page.h"
 
 #include "common/collections/collection_utils.h"
+#include "common/collections/move_reported.h"
 
 #include <algorithm>
 
@@ -86,14 +87,7 @@ void InputPageModel::deleteSelected()
 
 void InputPageModel::reorder(std::size_t from, std::size_t to)
 {
-    if (from >= entries_.size())
-        return;
-    const std::size_t target = std::min(from < to ? to - 1 : to, entries_.size() - 1);
-    auto next = entries_;
-    InputEntry moved = std::move(next[from]);
-    next.erase(next.begin() + static_cast<std::ptrdiff_t>(from));
-    next.insert(next.begin() + static_cast<std::ptrdiff_t>(target), std::move(moved));
-    entries_ = std::move(next);
+    moveReported(entries_, from, to);
 }
 
 bool InputPageModel::back()
