@@ -84,7 +84,7 @@ CommonCard {
                     dateTime: root.profile.lastUpdate
                     now: root.now
                     font: Theme.labelMedium
-                    color: Theme.withAlpha(Theme.onSurfaceVariant, 0.8)
+                    color: Theme.opacity80(Theme.onSurfaceVariant)
                 }
             }
         }

@@ -19,6 +19,8 @@ AdaptiveSheetScaffold {
     Component.onCompleted: entries = profiles.map(p => ({ id: p.id, realLabel: p.realLabel }))
 
     title: L10n.tr.text("profilesSort")
+    // The rows scroll under the header; the sheet's top inset keeps the first one clear of it.
+    floatingHeader: true
     actions: [{ icon: "check", onPressed: () => root._handleSave() }]
 
     function move(from, to) {
@@ -36,9 +38,11 @@ AdaptiveSheetScaffold {
         id: list
         objectName: "reorderList"
         anchors.fill: parent
+        // A bottom sheet is as tall as its rows.
+        implicitHeight: contentHeight + topMargin + bottomMargin
         anchors.leftMargin: 16
         anchors.rightMargin: 16
-        topMargin: ContextShortcuts.sheetTopPadding(root)
+        topMargin: root.provider ? ContextShortcuts.sheetTopPadding(root) : 0
         bottomMargin: 32
         model: root.entries
         clip: true
