@@ -34,7 +34,10 @@ Window {
         // The on-demand Wi-Fi list.
         "on-demand", "on-demand-selected", "on-demand-exists", "on-demand-long",
         // The developer screen and the geo-data resources.
-        "developer", "resources", "resources-url"
+        "developer", "resources", "resources-url",
+        // Profiles: list, menu, reorder sheet, add chooser, edit form and preview.
+        "profiles", "profiles-empty", "profile-menu", "profile-sub-menu", "profiles-sort", "profile-add",
+        "profile-add-url", "profile-edit", "profile-edit-file", "profile-preview"
     ]
 
     // Rows and pages open their dialogs on the window they are in.

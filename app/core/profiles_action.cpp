@@ -1,5 +1,6 @@
 #include "core/profiles_action.h"
 
+#include "common/diagnostics/exception_text.h"
 #include "common/files/app_path.h"
 #include "common/pickers/picker.h"
 #include "core/kernel_file_deletion.h"
@@ -43,17 +44,6 @@ ProfileExtension& profilesActionFiles(const ActionHooks& hooks)
 void profilesActionLog(const ActionHooks& hooks, LogLevel level, const std::string& text)
 {
     (hooks.log ? hooks.log : consoleCoreLog())(level, text);
-}
-
-std::string profilesActionErrorText(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return error.what();
-    } catch (...) {
-        return "unknown error";
-    }
 }
 
 std::string addProfileTitle()
@@ -145,7 +135,7 @@ QCoro::Task<> ProfilesAction::autoUpdateProfiles()
             auto updating = updateProfile(profile);
             co_await std::move(updating);
         } catch (...) {
-            profilesActionLog(services, LogLevel::warning, profilesActionErrorText(std::current_exception()));
+            profilesActionLog(services, LogLevel::warning, exceptionText(std::current_exception()));
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "models/subscription_info.h"
 
+#include "common/text/integer_text.h"
+
 #include <charconv>
 #include <limits>
 #include <map>
@@ -23,37 +25,6 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-// An integer as servers write it: decimal, or hexadecimal after "0x", with an optional sign and
-// surrounding blanks. Anything else, or a value beyond 64 bits, is no value.
-std::optional<std::int64_t> parseInteger(std::string_view text)
-{
-    text = trimmed(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text.remove_prefix(2);
-    }
-    if (text.empty())
-        return std::nullopt;
-    std::uint64_t magnitude = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    if (base == 10) {
-        constexpr auto maxPositive = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-        if (magnitude > maxPositive + (negative ? 1 : 0))
-            return std::nullopt;
-    }
-    // Hexadecimal values use all 64 bits, as two's complement.
-    const auto value = static_cast<std::int64_t>(negative ? ~magnitude + 1 : magnitude);
-    return value;
-}
-
 } // namespace
 
 SubscriptionInfo SubscriptionInfo::formHString(std::optional<std::string_view> header)
@@ -70,7 +41,7 @@ SubscriptionInfo SubscriptionInfo::formHString(std::optional<std::string_view> h
         // Servers leave a trailing ";" or stray words; such parts carry no value and are skipped.
         if (equals != std::string_view::npos) {
             const std::string_view value = part.substr(equals + 1);
-            values[part.substr(0, equals)] = parseInteger(value.substr(0, value.find('=')));
+            values[part.substr(0, equals)] = parseIntegerText(value.substr(0, value.find('=')));
         }
         if (semicolon == std::string_view::npos)
             break;

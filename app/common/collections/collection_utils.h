@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/collections/move_reported.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <map>
@@ -46,18 +48,11 @@ template <typename T> std::vector<std::vector<T>> batch(const std::vector<T>& li
     return chunks(list, 100);
 }
 
-// A copy with the item at `from` moved to the drop position `to`, which counts places before the
-// removal: a drop below the item lands one place higher, and past the end means last. An index
-// out of range gives the list unchanged.
+// A copy with the item at `from` moved as a drag reports it (see moveReported).
 template <typename T> std::vector<T> movedItem(const std::vector<T>& list, std::size_t from, std::size_t to)
 {
     std::vector<T> copy = list;
-    if (from >= copy.size())
-        return copy;
-    const std::size_t target = std::min(from < to ? to - 1 : to, copy.size() - 1);
-    T moved = std::move(copy[from]);
-    copy.erase(copy.begin() + static_cast<std::ptrdiff_t>(from));
-    copy.insert(copy.begin() + static_cast<std::ptrdiff_t>(target), std::move(moved));
+    moveReported(copy, from, to);
     return copy;
 }
 

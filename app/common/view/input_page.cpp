@@ -1,6 +1,7 @@
 #include "common/view/input_page.h"
 
 #include "common/collections/collection_utils.h"
+#include "common/collections/move_reported.h"
 
 #include <algorithm>
 
@@ -86,7 +87,7 @@ void InputPageModel::deleteSelected()
 
 void InputPageModel::reorder(std::size_t from, std::size_t to)
 {
-    entries_ = movedItem(entries_, from, to);
+    moveReported(entries_, from, to);
 }
 
 bool InputPageModel::back()

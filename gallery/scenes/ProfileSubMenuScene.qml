@@ -1,0 +1,32 @@
+import QtQuick
+import Quenzit
+
+// The "More" sub-menu of a card: override, copy link and export.
+Item {
+    id: scene
+    ProfilesFixture { id: fixture; columns: scene.width > 600 ? 2 : 1 }
+    BaseNavigator {
+        id: navigator
+        anchors.fill: parent
+        initialItem: ProfilesPage { profilesState: fixture }
+    }
+    Component {
+        id: menu
+        CommonPopupMenu {}
+    }
+    Timer {
+        interval: 300
+        running: true
+        onTriggered: {
+            const grid = navigator.currentItem.grid
+            for (let i = 0; i < grid.children.length; ++i) {
+                const cell = grid.children[i]
+                if (cell.card && cell.card.profile.id === "102" && cell.card.menuBox) {
+                    cell.card.menuBox.popup = Qt.createComponent("ProfileSubMenu.qml")
+                    cell.card.menuBox.open()
+                    return
+                }
+            }
+        }
+    }
+}
