@@ -27,7 +27,11 @@ Window {
         // The app's own title bar.
         "title-bar",
         // The account side bar and gate.
-        "accel-sidebar", "accel-gate-loading", "accel-gate-error", "accel-gate-update"
+        "accel-sidebar", "accel-gate-loading", "accel-gate-error", "accel-gate-update",
+        // Settings: the tools page and the screens under it.
+        "tools", "tools-developer", "tools-diagnostic-sheet", "tools-language", "application-settings",
+        "config", "advanced-config", "port-dialog", "theme-settings", "theme-scaled", "hotkeys",
+        "hotkey-recorder", "hotkey-recorder-combo"
     ]
 
     // Rows and pages open their dialogs on the window they are in.
