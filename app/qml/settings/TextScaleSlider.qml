@@ -37,7 +37,7 @@ T.Slider {
             width: Math.max(0, parent.width - x)
             height: parent.height
             radius: 8
-            color: Theme.secondaryContainer
+            color: Theme.surfaceContainerHighest
         }
     }
 
