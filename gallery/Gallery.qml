@@ -37,7 +37,11 @@ Window {
         "developer", "resources", "resources-url",
         // Profiles: list, menu, reorder sheet, add chooser, edit form and preview.
         "profiles", "profiles-empty", "profile-menu", "profile-sub-menu", "profiles-sort", "profile-add",
-        "profile-add-url", "profile-edit", "profile-edit-file", "profile-preview"
+        "profile-add-url", "profile-edit", "profile-edit-file", "profile-preview",
+        // Settings: the tools page and the screens under it.
+        "tools", "tools-developer", "tools-diagnostic-sheet", "tools-language", "application-settings",
+        "config", "advanced-config", "port-dialog", "theme-settings", "theme-scaled", "hotkeys",
+        "hotkey-recorder", "hotkey-recorder-combo"
     ]
 
     // Rows and pages open their dialogs on the window they are in.

@@ -2,14 +2,9 @@
 // <out>/<scene>[-dark]-<width>.png once its animations have settled.
 //   quenzit_shots [--out DIR] [--widths 1280,400] [--scene NAME] [--check]
 // With --check it exits with 1 when any scene logged a QML warning.
-#include "core/settings/network_dns_fields.h"
-#include "core/settings/setting_fields.h"
 #include "gallery_account.h"
+#include "gallery_settings.h"
 #include "l10n/localization_startup.h"
-#include "models/app_state.h"
-#include "models/config.h"
-#include "providers/seeds.h"
-#include "state/holder_registry.h"
 #include "views/widgets/font_families.h"
 
 #include <QCommandLineParser>
@@ -77,16 +72,10 @@ int main(int argc, char** argv)
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral(QUENZIT_QML_IMPORT_DIR));
     engine.rootContext()->setContextProperty(QStringLiteral("GalleryAccount"), &account);
-    // The settings screens bind to a container of default settings.
-    std::vector<quenzit::Override> seeds
-        = quenzit::buildAppStateOverrides(quenzit::AppState::initial(10, quenzit::Brightness::light));
-    for (quenzit::Override& seed : quenzit::buildConfigOverrides(quenzit::Config {}))
-        seeds.push_back(std::move(seed));
-    quenzit::ProviderContainer settingsState(std::move(seeds));
-    quenzit::HolderRegistry settingsHolders(settingsState);
-    quenzit::registerSettingFields(settingsHolders);
-    quenzit::registerNetworkDnsFields(settingsHolders);
-    engine.rootContext()->setContextProperty(QStringLiteral("GallerySettings"), &settingsHolders);
+    // The settings scenes bind to a container of default settings.
+    quenzit::GallerySettingsState settingsState;
+    engine.rootContext()->setContextProperty(QStringLiteral("GalleryState"), &settingsState);
+    engine.rootContext()->setContextProperty(QStringLiteral("GallerySettings"), settingsState.registry());
     engine.load(QUrl::fromLocalFile(QStringLiteral(QUENZIT_GALLERY_DIR "/Gallery.qml")));
     if (engine.rootObjects().isEmpty()) {
         std::fprintf(stderr, "the gallery did not load\n");

@@ -217,6 +217,10 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     exposeHolders(*registry);
     QuickFileDialogService dialogs(engine, nullptr);
+    // The diagnostic export offers its file through the window's save dialog.
+    DiagnosticLogService::instance().setSaveDialog([&dialogs](QString suggestedName, QString startDirectory) {
+        return dialogs.saveFile(std::move(startDirectory), std::move(suggestedName));
+    });
     QtQrCodeReader qrReader;
     Picker picker(dialogs, qrReader, AppPath::instance().downloadDirPath(),
         [] { return currentAppLocalizations().pleaseUploadValidQrcode().toStdString(); });
@@ -245,6 +249,7 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quenzit/qml/Main.qml")));
     const int result = QGuiApplication::exec();
     global.setDialogHost(nullptr);
+    DiagnosticLogService::instance().setSaveDialog({});
     global.container().notifier(stateServicesProvider)->update([](StateServices each) {
         each.picker = nullptr;
         return each;

@@ -69,7 +69,8 @@ TEST_F(SettingFieldsTest, EveryListedFieldBindsAndIsWritable)
         HolderBinding& binding = bind(name);
         EXPECT_TRUE(binding.writable()) << name.toStdString();
         EXPECT_TRUE(binding.error().isEmpty()) << name.toStdString();
-        EXPECT_TRUE(binding.value().isValid() || name.endsWith("globalUa")) << name.toStdString();
+        EXPECT_TRUE(binding.value().isValid() || name.endsWith("globalUa") || name.endsWith(".locale"))
+            << name.toStdString();
     }
 }
 

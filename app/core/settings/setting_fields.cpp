@@ -1,9 +1,11 @@
 #include "core/settings/setting_fields.h"
 
+#include "core/settings/hotkey_rules.h"
 #include "enum/enum_table.h"
 #include "models/app_setting_props.h"
 #include "models/network_props.h"
 #include "models/patch_clash_config.h"
+#include "models/theme_props.h"
 #include "providers/settings_holders.h"
 #include "state/holder_registry.h"
 
@@ -64,6 +66,28 @@ template <> struct SettingFieldValue<std::int64_t> {
             break;
         }
         throw std::invalid_argument("not a whole number");
+    }
+};
+
+template <> struct SettingFieldValue<double> {
+    static QVariant to(double value) { return value; }
+    static double from(const QVariant& value)
+    {
+        switch (value.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double number = value.toDouble();
+            if (std::isfinite(number))
+                return number;
+            break;
+        }
+        default:
+            break;
+        }
+        throw std::invalid_argument("not a finite number");
     }
 };
 
@@ -257,6 +281,26 @@ void settingFieldTable(HolderRegistry* registry, QStringList* names)
 
     addSettingField(r, names, vpnSettingProvider, "enable", &VpnProps::enable);
     addSettingField(r, names, vpnSettingProvider, "systemProxy", &VpnProps::systemProxy);
+
+    using A = AppSettingProps;
+    const auto& app = appSettingProvider;
+    addSettingField(r, names, app, "locale", &A::locale);
+    addSettingField(r, names, app, "developerMode", &A::developerMode);
+    addSettingField(r, names, app, "minimizeOnExit", &A::minimizeOnExit);
+    addSettingField(r, names, app, "autoLaunch", &A::autoLaunch);
+    addSettingField(r, names, app, "silentLaunch", &A::silentLaunch);
+    addSettingField(r, names, app, "autoRun", &A::autoRun);
+    addSettingField(r, names, app, "isAnimateToPage", &A::isAnimateToPage);
+    addSettingField(r, names, app, "openLogs", &A::openLogs);
+    addSettingField(r, names, app, "closeConnections", &A::closeConnections);
+    addSettingField(r, names, app, "onlyStatisticsProxy", &A::onlyStatisticsProxy);
+    addSettingField(r, names, app, "autoCheckUpdate", &A::autoCheckUpdate);
+
+    addSettingField(r, names, themeSettingProvider, "themeMode", &ThemeProps::themeMode);
+    addSettingField(
+        r, names, themeSettingProvider, "textScale.enable", &ThemeProps::textScale, &TextScale::enable);
+    addSettingField(
+        r, names, themeSettingProvider, "textScale.scale", &ThemeProps::textScale, &TextScale::scale);
 }
 
 } // namespace
@@ -264,6 +308,8 @@ void settingFieldTable(HolderRegistry* registry, QStringList* names)
 void registerSettingFields(HolderRegistry& registry)
 {
     settingFieldTable(&registry, nullptr);
+    // The hotkey screen replaces the bindings as a whole list.
+    registerHotKeyActions(registry);
 }
 
 QStringList settingFieldNames()

@@ -14,10 +14,11 @@ class HolderRegistry;
 // copy of its record in which only that field differs, and stores nothing when the value is the
 // same.
 //
-// How values travel: booleans and texts as themselves, integers as whole numbers, an unset text as
-// null, enumerations by member name ("memconservative"), lists of texts as string lists, and
-// ordered text maps as a list of {key, value} pairs in their order. A write of the wrong kind, an
-// unknown member name or a number that is not whole is refused and stores nothing.
+// How values travel: booleans and texts as themselves, integers as whole numbers, real numbers as
+// finite numbers, an unset text as null, enumerations by member name ("memconservative"), lists
+// of texts as string lists, and ordered text maps as a list of {key, value} pairs in their order.
+// A write of the wrong kind, an unknown member name or a number that is not whole is refused and
+// stores nothing. The hotkey bindings ("hotKeyActionsProvider") come along as a whole list.
 void registerSettingFields(HolderRegistry& registry);
 
 // Every field name registerSettingFields adds, in table order.

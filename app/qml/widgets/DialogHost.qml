@@ -63,7 +63,9 @@ Item {
         route.closedCallback = value => {
             host._routes = host._routes.filter(r => r !== route)
             route.destroy()
-            if (focusBefore && host._routes.length === 0)
+            // The item that had the focus may be gone by now (a closed sheet's row); the value
+            // is reported all the same.
+            if (focusBefore && typeof focusBefore.forceActiveFocus === "function" && host._routes.length === 0)
                 focusBefore.forceActiveFocus()
             settle(value)
         }

@@ -11,6 +11,8 @@ import Quenzit
 //                                            { maxWidth, isScrollControlled, backgroundColor }
 //   showExtend(context, component, props)    page (mobile or props.forceFullPage) or side sheet;
 //                                            props { maxWidth, blur, forceFullPage }
+//   showModalBottomSheet(context, component, props)
+//                                            bottom sheet at every size; props as showSheet's
 //   showModalSideSheet(context, component, options)
 //                                            options { maxWidth, filter, backgroundColor,
 //                                            isScrollControlled }
@@ -72,7 +74,7 @@ QtObject {
             const focusBefore = cover.Window.activeFocusItem
             route.closedCallback = value => {
                 route.destroy()
-                if (focusBefore)
+                if (focusBefore && typeof focusBefore.forceActiveFocus === "function")
                     focusBefore.forceActiveFocus()
                 resolve(value)
             }
@@ -87,6 +89,18 @@ QtObject {
             backgroundColor: opts.backgroundColor,
             isScrollControlled: opts.isScrollControlled,
             properties: opts.properties
+        })
+    }
+
+    // The toolkit's modal bottom sheet at every view size; props { backgroundColor,
+    // isScrollControlled, properties }.
+    function showModalBottomSheet(context, component, props) {
+        const p = props || {}
+        return _openRoute(context, component, "bottomSheet", {
+            filter: false,
+            backgroundColor: p.backgroundColor,
+            isScrollControlled: p.isScrollControlled,
+            properties: p.properties
         })
     }
 
