@@ -27,7 +27,11 @@ Window {
         // The app's own title bar.
         "title-bar",
         // The account side bar and gate.
-        "accel-sidebar", "accel-gate-loading", "accel-gate-error", "accel-gate-update"
+        "accel-sidebar", "accel-gate-loading", "accel-gate-error", "accel-gate-update",
+        // The override page and the added-rules and scripts screens.
+        "override-standard", "override-global-rules", "override-rule-dialog", "override-script",
+        "override-custom-banner", "override-custom", "added-rules-empty", "added-rules",
+        "added-rules-selecting", "scripts-empty", "scripts-selected", "scripts-editor", "scripts-name"
     ]
 
     // Rows and pages open their dialogs on the window they are in.

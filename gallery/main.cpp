@@ -3,6 +3,7 @@
 //   quenzit_shots [--out DIR] [--widths 1280,400] [--scene NAME] [--check]
 // With --check it exits with 1 when any scene logged a QML warning.
 #include "gallery_account.h"
+#include "gallery_override.h"
 #include "l10n/localization_startup.h"
 #include "views/widgets/font_families.h"
 
@@ -71,6 +72,8 @@ int main(int argc, char** argv)
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral(QUENZIT_QML_IMPORT_DIR));
     engine.rootContext()->setContextProperty(QStringLiteral("GalleryAccount"), &account);
+    quenzit::GalleryOverride override;
+    engine.rootContext()->setContextProperty(QStringLiteral("GalleryOverride"), &override);
     engine.load(QUrl::fromLocalFile(QStringLiteral(QUENZIT_GALLERY_DIR "/Gallery.qml")));
     if (engine.rootObjects().isEmpty()) {
         std::fprintf(stderr, "the gallery did not load\n");

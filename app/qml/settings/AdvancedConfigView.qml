@@ -3,7 +3,8 @@ import Quenzit
 
 // The advanced configuration screen: five rows, each opening a further settings page. `pages`
 // maps a row's name (network, onDemand, dns, addedRules, script) to the page it opens; a row
-// whose page is not there yet opens nothing.
+// whose page is not there yet opens nothing, except addedRules and script, which open the added
+// rules and scripts screens unless `pages` names others.
 BaseScaffold {
     id: root
 
@@ -14,6 +15,9 @@ BaseScaffold {
     readonly property alias list: list
 
     component Icon: CommonIcon { size: 24; color: Theme.onSurfaceVariant }
+
+    Component { id: addedRulesPage; AddedRulesView { host: root.host } }
+    Component { id: scriptsPage; ScriptsView { host: root.host } }
 
     GeneratedListView {
         id: list
@@ -52,7 +56,7 @@ BaseScaffold {
             title: L10n.tr.text("addedRules")
             subtitle: L10n.tr.text("controlGlobalAddedRules")
             leading: Component { Icon { name: "library_books" } }
-            delegate: OpenRowDelegate { page: root.pages.addedRules ?? null }
+            delegate: OpenRowDelegate { page: root.pages.addedRules ?? addedRulesPage }
         }
         SettingDivider {}
         ListItem {
@@ -61,7 +65,7 @@ BaseScaffold {
             title: L10n.tr.text("script")
             subtitle: L10n.tr.text("overrideScript")
             leading: Component { Icon { name: "rocket"; font.weight: Font.Bold } }
-            delegate: OpenRowDelegate { page: root.pages.script ?? null }
+            delegate: OpenRowDelegate { page: root.pages.script ?? scriptsPage }
         }
     }
 }
