@@ -41,7 +41,11 @@ Window {
         // Settings: the tools page and the screens under it.
         "tools", "tools-developer", "tools-diagnostic-sheet", "tools-language", "application-settings",
         "config", "advanced-config", "port-dialog", "theme-settings", "theme-scaled", "hotkeys",
-        "hotkey-recorder", "hotkey-recorder-combo"
+        "hotkey-recorder", "hotkey-recorder-combo",
+        // The override page and the added-rules and scripts screens.
+        "override-standard", "override-global-rules", "override-rule-dialog", "override-script",
+        "override-custom-banner", "override-custom", "added-rules-empty", "added-rules",
+        "added-rules-selecting", "scripts-empty", "scripts-selected", "scripts-editor", "scripts-name"
     ]
 
     // Rows and pages open their dialogs on the window they are in.

@@ -4,6 +4,7 @@
 // With --check it exits with 1 when any scene logged a QML warning.
 #include "gallery_account.h"
 #include "gallery_settings.h"
+#include "gallery_override.h"
 #include "l10n/localization_startup.h"
 #include "views/widgets/font_families.h"
 
@@ -76,6 +77,8 @@ int main(int argc, char** argv)
     quenzit::GallerySettingsState settingsState;
     engine.rootContext()->setContextProperty(QStringLiteral("GalleryState"), &settingsState);
     engine.rootContext()->setContextProperty(QStringLiteral("GallerySettings"), settingsState.registry());
+    quenzit::GalleryOverride override;
+    engine.rootContext()->setContextProperty(QStringLiteral("GalleryOverride"), &override);
     engine.load(QUrl::fromLocalFile(QStringLiteral(QUENZIT_GALLERY_DIR "/Gallery.qml")));
     if (engine.rootObjects().isEmpty()) {
         std::fprintf(stderr, "the gallery did not load\n");

@@ -12,7 +12,7 @@ CommonScaffold {
 
     property QtObject profilesState: ProfilesPageModel {}
     property var host: null
-    property url overridePage: Qt.resolvedUrl("OverwritePage.qml")
+    property url overridePage: Qt.resolvedUrl("../override/OverwritePage.qml")
     property var now: () => Date.now()
 
     readonly property var profiles: profilesState ? profilesState.profiles : []

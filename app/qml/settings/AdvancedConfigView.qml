@@ -3,7 +3,7 @@ import Quenzit
 
 // The advanced configuration screen: five rows, each opening a further settings page. `pages`
 // maps a row's name (network, onDemand, dns, addedRules, script) to the page it opens; a row
-// whose page is not there yet opens nothing, except onDemand, which opens OnDemandView.
+// opens its own screen unless `pages` names another.
 BaseScaffold {
     id: root
 
@@ -15,7 +15,11 @@ BaseScaffold {
 
     component Icon: CommonIcon { size: 24; color: Theme.onSurfaceVariant }
 
+    Component { id: networkPage; NetworkView { host: root.host } }
+    Component { id: dnsPage; DnsView { host: root.host } }
     Component { id: onDemandPage; OnDemandView { host: root.host } }
+    Component { id: addedRulesPage; AddedRulesView { host: root.host } }
+    Component { id: scriptsPage; ScriptsView { host: root.host } }
 
     GeneratedListView {
         id: list
@@ -27,7 +31,7 @@ BaseScaffold {
             title: L10n.tr.text("network")
             subtitle: L10n.tr.text("networkDesc")
             leading: Component { Icon { name: "vpn_key" } }
-            delegate: OpenRowDelegate { page: root.pages.network ?? null }
+            delegate: OpenRowDelegate { page: root.pages.network ?? networkPage }
         }
         SettingDivider {}
         ListItem {
@@ -45,7 +49,7 @@ BaseScaffold {
             title: "DNS"
             subtitle: L10n.tr.text("dnsDesc")
             leading: Component { Icon { name: "dns" } }
-            delegate: OpenRowDelegate { page: root.pages.dns ?? null }
+            delegate: OpenRowDelegate { page: root.pages.dns ?? dnsPage }
         }
         SettingDivider {}
         ListItem {
@@ -54,7 +58,7 @@ BaseScaffold {
             title: L10n.tr.text("addedRules")
             subtitle: L10n.tr.text("controlGlobalAddedRules")
             leading: Component { Icon { name: "library_books" } }
-            delegate: OpenRowDelegate { page: root.pages.addedRules ?? null }
+            delegate: OpenRowDelegate { page: root.pages.addedRules ?? addedRulesPage }
         }
         SettingDivider {}
         ListItem {
@@ -63,7 +67,7 @@ BaseScaffold {
             title: L10n.tr.text("script")
             subtitle: L10n.tr.text("overrideScript")
             leading: Component { Icon { name: "rocket"; font.weight: Font.Bold } }
-            delegate: OpenRowDelegate { page: root.pages.script ?? null }
+            delegate: OpenRowDelegate { page: root.pages.script ?? scriptsPage }
         }
     }
 }

@@ -1,0 +1,247 @@
+#include "core/override/rule_list_controller.h"
+
+#include "common/utils.h"
+#include "providers/global_state.h"
+#include "providers/rules_holders.h"
+#include "providers/runtime_holders.h"
+
+namespace quenzit {
+
+struct RuleListController::Attached {
+    ProviderContainer* container = nullptr;
+    Subscription rules;
+    Subscription selection;
+    Subscription disabled;
+};
+
+RuleListController::RuleListController(QObject* parent)
+    : QObject(parent)
+    , m_selectionKey(Utils().id())
+{ }
+
+RuleListController::~RuleListController() = default;
+
+void RuleListController::setContainerHandle(QObject* handle)
+{
+    if (handle == m_containerHandle) {
+        return;
+    }
+    m_containerHandle = handle;
+    emit containerHandleChanged();
+    reattach();
+}
+
+void RuleListController::setProfileId(const QString& id)
+{
+    if (id == m_profileId) {
+        return;
+    }
+    m_profileId = id;
+    emit profileIdChanged();
+    reattach();
+}
+
+void RuleListController::setDisabledFor(const QString& id)
+{
+    if (id == m_disabledFor) {
+        return;
+    }
+    m_disabledFor = id;
+    emit disabledForChanged();
+    reattach();
+}
+
+void RuleListController::setAllowMatchTarget(bool allow)
+{
+    if (allow == m_allowMatchTarget) {
+        return;
+    }
+    m_allowMatchTarget = allow;
+    m_model.setAllowMatchTarget(allow);
+    emit allowMatchTargetChanged();
+}
+
+void RuleListController::componentComplete()
+{
+    m_complete = true;
+    attach();
+}
+
+void RuleListController::reattach()
+{
+    if (m_complete && m_attachAsked) {
+        attach();
+    }
+}
+
+ProviderContainer* RuleListController::container() const
+{
+    return containerOf(m_containerHandle);
+}
+
+std::optional<std::int64_t> RuleListController::listProfile() const
+{
+    if (m_profileId.isEmpty()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 id = m_profileId.toLongLong(&ok);
+    return ok ? std::optional<std::int64_t>(id) : std::nullopt;
+}
+
+void RuleListController::attach()
+{
+    m_attachAsked = true;
+    m_attached.reset();
+    ProviderContainer* target = container();
+    if (!target) {
+        return;
+    }
+    auto attached = std::make_unique<Attached>();
+    attached->container = target;
+    const auto onRules = [this](const auto*, const AsyncValue<std::vector<Rule>>& value) {
+        const bool wasLoaded = m_loaded;
+        const int before = count();
+        m_loaded = value.hasValue();
+        m_model.setRules(carriedList(value));
+        if (before != count() || wasLoaded != m_loaded) {
+            emit countChanged();
+        }
+    };
+    if (const auto profile = listProfile()) {
+        attached->rules = target->listen(profileAddedRulesProvider(*profile), onRules, true);
+    } else if (m_profileId.isEmpty()) {
+        attached->rules = target->listen(globalRulesProvider, onRules, true);
+    }
+    attached->selection = target->listen(
+        itemsProvider(m_selectionKey),
+        [this](const auto*, const Shared<std::set<std::string>>& selection) {
+            if (selection.get() != m_selection) {
+                m_selection = selection.get();
+                emit selectionChanged();
+            }
+        },
+        true);
+    bool ok = false;
+    const qint64 disabledProfile = m_disabledFor.toLongLong(&ok);
+    if (ok) {
+        attached->disabled = target->listen(
+            profileDisabledRuleIdsProvider(disabledProfile),
+            [this](const auto*, const AsyncValue<std::vector<std::int64_t>>& ids) {
+                const std::vector<std::int64_t> list = carriedList(ids);
+                m_model.setDisabledIds({list.begin(), list.end()});
+            },
+            true);
+    }
+    m_attached = std::move(attached);
+}
+
+QStringList RuleListController::selection() const
+{
+    QStringList list;
+    for (const std::string& id : m_selection) {
+        list.append(QString::fromStdString(id));
+    }
+    return list;
+}
+
+void RuleListController::setSelection(std::set<std::string> next)
+{
+    if (!m_attached) {
+        return;
+    }
+    m_attached->container->notifier(itemsProvider(m_selectionKey))
+        ->setState(Shared<std::set<std::string>>(std::move(next)));
+}
+
+void RuleListController::toggleSelected(const QString& id)
+{
+    setSelection(toggledSelection(m_selection, id.toStdString()));
+}
+
+void RuleListController::selectAll()
+{
+    std::vector<std::string> ids;
+    for (const Rule& rule : m_model.rules()) {
+        ids.push_back(std::to_string(rule.id));
+    }
+    setSelection(selectAllToggled(m_selection, ids));
+}
+
+void RuleListController::clearSelection()
+{
+    setSelection({});
+}
+
+bool RuleListController::put(const QVariantMap& map)
+{
+    const std::optional<Rule> rule = ruleFromVariant(map);
+    if (!rule || !m_attached) {
+        return false;
+    }
+    if (const auto profile = listProfile()) {
+        m_attached->container->notifier(profileAddedRulesProvider(*profile))->put(*rule);
+    } else {
+        m_attached->container->notifier(globalRulesProvider)->put(*rule);
+    }
+    return true;
+}
+
+void RuleListController::deleteSelected()
+{
+    if (!m_attached) {
+        return;
+    }
+    std::set<std::int64_t> ids;
+    for (const std::string& id : m_selection) {
+        try {
+            ids.insert(std::stoll(id));
+        } catch (const std::exception&) { }
+    }
+    if (const auto profile = listProfile()) {
+        m_attached->container->notifier(profileAddedRulesProvider(*profile))->delAll(ids);
+    } else {
+        m_attached->container->notifier(globalRulesProvider)->delAll(ids);
+    }
+    clearSelection();
+}
+
+void RuleListController::move(int from, int to)
+{
+    if (!m_attached || from < 0 || to < 0 || from >= count() || to > count()) {
+        return;
+    }
+    const auto index = [](int value) { return static_cast<std::size_t>(value); };
+    if (const auto profile = listProfile()) {
+        m_attached->container->notifier(profileAddedRulesProvider(*profile))->order(index(from), index(to));
+    } else {
+        m_attached->container->notifier(globalRulesProvider)->order(index(from), index(to));
+    }
+}
+
+void RuleListController::setEnabled(const QString& ruleId, bool enabled)
+{
+    bool okProfile = false;
+    bool okRule = false;
+    const qint64 profile = m_disabledFor.toLongLong(&okProfile);
+    const qint64 rule = ruleId.toLongLong(&okRule);
+    if (!m_attached || !okProfile || !okRule) {
+        return;
+    }
+    auto notifier = m_attached->container->notifier(profileDisabledRuleIdsProvider(profile));
+    if (enabled) {
+        notifier->del(rule);
+    } else {
+        notifier->put(rule);
+    }
+}
+
+QVariantMap RuleListController::ruleAt(int index) const
+{
+    if (index < 0 || index >= count()) {
+        return {};
+    }
+    return ruleToVariant(m_model.rules()[static_cast<std::size_t>(index)]);
+}
+
+} // namespace quenzit

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace quenzit {
+
+class ContainerHandle;
+class ProviderContainer;
+namespace db {
+class Database;
+}
+
+// The override screens' fixture for the gallery: a state container over a database in a
+// temporary home with one profile per mode, added, global (one switched off) and custom rules,
+// two scripts, and a kernel source that answers every profile with the same parsed
+// configuration (proxies, groups, rules, a proxy and a rule provider, a sub-rule).
+class GalleryOverride : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* handle READ handle CONSTANT)
+    Q_PROPERTY(QString home READ home CONSTANT)
+    Q_PROPERTY(QString standardProfile READ standardProfile CONSTANT)
+    Q_PROPERTY(QString scriptProfile READ scriptProfile CONSTANT)
+    Q_PROPERTY(QString customEmptyProfile READ customEmptyProfile CONSTANT)
+    Q_PROPERTY(QString customProfile READ customProfile CONSTANT)
+
+public:
+    GalleryOverride();
+    ~GalleryOverride() override;
+
+    QObject* handle() const;
+    QString home() const { return m_dir.path(); }
+    QString standardProfile() const { return QStringLiteral("101"); }
+    QString scriptProfile() const { return QStringLiteral("102"); }
+    QString customEmptyProfile() const { return QStringLiteral("103"); }
+    QString customProfile() const { return QStringLiteral("104"); }
+
+    // The global rules and scripts of the fixture, or none (the empty screens).
+    Q_INVOKABLE void fillGlobalRules(bool filled);
+    Q_INVOKABLE void fillScripts(bool filled);
+
+private:
+    struct Kernel;
+    QTemporaryDir m_dir;
+    std::unique_ptr<Kernel> m_kernel;
+    std::unique_ptr<db::Database> m_database;
+    std::unique_ptr<ProviderContainer> m_container;
+    std::unique_ptr<ContainerHandle> m_handle;
+    struct Kept;
+    std::unique_ptr<Kept> m_kept;
+};
+
+} // namespace quenzit
