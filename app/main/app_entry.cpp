@@ -20,11 +20,17 @@
 #include "core/migrated_data_store.h"
 #include "core/migration.h"
 #include "core/preferences.h"
+#include "core/running_desktop_shell.h"
 #include "core/startup_state.h"
+#include "core/system.h"
+#include "core/tray.h"
+#include "core/window.h"
 #include "database/database.h"
 #include "l10n/current_app_localizations.h"
 #include "main/holder_exposure.h"
 #include "main/unix_signal_quit.h"
+#include "manager/hot_key_manager.h"
+#include "manager/tray_manager.h"
 #include "providers/global_state.h"
 #include "providers/profile_data_exposure.h"
 #include "providers/proxy_state_holders.h"
@@ -36,11 +42,17 @@
 #include "views/init_error/init_error_screen.h"
 #include "views/pickers/qt_qr_code_reader.h"
 #include "views/pickers/quick_file_dialog_service.h"
+#include "views/quick_window_host.h"
+#include "views/shell/controlled_tray.h"
 #include "views/shell/quick_dialog_host.h"
+#include "views/shell/system_action_bridge.h"
+#include "views/shell/system_tray_service.h"
 #include "views/widgets/font_families.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QQuickWindow>
 #include <QUrl>
 
@@ -124,14 +136,17 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
 {
     // The plug-in objects of the app (system proxy, Wi-Fi SSID) bind their channels to this end.
     quenzit::setAppMessenger(messenger);
-    QGuiApplication application(argc, argv);
+    // A QApplication: the system tray's icon and menu are widgets.
+    QApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Quenzit"));
     QGuiApplication::setOrganizationName(QStringLiteral("Quenzit"));
     QGuiApplication::setApplicationVersion(QStringLiteral(QUENZIT_APP_VERSION));
     const auto appFolders = prepareAppFolders(AppPath::instance());
 
+    // Until the state exists a termination request only ends the event loop; from then on it
+    // takes the exit path, which clears the system proxy and stops the kernel first.
     quenzit::UnixSignalQuit signalQuit;
-    QObject::connect(
+    auto signalConnection = QObject::connect(
         &signalQuit, &quenzit::UnixSignalQuit::quitRequested, &application, &QGuiApplication::quit);
 
     // A failure here shows the start-up error screen instead of the interface.
@@ -171,6 +186,34 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     // From here on the app's own requests follow the proxy decision; the account module's
     // bootstrap client has already made its direct connection.
     installHttpOverrides(global);
+    // The tray (the desktop's where it has one, else the recording one), the shell services of
+    // the system actions, and the hotkeys.
+    static TrayService* trayService = nullptr;
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        trayService = new SystemTrayService;
+    else {
+        auto* recording = new RecordingTrayService;
+#ifndef _WIN32
+        new ControlledTray(*recording, std::make_shared<shell::ShellControlSource>(), &application);
+#endif
+        trayService = recording;
+    }
+    static auto* tray = new Tray(*trayService);
+    static auto* desktopShell
+        = new RunningDesktopShell(services->preferences.get(), *tray, System::instance(), Window::instance());
+    global.container().notifier(desktopShellProvider)->setState(desktopShell);
+    static QtClipboardWriter clipboard;
+    TrayManager trayManager({global.container(), *trayService, clipboard, [] { render().active(); }});
+#ifdef _WIN32
+    static auto* hotKeys = new WindowsHotKeyService;
+#else
+    static auto* hotKeys = new RecordingHotKeyService;
+#endif
+    HotKeyManager hotKeyManager(global.container(), *hotKeys);
+    QObject::disconnect(signalConnection);
+    QObject::connect(&signalQuit, &quenzit::UnixSignalQuit::quitRequested, &application,
+        [&global] { runDetached(global.container().notifier(systemActionProvider)->handleExit()); });
+
     // Lives as long as the process: the engine may still hold it while it goes down.
     static auto* registry = new HolderRegistry(global.container());
     registerScreenHolders(*registry);
@@ -181,6 +224,8 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     // The module's QML types are found through its qmldir among the resources.
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     exposeHolders(*registry);
+    static auto* systemActionBridge = new SystemActionBridge(global.container());
+    engine.rootContext()->setContextProperty(QStringLiteral("systemAction"), systemActionBridge);
     QuickFileDialogService dialogs(engine, nullptr);
     QtQrCodeReader qrReader;
     Picker picker(dialogs, qrReader, AppPath::instance().downloadDirPath(),
@@ -201,8 +246,15 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
             global.navigatorKey = object;
             global.setDialogHost(new QuickDialogHost(object));
             if (auto* window = qobject_cast<QQuickWindow*>(object)) {
+                Window::instance().attach(new QuickWindowHost(window, window));
+                QObject::connect(window, &QObject::destroyed, [] { Window::instance().attach(nullptr); });
                 QObject::connect(
-                    window, &QQuickWindow::frameSwapped, window, [] { announce("main window ready"); },
+                    window, &QQuickWindow::frameSwapped, window,
+                    [&global] {
+                        announce("main window ready");
+                        // The tray is drawn first once the window has shown its first frame.
+                        global.container().notifier(systemActionProvider)->updateTray();
+                    },
                     Qt::SingleShotConnection);
             }
         });

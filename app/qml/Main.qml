@@ -59,6 +59,16 @@ ApplicationWindow {
         }
     }
 
+    // Ctrl+W closes the window like its close button (to the tray or out of the app).
+    Shortcut {
+        sequence: "Ctrl+W"
+        context: Qt.ApplicationShortcut
+        onActivated: {
+            if (typeof systemAction !== "undefined" && systemAction)
+                systemAction.handleBackOrExit()
+        }
+    }
+
     DialogHost {
         id: dialogHost
         anchors.fill: parent

@@ -15,7 +15,11 @@
 //     "state": "/path",             where "the system proxy" lives; it outlives the process
 //     "StartProxy": {"answer": true, "delayMs": 0},   answer: true, false, null or "error"
 //     "StopProxy": {"answer": true, "delayMs": 0}
-//   }
+//   },
+//   "tray": [                       what the user does on the tray icon, each step once, by id
+//     {"id": 1, "press": "left"},   "left" or "right"
+//     {"id": 2, "choose": "exit"}   a menu entry by its action's name
+//   ]
 // }
 #pragma once
 
@@ -43,6 +47,13 @@ struct WlanInterfaceControl {
     std::uint32_t queryResult = 0;
 };
 
+// One step on the tray icon: a press ("left", "right") or a chosen entry (the action's name).
+struct TrayCommand {
+    std::int64_t id = 0;
+    std::string press;
+    std::string choose;
+};
+
 struct ShellControl {
     std::string log;
     bool registryFails = false;
@@ -53,6 +64,7 @@ struct ShellControl {
     std::string proxyState; // empty: the default file
     ProxyAnswer startProxy;
     ProxyAnswer stopProxy;
+    std::vector<TrayCommand> tray;
 };
 
 // Parses one control object; unknown keys are ignored, wrongly typed ones raise.

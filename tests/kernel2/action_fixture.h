@@ -159,6 +159,7 @@ public:
         ++syncs;
         co_return std::vector<ExternalProvider> {};
     }
+    QCoro::Task<Json> getConfig(std::int64_t) override { co_return Json::object(); }
     int syncs = 0;
 };
 
