@@ -15,6 +15,7 @@
 #include "common/system/method_call.h"
 #include "common/time/await_blocking.h"
 #include "core/action_hooks.h"
+#include "core/common_action.h"
 #include "core/core_controller.h"
 #include "core/http_routing.h"
 #include "core/migrated_data_store.h"
@@ -199,6 +200,9 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
         trayService = recording;
     }
     static auto* tray = new Tray(*trayService);
+    // The app lives on in the tray with its window closed or hidden; it ends through the exit
+    // path, which must finish its steps before the event loop ends.
+    QApplication::setQuitOnLastWindowClosed(false);
     static auto* desktopShell
         = new RunningDesktopShell(services->preferences.get(), *tray, System::instance(), Window::instance());
     global.container().notifier(desktopShellProvider)->setState(desktopShell);
