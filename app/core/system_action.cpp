@@ -49,7 +49,6 @@ QCoro::Task<> SystemAction::handleExit()
 {
     ProviderContainer& state = container();
     DesktopShell& shell = this->shell();
-    CoreController& controller = this->controller();
     const CoreLogSink log = hooks().log;
     // Never cancelled: the process ends by then whatever the steps below do.
     state.read(stateServicesProvider).timers->runAfter(kExitDeadline, [&shell] { shell.exit(); });
@@ -69,7 +68,8 @@ QCoro::Task<> SystemAction::handleExit()
         if (requestFailure)
             std::rethrow_exception(requestFailure);
         co_await shell.closeWindow();
-        co_await controller.destroy();
+        // Reached only now: making the kernel's facade may itself fail.
+        co_await controller().destroy();
         if (log)
             log(LogLevel::info, "exit");
     } catch (...) {

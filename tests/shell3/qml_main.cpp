@@ -21,6 +21,7 @@ public:
         SetUp();
         createShellContainer();
     }
+    void stop() { TearDown(); }
     using ShellFixture::settle;
     using ShellFixture::shell;
     using ShellFixture::state;
@@ -67,7 +68,7 @@ public slots:
             QStringLiteral("systemAction"), new SystemActionBridge(fixture_.state(), engine));
         engine->rootContext()->setContextProperty(QStringLiteral("shellRecord"), new ShellRecord(fixture_));
     }
-    void cleanupTestCase() { fixture_.TearDown(); }
+    void cleanupTestCase() { fixture_.stop(); }
 
 private:
     QmlShellFixture fixture_;
