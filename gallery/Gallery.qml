@@ -16,11 +16,18 @@ Window {
         "tab-bar", "grid",
         // Account pages against the fake account service.
         "sign-in", "register", "recovery", "captcha",
+        // Update offers of the account module.
+        "update", "update-forced", "update-result",
         "icons",
         // List rows, standard dialogs, sections and the input pages.
         "rows", "input-dialog", "add-dialog", "options-dialog", "sections", "list-input", "map-input",
         // Main screens.
-        "home", "init-error", "editor", "editor-read-only", "editor-loading"
+        "home", "init-error", "editor", "editor-read-only", "editor-loading",
+        "dashboard", "dashboard-running", "dashboard-edit", "dashboard-add", "dashboard-tun",
+        // The app's own title bar.
+        "title-bar",
+        // The account side bar and gate.
+        "accel-sidebar", "accel-gate-loading", "accel-gate-error", "accel-gate-update"
     ]
 
     // Rows and pages open their dialogs on the window they are in.
@@ -34,6 +41,7 @@ Window {
     function showScene(name, dark) {
         dialogHost.dismissAllNow()
         ThemeSource.dark = dark
+        AccelPalette.chosen = dark ? "dark" : "light"
         loader.source = ""
         GalleryAccount.reset()
         if (name.length > 0)

@@ -81,6 +81,7 @@ constexpr Plugin kPlugins[] = {
 constexpr Plugin kPlugins[] = {
     {"skerrin", quenzit::shell::registerControlledSkerrin},
     {"proxy", quenzit::shell::registerProxyStandIn},
+    {"window_ext", quenzit::shell::registerWindowExtStandIn},
 };
 #endif
 

@@ -3,6 +3,8 @@
 #include "accel/config/accel_build_settings.h"
 #include "accel/displayed_delay.h"
 #include "common/diagnostics/system_diagnostic_facts.h"
+#include "common/time/with_timeout.h"
+#include "providers/global_state.h"
 
 #include <QString>
 
@@ -21,6 +23,8 @@ std::unique_ptr<AccelModule>& installed()
 } // namespace
 
 AccelModule::AccelModule(PreferencesStore& preferences, DiagnosticLines& diagnostics, Options options)
+    : preferences_(preferences)
+    , diagnostics_(diagnostics)
 {
     CommonPrint& print = options.print ? *options.print : commonPrint();
     Clock& clock = options.clock ? *options.clock : systemClock();
@@ -40,6 +44,8 @@ AccelModule::AccelModule(PreferencesStore& preferences, DiagnosticLines& diagnos
     siteConfig_ = std::make_unique<SiteConfigService>(*api_);
     launcher_ = options.launcher ? options.launcher : &refusingLauncher_;
     timers_ = &timers;
+    clock_ = &clock;
+    packageVersion_ = std::move(options.packageVersion);
     captchaScriptHost_ = options.captchaScriptHost.value_or(AccelBuildSettings::recaptchaHost());
 }
 
@@ -49,6 +55,43 @@ AuthServices AccelModule::authServices()
 }
 
 AccelModule::~AccelModule() = default;
+
+SubscriptionService& AccelModule::attachShell(SubscriptionShell& shell)
+{
+    subscription_ = std::make_unique<SubscriptionService>(*api_, shell, preferences_, diagnostics_, *clock_);
+    return *subscription_;
+}
+
+QCoro::Task<> AccelModule::init()
+{
+    try {
+        // Named first: GCC 12 can destroy a temporary task twice inside co_await.
+        auto waiting = withTimeout<std::optional<AppConfig>>(
+            *timers_, appConfig_->fetchConfig(), kInitWait, [] { return std::optional<AppConfig> {}; });
+        co_await std::move(waiting);
+    } catch (...) {
+        // Without a configuration the gate's own fetch decides what the user sees.
+    }
+}
+
+QCoro::Task<std::optional<UpdateCheckResult>> AccelModule::checkForUpdate()
+{
+    co_await appConfig_->fetchConfig();
+    std::string version;
+    if (packageVersion_)
+        version = packageVersion_();
+    else if (GlobalState::instance().hasPackageInfo())
+        version = GlobalState::instance().packageInfo().version;
+    co_return appConfig_->checkForUpdate(version);
+}
+
+QCoro::Task<std::optional<std::pair<QByteArray, Profile>>> AccelModule::fetchLatestSubscription(
+    Profile profile)
+{
+    if (!subscription_)
+        co_return std::nullopt;
+    co_return co_await subscription_->fetchLatestSubscription(std::move(profile));
+}
 
 AccelModule* AccelModule::install(std::unique_ptr<AccelModule> module)
 {

@@ -10,13 +10,17 @@
 #include "accel/config/app_config_service.h"
 #include "accel/config/direct_http_client.h"
 #include "accel/security/ecc_cipher.h"
+#include "accel/subscription/subscription_service.h"
 #include "common/diagnostics/diagnostic_facts.h"
+#include "common/http/update_checker.h"
 #include "common/log/common_print.h"
 #include "common/preferences/preferences_store.h"
 #include "common/system/url_launcher.h"
 #include "common/time/clock.h"
 #include "common/time/timer_source.h"
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,17 +51,22 @@ struct AccelModuleOptions {
     UrlLauncher* launcher = nullptr;
     // The captcha provider's script host; the build's when not given.
     std::optional<std::string> captchaScriptHost;
+    // The running app's package version, which the update check compares; none: the version
+    // GlobalState holds.
+    std::function<std::string()> packageVersion;
 };
 
 // The account module's services, made once at start-up and kept for the life of the process: the
 // bootstrap configuration (always direct), the account-service client on the app's network
 // manager, the named calls and the login. Tests make their own around the fake account service.
-class AccelModule {
+class AccelModule final : public UpdateChecker {
 public:
     using Options = AccelModuleOptions;
+    // How long start-up waits for the bootstrap configuration.
+    static constexpr std::chrono::milliseconds kInitWait {3000};
 
     AccelModule(PreferencesStore& preferences, DiagnosticLines& diagnostics, Options options = {});
-    ~AccelModule();
+    ~AccelModule() override;
     AccelModule(const AccelModule&) = delete;
     AccelModule& operator=(const AccelModule&) = delete;
 
@@ -75,6 +84,21 @@ public:
     SiteConfigService& siteConfig() { return *siteConfig_; }
     // What the sign-in, registration and recovery pages work with.
     AuthServices authServices();
+
+    // Makes the subscription service on the shell's services; before it there is none.
+    SubscriptionService& attachShell(SubscriptionShell& shell);
+    SubscriptionService* subscription() { return subscription_.get(); }
+
+    // Start-up: fetches the bootstrap configuration and waits for it at most kInitWait. A fetch
+    // that outlives the wait is not cancelled: when it succeeds later it still installs the
+    // configuration and the address. Never throws.
+    QCoro::Task<> init();
+    // Fetches the configuration again, then compares the package version with the held one; none
+    // when no configuration was ever loaded. A failed fetch leaves the earlier one to compare.
+    QCoro::Task<std::optional<UpdateCheckResult>> checkForUpdate() override;
+    // The account's latest subscription for the profile (see SubscriptionService); none without
+    // a shell attached or when nothing could be downloaded.
+    QCoro::Task<std::optional<std::pair<QByteArray, Profile>>> fetchLatestSubscription(Profile profile);
 
     // The latency a proxy card shows for a measured delay, after the remote configuration's
     // reduction (see displayedDelay); unchanged while no module is installed.
@@ -99,6 +123,11 @@ private:
     UrlLauncher* launcher_ = nullptr;
     TimerSource* timers_ = nullptr;
     std::string captchaScriptHost_;
+    PreferencesStore& preferences_;
+    DiagnosticLines& diagnostics_;
+    Clock* clock_ = nullptr;
+    std::function<std::string()> packageVersion_;
+    std::unique_ptr<SubscriptionService> subscription_;
 };
 
 } // namespace quenzit

@@ -7,6 +7,7 @@
 #include "providers/apply_input_holders.h"
 #include "providers/profile_state_holders.h"
 #include "providers/run_state_holders.h"
+#include "providers/state_services.h"
 
 #include <exception>
 
@@ -16,6 +17,16 @@ const ActionHooks& ActionNotifier::hooks() const
 {
     // The holder keeps the object for the whole run; a new seed replaces it as a whole.
     return *container().read(actionHooksProvider);
+}
+
+void runAfterFrame(ProviderContainer& container, std::function<void()> callback)
+{
+    const ActionHooks& hooks = *container.read(actionHooksProvider);
+    if (hooks.afterFrame) {
+        hooks.afterFrame(std::move(callback));
+        return;
+    }
+    container.read(stateServicesProvider).timers->runAfter(std::chrono::milliseconds(0), std::move(callback));
 }
 
 CoreController& kernelController(ProviderContainer& container)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/http/update_check_result.h"
 #include "common/time/debouncer.h"
 #include "core/core_log.h"
 #include "enum/runtime_enums.h"
@@ -34,9 +35,9 @@ class UpdateCheck {
 public:
     virtual ~UpdateCheck() = default;
     // The account service's answer about a newer version (none: no answer).
-    virtual QCoro::Task<std::optional<std::string>> checkForUpdate() = 0;
+    virtual QCoro::Task<std::optional<UpdateCheckResult>> checkForUpdate() = 0;
     // Offers the update when the result names one; shows nothing otherwise.
-    virtual void checkUpdateResultHandle(std::optional<std::string> result) = 0;
+    virtual void checkUpdateResultHandle(std::optional<UpdateCheckResult> result) = 0;
 };
 
 // The apply inputs the controllers read. Each one left unset is read from its holder
@@ -126,6 +127,10 @@ QCoro::Task<SetupState> setupStateOf(ProviderContainer& container, std::optional
 UpdateParams updateParamsOf(ProviderContainer& container);
 bool suspendOf(ProviderContainer& container);
 GroupActions groupActionsOf(ProviderContainer& container);
+
+// Runs the callback after the current frame through the hooks' afterFrame, or on the next turn of
+// the container's timers without one; callbacks keep their order.
+void runAfterFrame(ProviderContainer& container, std::function<void()> callback);
 
 // Runs a task nobody awaits; a failure goes to the handler of uncaught errors.
 void runDetached(QCoro::Task<> task);

@@ -74,7 +74,7 @@ QCoro::Task<> CommonAction::autoCheckUpdate()
     if (!check || !container().read(appSettingProvider).autoCheckUpdate)
         co_return;
     auto checking = check->checkForUpdate();
-    std::optional<std::string> result = co_await std::move(checking);
+    std::optional<UpdateCheckResult> result = co_await std::move(checking);
     check->checkUpdateResultHandle(std::move(result));
 }
 

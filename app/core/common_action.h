@@ -2,6 +2,10 @@
 
 #include "core/action_hooks.h"
 #include "core/desktop_shell.h"
+#include "core/profiles_action.h"
+#include "core/store_action.h"
+#include "models/system_ui_overlay_style.h"
+#include "models/view_size.h"
 
 #include <QCoro/QCoroTask>
 
@@ -29,8 +33,8 @@ inline const NotifierProvider<CommonAction> commonActionProvider {
     "commonActionProvider", Lifetime::keepAlive};
 
 // The controllers whose operations other parts add: exit, tray, system switches and window
-// (SystemAction); settings save and store maintenance (StoreAction); brightness and view size
-// (ThemeAction); profiles (ProfilesAction).
+// (SystemAction); brightness and view size (ThemeAction). Profiles and the stored data have
+// their own headers.
 class SystemAction : public ActionNotifier {
 public:
     static constexpr std::chrono::milliseconds kExitDeadline {3000};
@@ -60,12 +64,14 @@ private:
 };
 inline const NotifierProvider<SystemAction> systemActionProvider {
     "systemActionProvider", Lifetime::keepAlive};
-class StoreAction : public ActionNotifier { };
-inline const NotifierProvider<StoreAction> storeActionProvider {"storeActionProvider", Lifetime::keepAlive};
-class ThemeAction : public ActionNotifier { };
+// Writes what the platform reports about the view into its holders after the current frame (never
+// during a build), in request order.
+class ThemeAction : public ActionNotifier {
+public:
+    // systemBrightnessProvider from the platform's brightness as read after the frame.
+    void updateBrightness(std::function<Brightness()> platformBrightness);
+    void updateViewSize(ViewSize size);
+};
 inline const NotifierProvider<ThemeAction> themeActionProvider {"themeActionProvider", Lifetime::keepAlive};
-class ProfilesAction : public ActionNotifier { };
-inline const NotifierProvider<ProfilesAction> profilesActionProvider {
-    "profilesActionProvider", Lifetime::keepAlive};
 
 } // namespace quenzit

@@ -1,7 +1,10 @@
 #include "common/diagnostics/diagnostic_log_service.h"
 #include "common/files/app_path.h"
+#include "common/http/request.h"
 #include "core/action_hooks.h"
+#include "core/kernel_config_validator.h"
 #include "core/system.h"
+#include "models/profile_extension.h"
 #include "models/script_files.h"
 #include "providers/global_state.h"
 
@@ -24,6 +27,10 @@ ActionHooks runningAppActionHooks(PreferencesStore& preferences)
     hooks.paths = &AppPath::instance();
     hooks.scripts = scripts;
     hooks.preferences = &preferences;
+    static auto* validator = new KernelConfigValidator;
+    static auto* profileFiles
+        = new ProfileExtension(AppPath::instance(), Request::instance().downloadClient(), *validator);
+    hooks.profileFiles = profileFiles;
     hooks.authorizeCore = [] { return System::instance().authorizeCore(); };
     return hooks;
 }

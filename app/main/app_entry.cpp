@@ -1,6 +1,9 @@
 // The one entry point of the application library, called by the desktop runner.
 #include "accel/accel_module.h"
 #include "accel/config/diagnostic_log_lines.h"
+#include "accel/controller/accel_controller.h"
+#include "accel/gate/gate_services.h"
+#include "accel/subscription/container_subscription_shell.h"
 #include "common/credentials/credential_store.h"
 #include "common/credentials/memory_credential_store.h"
 #include "common/credentials/windows_credential_store.h"
@@ -9,11 +12,13 @@
 #include "common/diagnostics/init_error_report.h"
 #include "common/files/app_folders.h"
 #include "common/files/app_path.h"
+#include "common/http/request.h"
 #include "common/log/common_print.h"
 #include "common/pickers/picker.h"
 #include "common/preferences/memory_preferences_store.h"
 #include "common/system/method_call.h"
 #include "common/time/await_blocking.h"
+#include "common/time/timer_source.h"
 #include "core/action_hooks.h"
 #include "core/common_action.h"
 #include "core/core_controller.h"
@@ -22,7 +27,10 @@
 #include "core/migration.h"
 #include "core/preferences.h"
 #include "core/running_desktop_shell.h"
+#include "core/settings/setting_fields.h"
+#include "core/shell_actions.h"
 #include "core/startup_state.h"
+#include "core/store_action.h"
 #include "core/system.h"
 #include "core/tray.h"
 #include "core/window.h"
@@ -178,12 +186,36 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     // Every delay a proxy card shows passes the account module's adjustment.
     installDisplayedDelay(&AccelModule::getDisplayedDelay);
     accel->auth().loadAuthFromLocal();
-    auto configFetch = accel->appConfig().fetchConfig();
+    // At most 3 s for the bootstrap configuration; a slower fetch still installs it later.
+    awaitBlocking(accel->init());
 
     GlobalState& global = GlobalState::instance();
+    // The account module's subscription import, controller and update check on the shell's state.
+    static auto* subscriptionShell = new ContainerSubscriptionShell(global.container(), Request::instance());
+    SubscriptionService& subscriptions = accel->attachShell(*subscriptionShell);
+    // After a sign-in the gate imports the account's subscription before showing the home page.
+    GateServices::setSubscriptionImport([&subscriptions] { return subscriptions.autoImportSubscription(); });
+    static auto* accelController = new AccelController(
+        global.container(), global, AccelControllerOps::of(global.container()), qtTimerSource(), urlLauncher);
+    AccelController::install(accelController);
+    static auto* updateCheck = new AccelUpdateCheck(*accel, *accelController);
+    Request::instance().setUpdateChecker(accel);
+    ActionHooks hooks = runningAppActionHooks(*accountStore);
+    hooks.updateCheck = updateCheck;
     global.container()
         .notifier(actionHooksProvider)
-        ->setState(std::make_shared<const ActionHooks>(runningAppActionHooks(*accountStore)));
+        ->setState(std::make_shared<const ActionHooks>(std::move(hooks)));
+    // The settings save and the store maintenance use the app's own keys; a save still waiting
+    // when the event loop ends runs before the process goes.
+    StoreServices storeServices;
+    storeServices.preferences = services->preferences.get();
+    global.container()
+        .notifier(storeServicesProvider)
+        ->setState(std::make_shared<const StoreServices>(std::move(storeServices)));
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &application,
+        [&global] { global.container().notifier(storeActionProvider)->flushPendingSave(); });
+    shellActions().savePreferencesDebounce
+        = [&global] { global.container().notifier(storeActionProvider)->savePreferencesDebounce(); };
     // From here on the app's own requests follow the proxy decision; the account module's
     // bootstrap client has already made its direct connection.
     installHttpOverrides(global);
@@ -206,6 +238,11 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     static auto* desktopShell
         = new RunningDesktopShell(services->preferences.get(), *tray, System::instance(), Window::instance());
     global.container().notifier(desktopShellProvider)->setState(desktopShell);
+    // The window's close button, its close request and the title bar reach the same exit path.
+    shellActions().handleBackOrExit
+        = [&global] { runDetached(global.container().notifier(systemActionProvider)->handleBackOrExit()); };
+    shellActions().handleExit
+        = [&global] { runDetached(global.container().notifier(systemActionProvider)->handleExit()); };
     static QtClipboardWriter clipboard;
     TrayManager trayManager({global.container(), *trayService, clipboard, [] { render().active(); }});
 #ifdef _WIN32
@@ -222,6 +259,7 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     static auto* registry = new HolderRegistry(global.container());
     registerScreenHolders(*registry);
     registerProfileDataHolders(*registry);
+    registerSettingFields(*registry);
 
     installFontFamilies();
     QQmlApplicationEngine engine;
@@ -271,6 +309,7 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
         return each;
     });
     installDisplayedDelay({});
+    Request::instance().setUpdateChecker(nullptr);
     AccelModule::install(nullptr);
     return result;
 }

@@ -15,6 +15,11 @@ void exposeHolders(HolderRegistry& registry)
     exposedRegistry = &registry;
 }
 
+HolderRegistry* exposedHolders()
+{
+    return exposedRegistry;
+}
+
 HolderRegistry* HoldersSingleton::create(QQmlEngine*, QJSEngine*)
 {
     if (!exposedRegistry)

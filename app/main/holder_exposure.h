@@ -14,6 +14,8 @@ namespace quenzit {
 // after the container exists and before the first screen loads; the registry must outlive the
 // QML engine.
 void exposeHolders(HolderRegistry& registry);
+// The exposed registry; none before start-up exposed it (tests and the gallery without state).
+HolderRegistry* exposedHolders();
 
 // The registry as a singleton of the module itself. Registering it at run time under the
 // module's name instead hides the module's compiled types from its QML files.

@@ -54,7 +54,9 @@ std::vector<NavigationItem> Navigation::getOriginalItems() const
 
 std::string Navigation::pageSource(PageLabel label)
 {
-    std::string name(enumName(label));
+    // The account home has a page name of its own: "HomePage" is the shell that holds every
+    // navigation entry, and two components of one module cannot share a name.
+    std::string name(label == PageLabel::home ? "accelHome" : enumName(label));
     name.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(name.front())));
     return "qrc:/qt/qml/Quenzit/qml/pages/" + name + "Page.qml";
 }

@@ -47,7 +47,12 @@ ProfileExtension::ProfileExtension(
 
 QCoro::Task<Profile> ProfileExtension::update(Profile profile)
 {
-    const HttpResponse response = co_await http_.getBytes(QUrl(QString::fromStdString(profile.url)));
+    // A link from a web page or a QR code must not be able to import a local or embedded file.
+    const QUrl address(QString::fromStdString(profile.url));
+    const QString scheme = address.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        throw UnsupportedUrlError("Only http and https addresses can be downloaded: " + profile.url);
+    const HttpResponse response = co_await http_.getBytes(address);
     const auto disposition = toStdText(response.header("content-disposition"));
     const auto userInfo = toStdText(response.header("subscription-userinfo"));
 

@@ -30,6 +30,12 @@ private:
     bool unanswered_;
 };
 
+// A profile address that is not an http or https URL; nothing is downloaded.
+class UnsupportedUrlError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Downloads a profile's subscription and stores configuration bytes as its file once the kernel has
 // accepted them. Nothing here stores the profile record; callers store what these give back.
 class ProfileExtension {
@@ -39,7 +45,7 @@ public:
 
     // Downloads the URL, takes the label from "content-disposition" when the profile's own label is
     // blank, the quota from "subscription-userinfo", and saves the body. Raises on every failure;
-    // then nothing was written.
+    // then nothing was written. Any scheme but http and https raises UnsupportedUrlError.
     QCoro::Task<Profile> update(Profile profile);
 
     // Has the kernel validate the bytes, then replaces the profile's file with them and stamps the

@@ -1,6 +1,6 @@
 #include "providers/derived_holders.h"
 
-#include "models/navigation.h"
+#include "accel/navigation/accel_navigation.h"
 #include "providers/runtime_holders.h"
 #include "providers/settings_holders.h"
 #include "providers/state_services.h"
@@ -11,29 +11,9 @@ namespace quenzit {
 
 namespace {
 
-NavigationItem accountItem(PageLabel label, const char* icon, bool keep)
-{
-    NavigationItem item;
-    item.icon = icon;
-    item.label = label;
-    item.builder = Navigation::pageBuilder(label);
-    item.keep = keep;
-    item.modes = {NavigationItemMode::mobile, NavigationItemMode::desktop};
-    return item;
-}
-
 constexpr double kOverlayTopOffset = 96;
 
 } // namespace
-
-std::vector<NavigationItem> accountNavigationItems()
-{
-    return {
-        accountItem(PageLabel::home, "home", false),
-        accountItem(PageLabel::plans, "shopping_bag", true),
-        accountItem(PageLabel::profile, "person", true),
-    };
-}
 
 Argb schemeSeed(std::optional<std::int64_t> primaryColor, const std::optional<CorePalette>& palette,
     Argb accentColor, Brightness brightness)
@@ -59,7 +39,7 @@ const Provider<double> overlayTopOffsetProvider {
     }};
 
 const Provider<NavigationItemsState> navigationItemsStateProvider {"navigationItemsStateProvider",
-    Lifetime::autoDispose, [](Ref&) { return NavigationItemsState {accountNavigationItems()}; }};
+    Lifetime::autoDispose, [](Ref&) { return NavigationItemsState {AccelNavigation::getItems()}; }};
 
 const Provider<NavigationItemsState> currentNavigationItemsStateProvider {
     "currentNavigationItemsStateProvider", Lifetime::autoDispose, [](Ref& ref) {

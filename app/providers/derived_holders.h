@@ -18,9 +18,6 @@
 
 namespace quenzit {
 
-// The navigation of this build: home, plans and profile, the same list on every call.
-std::vector<NavigationItem> accountNavigationItems();
-
 // The seed of the app's colour scheme: the chosen primary colour, else the primary of the
 // platform palette's scheme, else the platform's accent colour.
 Argb schemeSeed(std::optional<std::int64_t> primaryColor, const std::optional<CorePalette>& palette,

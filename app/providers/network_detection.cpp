@@ -27,13 +27,7 @@ TimerSource& NetworkDetection::timers()
 
 Debouncer& NetworkDetection::debouncer()
 {
-    TimerSource& source = timers();
-    // The app's shared debouncer runs on Qt's timers; tests bring their own timers.
-    if (&source == &qtTimerSource())
-        return quenzit::debouncer();
-    if (!ownDebouncer_)
-        ownDebouncer_ = std::make_unique<Debouncer>(source);
-    return *ownDebouncer_;
+    return debouncerOn(timers(), ownDebouncer_);
 }
 
 void NetworkDetection::startCheck()

@@ -3,6 +3,7 @@
 #include "models/app_setting_props.h"
 #include "models/theme_props.h"
 #include "providers/derived_holders.h"
+#include "providers/network_detection.h"
 #include "providers/proxy_screen_holders.h"
 #include "providers/runtime_holders.h"
 #include "providers/settings_holders.h"
@@ -216,6 +217,19 @@ void registerScreenHolders(HolderRegistry& registry)
     registry.addFamily(getHotKeyActionProvider, enumKeyFromVariant<HotAction>, viaJson<HotKeyAction>());
 
     registerProxyScreenHolders(registry);
+
+    // The dashboard's cards.
+    registry.add(networkDetectionProvider, [](const NetworkDetectionState& state) {
+        QVariant ipInfo;
+        if (state.ipInfo) {
+            ipInfo = QVariantMap {{QStringLiteral("ip"), QString::fromStdString(state.ipInfo->ip)},
+                {QStringLiteral("countryCode"), QString::fromStdString(state.ipInfo->countryCode)}};
+        }
+        return QVariantMap {
+            {QStringLiteral("isLoading"), state.isLoading}, {QStringLiteral("ipInfo"), ipInfo}};
+    });
+    registry.add(patchClashConfigProvider, viaJson<PatchClashConfig>());
+    registry.add(networkSettingProvider, viaJson<NetworkProps>());
 }
 
 } // namespace quenzit

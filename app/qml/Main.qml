@@ -34,27 +34,43 @@ ApplicationWindow {
     // shows its title alone.
     property bool homeVisible: false
 
-    Item {
+    // The window's events and the app's lifecycle; `resumed` says whether the app is in front.
+    WindowManagerElement {
+        window: root
+    }
+    AppStateManagerElement {
+        id: appStateManager
+    }
+
+    ThemeManager {
         id: appContent
         anchors.fill: parent
 
-        // Status messages over all of the content.
-        StatusManager {
-            id: statusManager
+        HoverHandler {
+            onPointChanged: appStateManager.pointerHover()
+        }
+
+        // The content below the app's own title bar; status messages over all of it.
+        WindowHeaderContainer {
             anchors.fill: parent
 
-            Label {
-                visible: !root.homeVisible
-                anchors.centerIn: parent
-                text: root.title
-                font.pixelSize: 24
-                color: Theme.onSurface
-            }
-            Loader {
-                objectName: "homeLoader"
+            StatusManager {
+                id: statusManager
                 anchors.fill: parent
-                active: root.homeVisible
-                sourceComponent: HomePage {}
+
+                Label {
+                    visible: !root.homeVisible
+                    anchors.centerIn: parent
+                    text: root.title
+                    font.pixelSize: 24
+                    color: Theme.onSurface
+                }
+                Loader {
+                    objectName: "homeLoader"
+                    anchors.fill: parent
+                    active: root.homeVisible
+                    sourceComponent: AccelRoot {}
+                }
             }
         }
     }

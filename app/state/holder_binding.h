@@ -29,7 +29,15 @@ public:
     static HolderBinding* create(
         ProviderContainer& container, const H& holder, ToVariant toVariant, Writer writer = {})
     {
-        auto* binding = new HolderBinding(holder.toString(), std::move(writer));
+        return createNamed(holder.toString(), container, holder, toVariant, std::move(writer));
+    }
+
+    // The same under a name of the caller's: a selection of a holder has no name of its own.
+    template <class H, class ToVariant>
+    static HolderBinding* createNamed(
+        QString name, ProviderContainer& container, const H& holder, ToVariant toVariant, Writer writer = {})
+    {
+        auto* binding = new HolderBinding(std::move(name), std::move(writer));
         try {
             binding->m_subscription = container.listen(
                 holder,

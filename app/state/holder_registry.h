@@ -55,6 +55,27 @@ public:
             [](const QVariant& value) { return value.value<StateOf<H>>(); });
     }
 
+    // One field of a notifier holder's record under its own name ("appSettingProvider.testUrl"):
+    // the binding is told only when get(record) changes, and a write stores a copy of the current
+    // record in which set(record, value) replaced that field alone. fromVariant turns a QML value
+    // into the field's type and raises for one it cannot take.
+    template <class H, class Get, class Set, class ToVariant, class FromVariant>
+    void addField(
+        const QString& name, const H& holder, Get get, Set set, ToVariant toVariant, FromVariant fromVariant)
+    {
+        m_bindings.insert(name, [this, name, holder = keep(holder), get, set, toVariant, fromVariant] {
+            auto writer = [this, holder, set, fromVariant](const QVariant& value) {
+                auto next = fromVariant(value);
+                m_container.notifier(unwrap(holder))->update([&](StateOf<H> record) {
+                    set(record, next);
+                    return record;
+                });
+            };
+            return HolderBinding::createNamed(
+                name, m_container, select(unwrap(holder), get), toVariant, writer);
+        });
+    }
+
     // A family whose members screens bind by the family's name and a key
     // (Holders.bindMember("genColorSchemeProvider", "dark")). keyFromVariant turns what QML passes
     // into a key, or into nothing for a value the family takes no key from.

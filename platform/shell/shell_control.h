@@ -19,7 +19,10 @@
 //   "tray": [                       what the user does on the tray icon, each step once, by id
 //     {"id": 1, "press": "left"},   "left" or "right"
 //     {"id": 2, "choose": "exit"}   a menu entry by its action's name
-//   ]
+//   ],
+//   "windowExt": {"send": ["taskbarCreated", "shouldTerminate"]}
+//                                   messages the window-extras stand-in sends the app, each entry
+//                                   once, in order, as the list grows
 // }
 #pragma once
 
@@ -65,6 +68,7 @@ struct ShellControl {
     ProxyAnswer startProxy;
     ProxyAnswer stopProxy;
     std::vector<TrayCommand> tray;
+    std::vector<std::string> windowExtSend;
 };
 
 // Parses one control object; unknown keys are ignored, wrongly typed ones raise.

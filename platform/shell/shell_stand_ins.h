@@ -10,5 +10,7 @@ namespace quenzit::shell {
 void registerProxyStandIn(QzRegistrar* registrar);
 // The Wi-Fi SSID plug-in over a WLAN table filled from the control.
 void registerControlledSkerrin(QzRegistrar* registrar);
+// The window-extras plug-in on the channel "window_ext".
+void registerWindowExtStandIn(QzRegistrar* registrar);
 
 } // namespace quenzit::shell

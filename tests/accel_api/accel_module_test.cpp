@@ -99,3 +99,97 @@ TEST_F(AccelModuleTest, LoopbackRequestsBypassTheAppsProxy)
 
 } // namespace
 } // namespace quenzit::test
+
+namespace quenzit::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+account::RouteScript failingRoute(int status, std::string body)
+{
+    account::RouteScript script;
+    script.status = status;
+    script.body = std::move(body);
+    return script;
+}
+
+account::RouteScript heldRoute()
+{
+    account::RouteScript script;
+    script.hold = true;
+    return script;
+}
+
+class AccelModuleEntryTest : public ::testing::Test {
+protected:
+    AccelModuleEntryTest() { EXPECT_TRUE(fake_.listen()); }
+    ~AccelModuleEntryTest() override
+    {
+        fake_.release();
+        processEventsUntil([] { return true; }, 50ms);
+    }
+
+    std::unique_ptr<AccelModule> module()
+    {
+        AccelModule::Options options;
+        options.settings = AppConfigService::Settings {{fake_.configUrl()}, "", ""};
+        options.configPrivateKey = fake_.privateKey();
+        options.protector = std::make_unique<MarkingDataProtector>();
+        options.print = &print_;
+        options.clock = &clock_;
+        options.timers = &timers_;
+        options.packageVersion = [] { return std::string("0.0.9"); };
+        return std::make_unique<AccelModule>(store_, lines_, std::move(options));
+    }
+
+    account::FakeAccountService fake_;
+    MemoryPreferencesStore store_;
+    RecordingLines lines_;
+    FakeClock clock_;
+    FakeTimerSource timers_ {clock_};
+    CommonPrint print_ {systemClock(), [](std::string_view) {}};
+};
+
+TEST_F(AccelModuleEntryTest, StartUpWaitsThreeSecondsAndALateDocumentStillLands)
+{
+    fake_.script("/config.json", heldRoute());
+    const auto accel = module();
+    bool ended = false;
+    auto starting = [&]() -> QCoro::Task<> {
+        co_await accel->init();
+        ended = true;
+    }();
+    ASSERT_TRUE(processEventsUntil([&] { return fake_.heldCount() == 1; }));
+    timers_.advance(AccelModule::kInitWait - 1ms);
+    processEventsUntil([] { return false; }, 50ms);
+    EXPECT_FALSE(ended);
+    timers_.advance(1ms);
+    ASSERT_TRUE(processEventsUntil([&] { return ended; }));
+    EXPECT_FALSE(accel->appConfig().config().has_value());
+
+    fake_.clearScripts();
+    fake_.release();
+    ASSERT_TRUE(processEventsUntil([&] { return accel->appConfig().selectedDomain().has_value(); }));
+    EXPECT_TRUE(accel->appConfig().config().has_value());
+    EXPECT_EQ(accel->appConfig().apiBaseUrl(), fake_.baseUrl());
+}
+
+TEST_F(AccelModuleEntryTest, UpdateCheckComparesWithTheLastDocumentItHas)
+{
+    const auto accel = module();
+    fake_.script("/config.json", failingRoute(500, ""));
+    EXPECT_EQ(testing::awaitTask(accel->checkForUpdate()), std::nullopt);
+
+    fake_.clearScripts();
+    const auto fresh = testing::awaitTask(accel->checkForUpdate());
+    ASSERT_TRUE(fresh.has_value());
+    EXPECT_TRUE(fresh->hasUpdate);
+    EXPECT_EQ(fresh->latestVersion, "0.1.0");
+
+    // A failing fetch keeps the comparison with the document held before.
+    fake_.script("/config.json", failingRoute(500, ""));
+    EXPECT_EQ(testing::awaitTask(accel->checkForUpdate()), fresh);
+}
+
+} // namespace
+} // namespace quenzit::test

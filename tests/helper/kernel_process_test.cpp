@@ -217,6 +217,9 @@ TEST_F(KernelProcessTest, ACallerRewritingTheFileNeverGetsItsBytesRun)
                 continue; // busy while a kernel runs from it
             [[maybe_unused]] const auto n = ::write(fd, bytes.data(), bytes.size());
             ::close(fd);
+            // Leaves each whole version in place for a moment: on a busy machine a writer that
+            // never pauses can keep every copy torn, and then no start ever matches.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
 

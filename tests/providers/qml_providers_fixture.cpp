@@ -13,7 +13,7 @@ namespace {
 
 using namespace quenzit;
 
-std::vector<Override> startSeeds()
+std::vector<Override> providerStartSeeds()
 {
     std::vector<Override> seeds = buildAppStateOverrides(AppState::initial(10, Brightness::light));
     for (Override& seed : buildConfigOverrides(Config {})) {
@@ -22,10 +22,10 @@ std::vector<Override> startSeeds()
     return seeds;
 }
 
-struct Fixture {
-    ProviderContainer container {startSeeds()};
+struct ProvidersFixtureState {
+    ProviderContainer container {providerStartSeeds()};
     HolderRegistry registry {container};
-    Fixture() { registerScreenHolders(registry); }
+    ProvidersFixtureState() { registerScreenHolders(registry); }
 };
 
 void registerProvidersFixture()
@@ -34,7 +34,7 @@ void registerProvidersFixture()
     // long as the test process, since engines may still hold the registry at exit.
     qmlRegisterSingletonType<HolderRegistry>(
         "QuenzitProvidersFixture", 1, 0, "ProvidersFixture", [](QQmlEngine*, QJSEngine*) -> QObject* {
-            static auto* fixture = new Fixture;
+            static auto* fixture = new ProvidersFixtureState;
             QQmlEngine::setObjectOwnership(&fixture->registry, QQmlEngine::CppOwnership);
             return &fixture->registry;
         });

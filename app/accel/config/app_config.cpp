@@ -23,7 +23,7 @@ std::string trimmed(std::string_view text)
 }
 
 // A member's text form, or empty text when it is absent or null.
-std::string memberText(const Json& object, std::string_view key)
+std::string memberTextOrEmpty(const Json& object, std::string_view key)
 {
     const auto found = object.find(key);
     if (found == object.end() || found->is_null())
@@ -63,11 +63,21 @@ std::vector<UserAgentOption> UserAgentOption::listFromJson(const Json& json)
     for (const Json& element : json) {
         if (!element.is_object())
             continue;
-        UserAgentOption option {trimmed(memberText(element, "label")), trimmed(memberText(element, "value"))};
+        UserAgentOption option {
+            trimmed(memberTextOrEmpty(element, "label")), trimmed(memberTextOrEmpty(element, "value"))};
         if (!option.label.empty() && !option.value.empty())
             options.push_back(std::move(option));
     }
     return options;
+}
+
+std::string userAgentLabelIn(const std::vector<UserAgentOption>& options, std::string_view value)
+{
+    for (const auto& option : options) {
+        if (option.value == value)
+            return option.label;
+    }
+    return std::string(value);
 }
 
 Json toJson(const UserAgentOption& option)
@@ -97,8 +107,8 @@ AppConfig AppConfig::fromJson(const Json& json)
     config.invitationWebsite = reader.text("invitationWebsite", {});
     config.customerServiceType = reader.text("customerServiceType", {});
     config.customerServiceToken = reader.text("customerServiceToken", {});
-    config.latencyReductionPct = memberText(json, "latencyReductionPct");
-    config.minLatencyThresholdMs = memberText(json, "minLatencyThresholdMs");
+    config.latencyReductionPct = memberTextOrEmpty(json, "latencyReductionPct");
+    config.minLatencyThresholdMs = memberTextOrEmpty(json, "minLatencyThresholdMs");
     if (const auto userAgents = reader.find("userAgents"))
         config.userAgents = UserAgentOption::listFromJson(*userAgents);
     checkIgnoredText(reader, "crisp_id");

@@ -34,6 +34,9 @@ struct UserAgentOption {
 
 Json toJson(const UserAgentOption& option);
 
+// The label of the first option carrying `value` exactly, else `value` itself.
+std::string userAgentLabelIn(const std::vector<UserAgentOption>& options, std::string_view value);
+
 // The remote bootstrap configuration document.
 struct AppConfig {
     std::vector<std::string> domain;

@@ -219,13 +219,7 @@ std::optional<std::string> AppConfigService::getUserAgentLabel(std::optional<std
 {
     if (!value)
         return defaultUserAgentLabel();
-    if (config_) {
-        for (const auto& option : config_->userAgents) {
-            if (option.value == *value)
-                return option.label;
-        }
-    }
-    return std::string(*value);
+    return config_ ? userAgentLabelIn(config_->userAgents, *value) : std::string(*value);
 }
 
 bool AppConfigService::hasCustomerService() const

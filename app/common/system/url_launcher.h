@@ -11,6 +11,8 @@ namespace quenzit {
 class UrlLauncher {
 public:
     virtual ~UrlLauncher() = default;
+    // Whether launch() would hand the address on: only web addresses are ever opened.
+    virtual bool canLaunch(const std::string& url) const { return isWebUrl(url); }
     // False when the address could not be handed to any application.
     virtual bool launch(const std::string& url) = 0;
 
@@ -24,7 +26,7 @@ public:
     bool launch(const std::string& url) override
     {
         launched.push_back(url);
-        return result;
+        return result && isWebUrl(url);
     }
 
     std::vector<std::string> launched;
@@ -34,6 +36,7 @@ public:
 // Refuses everything: what an account module without a desktop launcher gets.
 class RefusingUrlLauncher final : public UrlLauncher {
 public:
+    bool canLaunch(const std::string&) const override { return false; }
     bool launch(const std::string&) override { return false; }
 };
 

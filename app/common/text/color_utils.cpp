@@ -7,11 +7,6 @@ namespace quenzit {
 
 namespace {
 
-int channel(Argb color, int shift)
-{
-    return static_cast<int>((color >> shift) & 0xFF);
-}
-
 Argb argb(int a, int r, int g, int b)
 {
     auto clamp = [](int v) { return static_cast<Argb>(std::clamp(v, 0, 255)); };
@@ -22,9 +17,9 @@ Argb argb(int a, int r, int g, int b)
 
 Argb darken(Argb color)
 {
-    const double r = channel(color, 16) / 255.0;
-    const double g = channel(color, 8) / 255.0;
-    const double b = channel(color, 0) / 255.0;
+    const double r = channelOf(color, 16) / 255.0;
+    const double g = channelOf(color, 8) / 255.0;
+    const double b = channelOf(color, 0) / 255.0;
     const double maxC = std::max({r, g, b});
     const double minC = std::min({r, g, b});
     const double delta = maxC - minC;
@@ -70,8 +65,8 @@ Argb blendDarken(Argb color, double fraction, bool darkTheme)
 {
     const Argb target = darkTheme ? 0xFFFFFFFFu : 0xFF000000u;
     auto lerp = [&](int shift) {
-        const double from = channel(color, shift);
-        const double to = channel(target, shift);
+        const double from = channelOf(color, shift);
+        const double to = channelOf(target, shift);
         return static_cast<int>(from + (to - from) * fraction);
     };
     return argb(lerp(24), lerp(16), lerp(8), lerp(0));

@@ -8,6 +8,11 @@ namespace quenzit {
 // link the GUI module.
 using Argb = std::uint32_t;
 
+// The 8-bit channel at `shift` (24 alpha, 16 red, 8 green, 0 blue).
+constexpr int channelOf(Argb color, int shift)
+{
+    return static_cast<int>((color >> shift) & 0xFF);
+}
 constexpr int alphaOf(Argb color)
 {
     return static_cast<int>(color >> 24);

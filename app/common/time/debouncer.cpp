@@ -24,4 +24,13 @@ Debouncer& debouncer()
     return instance;
 }
 
+Debouncer& debouncerOn(TimerSource& timers, std::unique_ptr<Debouncer>& own)
+{
+    if (&timers == &qtTimerSource())
+        return debouncer();
+    if (!own)
+        own = std::make_unique<Debouncer>(timers);
+    return *own;
+}
+
 } // namespace quenzit

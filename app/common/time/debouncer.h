@@ -33,5 +33,8 @@ private:
 
 // The process-wide debouncer on the UI thread's event loop.
 Debouncer& debouncer();
+// The debouncer for work on `timers`: the process-wide one on Qt's timers, else one made on
+// `timers` and kept in `own` (tests bring fake timers).
+Debouncer& debouncerOn(TimerSource& timers, std::unique_ptr<Debouncer>& own);
 
 } // namespace quenzit

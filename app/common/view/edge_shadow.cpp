@@ -1,5 +1,7 @@
 #include "common/view/edge_shadow.h"
 
+#include "common/text/color_utils.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,17 +11,12 @@ namespace {
 
 constexpr double kShadowFraction = 0.05;
 
-int channel(std::uint32_t argb, int shift)
-{
-    return static_cast<int>((argb >> shift) & 0xFF);
-}
-
 // Each channel moves from a to b by t, truncated to a whole value.
 std::uint32_t lerpColor(std::uint32_t a, std::uint32_t b, double t)
 {
     std::uint32_t out = 0;
     for (int shift : {24, 16, 8, 0}) {
-        const double value = channel(a, shift) + (channel(b, shift) - channel(a, shift)) * t;
+        const double value = channelOf(a, shift) + (channelOf(b, shift) - channelOf(a, shift)) * t;
         const auto whole = static_cast<std::uint32_t>(std::clamp(static_cast<int>(value), 0, 255));
         out |= whole << shift;
     }

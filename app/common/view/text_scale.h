@@ -45,6 +45,15 @@ struct EdgeInsets {
     bool operator==(const EdgeInsets&) const = default;
 };
 
+// The content's insets: a top inset taller than 30 % of the view (a system bar reported far too
+// tall) is cut to 20; the other sides stay.
+constexpr EdgeInsets contentViewPadding(EdgeInsets padding, double viewHeight)
+{
+    if (padding.top > viewHeight * 0.3)
+        padding.top = 20;
+    return padding;
+}
+
 // Layout constants, in logical pixels.
 constexpr double kHeaderHeight = 40;
 // Blur of translucent surfaces: a Gaussian sigma on both axes, edges clamped.

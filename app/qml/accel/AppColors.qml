@@ -2,29 +2,36 @@ pragma Singleton
 import QtQuick
 import Quenzit
 
-// The palette of the account screens by brightness. It follows the theme's brightness.
+// The palette of the account screens. It follows the brightness the app uses, or the platform's
+// while no state container exists; the colours come from one table shared with the core.
 QtObject {
-    readonly property bool isDark: Theme.dark
+    readonly property bool isDark: AccelPalette.dark
+    readonly property string brightness: isDark ? "dark" : "light"
+    readonly property var _colors: AccelPalette.colors(isDark)
 
-    readonly property color pageBg: isDark ? "#0F1115" : "#F8F9FA"
-    readonly property color surface: isDark ? "#181B20" : "#FFFFFF"
-    readonly property color surfaceLow: isDark ? "#20242B" : "#F9FAFB"
-    readonly property color textPrimary: isDark ? "#E8EAED" : "#1A1C1E"
-    readonly property color primaryAction: textPrimary
-    readonly property color textSecondary: isDark ? "#A8B0BC" : "#99A1AF"
-    readonly property color textTertiary: isDark ? "#747D8C" : "#D1D5DC"
-    readonly property color featureText: isDark ? "#C2C8D2" : "#4A5565"
-    readonly property color border: isDark ? "#303640" : "#F3F4F6"
+    readonly property color pageBg: _colors.pageBg
+    readonly property color surface: _colors.surface
+    readonly property color surfaceLow: _colors.surfaceLow
+    readonly property color textPrimary: _colors.textPrimary
+    readonly property color primaryAction: _colors.primaryAction
+    readonly property color textSecondary: _colors.textSecondary
+    readonly property color textTertiary: _colors.textTertiary
+    readonly property color featureText: _colors.featureText
+    readonly property color border: _colors.border
     // QML reads a declaration "onX: value" as a signal handler; this one gets its binding when
     // the palette is created.
     property color onPrimaryAction
-    Component.onCompleted: onPrimaryAction = Qt.binding(() => isDark ? "#101113" : "#FFFFFF")
+    Component.onCompleted: onPrimaryAction = Qt.binding(() => _colors.onPrimaryAction)
+    // [{color, blur, dx, dy}, …], drawn in order.
+    readonly property var cardShadow: _colors.cardShadow
+    readonly property var selectedShadow: _colors.selectedShadow
+    readonly property var navItemShadow: _colors.navItemShadow
 
-    // The account screens' status colours.
+    // The message bar's colours.
     readonly property color success: "#10B981"
     readonly property color danger: "#EF4444"
 
     function greenBg(alpha) {
-        return Qt.rgba(0x22 / 255, 0xC5 / 255, 0x5E / 255, alpha === undefined ? 0.1 : alpha)
+        return AccelPalette.greenBg(alpha === undefined ? 0.1 : alpha)
     }
 }

@@ -143,9 +143,11 @@ Item {
         currentNavigator: () => root._currentNavigator()
         systemAction: root.shellState
 
-        AccelSidebarWrapper {
+        AccelSidebarContainer {
+            objectName: "accelSidebar"
             width: backScope.width
             height: backScope.height
+            shellState: root.shellState
 
             Rectangle {
                 anchors.fill: parent

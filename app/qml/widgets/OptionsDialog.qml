@@ -1,10 +1,10 @@
 import QtQuick
 import Quenzit
 
-// The options as radio rows, one below the other, closed by choosing. Tapping a row returns its
-// option, the chosen one too, so that re-choosing the current option is told apart from a
-// dismissal (null); tapping the chosen radio itself still gives null. The chosen row is scrolled
-// to the top once laid out; a value not among the options marks none and scrolls nowhere.
+// The options as radio rows, one below the other, closed by choosing. Tapping a row or its radio
+// returns its option, the chosen one too, so that re-choosing the current option is told apart
+// from a dismissal (null). The chosen row is scrolled to the top once laid out; a value not among
+// the options marks none and scrolls nowhere.
 CommonDialog {
     id: dialog
 
@@ -18,7 +18,8 @@ CommonDialog {
         id: group
         width: parent ? parent.width : 280
         groupValue: dialog.value
-        onChanged: value => dialog.close(value)
+        // The radio of the chosen option reports null (it toggles off); here that is a re-choice.
+        onChanged: value => dialog.close(value === null ? dialog.value : value)
 
         Column {
             id: rows

@@ -182,6 +182,11 @@ TestCase {
         tryVerify(() => state.done)
         compare(state.value, "b", "re-choosing the current option is no dismissal")
 
+        state = open(host, optionsDialog, { title: "o", options: ["a", "b"], value: "b" })
+        mouseClick(findChild(findChild(host.topDialog, "option1"), "rowRadio"))
+        tryVerify(() => state.done)
+        compare(state.value, "b", "the chosen radio itself re-chooses too")
+
         state = open(host, optionsDialog, { title: "o", options: ["a", "b"], value: "z" })
         compare(findChild(findChild(host.topDialog, "option0"), "rowRadio").isChosen, false)
         compare(findChild(findChild(host.topDialog, "option1"), "rowRadio").isChosen, false)

@@ -1,0 +1,17 @@
+import QtQuick
+import Quenzit
+
+// The page of the "profile" navigation entry until the account screens arrive: its label on the
+// account page colour.
+Rectangle {
+    objectName: "profilePage"
+    color: AppColors.pageBg
+    Text {
+        anchors.centerIn: parent
+        text: HomeRules.labelText("profile")
+        textFormat: Text.PlainText
+        font.pixelSize: 20
+        font.bold: true
+        color: AppColors.textPrimary
+    }
+}

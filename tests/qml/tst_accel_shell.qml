@@ -1,0 +1,124 @@
+import QtQuick
+import QtTest
+import Quenzit
+
+TestCase {
+    id: testCase
+    name: "AccelShell"
+    when: windowShown
+    width: 1000
+    height: 700
+    visible: true
+
+    readonly property var accountItems: [
+        { label: "home", icon: "home", keep: false },
+        { label: "plans", icon: "shopping_bag", keep: true },
+        { label: "profile", icon: "person", keep: true },
+    ]
+
+    Component {
+        id: stateComponent
+        QtObject {
+            property real viewWidth: 1000
+            property var items: testCase.accountItems
+            property string pageLabel: "dashboard"
+            // The mobile view ends at 600 wide.
+            readonly property bool mobile: viewWidth <= 600
+            function setPageLabel(label) { pageLabel = label }
+        }
+    }
+    Component {
+        id: sidebarComponent
+        AccelSidebarContainer {
+            height: 600
+            property var written: []
+            writeSideWidth: value => written = written.concat([value])
+            Rectangle { anchors.fill: parent; color: "grey" }
+        }
+    }
+    Component {
+        id: scopeComponent
+        AccelThemeScope {
+            width: 800
+            height: 600
+            content: Component { AccelSplashPage { child: Component { Item { objectName: "signedInChild" } } } }
+        }
+    }
+
+    function cleanup() {
+        AccelPalette.chosen = ""
+    }
+
+    function makeSidebar(width) {
+        const state = createTemporaryObject(stateComponent, testCase, { viewWidth: width })
+        const bar = createTemporaryObject(sidebarComponent, testCase, { width: width, shellState: state })
+        waitForRendering(bar)
+        return { state: state, bar: bar }
+    }
+
+    function test_the_side_bar_shows_only_above_600_wide_data() {
+        return [
+            { tag: "600", width: 600, shown: false },
+            { tag: "601", width: 601, shown: true },
+        ]
+    }
+    function test_the_side_bar_shows_only_above_600_wide(data) {
+        const { bar } = makeSidebar(data.width)
+        compare(bar.sideBar.visible, data.shown)
+        compare(bar.contentSlot.width, data.width - (data.shown ? 256 : 0))
+        if (data.shown)
+            tryVerify(() => bar.written.length > 0, 1000)
+        else
+            wait(0) // lets every pending callLater run
+        verify(bar.written.every(width => width === 256), JSON.stringify(bar.written))
+        compare(bar.written.length > 0, data.shown, "SideWidth is written only beside a side bar")
+    }
+
+    function test_rows_select_and_switch_pages() {
+        const { state, bar } = makeSidebar(900)
+        const home = findChild(bar, "accelNavItem_home")
+        const plans = findChild(bar, "accelNavItem_plans")
+        verify(home && plans)
+        compare(bar.currentIndex, 0, "the dashboard label selects the first row")
+        verify(home.selected && !plans.selected)
+        verify(Qt.colorEqual(home.color, AppColors.primaryAction))
+        mouseClick(plans)
+        compare(state.pageLabel, "plans")
+        verify(plans.selected && !home.selected)
+        mouseClick(findChild(bar, "accelUserCard"))
+        compare(state.pageLabel, "profile")
+    }
+
+    function test_a_theme_switch_rebuilds_the_gate_in_the_other_palette() {
+        AccelPalette.chosen = "light"
+        const scope = createTemporaryObject(scopeComponent, testCase)
+        const first = scope.item
+        verify(first && first.accelSplashPage)
+        // No account module here: the start fails and says so.
+        tryCompare(first, "screen", "error")
+        verify(Qt.colorEqual(AppColors.pageBg, "#F8F9FA"))
+        AccelPalette.chosen = "dark"
+        const second = scope.item
+        verify(second && second !== first, "built anew")
+        verify(Qt.colorEqual(AppColors.pageBg, "#0F1115"))
+        tryCompare(second, "screen", "error")
+        compare(second.controller.errorText.indexOf("初始化失败: "), 0)
+    }
+
+    function test_the_gate_is_found_only_from_below_it() {
+        const scope = createTemporaryObject(scopeComponent, testCase)
+        const gate = scope.item
+        tryCompare(gate, "screen", "error")
+        const reload = findChild(gate.shown, "reloadButton")
+        verify(reload)
+        compare(AccelSplash.of(reload), gate)
+        compare(AccelSplash.of(scope), null)
+        compare(AccelSplash.of(null), null)
+    }
+
+    function test_the_palette_without_state_follows_the_platform() {
+        AccelPalette.chosen = ""
+        compare(AppColors.isDark, AccelPalette.platformDark)
+        verify(Qt.colorEqual(AppColors.surface, AccelPalette.platformDark ? "#181B20" : "#FFFFFF"))
+    }
+}

@@ -1,0 +1,84 @@
+// Qt Quick Test of the settings screens. `SettingsFixture.registry` stands in for Holders over a
+// container of the test's own; the fixture also counts stores of the kernel overrides and puts
+// the defaults back between tests.
+#include "core/settings/setting_fields.h"
+#include "models/app_state.h"
+#include "models/config.h"
+#include "providers/screen_holders.h"
+#include "providers/seeds.h"
+#include "providers/settings_holders.h"
+#include "state/holder_registry.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+#include <memory>
+
+namespace {
+
+using namespace quenzit;
+
+std::vector<Override> settingsStartSeeds()
+{
+    std::vector<Override> seeds = buildAppStateOverrides(AppState::initial(10, Brightness::light));
+    for (Override& seed : buildConfigOverrides(Config {})) {
+        seeds.push_back(std::move(seed));
+    }
+    return seeds;
+}
+
+class SettingsFixture : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* registry READ registry CONSTANT)
+
+public:
+    SettingsFixture()
+    {
+        registerScreenHolders(registry_);
+        registerSettingFields(registry_);
+        QQmlEngine::setObjectOwnership(&registry_, QQmlEngine::CppOwnership);
+        subscription_
+            = container_.listen(patchClashConfigProvider, [this](const auto*, const auto&) { ++stores_; });
+    }
+
+    QObject* registry() { return &registry_; }
+
+    // Stores of the kernel overrides since the last reset.
+    Q_INVOKABLE int stores() const { return stores_; }
+    Q_INVOKABLE void reset()
+    {
+        container_.notifier(patchClashConfigProvider)->setState(PatchClashConfig {});
+        container_.notifier(appSettingProvider)->setState(AppSettingProps {});
+        container_.notifier(networkSettingProvider)->setState(NetworkProps {});
+        stores_ = 0;
+    }
+
+private:
+    ProviderContainer container_ {settingsStartSeeds()};
+    HolderRegistry registry_ {container_};
+    Subscription subscription_;
+    int stores_ = 0;
+};
+
+class Setup : public QObject {
+    Q_OBJECT
+
+public slots:
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->addImportPath(QStringLiteral(QUENZIT_QML_IMPORT_DIR));
+        if (!fixture_)
+            fixture_ = std::make_unique<SettingsFixture>();
+        engine->rootContext()->setContextProperty(QStringLiteral("SettingsFixture"), fixture_.get());
+    }
+
+private:
+    std::unique_ptr<SettingsFixture> fixture_;
+};
+
+} // namespace
+
+QUICK_TEST_MAIN_WITH_SETUP(quenzit_settings1, Setup)
+
+#include "qml_main.moc"
