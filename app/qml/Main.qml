@@ -41,6 +41,10 @@ ApplicationWindow {
     AppStateManagerElement {
         id: appStateManager
     }
+    // The kernel's events: status, logs, requests and the refresh after delay tests.
+    CoreManagerElement {
+        resumed: appStateManager.resumed
+    }
 
     ThemeManager {
         id: appContent
