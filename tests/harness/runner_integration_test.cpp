@@ -185,7 +185,7 @@ TEST(Runner, LoadsAppRegistersPluginAndQuitsCleanly)
 }
 
 // A termination request from the system takes the app's exit path: the system proxy is cleared
-// through the plug-in before the process ends with 0.
+// through the plug-in and the kernel ends before the process ends with 0.
 TEST(Runner, TerminationRequestTakesTheExitPath)
 {
     QTemporaryDir home;
@@ -206,8 +206,10 @@ TEST(Runner, TerminationRequestTakesTheExitPath)
     ASSERT_TRUE(process.waitForStarted(30000));
 
     QByteArray seen;
-    ASSERT_TRUE(waitForLine(process, "[APP] main window ready\n", seen, 45000))
+    ASSERT_TRUE(waitForLine(process, "[Core] connected\n", seen, 45000))
         << seen.constData() << process.readAllStandardError().constData();
+    const std::vector<qint64> kernels = kernelChildren(process.processId());
+    ASSERT_EQ(kernels.size(), 1u);
     process.terminate();
     ASSERT_TRUE(process.waitForFinished(25000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -217,6 +219,7 @@ TEST(Runner, TerminationRequestTakesTheExitPath)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the stand-in logged nothing";
     const QByteArray lines = file.readAll();
     EXPECT_TRUE(lines.contains(R"("method":"StopProxy")")) << lines.constData();
+    EXPECT_TRUE(eventually([&] { return processGone(kernels.front()); }, 10000));
 }
 
 // Launch, kernel connected and configured, power on and exit through the tray: the system proxy is
