@@ -8,7 +8,60 @@
 #include <QCoreApplication>
 #include <QProcess>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
+
 namespace quenzit {
+
+namespace {
+
+// The kernel holds the mixed port and maybe the TUN device: it must not outlive a client that is
+// killed or crashes, which never reaches its exit path.
+void tieKernelChildToClient(QProcess& child)
+{
+#ifdef _WIN32
+    (void)child;
+#else
+    const pid_t client = getpid();
+    child.setChildProcessModifier([client] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The client may have gone between the fork and the line above.
+        if (::getppid() != client)
+            ::_exit(1);
+    });
+#endif
+}
+
+#ifdef _WIN32
+// Every kernel child joins one job that ends its processes when the client's last handle to it
+// closes, which the system does when the client ends in any way.
+void joinKernelJob(QProcess& child)
+{
+    static HANDLE job = [] {
+        HANDLE created = CreateJobObjectW(nullptr, nullptr);
+        if (created) {
+            JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits {};
+            limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+            SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+        }
+        return created;
+    }();
+    if (!job)
+        return;
+    if (HANDLE process
+        = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, DWORD(child.processId()))) {
+        AssignProcessToJobObject(job, process);
+        CloseHandle(process);
+    }
+}
+#endif
+
+} // namespace
 
 void CoreRunner::ProcessDeleter::operator()(QProcess* process) const
 {
@@ -95,9 +148,16 @@ QCoro::Task<bool> CoreRunner::startChild()
         child.get(), &QProcess::readyReadStandardError, child.get(), [this] { logErrorOutput(); });
 
     Completer<std::optional<QString>> started;
-    QObject::connect(child.get(), &QProcess::started, child.get(),
-        [started]() mutable { started.safeComplete(std::nullopt); });
     QProcess* raw = child.get();
+    tieKernelChildToClient(*raw);
+    QObject::connect(child.get(), &QProcess::started, child.get(), [started, raw]() mutable {
+#ifdef _WIN32
+        joinKernelJob(*raw);
+#else
+        (void)raw;
+#endif
+        started.safeComplete(std::nullopt);
+    });
     QObject::connect(child.get(), &QProcess::errorOccurred, child.get(),
         [started, raw](QProcess::ProcessError error) mutable {
             if (error == QProcess::FailedToStart)

@@ -1,7 +1,5 @@
 #include "core/migrated_data_store.h"
 
-#include "common/log/common_print.h"
-
 namespace quenzit {
 
 Migration::Callback storeMigratedData(db::Database& database, Preferences& preferences)
@@ -14,8 +12,10 @@ Migration::Callback storeMigratedData(db::Database& database, Preferences& prefe
         // The settings are saved only once the records are stored: saved settings of today's
         // layout beside a failed restore would make the next start convert them as old ones.
         co_await std::move(restoring);
+        // Going on would stamp the version and drop the legacy keys while the settings were never
+        // written: the next start would then read defaults in place of the user's settings.
         if (!preferences.saveConfig(config))
-            commonPrint().log("The migrated settings could not be saved", LogLevel::error);
+            throw MigrationError("The migrated settings could not be saved");
         co_return config;
     };
 }

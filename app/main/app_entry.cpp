@@ -15,29 +15,56 @@
 #include "common/http/request.h"
 #include "common/log/common_print.h"
 #include "common/pickers/picker.h"
+#include "common/preferences/json_file_preferences_store.h"
 #include "common/preferences/memory_preferences_store.h"
+#include "common/system/auto_launch.h"
+#include "common/system/connectivity.h"
+#include "common/system/link_manager.h"
 #include "common/system/method_call.h"
+#include "common/system/wifi_ssid.h"
 #include "common/time/await_blocking.h"
 #include "common/time/timer_source.h"
 #include "core/action_hooks.h"
+#include "core/app_startup.h"
+#include "core/common_action.h"
+#include "core/core_action.h"
 #include "core/core_controller.h"
+#include "core/damaged_config_copy.h"
 #include "core/http_routing.h"
+#include "core/instance_start.h"
+#include "core/ipc_bridge_library.h"
 #include "core/migrated_data_store.h"
 #include "core/migration.h"
+#include "core/permissions.h"
 #include "core/preferences.h"
 #include "core/settings/network_dns_fields.h"
+#include "core/profiles_action.h"
+#include "core/proxy_plugin.h"
+#include "core/running_desktop_shell.h"
 #include "core/settings/setting_fields.h"
+#include "core/setup_action.h"
 #include "core/shell_actions.h"
 #include "core/startup_state.h"
 #include "core/store_action.h"
+#include "core/system.h"
+#include "core/tray.h"
+#include "core/window.h"
 #include "database/database.h"
 #include "l10n/current_app_localizations.h"
 #include "main/holder_exposure.h"
 #include "main/unix_signal_quit.h"
+#include "manager/connectivity_manager.h"
+#include "manager/holder_stream.h"
+#include "manager/hot_key_manager.h"
+#include "manager/proxy_manager.h"
+#include "manager/tray_manager.h"
 #include "providers/global_state.h"
 #include "providers/profile_data_exposure.h"
 #include "providers/proxy_state_holders.h"
+#include "providers/run_state_holders.h"
+#include "providers/runtime_holders.h"
 #include "providers/screen_holders.h"
+#include "providers/settings_holders.h"
 #include "providers/startup_platform.h"
 #include "quenzit/channel.h"
 #include "state/holder_registry.h"
@@ -45,12 +72,22 @@
 #include "views/init_error/init_error_screen.h"
 #include "views/pickers/qt_qr_code_reader.h"
 #include "views/pickers/quick_file_dialog_service.h"
+#include "views/quick_window_host.h"
+#include "views/shell/controlled_tray.h"
 #include "views/shell/quick_dialog_host.h"
+#include "views/shell/system_action_bridge.h"
+#include "views/shell/system_tray_service.h"
 #include "views/widgets/font_families.h"
 
+#include <QApplication>
+#include <QColor>
+#include <QDateTime>
+#include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
@@ -107,13 +144,14 @@ PackageInfo runningPackage()
 }
 
 // Settings, state container and language, in that order. The services outlive everything.
-void startState(StartupServices& services)
+Config startState(StartupServices& services)
 {
     const AppPath& paths = AppPath::instance();
     StartupStep step("settings");
     services.credentials = platformCredentials();
     services.preferences = std::make_unique<Preferences>(
         openPreferencesStore(paths.preferencesFilePath()), *services.credentials);
+    keepUnreadableConfigBeside(*services.preferences, paths.preferencesFilePath());
     services.migration = std::make_unique<Migration>(*services.preferences, paths);
 
     StateServices stateServices;
@@ -123,8 +161,114 @@ void startState(StartupServices& services)
         storeMigratedData(db::database(), *services.preferences), stateServices};
     inputs.database = &db::database();
     // Start-up waits for its asynchronous steps before the event loop proper runs.
-    awaitBlocking(
+    return awaitBlocking(
         initGlobalState(GlobalState::instance(), services.platform->osMajorVersion(), std::move(inputs)));
+}
+
+// The pipe-server library beside the executable, checked against this build's hash.
+void loadPipeLibrary()
+{
+    StartupStep step("IpcBridge");
+    if (IpcBridgeLibrary::loaded())
+        return;
+    IpcBridgeLibrary::LoadResult result = IpcBridgeLibrary::load(
+        QDir(QCoreApplication::applicationDirPath()).filePath(IpcBridgeLibrary::defaultFileName()));
+    if (!result.library)
+        throw std::runtime_error(result.error);
+    IpcBridgeLibrary::setLoaded(std::move(result.library));
+}
+
+// The one-time start-up after the first frame, over the app's controllers.
+AttachSteps runningAttachSteps(GlobalState& global, Preferences& preferences)
+{
+    ProviderContainer& state = global.container();
+    AttachSteps steps;
+    steps.installErrorHooks = [] {
+        // Logged in a turn of their own: the failing code may be in the middle of the log.
+        setUncaughtTimerErrorHandler([](const std::string& message) {
+            QTimer::singleShot(
+                0, [message] { commonPrint().log("exception: " + message + " stack: ", LogLevel::warning); });
+        });
+    };
+    steps.updateTray = [&state] { state.notifier(systemActionProvider)->updateTray(); };
+    steps.autoUpdateProfiles
+        = [&state] { return state.notifier(profilesActionProvider)->autoUpdateProfiles(); };
+    steps.autoCheckUpdate = [&state] { return state.notifier(commonActionProvider)->autoCheckUpdate(); };
+    steps.updateAutoLaunch
+        = [&state] { AutoLaunch::instance().updateStatus(state.read(appSettingProvider).autoLaunch); };
+    steps.showOrHideWindow = [&state] {
+        if (state.read(appSettingProvider).silentLaunch)
+            Window::instance().hide();
+        else
+            Window::instance().show();
+    };
+    steps.handleFailedPreference = [&global, &state, &preferences] {
+        FailedPreferenceSteps failed;
+        failed.preferencesOpened = preferences.isInit();
+        failed.askClearCache = [&global] {
+            const AppLocalizations& texts = currentAppLocalizations();
+            return global.showMessage(texts.cacheCorrupt(), texts.tip(), true);
+        };
+        failed.setAside = [] {
+            try {
+                const QString aside = setAsideDamagedPreferences(
+                    AppPath::instance().preferencesFilePath(), QDateTime::currentMSecsSinceEpoch());
+                commonPrint().log("The damaged preferences were set aside as " + aside.toStdString());
+            } catch (const std::exception& error) {
+                commonPrint().log(error.what(), LogLevel::error);
+            }
+        };
+        failed.handleExit = [&state] { return state.notifier(systemActionProvider)->handleExit(); };
+        return handleFailedPreference(std::move(failed));
+    };
+    steps.connectCore = [&state] { return state.notifier(coreActionProvider)->connectCore(); };
+    steps.initCore = [&state] { return state.notifier(coreActionProvider)->initCore(); };
+    steps.initStatus = [&state] { return state.notifier(setupActionProvider)->initStatus(); };
+    steps.setInit = [&state] { state.notifier(initProvider)->setState(true); };
+    steps.checkPermissions = [] {
+        if (const auto& check = shellActions().checkPermissions)
+            check();
+    };
+    return steps;
+}
+
+// Updates the profiles every 1200 s once start-up is through.
+ProfileAutoUpdateTimer& profileAutoUpdate()
+{
+    static auto* timer = new ProfileAutoUpdateTimer(qtTimerSource(), [] {
+        return GlobalState::instance().container().notifier(profilesActionProvider)->autoUpdateProfiles();
+    });
+    return *timer;
+}
+
+QString primaryColorName()
+{
+    // The scheme's primary colour is made from the accent colour.
+    return QColor::fromRgba(GlobalState::instance().accentColor).name();
+}
+
+QCoro::Task<> afterFirstFrame(GlobalState& global, Preferences& preferences)
+{
+    if (!global.navigatorKey) {
+        QCoreApplication::exit(0);
+        co_return;
+    }
+    auto attaching = attachGlobalState(global, runningAttachSteps(global, preferences));
+    co_await std::move(attaching);
+    profileAutoUpdate().arm();
+    LinkManager::instance().initAppLinksListen([&global](const QString& url) {
+        runDetached(confirmInstallLink(
+            url,
+            [&global](QString link) {
+                return global.showMessage(installLinkMessage(link, primaryColorName()),
+                    currentAppLocalizations().addProfile(), true);
+            },
+            [&global](const QString& link) {
+                runDetached(global.container()
+                                .notifier(profilesActionProvider)
+                                ->addProfileFormURL(link.toStdString()));
+            }));
+    });
 }
 
 } // namespace
@@ -133,21 +277,36 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
 {
     // The plug-in objects of the app (system proxy, Wi-Fi SSID) bind their channels to this end.
     quenzit::setAppMessenger(messenger);
-    QGuiApplication application(argc, argv);
+    // A QApplication: the system tray's icon and menu are widgets.
+    QApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Quenzit"));
     QGuiApplication::setOrganizationName(QStringLiteral("Quenzit"));
     QGuiApplication::setApplicationVersion(QStringLiteral(QUENZIT_APP_VERSION));
+    // The lock before anything reads or writes stored data: a second instance hands its links to
+    // the first and ends here, so two processes never convert old data twice.
+    if (!InstanceStart::instance().claim()) {
+        announce("another instance runs");
+        return 0;
+    }
+    // A system proxy a killed run left pointing at a dead port is cleared before anything else can
+    // fail, so even a start that ends on the error screen gives the network back.
+    awaitBlocking(InstanceStart::instance().leftoverCleared());
     const auto appFolders = prepareAppFolders(AppPath::instance());
 
+    // Until the state exists a termination request only ends the event loop; from then on it
+    // takes the exit path, which clears the system proxy and stops the kernel first.
     quenzit::UnixSignalQuit signalQuit;
-    QObject::connect(
+    auto signalConnection = QObject::connect(
         &signalQuit, &quenzit::UnixSignalQuit::quitRequested, &application, &QGuiApplication::quit);
 
     // A failure here shows the start-up error screen instead of the interface.
     static auto* services = new StartupServices;
     try {
+        loadPipeLibrary();
         StartupStep step("GlobalState.init");
-        startState(*services);
+        const Config config = startState(*services);
+        // The lock is held already; this registers the URL scheme and prepares the window.
+        Window::instance().init(config.windowProps);
     } catch (const std::exception& failure) {
         commonPrint().log(std::string("start-up failed: ") + failure.what(), LogLevel::error);
         installFontFamilies();
@@ -204,6 +363,74 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     // From here on the app's own requests follow the proxy decision; the account module's
     // bootstrap client has already made its direct connection.
     installHttpOverrides(global);
+    // The tray (the desktop's where it has one, else the recording one), the shell services of
+    // the system actions, and the hotkeys.
+    static TrayService* trayService = nullptr;
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        trayService = new SystemTrayService;
+    else {
+        auto* recording = new RecordingTrayService;
+#ifndef _WIN32
+        new ControlledTray(*recording, std::make_shared<shell::ShellControlSource>(), &application);
+#endif
+        trayService = recording;
+    }
+    static auto* tray = new Tray(*trayService);
+    // The app lives on in the tray with its window closed or hidden; it ends through the exit
+    // path, which must finish its steps before the event loop ends.
+    QApplication::setQuitOnLastWindowClosed(false);
+    static auto* desktopShell
+        = new RunningDesktopShell(services->preferences.get(), *tray, System::instance(), Window::instance());
+    global.container().notifier(desktopShellProvider)->setState(desktopShell);
+    // The window's close button, its close request and the title bar reach the same exit path.
+    shellActions().handleBackOrExit
+        = [&global] { runDetached(global.container().notifier(systemActionProvider)->handleBackOrExit()); };
+    shellActions().handleExit
+        = [&global] { runDetached(global.container().notifier(systemActionProvider)->handleExit()); };
+    static QtClipboardWriter clipboard;
+    TrayManager trayManager({global.container(), *trayService, clipboard, [] { render().active(); }});
+#ifdef _WIN32
+    static auto* hotKeys = new WindowsHotKeyService;
+#else
+    static auto* hotKeys = new RecordingHotKeyService;
+#endif
+    HotKeyManager hotKeyManager(global.container(), *hotKeys);
+    // The system proxy follows the derived proxy state for the whole run.
+    ProxyManager proxyManager(
+        holderStream(global.container(), proxyStateProvider, true), proxy_plugin::Proxy::instance());
+    // Connectivity: the Wi-Fi name for the on-demand pause, the local address and the IP check.
+    const auto connectivity = makeConnectivityService();
+    ConnectivityReaction connectivityReaction({[](const std::string& line) { commonPrint().log(line); },
+        [](const std::string& line) { DiagnosticLogService::instance().info("NetworkState", line); },
+        [&global] { runDetached(global.container().notifier(systemActionProvider)->updateLocalIp()); },
+        [&global] { global.container().notifier(checkIpNumProvider)->add(); }});
+    ConnectivityManager connectivityManager(
+        {*connectivity, [] { return WifiSsidManager::instance().getSsid(); },
+            [&global](std::optional<std::string> ssid) {
+                global.container().notifier(currentSSIDProvider)->setState(std::move(ssid));
+            },
+            [&connectivityReaction](const ConnectivityReport& report) { connectivityReaction(report); }});
+    // The permission check of start-up and of each return to the foreground.
+    static auto* permissions = new Permissions({{},
+        [&global](bool disabled) {
+            global.container().notifier(batteryOptimizationDisableProvider)->setState(disabled);
+        },
+        {}});
+    shellActions().checkPermissions = [] { permissions->check(); };
+    // Each time the kernel connects, a line for whoever watches the process (the start-up bench).
+    static Subscription coreConnectedLine = global.container().listen(
+        coreStatusProvider,
+        [](const CoreStatus*, const CoreStatus& next) {
+            if (next == CoreStatus::connected) {
+                std::fprintf(stdout, "[Core] connected\n");
+                std::fflush(stdout);
+            }
+        },
+        false);
+    QObject::disconnect(signalConnection);
+    QObject::connect(&signalQuit, &quenzit::UnixSignalQuit::quitRequested, &application,
+        [&global] { runDetached(global.container().notifier(systemActionProvider)->handleExit()); });
+
     // Lives as long as the process: the engine may still hold it while it goes down.
     static auto* registry = new HolderRegistry(global.container());
     registerScreenHolders(*registry);
@@ -216,6 +443,8 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     // The module's QML types are found through its qmldir among the resources.
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     exposeHolders(*registry);
+    static auto* systemActionBridge = new SystemActionBridge(global.container());
+    engine.rootContext()->setContextProperty(QStringLiteral("systemAction"), systemActionBridge);
     QuickFileDialogService dialogs(engine, nullptr);
     // The diagnostic export offers its file through the window's save dialog.
     DiagnosticLogService::instance().setSaveDialog([&dialogs](QString suggestedName, QString startDirectory) {
@@ -240,14 +469,22 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
             global.navigatorKey = object;
             global.setDialogHost(new QuickDialogHost(object));
             if (auto* window = qobject_cast<QQuickWindow*>(object)) {
+                Window::instance().attach(new QuickWindowHost(window, window));
+                QObject::connect(window, &QObject::destroyed, [] { Window::instance().attach(nullptr); });
                 QObject::connect(
-                    window, &QQuickWindow::frameSwapped, window, [] { announce("main window ready"); },
+                    window, &QQuickWindow::frameSwapped, window,
+                    [&global] {
+                        announce("main window ready");
+                        runDetached(afterFirstFrame(global, *services->preferences));
+                    },
                     Qt::SingleShotConnection);
             }
         });
     engine.setInitialProperties({{QStringLiteral("homeVisible"), true}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quenzit/qml/Main.qml")));
     const int result = QGuiApplication::exec();
+    LinkManager::instance().destroy();
+    profileAutoUpdate().cancel();
     global.setDialogHost(nullptr);
     DiagnosticLogService::instance().setSaveDialog({});
     global.container().notifier(stateServicesProvider)->update([](StateServices each) {

@@ -41,6 +41,10 @@ ApplicationWindow {
     AppStateManagerElement {
         id: appStateManager
     }
+    // The kernel's events: status, logs, requests and the refresh after delay tests.
+    CoreManagerElement {
+        resumed: appStateManager.resumed
+    }
 
     ThemeManager {
         id: appContent
@@ -72,6 +76,16 @@ ApplicationWindow {
                     sourceComponent: AccelRoot {}
                 }
             }
+        }
+    }
+
+    // Ctrl+W closes the window like its close button (to the tray or out of the app).
+    Shortcut {
+        sequence: "Ctrl+W"
+        context: Qt.ApplicationShortcut
+        onActivated: {
+            if (typeof systemAction !== "undefined" && systemAction)
+                systemAction.handleBackOrExit()
         }
     }
 

@@ -46,6 +46,7 @@ KernelControl parseControl(const nlohmann::ordered_json& object)
     control.neverConnect = object.value("neverConnect", false);
     control.connectDelayMs = object.value("connectDelayMs", 0);
     control.crashAtStart = object.value("crashAtStart", false);
+    control.outlivePipe = object.value("outlivePipe", false);
     control.stderrLines = object.value("stderr", std::vector<std::string> {});
     control.requestLog = object.value("requestLog", std::string {});
     if (auto it = object.find("events"); it != object.end() && it->is_array()) {

@@ -6,6 +6,7 @@
 //   "neverConnect": false,        stay alive without ever opening the pipe
 //   "connectDelayMs": 0,          wait before opening the pipe
 //   "crashAtStart": false,        end abnormally before connecting
+//   "outlivePipe": false,         stay alive when the app closes the pipe (or dies)
 //   "stderr": ["line", ...],      written to standard error at start
 //   "requestLog": "/path",        every request received, one JSON text per line
 //   "events": [{"afterMs": 0, "type": "loaded", "data": "name"}],   sent once connected
@@ -57,6 +58,7 @@ struct KernelControl {
     bool neverConnect = false;
     int connectDelayMs = 0;
     bool crashAtStart = false;
+    bool outlivePipe = false;
     std::vector<std::string> stderrLines;
     std::string requestLog;
     std::vector<ScriptedEvent> events;

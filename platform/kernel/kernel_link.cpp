@@ -29,14 +29,20 @@ KernelLink::KernelLink(QString pipeName, KernelControlSource& control, QObject* 
         flushEvents();
     });
     QObject::connect(&socket_, &QLocalSocket::readyRead, this, [this] { read(); });
-    QObject::connect(&socket_, &QLocalSocket::disconnected, this, [] { QCoreApplication::exit(0); });
-    QObject::connect(&socket_, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError) {
-        if (socket_.state() != QLocalSocket::ConnectedState) {
-            std::fprintf(stderr, "quenzitCore: cannot reach %s: %s\n", qPrintable(pipeName_),
-                qPrintable(socket_.errorString()));
-            QCoreApplication::exit(3);
-        }
+    QObject::connect(&socket_, &QLocalSocket::disconnected, this, [this] {
+        if (!control_.current().outlivePipe)
+            QCoreApplication::exit(0);
     });
+    QObject::connect(
+        &socket_, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError error) {
+            if (error == QLocalSocket::PeerClosedError && control_.current().outlivePipe)
+                return;
+            if (socket_.state() != QLocalSocket::ConnectedState) {
+                std::fprintf(stderr, "quenzitCore: cannot reach %s: %s\n", qPrintable(pipeName_),
+                    qPrintable(socket_.errorString()));
+                QCoreApplication::exit(3);
+            }
+        });
     QObject::connect(&socket_, &QLocalSocket::connected, this, [this] {
         tick_.start();
         for (const auto& event : control_.current().events) {

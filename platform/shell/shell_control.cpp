@@ -58,6 +58,10 @@ ShellControl parseShellControl(const nlohmann::json& object)
         if (auto stop = it->find("StopProxy"); stop != it->end())
             control.stopProxy = parseAnswer(*stop);
     }
+    for (const auto& item : object.value("tray", nlohmann::json::array())) {
+        control.tray.push_back({item.value("id", std::int64_t {0}), item.value("press", std::string {}),
+            item.value("choose", std::string {})});
+    }
     if (auto it = object.find("windowExt"); it != object.end() && it->is_object())
         control.windowExtSend = it->value("send", std::vector<std::string> {});
     return control;

@@ -16,6 +16,10 @@
 //     "StartProxy": {"answer": true, "delayMs": 0},   answer: true, false, null or "error"
 //     "StopProxy": {"answer": true, "delayMs": 0}
 //   },
+//   "tray": [                       what the user does on the tray icon, each step once, by id
+//     {"id": 1, "press": "left"},   "left" or "right"
+//     {"id": 2, "choose": "exit"}   a menu entry by its action's name
+//   ],
 //   "windowExt": {"send": ["taskbarCreated", "shouldTerminate"]}
 //                                   messages the window-extras stand-in sends the app, each entry
 //                                   once, in order, as the list grows
@@ -46,6 +50,13 @@ struct WlanInterfaceControl {
     std::uint32_t queryResult = 0;
 };
 
+// One step on the tray icon: a press ("left", "right") or a chosen entry (the action's name).
+struct TrayCommand {
+    std::int64_t id = 0;
+    std::string press;
+    std::string choose;
+};
+
 struct ShellControl {
     std::string log;
     bool registryFails = false;
@@ -56,6 +67,7 @@ struct ShellControl {
     std::string proxyState; // empty: the default file
     ProxyAnswer startProxy;
     ProxyAnswer stopProxy;
+    std::vector<TrayCommand> tray;
     std::vector<std::string> windowExtSend;
 };
 

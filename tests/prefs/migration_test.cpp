@@ -217,14 +217,17 @@ TEST_F(MigrationTest, StartUpStoresRecordsThenSettings)
     struct Case {
         const char* name;
         QString databasePath;
+        bool refuseSave;
         bool stored;
     };
     const std::vector<Case> cases {
-        {"database opens", home_.filePath("database.sqlite"), true},
-        {"database cannot open", home_.filePath("missing/dir/database.sqlite"), false},
+        {"database opens", home_.filePath("database.sqlite"), false, true},
+        {"database cannot open", home_.filePath("missing/dir/database.sqlite"), false, false},
+        {"settings save refused", home_.filePath("refused.sqlite"), true, false},
     };
     for (const Case& c : cases) {
         start(Json {{"config", old}});
+        store_->setRefuseWrites(c.refuseSave);
         db::Database database({[p = c.databasePath.toStdString()] { return p; }, {}});
         auto run = [&]() {
             return awaitTask(migration_->migrationIfNeeded(

@@ -1,0 +1,22 @@
+#include "system_action_bridge.h"
+
+#include "core/common_action.h"
+
+namespace quenzit {
+
+SystemActionBridge::SystemActionBridge(ProviderContainer& container, QObject* parent)
+    : QObject(parent)
+    , container_(container)
+{ }
+
+void SystemActionBridge::handleBackOrExit()
+{
+    runDetached(container_.notifier(systemActionProvider)->handleBackOrExit());
+}
+
+void SystemActionBridge::handleExit()
+{
+    runDetached(container_.notifier(systemActionProvider)->handleExit());
+}
+
+} // namespace quenzit
