@@ -55,8 +55,7 @@ TEST(PlanRulesTest, BenefitTextsInEveryForm)
 {
     EXPECT_THAT(parseTextFeatures("流媒体解锁;\n不限速\n\n\n"), ElementsAre("流媒体解锁", "不限速"));
     EXPECT_EQ(
-        parseJsonFeatures(
-            R"([{"feature":"A","support":false},"B",{"x":"C"},7,{"y":"D","support":"no"}])"),
+        parseJsonFeatures(R"([{"feature":"A","support":false},"B",{"x":"C"},7,{"y":"D","support":"no"}])"),
         (std::vector<PlanFeature> {{"A", false}, {"B", true}, {"C", true}, {"7", true}, {"D", true}}));
     EXPECT_TRUE(parseJsonFeatures("[{}]").empty());
     EXPECT_TRUE(parseJsonFeatures(R"({"a":1})").empty());
