@@ -27,7 +27,10 @@ Window {
         // The app's own title bar.
         "title-bar",
         // The account side bar and gate.
-        "accel-sidebar", "accel-gate-loading", "accel-gate-error", "accel-gate-update"
+        "accel-sidebar", "accel-gate-loading", "accel-gate-error", "accel-gate-update",
+        // Account screens: home, plan store, purchase and payment waiting.
+        "accel-home", "accel-home-plan", "accel-plans", "accel-plans-onetime", "accel-plan-detail",
+        "accel-purchase", "accel-waiting", "accel-waiting-paid"
     ]
 
     // Rows and pages open their dialogs on the window they are in.

@@ -52,5 +52,15 @@ TEST(AccountTextTest, StatusDatesAndQueryValues)
     EXPECT_EQ(big.toLongLong(), 9007199254740993LL);
 }
 
+TEST(AccountTextTest, PaymentMethodIconsByFirstMatch)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Credit Card", "credit_card"}, {"USDT-TRC20", "currency_bitcoin"}, {"支付宝", "wallet"},
+        {"微信", "chat"}, {"银行卡", "payment"}, {"Alipay via Stripe card", "wallet"}, // the first rule wins
+    };
+    for (const auto& [name, icon] : cases)
+        EXPECT_EQ(paymentMethodIcon(name), icon) << name;
+}
+
 } // namespace
 } // namespace quenzit::test

@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 namespace quenzit::account_text {
@@ -170,6 +172,27 @@ std::string textForm(const Json& value)
     if (value.is_null())
         return {};
     return value.dump();
+}
+
+std::string paymentMethodIcon(std::string_view name)
+{
+    const std::string lower
+        = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toLower().toStdString();
+    const auto has = [&lower](std::initializer_list<std::string_view> words) {
+        return std::any_of(words.begin(), words.end(),
+            [&lower](std::string_view word) { return lower.find(word) != std::string::npos; });
+    };
+    if (has({"alipay", "支付宝"}))
+        return "wallet";
+    if (has({"wechat", "微信"}))
+        return "chat";
+    if (has({"stripe", "card", "信用卡"}))
+        return "credit_card";
+    if (has({"paypal"}))
+        return "payment";
+    if (has({"usdt", "crypto", "虚拟货币"}))
+        return "currency_bitcoin";
+    return "payment";
 }
 
 std::string queryValue(std::string_view value)

@@ -66,6 +66,11 @@ QVariant toVariant(const Json& value);
 // The text form of a reply value: a text as it stands, null empty, anything else its JSON.
 std::string textForm(const Json& value);
 
+// The icon of a payment method by its lower-cased name, first match: "wallet" (alipay, 支付宝),
+// "chat" (wechat, 微信), "credit_card" (stripe, card, 信用卡), "payment" (paypal),
+// "currency_bitcoin" (usdt, crypto, 虚拟货币), else "payment".
+std::string paymentMethodIcon(std::string_view name);
+
 // Percent-encodes a query value, so a trade number cannot end or extend the query it goes in.
 std::string queryValue(std::string_view value);
 

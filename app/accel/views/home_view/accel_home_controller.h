@@ -49,11 +49,17 @@ public:
     Q_INVOKABLE void changeMode(int index);
 
     // "点击选择接入点" without groups; else the selection or "自动选择".
-    Q_INVOKABLE static QString nodeLabel(int groupCount, const QString& selected);
+    static QString nodeLabel(int groupCount, const QString& selected);
+    Q_INVOKABLE QString nodeLabelFor(int groupCount, const QString& selected) const
+    {
+        return nodeLabel(groupCount, selected);
+    }
     // The step S: 24, or 16 below 600 high.
-    Q_INVOKABLE static int stepSize(double height);
+    static int stepSize(double height);
+    Q_INVOKABLE int stepFor(double height) const { return stepSize(height); }
     // TUN and mode cards side by side from 520 wide.
-    Q_INVOKABLE static bool sideBySide(double width);
+    static bool sideBySide(double width);
+    Q_INVOKABLE bool sideBySideAt(double width) const { return sideBySide(width); }
 
     QCoro::Task<> load(bool refreshSubscriptionNodes = false, bool showLoading = true);
     QCoro::Task<> handleRefreshSubscription();

@@ -242,17 +242,17 @@ QObject* PlansController::purchaseSheet(int planIndex)
     return nullptr;
 }
 
-int PlansController::gridColumns(double width)
+int PlansController::gridColumns(double width) const
 {
     return plan_rules::gridColumns(width);
 }
 
-double PlansController::cardWidth(double width)
+double PlansController::cardWidth(double width) const
 {
     return plan_rules::cardWidth(width);
 }
 
-double PlansController::cardHeight(double width)
+double PlansController::cardHeight(double width) const
 {
     return plan_rules::cardHeight(width);
 }

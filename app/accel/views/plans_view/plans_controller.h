@@ -43,9 +43,9 @@ public:
     // A purchase sheet for the plan's chosen option; null when it has none.
     Q_INVOKABLE QObject* purchaseSheet(int planIndex);
 
-    Q_INVOKABLE static int gridColumns(double width);
-    Q_INVOKABLE static double cardWidth(double width);
-    Q_INVOKABLE static double cardHeight(double width);
+    Q_INVOKABLE int gridColumns(double width) const;
+    Q_INVOKABLE double cardWidth(double width) const;
+    Q_INVOKABLE double cardHeight(double width) const;
 
     QCoro::Task<> load();
 
