@@ -59,7 +59,7 @@ Item {
             tryVerify(() => !page.controller.loading)
             page.tapPower()
             const action = findNamed(page, "messageBarAction")
-            verify(action.visible)
+            tryVerify(() => action.visible)
             compare(action.text, "去购买")
             compare(findNamed(page, "expireText").text, "暂无套餐")
             compare(findNamed(page, "remainingText").text, "剩余流量: 0 GB")
