@@ -45,7 +45,10 @@ Window {
         // The override page and the added-rules and scripts screens.
         "override-standard", "override-global-rules", "override-rule-dialog", "override-script",
         "override-custom-banner", "override-custom", "added-rules-empty", "added-rules",
-        "added-rules-selecting", "scripts-empty", "scripts-selected", "scripts-editor", "scripts-name"
+        "added-rules-selecting", "scripts-empty", "scripts-selected", "scripts-editor", "scripts-name",
+        // Account screens: home, plan store, purchase and payment waiting.
+        "accel-home", "accel-home-plan", "accel-plans", "accel-plans-onetime", "accel-plan-detail",
+        "accel-purchase", "accel-waiting", "accel-waiting-paid"
     ]
 
     // Rows and pages open their dialogs on the window they are in.

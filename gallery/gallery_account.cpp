@@ -5,6 +5,10 @@
 #include "accel/auth/recaptcha_session.h"
 #include "accel/auth/register_controller.h"
 #include "accel/config/diagnostic_lines.h"
+#include "accel/views/common/account_services.h"
+#include "accel/views/common/payment_waiting_controller.h"
+#include "accel/views/home_view/accel_home_controller.h"
+#include "accel/views/plans_view/plans_controller.h"
 #include "common/time/await_blocking.h"
 
 #include "fake_account_service.h"
@@ -102,6 +106,56 @@ QObject* GalleryAccount::captchaSession(const QString& siteKey)
         = new RecaptchaSession(siteKey.toStdString(), launcher_, "https://captcha.invalid", &owned_);
     session->start();
     return session;
+}
+
+namespace {
+
+AccountScreenServices galleryScreenServices(AccelModule& module, UrlLauncher& launcher, TimerSource& timers)
+{
+    // The account screens are behind the sign-in: the fake wants a login on every account call.
+    if (!module.auth().isLoggedIn())
+        module.auth().saveAuth("Bearer gallery", std::nullopt);
+    AccountScreenServices services;
+    services.api = &module.api();
+    services.userApi = &module.userApi();
+    services.timers = &timers;
+    services.launcher = &launcher;
+    services.clock = &systemClock();
+    services.toPage = [](PageLabel) {};
+    services.startImport = [] {};
+    services.forceRefreshSubscription = []() -> QCoro::Task<bool> { co_return true; };
+    services.updateStatus = [](bool) -> QCoro::Task<> { co_return; };
+    services.changeMode = [](Mode) {};
+    return services;
+}
+
+} // namespace
+
+QObject* GalleryAccount::homeController()
+{
+    if (!module_)
+        return nullptr;
+    return new AccelHomeController(
+        galleryScreenServices(*module_, launcher_, screenTimers_), &popupShown_, &owned_);
+}
+
+QObject* GalleryAccount::plansController()
+{
+    if (!module_)
+        return nullptr;
+    return new PlansController(galleryScreenServices(*module_, launcher_, screenTimers_), &owned_);
+}
+
+QObject* GalleryAccount::waitingController(const QString& variant)
+{
+    if (!module_)
+        return nullptr;
+    const PaymentVariant kind = variant == QStringLiteral("plans") ? PaymentVariant::plans
+        : variant == QStringLiteral("deposit")                     ? PaymentVariant::deposit
+        : variant == QStringLiteral("trafficReset")                ? PaymentVariant::trafficReset
+                                                                   : PaymentVariant::orderHistory;
+    return new PaymentWaitingController(galleryScreenServices(*module_, launcher_, screenTimers_), kind,
+        "2026121500000001", fake_->baseUrl() + "/pay/2026121500000001", {}, {}, &owned_);
 }
 
 } // namespace quenzit

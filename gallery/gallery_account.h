@@ -3,6 +3,8 @@
 #include "accel/accel_module.h"
 #include "common/preferences/memory_preferences_store.h"
 #include "common/system/url_launcher.h"
+#include "common/time/fake_clock.h"
+#include "common/time/fake_timer_source.h"
 
 #include <QJSValue>
 #include <QObject>
@@ -41,6 +43,13 @@ public:
     Q_INVOKABLE QObject* registerController();
     Q_INVOKABLE QObject* forgotPasswordController();
     Q_INVOKABLE QObject* captchaSession(const QString& siteKey);
+    // The account screens' controllers on the fake. Their timers never fire on their own, so a
+    // shot shows the state the scene set up.
+    Q_INVOKABLE QObject* homeController();
+    Q_INVOKABLE QObject* plansController();
+    // A payment waiting dialog of the variant ("orderHistory", "plans", "deposit",
+    // "trafficReset") for an order the fake holds.
+    Q_INVOKABLE QObject* waitingController(const QString& variant);
 
 private:
     MemoryPreferencesStore store_;
@@ -49,6 +58,9 @@ private:
     std::unique_ptr<account::FakeAccountService> fake_;
     std::unique_ptr<AccelModule> module_;
     QObject owned_;
+    FakeClock screenClock_;
+    FakeTimerSource screenTimers_ {screenClock_};
+    bool popupShown_ = true;
 };
 
 } // namespace quenzit

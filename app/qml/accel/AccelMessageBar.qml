@@ -8,11 +8,15 @@ Item {
 
     property string text
     property string kind: "info"
+    // An optional action beside the text ("去购买"); it stays tappable while the bar is up.
+    property string actionText
+    signal action()
     readonly property bool showing: _shown
 
     property bool _shown: false
 
-    function show(text, durationMs, kind) {
+    function show(text, durationMs, kind, actionText) {
+        root.actionText = actionText || ""
         root.text = text
         root.kind = kind || "info"
         timer.interval = durationMs > 0 ? durationMs : 4000
@@ -42,7 +46,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 16
-        width: Math.min(root.width - 32, label.implicitWidth + 48)
+        width: Math.min(root.width - 32, label.implicitWidth + 48 + (actionButton.visible ? actionButton.width + 12 : 0))
         height: label.implicitHeight + 28
         radius: 12
         color: root.kind === "success" ? AppColors.success
@@ -51,7 +55,7 @@ Item {
             id: label
             anchors.fill: parent
             anchors.leftMargin: 24
-            anchors.rightMargin: 24
+            anchors.rightMargin: 24 + (actionButton.visible ? actionButton.width + 12 : 0)
             text: root.text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
@@ -59,6 +63,27 @@ Item {
             font.pixelSize: 14
             verticalAlignment: Text.AlignVCenter
             horizontalAlignment: Text.AlignHCenter
+        }
+        Text {
+            id: actionButton
+            objectName: "messageBarAction"
+            visible: root.actionText.length > 0
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.actionText
+            textFormat: Text.PlainText
+            font.pixelSize: 14
+            font.bold: true
+            color: root.kind === "info" ? AppColors.onPrimaryAction : "#FFFFFF"
+            MouseArea {
+                anchors.fill: parent
+                anchors.margins: -8
+                onClicked: {
+                    root.hide()
+                    root.action()
+                }
+            }
         }
     }
 }

@@ -1,17 +1,433 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Quenzit
 
-// The page of the "home" navigation entry until the account screens arrive: its label on the
-// account page colour.
+// The account home of the "home" navigation entry: notices, the power control, the TUN and mode
+// cards, the node in use and the subscription summary. Connection, mode, TUN and nodes follow
+// the holders live; the summary and notices change only after a load.
 Rectangle {
+    id: root
     objectName: "homePage"
     color: AppColors.pageBg
-    Text {
+
+    property var controller: AccelHomeController {}
+    // The navigator the node card pushes the proxies page on; the nearest one by default.
+    property var navigator: null
+
+    readonly property var _runTime: AccelHolders.bind("runTimeProvider")
+    readonly property var _patch: AccelHolders.bind("patchClashConfigProvider")
+    readonly property var _groups: AccelHolders.bind("currentGroupsStateProvider")
+    readonly property var _groupList: _groups && _groups.value ? (_groups.value.value || _groups.value.groups || _groups.value) : []
+    readonly property string _firstGroup: _groupList && _groupList.length > 0 ? (_groupList[0].name || "") : ""
+    readonly property var _selected: _firstGroup.length > 0 ? AccelHolders.bind("selectedProxyNameProvider(" + _firstGroup + ")") : null
+
+    property bool connected: _runTime ? _runTime.value !== null && _runTime.value !== undefined : false
+    property string mode: _patch && _patch.value ? _patch.value.mode : "rule"
+    property bool tunEnable: _patch && _patch.value && _patch.value.tun ? _patch.value.tun.enable === true : false
+    property int groupCount: _groupList && _groupList.length !== undefined ? _groupList.length : 0
+    property string selectedNode: _selected && _selected.value ? _selected.value : ""
+
+    property color powerTone: connected ? "#00BC7D" : AppColors.textTertiary
+    Behavior on powerTone { ColorAnimation { duration: 400 } }
+    readonly property int step: root.controller.stepFor(height)
+    readonly property bool sideBySide: root.controller.sideBySideAt(column.width)
+
+    Component.onCompleted: root.controller.start()
+
+    function tapPower() {
+        if (root.controller.powerTap(root.connected) === "offer")
+            messageBar.show("当前没有可用套餐，请先购买套餐", 5000, "info", "去购买")
+    }
+    function setTun(enable) {
+        if (!_patch || !_patch.value)
+            return
+        const next = JSON.parse(JSON.stringify(_patch.value))
+        next.tun = next.tun || {}
+        next.tun.enable = enable
+        _patch.write(next)
+    }
+    function openProxies() {
+        const items = ViewRules.originalNavigationItems()
+        if (!items || items.length === 0)
+            return
+        let item = items[0]
+        for (const candidate of items) {
+            if (candidate.label === "proxies") {
+                item = candidate
+                break
+            }
+        }
+        const nav = root.navigator || (root.StackView.view ? root.StackView.view : null)
+        if (nav && nav.pushPage)
+            nav.pushPage(Qt.resolvedUrl(item.source), {})
+        else if (nav)
+            nav.push(Qt.resolvedUrl(item.source))
+    }
+    function openNotice(index, popupForm) {
+        const dialog = noticeComponent.createObject(Overlay.overlay,
+            { notice: root.controller.notices[index], popupForm: popupForm })
+        dialog.open()
+        return dialog
+    }
+
+    Connections {
+        target: root.controller
+        function onMessage(text, kind, durationMs) { messageBar.show(text, durationMs, kind) }
+        function onPopupNotice(index) { root.openNotice(index, true) }
+    }
+    Component { id: noticeComponent; AccelNoticeDialog {} }
+
+    BusyIndicator {
         anchors.centerIn: parent
-        text: HomeRules.labelText("home")
-        textFormat: Text.PlainText
-        font.pixelSize: 20
-        font.bold: true
-        color: AppColors.textPrimary
+        visible: root.controller.loading
+        running: visible
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        visible: !root.controller.loading
+        contentHeight: Math.max(height, column.implicitHeight + root.step * 2)
+        clip: true
+
+        ColumnLayout {
+            id: column
+            x: 24
+            y: root.step
+            width: flick.width - 48
+            spacing: root.step
+
+            // Top bar: the notice banner and the refresh button.
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                Rectangle {
+                    id: banner
+                    objectName: "noticeBanner"
+                    visible: root.controller.notices.length > 0
+                    Layout.fillWidth: true
+                    implicitHeight: root.controller.notices.length > 1 ? 62 : 48
+                    radius: 14
+                    color: AppColors.surface
+                    border.color: AppColors.border
+                    property int current: 0
+                    RowLayout {
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        anchors.margins: 12
+                        height: 24
+                        spacing: 8
+                        CommonIcon { name: "campaign"; size: 20; color: AppColors.textPrimary }
+                        ListView {
+                            id: pager
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            orientation: ListView.Horizontal
+                            snapMode: ListView.SnapOneItem
+                            highlightRangeMode: ListView.StrictlyEnforceRange
+                            interactive: count > 1
+                            clip: true
+                            model: root.controller.notices
+                            onCurrentIndexChanged: banner.current = currentIndex
+                            delegate: Text {
+                                required property var modelData
+                                required property int index
+                                width: pager.width
+                                height: pager.height
+                                text: modelData.title
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                verticalAlignment: Text.AlignVCenter
+                                font.pixelSize: 14
+                                color: AppColors.textPrimary
+                                MouseArea {
+                                    anchors.fill: parent
+                                    enabled: pager.count === 1
+                                    onClicked: root.openNotice(0, false)
+                                }
+                            }
+                        }
+                        Rectangle {
+                            visible: pager.count > 1
+                            implicitWidth: badge.implicitWidth + 12
+                            implicitHeight: 22
+                            radius: 11
+                            color: AppColors.surfaceLow
+                            RowLayout {
+                                id: badge
+                                anchors.centerIn: parent
+                                spacing: 2
+                                Text {
+                                    text: pager.count + "条"
+                                    font.pixelSize: 11
+                                    color: AppColors.textSecondary
+                                }
+                                CommonIcon { name: "swipe"; size: 14; color: AppColors.textSecondary }
+                            }
+                        }
+                    }
+                    Row {
+                        visible: pager.count > 1
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        anchors.bottom: parent.bottom
+                        anchors.bottomMargin: 8
+                        spacing: 4
+                        Repeater {
+                            model: pager.count
+                            delegate: Rectangle {
+                                required property int index
+                                width: index === banner.current ? 14 : 6
+                                height: 6
+                                radius: 3
+                                color: index === banner.current ? AppColors.textPrimary : AppColors.border
+                                Behavior on width { NumberAnimation { duration: 200 } }
+                            }
+                        }
+                    }
+                }
+                Item {
+                    visible: root.controller.notices.length === 0
+                    Layout.fillWidth: true
+                }
+                AbstractButton {
+                    objectName: "refreshButton"
+                    implicitWidth: 44
+                    implicitHeight: 44
+                    enabled: !root.controller.refreshing
+                    onClicked: root.controller.refresh()
+                    ToolTip.visible: hovered
+                    ToolTip.text: "刷新订阅"
+                    hoverEnabled: true
+                    background: Rectangle {
+                        radius: 12
+                        color: AppColors.surface
+                        border.color: AppColors.border
+                    }
+                    contentItem: Item {
+                        BusyIndicator {
+                            anchors.centerIn: parent
+                            width: 22
+                            height: 22
+                            visible: root.controller.refreshing
+                            running: visible
+                        }
+                        CommonIcon {
+                            anchors.centerIn: parent
+                            visible: !root.controller.refreshing
+                            name: "refresh"
+                            color: AppColors.textPrimary
+                        }
+                    }
+                }
+            }
+
+            // The power control.
+            ColumnLayout {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: root.step * 0.5
+                Layout.bottomMargin: root.step * 0.5
+                spacing: 12
+                Item {
+                    Layout.alignment: Qt.AlignHCenter
+                    implicitWidth: 136
+                    implicitHeight: 136
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 136
+                        height: 136
+                        radius: 68
+                        color: "transparent"
+                        border.width: 10
+                        border.color: Qt.rgba(0, 0.737, 0.49, root.connected ? 0.18 : 0)
+                        Behavior on border.color { ColorAnimation { duration: 400 } }
+                    }
+                    AbstractButton {
+                        id: power
+                        objectName: "powerButton"
+                        anchors.centerIn: parent
+                        width: 112
+                        height: 112
+                        onClicked: root.tapPower()
+                        background: Rectangle {
+                            radius: 56
+                            color: AppColors.surface
+                            border.width: 2
+                            border.color: root.powerTone
+                        }
+                        contentItem: CommonIcon {
+                            name: "power_settings_new"
+                            size: 52
+                            color: root.powerTone
+                        }
+                    }
+                }
+                Text {
+                    objectName: "powerState"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: root.connected ? "已连接" : "未连接"
+                    font.pixelSize: 20
+                    font.bold: true
+                    color: root.connected ? "#00BC7D" : AppColors.textPrimary
+                }
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: root.connected ? "安全隧道已启动" : "点击按钮开启安全连接"
+                    font.pixelSize: 13
+                    color: AppColors.textSecondary
+                }
+            }
+
+            // TUN and mode cards: side by side from 520 wide, else stacked.
+            GridLayout {
+                objectName: "cardsGrid"
+                Layout.fillWidth: true
+                columns: root.sideBySide ? 2 : 1
+                columnSpacing: 16
+                rowSpacing: 16
+                Rectangle {
+                    objectName: "tunCard"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: 1
+                    implicitHeight: 92
+                    radius: 16
+                    color: AppColors.surface
+                    border.color: AppColors.border
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.margins: 16
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 4
+                            Text { text: "TUN 模式"; font.pixelSize: 15; font.bold: true; color: AppColors.textPrimary }
+                            Text { text: "接管全系统流量"; font.pixelSize: 12; color: AppColors.textSecondary }
+                        }
+                        CommonSwitch {
+                            objectName: "tunSwitch"
+                            value: root.tunEnable
+                            onToggledTo: enable => root.setTun(enable)
+                        }
+                    }
+                }
+                Rectangle {
+                    objectName: "modeCard"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: 1
+                    implicitHeight: 92
+                    radius: 16
+                    color: AppColors.surface
+                    border.color: AppColors.border
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.margins: 16
+                        spacing: 12
+                        ColumnLayout {
+                            spacing: 4
+                            Text { text: "出站规则"; font.pixelSize: 15; font.bold: true; color: AppColors.textPrimary }
+                            Text { text: "分流策略"; font.pixelSize: 12; color: AppColors.textSecondary }
+                        }
+                        Item { Layout.fillWidth: true }
+                        Rectangle {
+                            implicitWidth: segments.implicitWidth + 8
+                            implicitHeight: 36
+                            radius: 10
+                            color: AppColors.surfaceLow
+                            Row {
+                                id: segments
+                                anchors.centerIn: parent
+                                Repeater {
+                                    model: [["规则", "rule"], ["全局", "global"], ["直连", "direct"]]
+                                    delegate: AbstractButton {
+                                        required property var modelData
+                                        required property int index
+                                        objectName: "mode_" + modelData[1]
+                                        readonly property bool current: root.mode === modelData[1]
+                                        implicitWidth: 52
+                                        implicitHeight: 28
+                                        onClicked: root.controller.changeMode(index)
+                                        background: Rectangle {
+                                            radius: 8
+                                            color: parent.current ? AppColors.primaryAction : "transparent"
+                                            Behavior on color { ColorAnimation { duration: 200 } }
+                                        }
+                                        contentItem: Text {
+                                            text: modelData[0]
+                                            horizontalAlignment: Text.AlignHCenter
+                                            verticalAlignment: Text.AlignVCenter
+                                            font.pixelSize: 13
+                                            color: parent.current ? AppColors.onPrimaryAction : AppColors.textPrimary
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            // The node in use.
+            AbstractButton {
+                objectName: "nodeCard"
+                Layout.fillWidth: true
+                implicitHeight: 72
+                padding: 16
+                onClicked: root.openProxies()
+                background: Rectangle {
+                    radius: 16
+                    color: AppColors.surface
+                    border.color: AppColors.border
+                }
+                contentItem: RowLayout {
+                    spacing: 12
+                    CommonIcon { name: "language"; color: AppColors.textPrimary }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Text { text: "当前加速节点"; font.pixelSize: 12; color: AppColors.textSecondary }
+                        Text {
+                            objectName: "nodeName"
+                            Layout.fillWidth: true
+                            text: root.controller.nodeLabelFor(root.groupCount, root.selectedNode)
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.pixelSize: 15
+                            font.bold: true
+                            color: AppColors.textPrimary
+                        }
+                    }
+                    Text { text: "切换"; font.pixelSize: 13; color: AppColors.textSecondary }
+                    CommonIcon { name: "chevron_right"; size: 20; color: AppColors.textSecondary }
+                }
+            }
+
+            // The subscription summary.
+            RowLayout {
+                Layout.alignment: Qt.AlignHCenter
+                spacing: 10
+                CommonIcon { name: "schedule"; size: 16; color: AppColors.textSecondary }
+                Text {
+                    objectName: "expireText"
+                    text: root.controller.expireText
+                    font.pixelSize: 13
+                    color: AppColors.textSecondary
+                }
+                Rectangle { width: 1; height: 14; color: AppColors.border }
+                CommonIcon { name: "bolt"; size: 16; color: AppColors.textSecondary }
+                Text {
+                    objectName: "remainingText"
+                    text: "剩余流量: " + root.controller.remainingText
+                    font.pixelSize: 13
+                    color: AppColors.textSecondary
+                }
+            }
+        }
+    }
+
+    AccelMessageBar {
+        id: messageBar
+        onAction: root.controller.openPlans()
     }
 }

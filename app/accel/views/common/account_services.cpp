@@ -1,0 +1,68 @@
+#include "accel/views/common/account_services.h"
+
+#include "accel/accel_module.h"
+#include "accel/controller/accel_controller.h"
+#include "accel/subscription/subscription_service.h"
+#include "common/time/clock.h"
+#include "common/time/timer_source.h"
+
+#include <QDebug>
+
+namespace quenzit {
+
+namespace {
+
+QCoro::Task<> accountScreensDetachedImport(SubscriptionService* service)
+{
+    co_await service->autoImportSubscription();
+}
+
+} // namespace
+
+AccountScreenServices AccountScreenServices::installed()
+{
+    AccountScreenServices services;
+    AccelModule* module = AccelModule::instance();
+    if (!module)
+        return services;
+    const AuthServices auth = module->authServices();
+    services.api = &module->api();
+    services.userApi = &module->userApi();
+    services.timers = auth.timers ? auth.timers : &qtTimerSource();
+    services.launcher = auth.launcher;
+    services.clock = &systemClock();
+    services.toPage = [](PageLabel label) {
+        if (AccelController* controller = AccelController::instance())
+            controller->toPage(label);
+    };
+    services.startImport = [] {
+        if (SubscriptionService* service = SubscriptionService::instance())
+            accountScreensDetachedImport(service);
+    };
+    services.forceRefreshSubscription = []() -> QCoro::Task<bool> {
+        SubscriptionService* service = SubscriptionService::instance();
+        if (!service)
+            co_return false;
+        co_return co_await service->forceRefreshAndReplaceSubscription();
+    };
+    services.updateStatus = [](bool isStart) -> QCoro::Task<> {
+        if (AccelController* controller = AccelController::instance())
+            co_await controller->updateStatus(isStart);
+    };
+    services.changeMode = [](Mode mode) {
+        if (AccelController* controller = AccelController::instance())
+            controller->changeMode(mode);
+    };
+    services.console = [](std::string_view line) {
+        qDebug().noquote() << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    };
+    return services;
+}
+
+void AccountScreenServices::print(std::string_view line) const
+{
+    if (console)
+        console(line);
+}
+
+} // namespace quenzit

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "enum/kernel_enums.h"
+#include "enum/runtime_enums.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace quenzit {
+
+class ApiClient;
+class Clock;
+class TimerSource;
+class UrlLauncher;
+class UserApi;
+
+// How an account screen's message bar colours a message.
+enum class AccountMessageKind { info, success, error };
+
+// What the account screens work with. Screens made by QML take the installed account module's
+// and controller's; tests and the gallery hand in their own. A screen without a client does
+// nothing (a harness without an account module).
+struct AccountScreenServices {
+    ApiClient* api = nullptr;
+    UserApi* userApi = nullptr;
+    TimerSource* timers = nullptr;
+    UrlLauncher* launcher = nullptr;
+    const Clock* clock = nullptr;
+    // Switches the home shell to a page.
+    std::function<void(PageLabel)> toPage;
+    // Starts the subscription import; nobody waits for it.
+    std::function<void()> startImport;
+    // Fetches the current subscription into the first profile; true on success.
+    std::function<QCoro::Task<bool>()> forceRefreshSubscription;
+    std::function<QCoro::Task<>(bool isStart)> updateStatus;
+    std::function<void(Mode)> changeMode;
+    // The debug console (lines of the screens' own, neither app nor diagnostic log).
+    std::function<void(std::string_view)> console;
+
+    static AccountScreenServices installed();
+    void print(std::string_view line) const;
+};
+
+} // namespace quenzit

@@ -1,0 +1,204 @@
+#include "accel/views/common/account_text.h"
+
+#include <QDateTime>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+
+namespace quenzit::account_text {
+
+bool isNumber(const Json& value)
+{
+    if (value.is_number_integer())
+        return true;
+    if (!value.is_number_float())
+        return false;
+    const double real = value.get<double>();
+    return std::isfinite(real) && std::trunc(real) == real;
+}
+
+std::int64_t readNumber(const Json& value)
+{
+    if (value.is_number_unsigned()) {
+        const auto raw = value.get<std::uint64_t>();
+        return raw > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+            ? std::numeric_limits<std::int64_t>::max()
+            : static_cast<std::int64_t>(raw);
+    }
+    if (value.is_number_integer())
+        return value.get<std::int64_t>();
+    if (value.is_number_float()) {
+        const double real = std::trunc(value.get<double>());
+        if (!std::isfinite(real))
+            return 0;
+        // 2^63 is exactly representable; anything at or past it is clamped.
+        if (real >= 9223372036854775808.0)
+            return std::numeric_limits<std::int64_t>::max();
+        if (real < -9223372036854775808.0)
+            return std::numeric_limits<std::int64_t>::min();
+        return static_cast<std::int64_t>(real);
+    }
+    if (value.is_boolean())
+        return value.get<bool>() ? 1 : 0;
+    return 0;
+}
+
+std::int64_t readNumberOrText(const Json& value)
+{
+    if (!value.is_string())
+        return readNumber(value);
+    const QString text = QString::fromStdString(value.get<std::string>()).trimmed();
+    bool ok = false;
+    const qlonglong parsed = text.toLongLong(&ok, 10);
+    return ok ? parsed : 0;
+}
+
+std::int64_t readMember(const Json& object, std::string_view key)
+{
+    if (!object.is_object())
+        return 0;
+    const auto found = object.find(std::string(key));
+    return found == object.end() ? 0 : readNumber(*found);
+}
+
+std::string moneyText(std::int64_t cents, std::string_view symbol)
+{
+    const bool negative = cents < 0;
+    // Magnitude in unsigned arithmetic, so the smallest int64 does not overflow.
+    const std::uint64_t magnitude
+        = negative ? static_cast<std::uint64_t>(-(cents + 1)) + 1 : static_cast<std::uint64_t>(cents);
+    const std::uint64_t fraction = magnitude % 100;
+    std::string text = negative ? "-" : "";
+    text += symbol;
+    text += std::to_string(magnitude / 100);
+    text += '.';
+    text += static_cast<char>('0' + fraction / 10);
+    text += static_cast<char>('0' + fraction % 10);
+    return text;
+}
+
+std::string moneyText(const Json& value, std::string_view symbol)
+{
+    return moneyText(readNumber(value), symbol);
+}
+
+OrderStatus orderStatusOf(const Json& value)
+{
+    if (!isNumber(value))
+        return OrderStatus::unknown;
+    const std::int64_t status = readNumber(value);
+    return status >= 0 && status <= 4 ? static_cast<OrderStatus>(status) : OrderStatus::unknown;
+}
+
+std::string orderStatusText(OrderStatus status)
+{
+    switch (status) {
+    case OrderStatus::pending:
+        return "待支付";
+    case OrderStatus::activating:
+        return "开通中";
+    case OrderStatus::cancelled:
+        return "已取消";
+    case OrderStatus::completed:
+        return "已完成";
+    case OrderStatus::offset:
+        return "已折抵";
+    case OrderStatus::unknown:
+        break;
+    }
+    return "未知";
+}
+
+std::string dateText(const Json& seconds, std::string_view pattern)
+{
+    if (!seconds.is_number())
+        return "-";
+    const std::int64_t value = readNumber(seconds);
+    if (value == 0)
+        return "-";
+    return QDateTime::fromSecsSinceEpoch(value)
+        .toLocalTime()
+        .toString(QString::fromUtf8(pattern.data(), static_cast<qsizetype>(pattern.size())))
+        .toStdString();
+}
+
+std::string exceptionText(std::string_view message)
+{
+    return std::string(kExceptionPrefix) + std::string(message);
+}
+
+std::string exceptionText(const std::exception& error)
+{
+    return exceptionText(std::string_view(error.what()));
+}
+
+QVariant toVariant(const Json& value)
+{
+    switch (value.type()) {
+    case Json::value_t::object: {
+        QVariantMap map;
+        for (const auto& [key, member] : value.items())
+            map.insert(QString::fromStdString(key), toVariant(member));
+        return map;
+    }
+    case Json::value_t::array: {
+        QVariantList list;
+        list.reserve(static_cast<qsizetype>(value.size()));
+        for (const Json& element : value)
+            list.append(toVariant(element));
+        return list;
+    }
+    case Json::value_t::string:
+        return QString::fromStdString(value.get<std::string>());
+    case Json::value_t::boolean:
+        return value.get<bool>();
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+        return QVariant::fromValue<qint64>(readNumber(value));
+    case Json::value_t::number_float:
+        return value.get<double>();
+    default:
+        return {};
+    }
+}
+
+std::string textForm(const Json& value)
+{
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_null())
+        return {};
+    return value.dump();
+}
+
+std::string paymentMethodIcon(std::string_view name)
+{
+    const std::string lower
+        = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toLower().toStdString();
+    const auto has = [&lower](std::initializer_list<std::string_view> words) {
+        return std::any_of(words.begin(), words.end(),
+            [&lower](std::string_view word) { return lower.find(word) != std::string::npos; });
+    };
+    if (has({"alipay", "支付宝"}))
+        return "wallet";
+    if (has({"wechat", "微信"}))
+        return "chat";
+    if (has({"stripe", "card", "信用卡"}))
+        return "credit_card";
+    if (has({"paypal"}))
+        return "payment";
+    if (has({"usdt", "crypto", "虚拟货币"}))
+        return "currency_bitcoin";
+    return "payment";
+}
+
+std::string queryValue(std::string_view value)
+{
+    return QUrl::toPercentEncoding(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())))
+        .toStdString();
+}
+
+} // namespace quenzit::account_text

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "common/json/json_reader.h"
+
+#include <QVariant>
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quenzit {
+
+class Clock;
+
+// What every account screen shows of the service's numbers, money, dates and traffic, and the
+// text form of the failures it raises itself. Money never passes through binary floating point:
+// it is held in integer cents from the reply to the screen.
+namespace account_text {
+
+inline constexpr std::int64_t kBytesPerGb = 1073741824;
+inline constexpr const char* kYuan = "¥";
+inline constexpr const char* kExceptionPrefix = "Exception: ";
+
+// A number of a reply: missing or null 0, an integer as it stands, a real cut toward zero (also
+// beyond the 64-bit range: clamped), true 1; anything else (a text, a list) 0.
+std::int64_t readNumber(const Json& value);
+// Like readNumber, but also a text that spells a decimal integer (blanks around allowed).
+std::int64_t readNumberOrText(const Json& value);
+// readNumber of `object[key]`; 0 when the object is no object or lacks the key.
+std::int64_t readMember(const Json& object, std::string_view key);
+// True when the member is an integer, or a real without fraction.
+bool isNumber(const Json& value);
+
+// The symbol followed by the cents as units with exactly two decimals, by integer division:
+// 1234 gives "¥12.34", -5 gives "-¥0.05".
+std::string moneyText(std::int64_t cents, std::string_view symbol = kYuan);
+// moneyText of a reply value (readNumber).
+std::string moneyText(const Json& value, std::string_view symbol = kYuan);
+
+// The service's order status.
+enum class OrderStatus {
+    pending = 0,
+    activating = 1,
+    cancelled = 2,
+    completed = 3,
+    offset = 4,
+    unknown = -1
+};
+// An integer 0 to 4 (also a real without fraction); anything else unknown.
+OrderStatus orderStatusOf(const Json& value);
+// "待支付", "开通中", "已取消", "已完成", "已折抵" or "未知".
+std::string orderStatusText(OrderStatus status);
+
+// Seconds since 1970 in local time in the Qt date pattern; "-" for 0, none or a non-number.
+std::string dateText(const Json& seconds, std::string_view pattern = "yyyy-MM-dd HH:mm");
+
+// The text form of a failure the screen raises itself: "Exception: " and the message.
+std::string exceptionText(std::string_view message);
+// The text of a caught exception as a screen shows it: the exception form.
+std::string exceptionText(const std::exception& error);
+
+// A reply value as a QML value: maps, lists, texts, Booleans; integers as qint64 (exact).
+QVariant toVariant(const Json& value);
+// The text form of a reply value: a text as it stands, null empty, anything else its JSON.
+std::string textForm(const Json& value);
+
+// The icon of a payment method by its lower-cased name, first match: "wallet" (alipay, 支付宝),
+// "chat" (wechat, 微信), "credit_card" (stripe, card, 信用卡), "payment" (paypal),
+// "currency_bitcoin" (usdt, crypto, 虚拟货币), else "payment".
+std::string paymentMethodIcon(std::string_view name);
+
+// Percent-encodes a query value, so a trade number cannot end or extend the query it goes in.
+std::string queryValue(std::string_view value);
+
+} // namespace account_text
+} // namespace quenzit

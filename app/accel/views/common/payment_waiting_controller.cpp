@@ -1,0 +1,282 @@
+#include "accel/views/common/payment_waiting_controller.h"
+
+#include "accel/api/api_client.h"
+#include "accel/views/common/account_text.h"
+#include "common/system/url_launcher.h"
+#include "common/time/timer_source.h"
+
+#include <QPointer>
+
+#include <exception>
+
+namespace quenzit {
+
+namespace {
+
+constexpr std::chrono::milliseconds kPaymentPollBound {30 * 60 * 1000};
+
+int paymentTicksWithin(std::chrono::milliseconds interval)
+{
+    return static_cast<int>(kPaymentPollBound / interval);
+}
+
+} // namespace
+
+PaymentWaitingRules PaymentWaitingRules::of(PaymentVariant variant)
+{
+    PaymentWaitingRules rules;
+    switch (variant) {
+    case PaymentVariant::orderHistory:
+        rules.stopsOnCancel = false;
+        rules.hasMainControl = true;
+        rules.paidTitle = "支付成功";
+        rules.paidMessage = "支付成功！";
+        rules.reopenText = "重新打开支付页面";
+        rules.closeText = "取消";
+        break;
+    case PaymentVariant::plans:
+        rules.hasManualCheck = true;
+        rules.paidTitle = "支付成功";
+        rules.paidMessage = "支付成功！";
+        rules.reopenText = "在浏览器打开";
+        rules.closeText = "取消";
+        break;
+    case PaymentVariant::deposit:
+        rules.useCheckRequest = false;
+        rules.interval = std::chrono::milliseconds(3000);
+        rules.completedOnly = true;
+        rules.showsChecking = false;
+        rules.errorLinePrefix = "检查订单状态失败: ";
+        rules.paidTitle = "充值成功";
+        rules.paidMessage = "支付成功！";
+        rules.hint = "请在浏览器中完成支付\n支付完成后将自动跳转";
+        rules.reopenText = "重新打开支付页面";
+        rules.closeText = "取消支付";
+        rules.initialStatus = "等待支付中...";
+        break;
+    case PaymentVariant::trafficReset:
+        rules.useCheckRequest = false;
+        rules.interval = std::chrono::milliseconds(3000);
+        rules.showsChecking = false;
+        rules.errorLinePrefix = "检查重置流量订单状态失败: ";
+        rules.paidTitle = "重置成功";
+        rules.paidMessage = "支付成功，流量正在重置...";
+        rules.hint = "请在浏览器中完成支付\n支付完成后会自动刷新订阅信息";
+        rules.reopenText = "重新打开支付页面";
+        rules.closeText = "取消支付";
+        rules.initialStatus = "等待支付中...";
+        break;
+    }
+    // The plan purchase keeps its 60 checks; the others stop after 30 minutes.
+    rules.tickLimit = variant == PaymentVariant::plans ? 60 : paymentTicksWithin(rules.interval);
+    return rules;
+}
+
+PaymentWaitingController::PaymentWaitingController(AccountScreenServices services, PaymentVariant variant,
+    std::string tradeNo, std::string paymentUrl, PaidCallback onPaid, Notify notify, QObject* parent)
+    : QObject(parent)
+    , services_(std::move(services))
+    , variant_(variant)
+    , rules_(PaymentWaitingRules::of(variant))
+    , tradeNo_(std::move(tradeNo))
+    , paymentUrl_(std::move(paymentUrl))
+    , onPaid_(std::move(onPaid))
+    , notify_(std::move(notify))
+    , statusMessage_(rules_.initialStatus)
+{ }
+
+PaymentWaitingController::~PaymentWaitingController()
+{
+    closed_ = true;
+}
+
+void PaymentWaitingController::start()
+{
+    if (closed_ || timer_ || !services_.timers)
+        return;
+    openPaymentUrl();
+    timer_ = services_.timers->startPeriodic(rules_.interval, [this] { onTick(); });
+}
+
+void PaymentWaitingController::openPaymentUrl()
+{
+    // The address comes from the service: only a web page is ever handed to the browser.
+    if (!services_.launcher || !UrlLauncher::isWebUrl(paymentUrl_)
+        || !services_.launcher->canLaunch(paymentUrl_))
+        return;
+    services_.launcher->launch(paymentUrl_);
+}
+
+void PaymentWaitingController::onTick()
+{
+    if (closed_)
+        return;
+    if (ticks_ >= rules_.tickLimit) {
+        stopPolling();
+        statusMessage_ = kTimeoutText;
+        emit changed();
+        return;
+    }
+    ++ticks_;
+    checkOrderStatus();
+}
+
+void PaymentWaitingController::checkOrderStatus()
+{
+    checkOnce();
+}
+
+std::optional<std::int64_t> PaymentWaitingController::statusOf(const Json& status)
+{
+    if (status.is_null())
+        return 0;
+    if (!account_text::isNumber(status))
+        return std::nullopt;
+    return account_text::readNumber(status);
+}
+
+QCoro::Task<> PaymentWaitingController::checkOnce()
+{
+    if (checking_ || paid_ || closed_ || !services_.api)
+        co_return;
+    checking_ = true;
+    emit changed();
+    QPointer<PaymentWaitingController> self(this);
+    const std::string prefix = rules_.errorLinePrefix;
+    const AccountScreenServices services = services_;
+    std::optional<std::int64_t> status;
+    bool answered = false;
+    try {
+        std::string path = "/user/order/check";
+        Json params = Json::object();
+        if (rules_.useCheckRequest)
+            params["trade_no"] = tradeNo_;
+        else
+            path = "/user/order/detail?trade_no=" + account_text::queryValue(tradeNo_);
+        if (params.empty())
+            params = nullptr;
+        ApiResponse reply = co_await services.api->get(std::move(path), std::move(params));
+        if (!self || self->closed_)
+            co_return;
+        if (reply.success) {
+            if (rules_.useCheckRequest) {
+                if (reply.data.is_null() || reply.data.is_number())
+                    status = statusOf(reply.data);
+                else if (reply.data.is_object())
+                    status = statusOf(reply.data.contains("status") ? reply.data["status"] : Json());
+                else
+                    throw std::runtime_error("the order status cannot be read from " + reply.data.dump());
+                answered = true;
+            } else if (!reply.data.is_null()) {
+                if (!reply.data.is_object())
+                    throw std::runtime_error("the order detail is no object");
+                status = statusOf(reply.data.contains("status") ? reply.data["status"] : Json());
+                answered = true;
+            }
+        }
+    } catch (const std::exception& error) {
+        if (!prefix.empty())
+            services.print(prefix + account_text::exceptionText(error));
+        answered = false;
+    }
+    if (!self || self->closed_)
+        co_return;
+    if (answered && status) {
+        const bool paidStatus = *status == 3 || (*status == 4 && !rules_.completedOnly);
+        if (paidStatus) {
+            stopPolling();
+            paid_ = true;
+            statusMessage_ = rules_.paidMessage;
+            successTimer_ = services_.timers
+                ? services_.timers->startSingleShot(kSuccessDelay, [this] { handlePaymentSuccess(); })
+                : nullptr;
+        } else if (*status == 2 && rules_.stopsOnCancel) {
+            stopPolling();
+            statusMessage_ = kCancelledText;
+        }
+    }
+    checking_ = false;
+    emit changed();
+}
+
+void PaymentWaitingController::handlePaymentSuccess()
+{
+    if (closed_ || !paid_)
+        return;
+    // Everything the success steps need outlives the dialog, which goes first.
+    const AccountScreenServices services = services_;
+    const PaidCallback onPaid = onPaid_;
+    const Notify notify = notify_;
+    const PaymentVariant variant = variant_;
+    finish();
+    const auto show = [&notify](const std::string& text) {
+        if (notify)
+            notify(text, AccountMessageKind::success);
+    };
+    switch (variant) {
+    case PaymentVariant::orderHistory:
+        if (onPaid)
+            onPaid();
+        show("支付成功！");
+        if (services.toPage)
+            services.toPage(PageLabel::home);
+        if (services.startImport)
+            services.startImport();
+        break;
+    case PaymentVariant::plans:
+        show("支付成功！正在更新订阅...");
+        if (services.toPage)
+            services.toPage(PageLabel::home);
+        if (services.startImport)
+            services.startImport();
+        break;
+    case PaymentVariant::deposit:
+        if (onPaid)
+            onPaid();
+        break;
+    case PaymentVariant::trafficReset:
+        [](PaidCallback callback, Notify sink) -> QCoro::Task<> {
+            if (callback)
+                co_await callback();
+            if (sink)
+                sink("流量重置支付成功", AccountMessageKind::success);
+        }(onPaid, notify);
+        break;
+    }
+}
+
+void PaymentWaitingController::close()
+{
+    if (closed_)
+        return;
+    finish();
+}
+
+void PaymentWaitingController::stopPolling()
+{
+    timer_.reset();
+}
+
+void PaymentWaitingController::finish()
+{
+    closed_ = true;
+    timer_.reset();
+    successTimer_.reset();
+    emit closeRequested();
+}
+
+QString PaymentWaitingController::title() const
+{
+    return QString::fromStdString(paid_ ? rules_.paidTitle : std::string("等待支付"));
+}
+
+QString PaymentWaitingController::statusLine() const
+{
+    if (statusMessage_)
+        return QString::fromStdString(*statusMessage_);
+    if (variant_ == PaymentVariant::plans && paid_)
+        return QStringLiteral("支付已完成");
+    return QStringLiteral("请在浏览器中完成支付");
+}
+
+} // namespace quenzit

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "accel/views/common/account_services.h"
+#include "common/json/json_reader.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+namespace quenzit {
+
+class Timer;
+
+// The account home: the subscription summary, the visible notices with the once-per-process
+// popup, the refresh button and the decisions of the power, mode and node controls. Connection,
+// mode and TUN come live from the holders in the view; the summary and notices only from a load.
+class AccelHomeController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
+    Q_PROPERTY(bool hasPlan READ hasValidPlan NOTIFY changed)
+    Q_PROPERTY(QString expireText READ expireText NOTIFY changed)
+    Q_PROPERTY(QString remainingText READ remainingText NOTIFY changed)
+    Q_PROPERTY(QVariantList notices READ notices NOTIFY changed)
+
+public:
+    static constexpr std::chrono::milliseconds kPopupDelay {500};
+    static constexpr const char* kNoPlanText = "当前没有可用套餐，请先购买套餐";
+
+    explicit AccelHomeController(QObject* parent = nullptr);
+    // `popupShown`: the once-per-process popup flag; none: the process's own.
+    AccelHomeController(
+        AccountScreenServices services, bool* popupShown = nullptr, QObject* parent = nullptr);
+    ~AccelHomeController() override;
+
+    Q_INVOKABLE void start();
+    // The refresh button: ignored while refreshing.
+    Q_INVOKABLE void refresh();
+    // "stop", "start" or "offer" (the no-plan message with its purchase action); the call is made.
+    Q_INVOKABLE QString powerTap(bool connected);
+    // The message's "去购买".
+    Q_INVOKABLE void openPlans();
+    // Mode segments 0 rule, 1 global, 2 direct; every tap calls, the current one included.
+    Q_INVOKABLE void changeMode(int index);
+
+    // "点击选择接入点" without groups; else the selection or "自动选择".
+    static QString nodeLabel(int groupCount, const QString& selected);
+    Q_INVOKABLE QString nodeLabelFor(int groupCount, const QString& selected) const
+    {
+        return nodeLabel(groupCount, selected);
+    }
+    // The step S: 24, or 16 below 600 high.
+    static int stepSize(double height);
+    Q_INVOKABLE int stepFor(double height) const { return stepSize(height); }
+    // TUN and mode cards side by side from 520 wide.
+    static bool sideBySide(double width);
+    Q_INVOKABLE bool sideBySideAt(double width) const { return sideBySide(width); }
+
+    QCoro::Task<> load(bool refreshSubscriptionNodes = false, bool showLoading = true);
+    QCoro::Task<> handleRefreshSubscription();
+
+    bool loading() const { return loading_; }
+    bool refreshing() const { return refreshing_; }
+    bool hasValidPlan() const;
+    QString expireText() const;
+    QString remainingText() const;
+    QVariantList notices() const { return notices_; }
+    const std::optional<Json>& subscription() const { return subscription_; }
+
+    // "暂无套餐", "永久有效", "已过期" or the remaining days, hours or minutes.
+    static std::string formatExpireText(const Json& expiredAt, const Json& planId, std::int64_t nowSeconds);
+    // One decimal and " GB" above 0, else "0 GB".
+    static std::string formatBytes(std::int64_t bytes);
+    std::int64_t remainingBytes() const;
+
+signals:
+    void changed();
+    void message(const QString& text, const QString& kind, int durationMs);
+    // The notice to show in the popup dialog (once per process).
+    void popupNotice(int index);
+
+private:
+    void checkPopupNotices();
+
+    AccountScreenServices services_;
+    bool* popupShown_;
+    std::optional<Json> subscription_;
+    QVariantList notices_;
+    bool loading_ = true;
+    bool refreshing_ = false;
+    bool started_ = false;
+    std::unique_ptr<Timer> popupTimer_;
+};
+
+} // namespace quenzit

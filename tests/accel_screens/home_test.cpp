@@ -1,0 +1,161 @@
+#include "accel/views/home_view/accel_home_controller.h"
+
+#include "screen_fixture.h"
+
+namespace quenzit::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class AccelHomeTest : public ScreenFixture {
+protected:
+    std::unique_ptr<AccelHomeController> loaded()
+    {
+        auto home = std::make_unique<AccelHomeController>(services(), &popupShown_);
+        home->start();
+        EXPECT_TRUE(until([&] { return !home->loading(); }));
+        return home;
+    }
+    void notices(const Json& data)
+    {
+        scriptJson("/user/notice/fetch", 200, {{"status", "success"}, {"data", data}});
+    }
+    void subscription(const Json& data)
+    {
+        scriptJson("/user/getSubscribe", 200, {{"status", "success"}, {"data", data}});
+    }
+
+    bool popupShown_ = false;
+};
+
+TEST(AccelHomeRulesTest, ExpiryAndTrafficTexts)
+{
+    const std::int64_t now = 1'700'000'000;
+    struct Case {
+        Json expiredAt;
+        Json planId;
+        std::string expected;
+    } cases[] = {
+        {nullptr, nullptr, "暂无套餐"},
+        {nullptr, 3, "永久有效"},
+        {0, nullptr, "永久有效"},
+        {now - 1, 3, "已过期"},
+        {now + 90 * 60, 3, "有效期还剩 1 小时"},
+        {now + 59 * 60 + 30, 3, "有效期还剩 59 分钟"},
+        {now + 25 * 3600, 3, "有效期还剩 1 天"},
+        {now + 86400.9, nullptr, "有效期还剩 1 天"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AccelHomeController::formatExpireText(c.expiredAt, c.planId, now), c.expected)
+            << c.expiredAt;
+    EXPECT_EQ(AccelHomeController::formatBytes(1610612736), "1.5 GB");
+    EXPECT_EQ(AccelHomeController::formatBytes(0), "0 GB");
+    EXPECT_EQ(AccelHomeController::formatBytes(-5), "0 GB");
+    EXPECT_EQ(AccelHomeController::nodeLabel(0, QStringLiteral("香港")), QStringLiteral("点击选择接入点"));
+    EXPECT_EQ(AccelHomeController::nodeLabel(2, QString()), QStringLiteral("自动选择"));
+    EXPECT_EQ(AccelHomeController::stepSize(599), 16);
+    EXPECT_EQ(AccelHomeController::stepSize(600), 24);
+    EXPECT_FALSE(AccelHomeController::sideBySide(519));
+    EXPECT_TRUE(AccelHomeController::sideBySide(520));
+}
+
+TEST_F(AccelHomeTest, SummaryAndPowerFollowTheSubscription)
+{
+    clock_.setWallEpochMs(1'700'000'000'000);
+    subscription({{"expired_at", 1'700'000'000 - 1}, {"plan_id", nullptr}, {"transfer_enable", 100},
+        {"u", 80}, {"d", 40}});
+    auto home = loaded();
+    EXPECT_EQ(home->expireText(), QStringLiteral("已过期"));
+    EXPECT_EQ(home->remainingText(), QStringLiteral("0 GB"));
+    EXPECT_TRUE(home->hasValidPlan());
+    EXPECT_EQ(home->powerTap(false), QStringLiteral("start"));
+    EXPECT_TRUE(consoleHas("[AccelHomeView] 首页数据请求完成: userInfo=true, subscribe=true, notices=true"));
+
+    // A failed reply keeps the record; a record without plan offers the plans page, but a
+    // connected control always stops.
+    scriptJson("/user/getSubscribe", 500, {{"message", "x"}});
+    home->refresh();
+    ASSERT_TRUE(until([&] { return !home->refreshing(); }));
+    EXPECT_TRUE(home->hasValidPlan());
+    subscription({{"expired_at", nullptr}, {"plan_id", nullptr}});
+    home->refresh();
+    ASSERT_TRUE(until([&] { return !home->refreshing(); }));
+    EXPECT_FALSE(home->hasValidPlan());
+    EXPECT_EQ(home->expireText(), QStringLiteral("暂无套餐"));
+    EXPECT_EQ(home->powerTap(false), QStringLiteral("offer"));
+    EXPECT_EQ(home->powerTap(true), QStringLiteral("stop"));
+    EXPECT_EQ(statusCalls_, (std::vector<bool> {true, false}));
+    home->openPlans();
+    EXPECT_EQ(pages_, std::vector<PageLabel> {PageLabel::plans});
+    home->changeMode(2);
+    home->changeMode(2);
+    EXPECT_EQ(modeCalls_, (std::vector<Mode> {Mode::direct, Mode::direct}));
+}
+
+TEST_F(AccelHomeTest, NoticesShowOnlyVisibleOnesAndPopUpOncePerProcess)
+{
+    notices(Json {{"title", "not a list"}});
+    auto home = loaded();
+    EXPECT_TRUE(home->notices().isEmpty());
+
+    const Json list = Json::array({
+        {{"title", "隐藏"}, {"content", ""}, {"show", 0}, {"tags", {"弹窗"}}},
+        {{"title", "文本一"}, {"content", "<p>a</p>"}, {"show", "1"}, {"tags", {"弹窗"}}},
+        {{"title", "二"}, {"content", ""}, {"show", 1}, {"tags", {"弹窗"}}},
+    });
+    notices(list);
+    std::vector<int> popups;
+    QObject::connect(
+        home.get(), &AccelHomeController::popupNotice, [&](int index) { popups.push_back(index); });
+    home->refresh();
+    ASSERT_TRUE(until([&] { return !home->refreshing(); }));
+    ASSERT_EQ(home->notices().size(), 2);
+    EXPECT_EQ(home->notices()[0].toMap()["title"].toString(), QStringLiteral("文本一"));
+    EXPECT_TRUE(popupShown_);
+    timers_.advance(499ms);
+    EXPECT_TRUE(popups.empty());
+    timers_.advance(1ms);
+    ASSERT_EQ(popups.size(), 1);
+    EXPECT_EQ(popups[0], 0);
+
+    home->refresh();
+    ASSERT_TRUE(until([&] { return !home->refreshing(); }));
+    auto second = loaded();
+    int secondPopups = 0;
+    QObject::connect(second.get(), &AccelHomeController::popupNotice, [&](int) { ++secondPopups; });
+    timers_.advance(1000ms);
+    EXPECT_EQ(popups.size(), 1);
+    EXPECT_EQ(secondPopups, 0);
+}
+
+TEST_F(AccelHomeTest, RefreshReportsTheSubscriptionUpdateAndDoesNotOverlap)
+{
+    auto home = loaded();
+    std::vector<QString> messages;
+    QObject::connect(home.get(), &AccelHomeController::message,
+        [&](const QString& text, const QString&, int) { messages.push_back(text); });
+    holdRoute("/user/info");
+    home->refresh();
+    home->refresh();
+    ASSERT_TRUE(until([&] { return fake_.heldCount() == 1; }));
+    EXPECT_TRUE(home->refreshing());
+    EXPECT_FALSE(home->loading()); // a refresh keeps the content
+    fake_.release();
+    ASSERT_TRUE(until([&] { return !home->refreshing(); }));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QStringLiteral("订阅节点已更新"));
+
+    refreshResult_ = false;
+    fake_.clearScripts();
+    home->refresh();
+    ASSERT_TRUE(until([&] { return !home->refreshing(); }));
+    EXPECT_EQ(messages.back(), QStringLiteral("订阅节点更新失败"));
+
+    // A notice that cannot be read ends the load with the console line; loading still clears.
+    notices(Json::array({{{"title", 5}}}));
+    auto broken = loaded();
+    EXPECT_TRUE(consoleHas("[AccelHomeView] 加载用户数据失败: "));
+}
+
+} // namespace
+} // namespace quenzit::test

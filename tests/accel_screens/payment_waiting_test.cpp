@@ -1,0 +1,231 @@
+#include "accel/views/common/payment_waiting_controller.h"
+
+#include "screen_fixture.h"
+
+#include <memory>
+
+namespace quenzit::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class PaymentWaitingTest : public ScreenFixture {
+protected:
+    std::unique_ptr<PaymentWaitingController> open(
+        PaymentVariant variant, std::string url = "https://pay.test/p")
+    {
+        auto controller = std::make_unique<PaymentWaitingController>(
+            services(), variant, "T&1", std::move(url),
+            [this]() -> QCoro::Task<> {
+                ++paidCalls_;
+                co_return;
+            },
+            [this](const std::string& text, AccountMessageKind) { notices_.push_back(text); });
+        QObject::connect(controller.get(), &PaymentWaitingController::closeRequested, [this] { ++closes_; });
+        controller->start();
+        return controller;
+    }
+    // Replies to both status requests with this data.
+    void answer(const Json& checkData, const Json& detailData)
+    {
+        scriptJson("/user/order/check", 200, {{"status", "success"}, {"data", checkData}});
+        scriptJson("/user/order/detail", 200, {{"status", "success"}, {"data", detailData}});
+    }
+    std::size_t statusRequests() const
+    {
+        return requestsTo("/user/order/check") + requestsTo("/user/order/detail");
+    }
+    // One timer interval, then the check it started is answered.
+    void tick(PaymentWaitingController& controller, std::chrono::milliseconds by)
+    {
+        timers_.advance(by);
+        ASSERT_TRUE(until([&] { return !controller.checking(); }));
+    }
+
+    int paidCalls_ = 0;
+    int closes_ = 0;
+    std::vector<std::string> notices_;
+};
+
+TEST_F(PaymentWaitingTest, VariantsPollAtTheirIntervalAndKnowTheirPaidSet)
+{
+    struct Case {
+        PaymentVariant variant;
+        std::chrono::milliseconds interval;
+        bool paidOnFour;
+        bool stopsOnCancel;
+        bool showsChecking;
+    } cases[] = {
+        {PaymentVariant::orderHistory, 5000ms, true, false, true},
+        {PaymentVariant::plans, 5000ms, true, true, true},
+        {PaymentVariant::deposit, 3000ms, false, true, false},
+        {PaymentVariant::trafficReset, 3000ms, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.variant));
+        fake_.clearRequests();
+        answer(2, Json {{"status", 2}});
+        auto controller = open(c.variant);
+        EXPECT_EQ(launcher_.launched.back(), "https://pay.test/p");
+        EXPECT_EQ(controller->showsChecking(), c.showsChecking);
+        // The first check goes out one interval after opening, not before.
+        timers_.advance(c.interval - 1ms);
+        EXPECT_EQ(statusRequests(), 0u);
+        tick(*controller, 1ms);
+        ASSERT_EQ(statusRequests(), 1u);
+        EXPECT_EQ(controller->polling(), !c.stopsOnCancel);
+        EXPECT_EQ(controller->statusLine() == QStringLiteral("订单已取消"), c.stopsOnCancel);
+        EXPECT_FALSE(controller->paid());
+
+        answer(4, Json {{"status", 4}});
+        controller->checkOrderStatus();
+        ASSERT_TRUE(until([&] { return !controller->checking(); }));
+        EXPECT_EQ(controller->paid(), c.paidOnFour);
+        controller->close();
+    }
+    // The trade number is percent-encoded into the detail address.
+    EXPECT_EQ(fake_.requestsTo("/user/order/detail").back().query, "trade_no=T%261");
+}
+
+TEST_F(PaymentWaitingTest, CheckRepliesAreReadByTheirShape)
+{
+    struct Case {
+        Json data;
+        bool paid;
+    } cases[] = {
+        {3, true}, {4, true}, {Json::object(), false}, // a map without "status" counts as 0
+        {Json {{"status", 3}}, true}, {Json {{"status", "3"}}, false}, // a text matches nothing
+        {nullptr, false}, {"3", false}, // cannot be indexed: the check ends quietly
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data.dump());
+        answer(c.data, nullptr);
+        auto controller = open(PaymentVariant::orderHistory);
+        tick(*controller, 5000ms);
+        EXPECT_EQ(controller->paid(), c.paid);
+        EXPECT_EQ(controller->polling(), !c.paid);
+    }
+}
+
+TEST_F(PaymentWaitingTest, ATickWhileACheckIsInFlightSendsNothingButCounts)
+{
+    holdRoute("/user/order/check");
+    auto controller = open(PaymentVariant::plans);
+    timers_.advance(5000ms);
+    ASSERT_TRUE(until([&] { return fake_.heldCount() == 1; }));
+    timers_.advance(5000ms);
+    EXPECT_EQ(controller->ticks(), 2);
+    EXPECT_EQ(requestsTo("/user/order/check"), 1u);
+    fake_.release();
+    ASSERT_TRUE(until([&] { return !controller->checking(); }));
+}
+
+TEST_F(PaymentWaitingTest, PlansVariantStopsAfterSixtyChecksAndManualChecksGoOn)
+{
+    answer(0, nullptr);
+    auto controller = open(PaymentVariant::plans);
+    for (int i = 0; i < 60; ++i)
+        tick(*controller, 5000ms);
+    EXPECT_EQ(requestsTo("/user/order/check"), 60u);
+    EXPECT_TRUE(controller->polling());
+    timers_.advance(5000ms); // 305 s
+    EXPECT_FALSE(controller->polling());
+    EXPECT_EQ(controller->statusLine().toStdString(), "轮询超时，请手动检查");
+    EXPECT_EQ(requestsTo("/user/order/check"), 60u);
+
+    answer(3, nullptr);
+    controller->checkOrderStatus();
+    ASSERT_TRUE(until([&] { return controller->paid(); }));
+    timers_.advance(500ms);
+    EXPECT_EQ(notices_, std::vector<std::string> {"支付成功！正在更新订阅..."});
+    EXPECT_EQ(pages_, std::vector<PageLabel> {PageLabel::home});
+    EXPECT_EQ(imports_, 1);
+    EXPECT_EQ(closes_, 1);
+}
+
+TEST_F(PaymentWaitingTest, OtherVariantsAreBoundedToThirtyMinutes)
+{
+    answer(0, Json {{"status", 0}});
+    auto controller = open(PaymentVariant::deposit);
+    for (int i = 0; i < 600; ++i)
+        timers_.advance(3000ms);
+    ASSERT_TRUE(until([&] { return !controller->checking(); }));
+    EXPECT_TRUE(controller->polling());
+    timers_.advance(3000ms);
+    EXPECT_FALSE(controller->polling());
+    EXPECT_EQ(controller->statusLine().toStdString(), "轮询超时，请手动检查");
+    EXPECT_FALSE(controller->closed()); // reopening and closing stay offered
+}
+
+TEST_F(PaymentWaitingTest, ClosingSendsNothingAndALateReplyTouchesNothing)
+{
+    answer(3, nullptr);
+    holdRoute("/user/order/check");
+    auto controller = open(PaymentVariant::orderHistory);
+    timers_.advance(5000ms);
+    ASSERT_TRUE(until([&] { return fake_.heldCount() == 1; }));
+    controller->close();
+    fake_.release();
+    ASSERT_TRUE(until([&] { return !fake_.heldCount(); }));
+    processEventsUntil([] { return false; }, 100ms);
+    EXPECT_FALSE(controller->paid());
+    timers_.advance(60000ms);
+    EXPECT_EQ(requestsTo("/user/order/check"), 1u);
+    EXPECT_EQ(paidCalls_, 0);
+    EXPECT_EQ(closes_, 1);
+    EXPECT_TRUE(notices_.empty());
+}
+
+TEST_F(PaymentWaitingTest, SuccessStepsOfEachVariant)
+{
+    struct Case {
+        PaymentVariant variant;
+        int paidCalls;
+        std::vector<std::string> notices;
+        std::size_t pages;
+        int imports;
+    } cases[] = {
+        {PaymentVariant::orderHistory, 1, {"支付成功！"}, 1, 1},
+        {PaymentVariant::deposit, 1, {}, 0, 0},
+        {PaymentVariant::trafficReset, 1, {"流量重置支付成功"}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.variant));
+        paidCalls_ = 0;
+        closes_ = 0;
+        notices_.clear();
+        pages_.clear();
+        imports_ = 0;
+        answer(3, Json {{"status", 3}});
+        auto controller = open(c.variant);
+        tick(*controller, controller->rules().interval);
+        ASSERT_TRUE(controller->paid());
+        EXPECT_EQ(controller->title().toStdString(), controller->rules().paidTitle);
+        EXPECT_EQ(paidCalls_, 0);
+        timers_.advance(500ms);
+        EXPECT_EQ(closes_, 1);
+        EXPECT_EQ(paidCalls_, c.paidCalls);
+        EXPECT_EQ(notices_, c.notices);
+        EXPECT_EQ(pages_.size(), c.pages);
+        EXPECT_EQ(imports_, c.imports);
+        // "完成" after the success steps ran does nothing more.
+        controller->handlePaymentSuccess();
+        EXPECT_EQ(paidCalls_, c.paidCalls);
+    }
+}
+
+TEST_F(PaymentWaitingTest, OnlyWebAddressesAreOpenedAndErrorsAreLogged)
+{
+    auto controller = open(PaymentVariant::trafficReset, "javascript:alert(1)");
+    EXPECT_TRUE(launcher_.launched.empty());
+    controller->close();
+
+    base_.clear(); // no service address: the check raises
+    auto failing = open(PaymentVariant::trafficReset);
+    tick(*failing, 3000ms);
+    EXPECT_TRUE(consoleHas("检查重置流量订单状态失败: Exception: API 基础地址未配置"));
+    EXPECT_TRUE(failing->polling());
+}
+
+} // namespace
+} // namespace quenzit::test
