@@ -27,7 +27,9 @@ Window {
         // The app's own title bar.
         "title-bar",
         // The account side bar and gate.
-        "accel-sidebar", "accel-gate-loading", "accel-gate-error", "accel-gate-update"
+        "accel-sidebar", "accel-gate-loading", "accel-gate-error", "accel-gate-update",
+        // Connections, requests and logs.
+        "connections", "connections-detail", "connections-empty", "requests", "logs"
     ]
 
     // Rows and pages open their dialogs on the window they are in.
