@@ -48,7 +48,9 @@ Window {
         "added-rules-selecting", "scripts-empty", "scripts-selected", "scripts-editor", "scripts-name",
         // Account screens: home, plan store, purchase and payment waiting.
         "accel-home", "accel-home-plan", "accel-plans", "accel-plans-onetime", "accel-plan-detail",
-        "accel-purchase", "accel-waiting", "accel-waiting-paid"
+        "accel-purchase", "accel-waiting", "accel-waiting-paid",
+        // Connections, requests and logs.
+        "connections", "connections-detail", "connections-empty", "requests", "logs"
     ]
 
     // Rows and pages open their dialogs on the window they are in.

@@ -11,6 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+
+#include <exception>
+#include <variant>
 
 namespace quenzit {
 namespace {
@@ -226,14 +232,26 @@ QCoro::Task<Delay> CoreController::getDelay(std::string testUrl, std::string pro
 
 QCoro::Task<std::vector<TrackerInfo>> CoreController::getConnections()
 {
-    const std::string text = co_await textCall(ActionMethod::getConnections, nullptr);
+    std::string text = co_await textCall(ActionMethod::getConnections, nullptr);
     // No answer means nothing to show, not a malformed one.
     if (text.empty())
         co_return std::vector<TrackerInfo> {};
-    const Json report = decodeJson(text);
-    const JsonReader reader(report, "connections report");
-    co_return reader.list<TrackerInfo>("connections",
-        [](const Json& item, const std::string& path) { return TrackerInfo::fromJson(item, path); });
+    // Thousands of connections each second: decoding and conversion stay off the UI thread.
+    using Outcome = std::variant<std::vector<TrackerInfo>, std::exception_ptr>;
+    QFuture<Outcome> converting = QtConcurrent::run([report = std::move(text)]() -> Outcome {
+        try {
+            const Json decoded = decodeJson(report);
+            const JsonReader reader(decoded, "connections report");
+            return reader.list<TrackerInfo>("connections",
+                [](const Json& item, const std::string& path) { return TrackerInfo::fromJson(item, path); });
+        } catch (...) {
+            return std::current_exception();
+        }
+    });
+    Outcome outcome = co_await converting;
+    if (auto* failure = std::get_if<std::exception_ptr>(&outcome))
+        std::rethrow_exception(*failure);
+    co_return std::move(std::get<std::vector<TrackerInfo>>(outcome));
 }
 
 QCoro::Task<> CoreController::closeConnections()

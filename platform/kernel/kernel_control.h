@@ -10,6 +10,10 @@
 //   "stderr": ["line", ...],      written to standard error at start
 //   "requestLog": "/path",        every request received, one JSON text per line
 //   "events": [{"afterMs": 0, "type": "loaded", "data": "name"}],   sent once connected
+//   "liveConnections": 0,         keep this many connections (stable ids; each second their
+//                                 traffic grows and a tenth are replaced, each new one sent as a
+//                                 request event); 0 keeps the usual few
+//   "logLinesPerSecond": 0,       log lines sent each second while logging is on
 //   "methods": {
 //     "<method>": {
 //       "reply": <json>,          "data" of the reply in place of the simulated one
@@ -62,6 +66,8 @@ struct KernelControl {
     std::vector<std::string> stderrLines;
     std::string requestLog;
     std::vector<ScriptedEvent> events;
+    std::size_t liveConnections = 0;
+    int logLinesPerSecond = 0;
     // Each method's controls, used in turn by its requests; the last one repeats.
     std::map<std::string, std::vector<MethodControl>> methods;
 

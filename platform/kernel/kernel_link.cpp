@@ -26,6 +26,8 @@ KernelLink::KernelLink(QString pipeName, KernelControlSource& control, QObject* 
     tick_.setInterval(1000);
     QObject::connect(&tick_, &QTimer::timeout, this, [this] {
         model_.tick();
+        const KernelControl& load = control_.current();
+        model_.simulateLoad(load.liveConnections, load.logLinesPerSecond);
         flushEvents();
     });
     QObject::connect(&socket_, &QLocalSocket::readyRead, this, [this] { read(); });

@@ -442,6 +442,59 @@ void KernelModel::log(const std::string& level, const std::string& line)
         events_.push_back({"log", Json {{"LogLevel", level}, {"Payload", line}}});
 }
 
+namespace {
+
+Json simulatedConnectionJson(const std::string& id, const std::string& host, const std::string& chain,
+    uint64_t tick, int64_t up, int64_t down)
+{
+    return {{"id", id},
+        {"metadata",
+            {{"network", "tcp"}, {"type", "HTTP"}, {"sourceIP", "127.0.0.1"},
+                {"destinationIP", "93.184.216.34"}, {"sourcePort", std::to_string(50000 + tick % 10000)},
+                {"destinationPort", "443"}, {"host", host}, {"dnsMode", "normal"}, {"uid", 0},
+                {"process", "browser"}, {"processPath", "/usr/bin/browser"}, {"specialProxy", ""},
+                {"specialRules", ""}, {"remoteDestination", "93.184.216.34"}, {"sourceGeoIP", Json::array()},
+                {"destinationGeoIP", Json::array({"US"})}, {"sourceIPASN", ""}, {"destinationIPASN", ""}}},
+        {"upload", up}, {"download", down}, {"start", isoNow()}, {"chains", Json::array({chain})},
+        {"rule", "Match"}, {"rulePayload", ""}};
+}
+
+} // namespace
+
+Json KernelModel::simulatedConnection(const std::string& host, const std::string& chain)
+{
+    return simulatedConnectionJson(
+        "c" + std::to_string(nextConnection_++), host, chain, ticks_, up_ / 4, down_ / 4);
+}
+
+void KernelModel::simulateLoad(std::size_t live, int logLines)
+{
+    liveTarget_ = live;
+    if (!listening_)
+        return;
+    if (live > 0) {
+        const std::string chain = groups_.empty() ? std::string("DIRECT") : groups_.front().now;
+        // A tenth of the oldest leave; the rest grow.
+        const std::size_t leaving = std::min(connections_.size(), std::max<std::size_t>(1, live / 10));
+        connections_.erase(connections_.begin(), connections_.begin() + static_cast<std::ptrdiff_t>(leaving));
+        for (auto& connection : connections_) {
+            connection["upload"] = connection.value("upload", int64_t {0}) + 512;
+            connection["download"] = connection.value("download", int64_t {0}) + 4096;
+        }
+        while (connections_.size() < live) {
+            Json connection
+                = simulatedConnection("live" + std::to_string(nextConnection_ % 97) + ".example.com", chain);
+            events_.push_back({"request", connection});
+            connections_.push_back(std::move(connection));
+        }
+    }
+    for (int i = 0; i < logLines; ++i) {
+        static const char* levels[] = {"info", "debug", "warning", "error"};
+        log(levels[nextLogLine_ % 4], "[TCP] simulated line " + std::to_string(nextLogLine_));
+        ++nextLogLine_;
+    }
+}
+
 void KernelModel::tick()
 {
     ++ticks_;
@@ -461,20 +514,9 @@ void KernelModel::tick()
             = {"example.com", "updates.example.org", "cdn.example.net", "mail.example.com"};
         const std::string host = hosts[ticks_ % 4];
         const std::string chain = groups_.empty() ? std::string("DIRECT") : groups_.front().now;
-        Json connection = {{"id", "c" + std::to_string(nextConnection_++)},
-            {"metadata",
-                {{"network", "tcp"}, {"type", "HTTP"}, {"sourceIP", "127.0.0.1"},
-                    {"destinationIP", "93.184.216.34"},
-                    {"sourcePort", std::to_string(50000 + ticks_ % 10000)}, {"destinationPort", "443"},
-                    {"host", host}, {"dnsMode", "normal"}, {"uid", 0}, {"process", "browser"},
-                    {"processPath", "/usr/bin/browser"}, {"specialProxy", ""}, {"specialRules", ""},
-                    {"remoteDestination", "93.184.216.34"}, {"sourceGeoIP", Json::array()},
-                    {"destinationGeoIP", Json::array({"US"})}, {"sourceIPASN", ""},
-                    {"destinationIPASN", ""}}},
-            {"upload", up_ / 4}, {"download", down_ / 4}, {"start", isoNow()},
-            {"chains", Json::array({chain})}, {"rule", "Match"}, {"rulePayload", ""}};
+        Json connection = simulatedConnection(host, chain);
         connections_.push_back(connection);
-        if (connections_.size() > 20)
+        if (liveTarget_ == 0 && connections_.size() > 20)
             connections_.erase(connections_.begin());
         events_.push_back({"request", connection});
         log("info", "[TCP] 127.0.0.1 --> " + host + ":443 using " + chain);

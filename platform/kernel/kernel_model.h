@@ -31,11 +31,16 @@ public:
 
     // One simulated second: traffic, connections and log lines while active.
     void tick();
+    // The load a test asked for, applied after each tick: `live` connections kept (a tenth
+    // replaced each second, traffic growing) and `logLines` lines while logging.
+    void simulateLoad(std::size_t live, int logLines);
 
     // Events raised since the last call, in order.
     std::vector<KernelEvent> takeEvents();
 
 private:
+    Json simulatedConnection(const std::string& host, const std::string& chain);
+
     struct Group {
         std::string name;
         std::string type;
@@ -85,6 +90,8 @@ private:
     int64_t proxiedUp_ = 0, proxiedDown_ = 0, totalProxiedUp_ = 0, totalProxiedDown_ = 0;
     uint64_t ticks_ = 0;
     uint64_t nextConnection_ = 1;
+    uint64_t nextLogLine_ = 1;
+    std::size_t liveTarget_ = 0;
     std::vector<KernelEvent> events_;
 };
 

@@ -111,6 +111,24 @@ TEST(CodeDocument, FoldingHidesTheBlockUntilItsRegionGoes)
     EXPECT_TRUE(document.findBlockByNumber(1).isVisible());
 }
 
+TEST(CodeDocument, LongestLineFollowsEditsWithoutLayingOutTheText)
+{
+    QTextDocument document;
+    document.setPlainText("a: 1\nlonger: 22\nb: 3");
+    CodeDocument code;
+    code.setRegionDelay(0);
+    code.setTextDocument(&document);
+    EXPECT_EQ(code.longestLine(), 10);
+    QTextCursor cursor(document.findBlockByNumber(2));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertText(" # a comment that grows the line");
+    EXPECT_EQ(code.longestLine(), 36);
+    // Removing the longest line lets the width shrink back.
+    cursor.select(QTextCursor::BlockUnderCursor);
+    cursor.removeSelectedText();
+    EXPECT_EQ(code.longestLine(), 10);
+}
+
 TEST(FindController, FollowsTheTextAndWraps)
 {
     QTextDocument document;

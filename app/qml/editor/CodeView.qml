@@ -97,6 +97,12 @@ Rectangle {
         }
     }
 
+    FontMetrics {
+        id: monoMetrics
+        font.family: Theme.monoFamily
+        font.pixelSize: root.fontPixelSize
+    }
+
     Flickable {
         id: flickable
         objectName: "codeFlickable"
@@ -105,7 +111,9 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.left: gutter.right
         anchors.right: parent.right
-        contentWidth: Math.max(width, editor.implicitWidth)
+        // Sized from the longest line in the monospaced font, never from the text's natural width.
+        contentWidth: Math.max(width, Math.ceil(codeDocument.longestLine * monoMetrics.advanceWidth("M"))
+                               + editor.leftPadding + editor.rightPadding + 2)
         contentHeight: editor.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
         clip: true

@@ -11,6 +11,8 @@ Item {
     property Flickable controller: null
     property var dataSource: []
     property bool enable: false
+    // Follow the start instead: for lists that show their newest entry first.
+    property bool atStart: false
     readonly property bool jumping: _jumping
 
     signal cancelToEnd()
@@ -39,9 +41,9 @@ Item {
         return true
     }
 
-    readonly property real _endY: controller
-        ? Math.max(controller.originY, controller.originY + controller.contentHeight - controller.height)
-        : 0
+    readonly property real _endY: !controller ? 0
+        : atStart ? controller.originY
+        : Math.max(controller.originY, controller.originY + controller.contentHeight - controller.height)
 
     // Resolves when the position is at its end (at once when there was nothing to do).
     function _tryToEnd() {

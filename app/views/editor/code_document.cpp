@@ -54,17 +54,21 @@ void CodeDocument::attach(QTextDocument* document)
         document->documentLayout();
         // Highlighting and folding re-lay out blocks without changing a character: only real
         // edits count.
-        m_contents
-            = connect(document, &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
-                  if (removed == 0 && added == 0)
-                      return;
-                  if (m_regionDelay <= 0)
-                      refreshRegions();
-                  else
-                      m_regionTimer->start(m_regionDelay);
-                  updateLineCount();
-                  emit textChanged();
-              });
+        m_contents = connect(
+            document, &QTextDocument::contentsChange, this, [this](int from, int removed, int added) {
+                if (removed == 0 && added == 0)
+                    return;
+                // Lines that grew are seen at once; a shortened longest line with the regions.
+                for (QTextBlock block = m_document->findBlock(from);
+                     block.isValid() && block.position() <= from + added; block = block.next())
+                    setLongestLine(std::max(m_longestLine, block.length() - 1));
+                if (m_regionDelay <= 0)
+                    refreshRegions();
+                else
+                    m_regionTimer->start(m_regionDelay);
+                updateLineCount();
+                emit textChanged();
+            });
         m_undo = connect(document, &QTextDocument::undoAvailable, this, &CodeDocument::undoStateChanged);
         m_redo = connect(document, &QTextDocument::redoAvailable, this, &CodeDocument::undoStateChanged);
     }
@@ -72,6 +76,23 @@ void CodeDocument::attach(QTextDocument* document)
     updateLineCount();
     emit textChanged();
     emit undoStateChanged();
+}
+
+void CodeDocument::setLongestLine(int length)
+{
+    if (m_longestLine == length)
+        return;
+    m_longestLine = length;
+    emit longestLineChanged();
+}
+
+void CodeDocument::measureLongestLine()
+{
+    int longest = 0;
+    if (m_document)
+        for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
+            longest = std::max(longest, block.length() - 1);
+    setLongestLine(longest);
 }
 
 void CodeDocument::updateLineCount()
@@ -154,6 +175,7 @@ void CodeDocument::redo()
 
 void CodeDocument::refreshRegions()
 {
+    measureLongestLine();
     m_regions = m_document ? foldRegions(text(), languageValue()) : std::vector<FoldRegion> {};
     // A fold survives an edit only while a region still starts on its line.
     std::erase_if(m_folded, [this](int line) {

@@ -26,6 +26,9 @@ class CodeDocument : public QObject {
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY undoStateChanged)
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY undoStateChanged)
     Q_PROPERTY(int lineCount READ lineCount NOTIFY lineCountChanged)
+    // Characters of the longest line. The view sizes the text by it: asking the text item for its
+    // natural width makes it lay out the whole document twice on every key.
+    Q_PROPERTY(int longestLine READ longestLine NOTIFY longestLineChanged)
     // Changes whenever fold regions or folds change; the gutter rereads lineInfo then.
     Q_PROPERTY(int revision READ revision NOTIFY linesChanged)
     // How long after an edit the fold regions are found again (0: at once). Typing in a large
@@ -48,6 +51,7 @@ public:
     bool canUndo() const;
     bool canRedo() const;
     int lineCount() const;
+    int longestLine() const { return m_longestLine; }
     int revision() const { return m_revision; }
     // {region: last line of the region starting here or -1, folded, visible}.
     Q_INVOKABLE QVariantMap lineInfo(int line) const;
@@ -79,6 +83,7 @@ signals:
     void lineCountChanged();
     void linesChanged();
     void regionDelayChanged();
+    void longestLineChanged();
 
 private:
     void attach(QTextDocument* document);
@@ -86,6 +91,9 @@ private:
     void applyVisibility();
     Language languageValue() const;
     void updateLineCount();
+    void setLongestLine(int length);
+    // The longest line among every block (after edits that may have shortened it).
+    void measureLongestLine();
 
     QPointer<QQuickTextDocument> m_quickDocument;
     QPointer<QTextDocument> m_document;
@@ -95,6 +103,7 @@ private:
     std::vector<int> m_regionEnd; // per line: the last line of the region starting there, or -1
     int m_revision = 0;
     int m_lineCount = 0;
+    int m_longestLine = 0;
     QTimer* m_regionTimer = nullptr;
     int m_regionDelay = 150;
     QMetaObject::Connection m_contents;

@@ -1,0 +1,142 @@
+#include "manager/connections/connections_controller.h"
+
+#include "core/action_hooks.h"
+#include "core/core_controller.h"
+
+namespace quenzit {
+
+QCoro::Task<std::vector<TrackerInfo>> CoreConnectionsKernel::getConnections()
+{
+    co_return co_await core_.getConnections();
+}
+
+QCoro::Task<> CoreConnectionsKernel::closeConnection(std::string id)
+{
+    co_await core_.closeConnection(id);
+}
+
+QCoro::Task<> CoreConnectionsKernel::closeConnections()
+{
+    co_await core_.closeConnections();
+}
+
+ConnectionsController::ConnectionsController(
+    ConnectionsKernel& kernel, TimerSource& timers, AfterFrame afterFrame)
+    : kernel_(kernel)
+    , timers_(timers)
+    , afterFrame_(std::move(afterFrame))
+{ }
+
+ConnectionsController::~ConnectionsController()
+{
+    *alive_ = false;
+}
+
+void ConnectionsController::setState(TrackerInfosState next)
+{
+    if (next == state_)
+        return;
+    state_ = std::move(next);
+    if (onChanged_)
+        onChanged_();
+}
+
+void ConnectionsController::onSearch(std::string query)
+{
+    TrackerInfosState next = state_;
+    next.query = std::move(query);
+    setState(std::move(next));
+}
+
+void ConnectionsController::onKeywordsUpdate(std::vector<std::string> keywords)
+{
+    TrackerInfosState next = state_;
+    next.keywords = std::move(keywords);
+    setState(std::move(next));
+}
+
+QCoro::Task<> ConnectionsController::updateConnections()
+{
+    const std::shared_ptr<bool> alive = alive_;
+    const std::uint64_t request = ++issued_;
+    std::vector<TrackerInfo> connections = co_await kernel_.getConnections();
+    if (!*alive || request < shown_)
+        co_return;
+    shown_ = request;
+    TrackerInfosState next = state_;
+    next.trackerInfos = std::move(connections);
+    setState(std::move(next));
+}
+
+QCoro::Task<> ConnectionsController::blockConnection(std::string id)
+{
+    const std::shared_ptr<bool> alive = alive_;
+    co_await kernel_.closeConnection(std::move(id));
+    if (*alive)
+        co_await updateConnections();
+}
+
+QCoro::Task<> ConnectionsController::clearAll()
+{
+    runDetached(kernel_.closeConnections());
+    co_await updateConnections();
+}
+
+void ConnectionsController::start()
+{
+    scheduleRefresh();
+}
+
+void ConnectionsController::scheduleRefresh()
+{
+    std::weak_ptr<bool> alive = alive_;
+    afterFrame_([this, alive] {
+        const std::shared_ptr<bool> living = alive.lock();
+        if (!living || !*living)
+            return;
+        runDetached(refreshStep());
+    });
+}
+
+QCoro::Task<> ConnectionsController::refreshStep()
+{
+    const std::shared_ptr<bool> alive = alive_;
+    refreshing_ = true;
+    try {
+        co_await updateConnections();
+    } catch (...) {
+        // A malformed report shows nothing new; polling goes on.
+    }
+    if (!*alive)
+        co_return;
+    refreshing_ = false;
+    refreshTimer_ = timers_.startSingleShot(kRefreshPause, [this] { scheduleRefresh(); });
+}
+
+} // namespace quenzit
+
+namespace quenzit {
+
+QCoro::Task<std::vector<TrackerInfo>> MemoryConnectionsKernel::getConnections()
+{
+    ++requests_;
+    // A copy made here: QCoro's co_return moves from a non-const lvalue.
+    co_return std::vector<TrackerInfo>(connections_);
+}
+
+QCoro::Task<> MemoryConnectionsKernel::closeConnection(std::string id)
+{
+    std::erase_if(connections_, [&id](const TrackerInfo& info) { return info.id == id; });
+    closed_.push_back(std::move(id));
+    co_return;
+}
+
+QCoro::Task<> MemoryConnectionsKernel::closeConnections()
+{
+    for (const TrackerInfo& info : connections_)
+        closed_.push_back(info.id);
+    connections_.clear();
+    co_return;
+}
+
+} // namespace quenzit

@@ -1,0 +1,64 @@
+import QtQuick
+import Quenzit
+
+// The app's log, newest line at the top, filtered by the search text and level keywords,
+// redrawn at most every 300 ms; the list keeps the newest line in view until the user scrolls.
+// The save-as action exports the whole log, whatever the filter.
+CommonScaffold {
+    id: page
+
+    // Without the app's state (gallery, tests): JSON list of { level, payload, dateTime }.
+    property string fixture
+    readonly property alias logs: logsModel
+    readonly property Item listView: body.item && body.item.list ? body.item.list : null
+
+    title: L10n.tr.text("logs")
+    searchState: ({ onSearch: text => logsModel.onSearch(text), autoAddSearch: true })
+    onKeywordsUpdate: keywords => logsModel.onKeywordsUpdate(keywords)
+    actions: [
+        CommonIconButton {
+            objectName: "exportLogs"
+            iconName: "save_as"
+            onClicked: logsModel.exportLogs()
+        }
+    ]
+    floatingActionButton: Component {
+        FollowButton {
+            following: logsModel.autoScrollToEnd
+            onToggled: logsModel.autoScrollToEnd = !logsModel.autoScrollToEnd
+        }
+    }
+
+    LogsModel {
+        id: logsModel
+        fixture: page.fixture
+    }
+
+    Loader {
+        id: body
+        anchors.fill: parent
+        sourceComponent: logsModel.model.count === 0 ? emptyState : listState
+    }
+
+    Component {
+        id: emptyState
+        NullStatus {
+            label: L10n.tr.format("nullTip", L10n.tr.text("logs"))
+            illustration: Component { LogEmptyIllustration {} }
+        }
+    }
+
+    Component {
+        id: listState
+        FollowingList {
+            model: logsModel.model
+            following: logsModel.autoScrollToEnd
+            revision: [logsModel.model.count, logsModel.revision]
+            onCancelFollowing: logsModel.autoScrollToEnd = false
+            delegate: LogItem {
+                width: ListView.view ? ListView.view.width : 0
+                onKeyword: keyword => page.addKeyword(keyword)
+            }
+        }
+    }
+}

@@ -1,0 +1,392 @@
+#include "views/connections/connections_views.h"
+
+#include "common/json/json_decode.h"
+#include "core/action_hooks.h"
+#include "core/core_controller.h"
+#include "enum/enum_table.h"
+#include "l10n/current_app_localizations.h"
+#include "manager/connections/tracker_texts.h"
+#include "providers/global_state.h"
+#include "providers/runtime_holders.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace quenzit {
+
+namespace {
+
+// Runs the callback once the window of the page (the owner's visual parent) has drawn its next
+// frame; without a shown window, on the next turn of the event loop.
+AfterFrame connectionsAfterFrame(QObject* owner)
+{
+    return [owner](std::function<void()> callback) {
+        QQuickItem* page = qobject_cast<QQuickItem*>(owner->parent());
+        QQuickWindow* window = page ? page->window() : nullptr;
+        if (!window || !window->isExposed()) {
+            QTimer::singleShot(0, owner, std::move(callback));
+            return;
+        }
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, owner, std::move(callback), Qt::SingleShotConnection);
+        window->update();
+    };
+}
+
+ProviderContainer* connectionsAppContainer()
+{
+    GlobalState& global = GlobalState::instance();
+    return global.hasContainer() ? &global.container() : nullptr;
+}
+
+// A malformed fixture shows nothing rather than failing the page.
+std::vector<TrackerInfo> connectionsFromFixture(const QString& fixture)
+{
+    std::vector<TrackerInfo> records;
+    if (fixture.trimmed().isEmpty())
+        return records;
+    try {
+        const Json list = decodeJson(fixture.toStdString());
+        if (!list.is_array())
+            return records;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            records.push_back(TrackerInfo::fromJson(list[i], "fixture[" + std::to_string(i) + "]"));
+    } catch (const std::exception& error) {
+        qWarning("connection fixture: %s", error.what());
+        return {};
+    }
+    return records;
+}
+
+std::vector<Log> logsFromFixture(const QString& fixture)
+{
+    std::vector<Log> lines;
+    if (fixture.trimmed().isEmpty())
+        return lines;
+    try {
+        const Json list = decodeJson(fixture.toStdString());
+        if (!list.is_array())
+            return lines;
+        for (const Json& item : list) {
+            Log line;
+            line.logLevel
+                = enumFromName<LogLevel>(item.value("level", std::string("info"))).value_or(LogLevel::info);
+            line.payload = item.value("payload", std::string());
+            line.dateTime = item.value("dateTime", std::string());
+            lines.push_back(std::move(line));
+        }
+    } catch (const std::exception& error) {
+        qWarning("log fixture: %s", error.what());
+        return {};
+    }
+    return lines;
+}
+
+std::vector<std::string> connectionsKeywordList(const QStringList& keywords)
+{
+    std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(keywords.size()));
+    for (const QString& keyword : keywords)
+        out.push_back(keyword.toStdString());
+    return out;
+}
+
+QVariantList connectionsDetailsOf(const TrackerInfo* info)
+{
+    QVariantList rows;
+    if (!info)
+        return rows;
+    for (const TrackerDetailEntry& entry : trackerDetailEntries(*info)) {
+        QStringList chains;
+        if (entry.chains)
+            for (const std::string& chain : info->chains)
+                chains.append(QString::fromStdString(chain));
+        rows.append(QVariantMap {{QStringLiteral("label"), QString::fromStdString(entry.labelKey)},
+            {QStringLiteral("value"), QString::fromStdString(entry.value)},
+            {QStringLiteral("chains"), chains}, {QStringLiteral("isChains"), entry.chains}});
+    }
+    return rows;
+}
+
+QCoro::Task<> connectionsExportLogs(ProviderContainer* container)
+{
+    const std::string title
+        = currentAppLocalizations().lookupByName(QStringLiteral("exportLogs")).toStdString();
+    auto exported = GlobalState::instance().safeRun(
+        [container]() -> QCoro::Task<bool> {
+            co_return co_await container->notifier(logsProvider)->exportLogs();
+        },
+        GuardOptions {true, title, {}, {}});
+    const GuardResult<bool> saved = co_await std::move(exported);
+    if (saved && *saved) {
+        const AppLocalizations& texts = currentAppLocalizations();
+        runDetached([](QString message, QString caption) -> QCoro::Task<> {
+            co_await GlobalState::instance().showMessage(message, caption, false);
+        }(texts.lookupByName(QStringLiteral("exportSuccess")), texts.lookupByName(QStringLiteral("tip"))));
+    }
+}
+
+} // namespace
+
+// ---- connections ------------------------------------------------------------------------------
+
+ConnectionsViewModel::ConnectionsViewModel(QObject* parent)
+    : QObject(parent)
+{ }
+
+ConnectionsViewModel::~ConnectionsViewModel() = default;
+
+void ConnectionsViewModel::setFixture(const QString& fixture)
+{
+    if (fixture_ == fixture)
+        return;
+    fixture_ = fixture;
+    if (memory_)
+        memory_->setConnections(connectionsFromFixture(fixture_));
+    emit fixtureChanged();
+}
+
+QStringList ConnectionsViewModel::closedIds() const
+{
+    QStringList ids;
+    if (memory_)
+        for (const std::string& id : memory_->closed())
+            ids.append(QString::fromStdString(id));
+    return ids;
+}
+
+int ConnectionsViewModel::requestCount() const
+{
+    return memory_ ? memory_->requests() : 0;
+}
+
+void ConnectionsViewModel::componentComplete()
+{
+    if (fixture_.isEmpty() && connectionsAppContainer()) {
+        kernel_ = std::make_unique<CoreConnectionsKernel>(CoreController::instance());
+    } else {
+        auto memory = std::make_unique<MemoryConnectionsKernel>(connectionsFromFixture(fixture_));
+        memory_ = memory.get();
+        kernel_ = std::move(memory);
+    }
+    controller_
+        = std::make_unique<ConnectionsController>(*kernel_, qtTimerSource(), connectionsAfterFrame(this));
+    controller_->setOnChanged([this] {
+        applyState();
+        if (memory_) {
+            emit requestCountChanged();
+            emit closedIdsChanged();
+        }
+    });
+    controller_->start();
+}
+
+void ConnectionsViewModel::applyState()
+{
+    model_.setRecords(controller_->state().list());
+}
+
+void ConnectionsViewModel::onSearch(const QString& query)
+{
+    if (controller_)
+        controller_->onSearch(query.toStdString());
+}
+
+void ConnectionsViewModel::onKeywordsUpdate(const QStringList& keywords)
+{
+    if (controller_)
+        controller_->onKeywordsUpdate(connectionsKeywordList(keywords));
+}
+
+void ConnectionsViewModel::blockConnection(const QString& id)
+{
+    if (!controller_)
+        return;
+    QPointer<ConnectionsViewModel> self(this);
+    runDetached([](QPointer<ConnectionsViewModel> page, ConnectionsController* controller,
+                    std::string key) -> QCoro::Task<> {
+        co_await controller->blockConnection(std::move(key));
+        if (page)
+            emit page->closedIdsChanged();
+    }(self, controller_.get(), id.toStdString()));
+}
+
+void ConnectionsViewModel::clearAll()
+{
+    if (!controller_)
+        return;
+    runDetached(controller_->clearAll());
+    emit closedIdsChanged();
+}
+
+QVariantList ConnectionsViewModel::details(const QString& id) const
+{
+    return connectionsDetailsOf(model_.find(id));
+}
+
+// ---- requests ---------------------------------------------------------------------------------
+
+RequestsViewModel::RequestsViewModel(QObject* parent)
+    : QObject(parent)
+{ }
+
+RequestsViewModel::~RequestsViewModel() = default;
+
+void RequestsViewModel::setFixture(const QString& fixture)
+{
+    if (fixture_ == fixture)
+        return;
+    fixture_ = fixture;
+    fixtureRecords_ = connectionsFromFixture(fixture_);
+    if (feed_)
+        feed_->sourceChanged();
+    emit fixtureChanged();
+}
+
+bool RequestsViewModel::autoScrollToEnd() const
+{
+    return feed_ ? feed_->state().autoScrollToEnd : true;
+}
+
+void RequestsViewModel::setAutoScrollToEnd(bool on)
+{
+    if (feed_)
+        feed_->setAutoScrollToEnd(on);
+}
+
+void RequestsViewModel::componentComplete()
+{
+    ProviderContainer* container = fixture_.isEmpty() ? connectionsAppContainer() : nullptr;
+    RequestsFeed::Reader read;
+    if (container) {
+        read = [container] { return container->read(requestsProvider)->list(); };
+    } else {
+        read = [this] { return fixtureRecords_; };
+    }
+    feed_ = std::make_unique<RequestsFeed>(
+        throttler(), FunctionTag::requests, connectionsAfterFrame(this), read);
+    feed_->setOnChanged([this] { applyState(); });
+    if (container)
+        subscription_ = container->listen(
+            requestsProvider, [this](const auto&, const auto&) { feed_->sourceChanged(); });
+    applyState();
+}
+
+void RequestsViewModel::applyState()
+{
+    // Newest first: the page shows the latest record at the top.
+    std::vector<TrackerInfo> shown = feed_->state().list();
+    std::reverse(shown.begin(), shown.end());
+    model_.setRecords(std::move(shown));
+    ++revision_;
+    emit revisionChanged();
+    if (lastFollow_ != feed_->state().autoScrollToEnd) {
+        lastFollow_ = feed_->state().autoScrollToEnd;
+        emit autoScrollToEndChanged();
+    }
+}
+
+void RequestsViewModel::onSearch(const QString& query)
+{
+    if (feed_)
+        feed_->onSearch(query.toStdString());
+}
+
+void RequestsViewModel::onKeywordsUpdate(const QStringList& keywords)
+{
+    if (feed_)
+        feed_->onKeywordsUpdate(connectionsKeywordList(keywords));
+}
+
+QVariantList RequestsViewModel::details(const QString& id) const
+{
+    return connectionsDetailsOf(model_.find(id));
+}
+
+// ---- logs -------------------------------------------------------------------------------------
+
+LogsViewModel::LogsViewModel(QObject* parent)
+    : QObject(parent)
+{ }
+
+LogsViewModel::~LogsViewModel() = default;
+
+void LogsViewModel::setFixture(const QString& fixture)
+{
+    if (fixture_ == fixture)
+        return;
+    fixture_ = fixture;
+    std::vector<Log> lines = logsFromFixture(fixture_);
+    const bool differs = lines != fixtureLines_;
+    fixtureLines_ = std::move(lines);
+    if (feed_ && differs)
+        feed_->sourceChanged();
+    emit fixtureChanged();
+}
+
+bool LogsViewModel::autoScrollToEnd() const
+{
+    return feed_ ? feed_->state().autoScrollToEnd : true;
+}
+
+void LogsViewModel::setAutoScrollToEnd(bool on)
+{
+    if (feed_)
+        feed_->setAutoScrollToEnd(on);
+}
+
+void LogsViewModel::componentComplete()
+{
+    ProviderContainer* container = fixture_.isEmpty() ? connectionsAppContainer() : nullptr;
+    LogsFeed::Reader read;
+    if (container) {
+        read = [container] { return container->read(logsProvider)->list(); };
+    } else {
+        read = [this] { return fixtureLines_; };
+    }
+    feed_ = std::make_unique<LogsFeed>(throttler(), FunctionTag::logs, connectionsAfterFrame(this), read);
+    feed_->setOnChanged([this] { applyState(); });
+    if (container)
+        subscription_
+            = container->listen(logsProvider, [this](const auto&, const auto&) { feed_->sourceChanged(); });
+    applyState();
+}
+
+void LogsViewModel::applyState()
+{
+    model_.setLines(feed_->state().list());
+    ++revision_;
+    emit revisionChanged();
+    if (lastFollow_ != feed_->state().autoScrollToEnd) {
+        lastFollow_ = feed_->state().autoScrollToEnd;
+        emit autoScrollToEndChanged();
+    }
+}
+
+void LogsViewModel::onSearch(const QString& query)
+{
+    if (feed_)
+        feed_->onSearch(query.toStdString());
+}
+
+void LogsViewModel::onKeywordsUpdate(const QStringList& keywords)
+{
+    if (feed_)
+        feed_->onKeywordsUpdate(connectionsKeywordList(keywords));
+}
+
+void LogsViewModel::exportLogs()
+{
+    ProviderContainer* container = fixture_.isEmpty() ? connectionsAppContainer() : nullptr;
+    if (!container) {
+        emit exportRequested();
+        return;
+    }
+    runDetached(connectionsExportLogs(container));
+}
+
+} // namespace quenzit

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "manager/connections/connections_controller.h"
+#include "manager/connections/throttled_list_feed.h"
+#include "models/logs_state.h"
+#include "state/subscription.h"
+#include "views/connections/log_list_model.h"
+#include "views/connections/tracker_list_model.h"
+
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+namespace quenzit {
+
+// The connections page: the kernel's list refreshed about once a second while the page exists,
+// filtered in C++ and applied to `model` by difference. Without the app's state container (the
+// gallery, tests) the connections come from `fixture`, the kernel's JSON list of connections.
+class ConnectionsViewModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_NAMED_ELEMENT(ConnectionsModel)
+    Q_PROPERTY(TrackerListModel* model READ model CONSTANT)
+    Q_PROPERTY(QString fixture READ fixture WRITE setFixture NOTIFY fixtureChanged)
+    Q_PROPERTY(QStringList closedIds READ closedIds NOTIFY closedIdsChanged)
+    Q_PROPERTY(int requestCount READ requestCount NOTIFY requestCountChanged)
+
+public:
+    explicit ConnectionsViewModel(QObject* parent = nullptr);
+    ~ConnectionsViewModel() override;
+
+    TrackerListModel* model() { return &model_; }
+    QString fixture() const { return fixture_; }
+    void setFixture(const QString& fixture);
+    QStringList closedIds() const;
+    int requestCount() const;
+
+    void classBegin() override { }
+    void componentComplete() override;
+
+    Q_INVOKABLE void onSearch(const QString& query);
+    Q_INVOKABLE void onKeywordsUpdate(const QStringList& keywords);
+    Q_INVOKABLE void blockConnection(const QString& id);
+    Q_INVOKABLE void clearAll();
+    // The detail rows of the connection as shown now.
+    Q_INVOKABLE QVariantList details(const QString& id) const;
+
+signals:
+    void fixtureChanged();
+    void closedIdsChanged();
+    void requestCountChanged();
+
+private:
+    void applyState();
+
+    TrackerListModel model_;
+    QString fixture_;
+    std::unique_ptr<ConnectionsKernel> kernel_;
+    MemoryConnectionsKernel* memory_ = nullptr;
+    std::unique_ptr<ConnectionsController> controller_;
+};
+
+using RequestsFeed = ThrottledListFeed<TrackerInfosState, TrackerInfo, &TrackerInfosState::trackerInfos>;
+using LogsFeed = ThrottledListFeed<LogsState, Log, &LogsState::logs>;
+
+// The requests page: the app's bounded list of request records, taken at most every 300 ms.
+// Without the state container the records come from `fixture` (JSON list, oldest first).
+class RequestsViewModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_NAMED_ELEMENT(RequestsModel)
+    Q_PROPERTY(TrackerListModel* model READ model CONSTANT)
+    Q_PROPERTY(QString fixture READ fixture WRITE setFixture NOTIFY fixtureChanged)
+    Q_PROPERTY(
+        bool autoScrollToEnd READ autoScrollToEnd WRITE setAutoScrollToEnd NOTIFY autoScrollToEndChanged)
+    // Counts the changes of the shown list, for following the newest entry.
+    Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
+
+public:
+    explicit RequestsViewModel(QObject* parent = nullptr);
+    ~RequestsViewModel() override;
+
+    TrackerListModel* model() { return &model_; }
+    QString fixture() const { return fixture_; }
+    void setFixture(const QString& fixture);
+    bool autoScrollToEnd() const;
+    void setAutoScrollToEnd(bool on);
+    int revision() const { return revision_; }
+
+    void classBegin() override { }
+    void componentComplete() override;
+
+    Q_INVOKABLE void onSearch(const QString& query);
+    Q_INVOKABLE void onKeywordsUpdate(const QStringList& keywords);
+    Q_INVOKABLE QVariantList details(const QString& id) const;
+
+signals:
+    void fixtureChanged();
+    void autoScrollToEndChanged();
+    void revisionChanged();
+
+private:
+    void applyState();
+
+    TrackerListModel model_;
+    QString fixture_;
+    std::vector<TrackerInfo> fixtureRecords_;
+    std::unique_ptr<RequestsFeed> feed_;
+    Subscription subscription_;
+    bool lastFollow_ = true;
+    int revision_ = 0;
+};
+
+// The logs page: the app's bounded log, taken at most every 300 ms, and its export. Without the
+// state container the lines come from `fixture` (JSON list of { level, payload, dateTime }).
+class LogsViewModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_NAMED_ELEMENT(LogsModel)
+    Q_PROPERTY(LogListModel* model READ model CONSTANT)
+    Q_PROPERTY(QString fixture READ fixture WRITE setFixture NOTIFY fixtureChanged)
+    Q_PROPERTY(
+        bool autoScrollToEnd READ autoScrollToEnd WRITE setAutoScrollToEnd NOTIFY autoScrollToEndChanged)
+    // Counts the changes of the shown list, for following the newest entry.
+    Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
+
+public:
+    explicit LogsViewModel(QObject* parent = nullptr);
+    ~LogsViewModel() override;
+
+    LogListModel* model() { return &model_; }
+    QString fixture() const { return fixture_; }
+    void setFixture(const QString& fixture);
+    bool autoScrollToEnd() const;
+    void setAutoScrollToEnd(bool on);
+    int revision() const { return revision_; }
+
+    void classBegin() override { }
+    void componentComplete() override;
+
+    Q_INVOKABLE void onSearch(const QString& query);
+    Q_INVOKABLE void onKeywordsUpdate(const QStringList& keywords);
+    // Offers the whole log, unfiltered, as a file; "Export Success" when it was saved.
+    Q_INVOKABLE void exportLogs();
+
+signals:
+    void fixtureChanged();
+    void autoScrollToEndChanged();
+    void revisionChanged();
+    // Without the state container export has nothing to write; the request is announced.
+    void exportRequested();
+
+private:
+    void applyState();
+
+    LogListModel model_;
+    QString fixture_;
+    std::vector<Log> fixtureLines_;
+    std::unique_ptr<LogsFeed> feed_;
+    Subscription subscription_;
+    bool lastFollow_ = true;
+    int revision_ = 0;
+};
+
+} // namespace quenzit
