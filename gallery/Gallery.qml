@@ -27,7 +27,11 @@ Window {
         // The app's own title bar.
         "title-bar",
         // The account side bar and gate.
-        "accel-sidebar", "accel-gate-loading", "accel-gate-error", "accel-gate-update"
+        "accel-sidebar", "accel-gate-loading", "accel-gate-error", "accel-gate-update",
+        // The proxies page: cards, the tab view and its group picker.
+        "proxy-cards", "proxies-tab", "proxies-picker",
+        "proxies-page", "proxies-list", "proxies-search", "proxies-settings", "proxies-settings-tab",
+        "providers", "proxies-empty"
     ]
 
     // Rows and pages open their dialogs on the window they are in.
