@@ -7,7 +7,7 @@ ProxiesPageScene {
     styleType: "list"
     extra: ({ profile: { currentGroupName: "Proxy", selectedMap: { "Proxy": "Auto" }, unfoldSet: ["Proxy", "Auto"] } })
     Timer {
-        interval: 50
+        interval: 400
         running: true
         onTriggered: {
             const list = scene.page.content

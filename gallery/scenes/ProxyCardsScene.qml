@@ -24,7 +24,7 @@ SceneFrame {
             required property string modelData
             width: parent.width
             title: "cardType " + modelData
-            ProxyCardMetrics { id: metrics; cardType: section.modelData }
+            ProxyCardMetrics { id: sectionMetrics; cardType: section.modelData }
             Flow {
                 width: parent.width
                 spacing: 8
@@ -34,8 +34,8 @@ SceneFrame {
                         required property var modelData
                         required property int index
                         width: Math.max(150, Math.min(220, (scene.width - 48 - 24) / 4))
-                        height: metrics.itemHeight
-                        metrics: metrics
+                        height: sectionMetrics.itemHeight
+                        metrics: sectionMetrics
                         cardType: section.modelData
                         groupName: "Auto"
                         groupType: "url-test"

@@ -85,7 +85,7 @@ CommonCard {
                 width: parent.width
                 text: header.groupType + (header.selectedName.length > 0 ? " · " + header.selectedName : "")
                 font: Theme.labelMedium
-                color: Theme.withAlpha(header.foregroundColor, 0.7)
+                color: Theme.withAlpha(header.foregroundColor, 179)
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
             }

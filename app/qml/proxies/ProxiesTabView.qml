@@ -165,7 +165,7 @@ Item {
             width: 48
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0.0; color: Theme.withAlpha(Theme.surface, 0.1) }
+                GradientStop { position: 0.0; color: Theme.withAlpha(Theme.surface, 26) }
                 GradientStop { position: 0.1; color: Theme.surface }
             }
             CommonIconButton {

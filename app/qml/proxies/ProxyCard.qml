@@ -86,7 +86,7 @@ Item {
                 height: card._bs
                 text: card.description
                 font: Theme.bodySmall
-                color: Theme.withAlpha(surface.foregroundColor, 0.8)
+                color: Theme.withAlpha(surface.foregroundColor, 204)
                 maxLines: 1
                 clip: true
             }
@@ -113,7 +113,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.type
                 font: Theme.bodySmall
-                color: Theme.withAlpha(surface.foregroundColor, 0.8)
+                color: Theme.withAlpha(surface.foregroundColor, 204)
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }

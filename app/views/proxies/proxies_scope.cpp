@@ -25,6 +25,7 @@
 #include "providers/state_services.h"
 #include "state/holder_registry.h"
 
+#include <QJSValue>
 #include <QJsonDocument>
 #include <QTimer>
 
@@ -93,14 +94,22 @@ ProxiesScope::~ProxiesScope() = default;
 
 void ProxiesScope::setPreview(const QVariant& preview)
 {
-    m_preview = preview;
+    // A JavaScript object arrives wrapped; its plain form converts to JSON.
+    m_preview = preview.canConvert<QJSValue>() ? preview.value<QJSValue>().toVariant() : preview;
     m_live = !preview.isValid() || preview.isNull();
     m_profileSubscription = {};
     m_previewServices.reset();
     m_previewHolders.reset();
     m_previewContainer.reset();
-    if (!m_live)
-        buildPreview();
+    if (!m_live) {
+        try {
+            buildPreview();
+        } catch (const std::exception& error) {
+            qWarning().noquote() << "ProxiesScope: the preview cannot be read:" << error.what();
+            m_previewContainer.reset();
+            m_previewHolders.reset();
+        }
+    }
     follow();
     emit changed();
     emit profileKeyChanged();
@@ -108,7 +117,9 @@ void ProxiesScope::setPreview(const QVariant& preview)
 
 void ProxiesScope::buildPreview()
 {
-    const Json described = proxiesVariantToJson(m_preview);
+    Json described = proxiesVariantToJson(m_preview);
+    if (!described.is_object())
+        described = Json::object();
     Config config;
     if (described.contains("style"))
         config.proxiesStyleProps = ProxiesStyleProps::fromJson(described["style"], "style");
