@@ -50,7 +50,11 @@ Window {
         "accel-home", "accel-home-plan", "accel-plans", "accel-plans-onetime", "accel-plan-detail",
         "accel-purchase", "accel-waiting", "accel-waiting-paid",
         // Connections, requests and logs.
-        "connections", "connections-detail", "connections-empty", "requests", "logs"
+        "connections", "connections-detail", "connections-empty", "requests", "logs",
+        // The proxies page: cards, the tab view and its group picker.
+        "proxy-cards", "proxies-tab", "proxies-picker",
+        "proxies-page", "proxies-list", "proxies-search", "proxies-settings", "proxies-settings-tab",
+        "providers", "proxies-empty"
     ]
 
     // Rows and pages open their dialogs on the window they are in.

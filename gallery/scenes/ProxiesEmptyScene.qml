@@ -1,0 +1,7 @@
+import QtQuick
+import Quenzit
+
+// No groups to show.
+ProxiesPageScene {
+    extra: ({ groups: [] })
+}

@@ -1,0 +1,125 @@
+import QtQuick
+import QtTest
+import Quenzit
+import "../fixtures/proxies_fixture.js" as Fixture
+
+// The proxies page over previews of the fixture profile: actions per style, the providers entry,
+// search, the settings sheet, the providers view and the list style's folding and tests.
+TestCase {
+    id: testCase
+    name: "ProxiesPage"
+    width: 1000
+    height: 700
+    visible: true
+    when: windowShown
+
+    Component { id: scopeComponent; ProxiesScope {} }
+    Component {
+        id: pageComponent
+        BaseNavigator {
+            id: navigator
+            property alias scope: page.scope
+            readonly property alias page: page
+            anchors.fill: parent
+            initialItem: ProxiesPage { id: page }
+        }
+    }
+    Component { id: settingComponent; ProxiesSetting { width: 600; height: 600 } }
+    Component { id: providersComponent; ProvidersView { width: 500; height: 600 } }
+    Component { id: listComponent; ProxiesListView { width: 800; height: 600 } }
+
+    function makeScope(extra) {
+        return createTemporaryObject(scopeComponent, testCase, { preview: Fixture.preview(extra) })
+    }
+    function makePage(extra) {
+        const navigator = createTemporaryObject(pageComponent, testCase)
+        navigator.page.scope = makeScope(extra)
+        return navigator.page
+    }
+
+    function test_actions_follow_the_style() {
+        const page = makePage({})
+        verify(page.tabStyle)
+        verify(findChild(page, "locateAction").visible)
+        verify(page.floatingActionButton !== null)
+        tryVerify(() => page.content && page.content.controller && page.content.controller.hasTabs !== undefined)
+        page.scope.chooseStyle("type", "list")
+        compare(page.scope.style.type, "list")
+        verify(!page.tabStyle)
+        verify(!findChild(page, "locateAction").visible)
+        compare(page.floatingActionButton, null)
+        tryVerify(() => page.content && page.content.flick !== undefined)
+    }
+
+    function test_the_providers_entry_needs_providers() {
+        compare(makePage({}).scope.hasProviders, false)
+        compare(makePage({})._menuItems().length, 1)
+        const withProviders = makePage({ providers: Fixture.providers })
+        verify(withProviders.scope.hasProviders)
+        compare(withProviders._menuItems().length, 2)
+    }
+
+    // Any case matches; groups left without proxies go.
+    function test_a_two_letter_search_in_any_case() {
+        const page = makePage({})
+        page._onSearch("KO")
+        compare(page.scope.query, "KO")
+        tryVerify(() => page.content && page.content.groups !== undefined)
+        const groups = page.content.groups
+        verify(groups.length > 0)
+        for (const group of groups) {
+            verify(group.all.length > 0, group.name)
+            for (const proxy of group.all)
+                verify(proxy.name.toLowerCase().indexOf("ko") >= 0, proxy.name)
+        }
+        verify(groups.length < Fixture.groups.length)
+    }
+
+    function test_settings_defaults_and_the_icon_style_section() {
+        const scope = makeScope({ style: {} })
+        const setting = createTemporaryObject(settingComponent, testCase, { scope: scope })
+        for (const tile of ["tile_type_tab", "tile_sortType_none", "tile_layout_standard", "tile_cardType_expand"])
+            verify(findChild(setting, tile).chosen, tile)
+        verify(!findChild(setting, "section_iconStyle").visible)
+        mouseClick(findChild(setting, "tile_type_list"))
+        compare(scope.style.type, "list")
+        verify(findChild(setting, "section_iconStyle").visible)
+        verify(findChild(setting, "tile_iconStyle_standard").chosen)
+    }
+
+    function test_only_rule_providers_and_the_spinner_of_a_failing_update() {
+        const scope = makeScope({ providers: [Fixture.providers[1]] })
+        const view = createTemporaryObject(providersComponent, testCase, { scope: scope })
+        verify(!findChild(view, "providers_proxyProviders").visible)
+        verify(findChild(view, "providers_ruleProviders").visible)
+
+        const both = makeScope({ providers: Fixture.providers })
+        const full = createTemporaryObject(providersComponent, testCase, { scope: both })
+        let sync = null
+        tryVerify(() => (sync = findChild(findChild(full, "provider_airport"), "syncChip")) !== null)
+        both.updateProvider("airport")
+        tryVerify(() => findChild(findChild(full, "provider_airport"), "providerSpinner") !== null)
+        tryVerify(() => findChild(findChild(full, "provider_airport"), "syncChip") !== null, 2000)
+    }
+
+    function test_without_a_profile_every_group_stays_folded() {
+        const scope = makeScope({ profile: null, style: { type: "list" } })
+        const list = createTemporaryObject(listComponent, testCase, { scope: scope })
+        tryVerify(() => list.controller.items.length > 0)
+        for (const item of list.controller.items)
+            verify(item.kind !== "row")
+    }
+
+    function test_two_quick_test_presses_run_once() {
+        const scope = makeScope({ latency: 200, style: { type: "list" }, groups: [Fixture.groups[1]],
+            profile: { currentGroupName: "Auto", selectedMap: {}, unfoldSet: ["Auto"] } })
+        const list = createTemporaryObject(listComponent, testCase, { scope: scope })
+        let button = null
+        tryVerify(() => (button = findChild(list, "groupDelayTest")) !== null)
+        mouseClick(button)
+        mouseClick(button)
+        tryVerify(() => scope.delayRequests > 0)
+        wait(400)
+        compare(scope.delayRequests, 3)
+    }
+}

@@ -1,0 +1,159 @@
+import QtQuick
+import QtTest
+import Quenzit
+import "../fixtures/proxies_fixture.js" as Fixture
+
+// The proxy card's delay box, the tab view's more button, group picker and locate action, and
+// the floating delay-test button, over previews of the fixture profile.
+TestCase {
+    id: testCase
+    name: "ProxiesTab"
+    width: 1000
+    height: 700
+    visible: true
+    when: windowShown
+
+    Component { id: scopeComponent; ProxiesScope {} }
+    Component { id: tabViewComponent; ProxiesTabView {} }
+    Component { id: cardComponent; ProxyCard { width: 200; height: 104 } }
+    Component { id: groupViewComponent; ProxyGroupView {} }
+    Component { id: metricsComponent; ProxyCardMetrics {} }
+    Component { id: fabComponent; DelayTestButton {} }
+
+    function makeScope(extra) {
+        return createTemporaryObject(scopeComponent, testCase, { preview: Fixture.preview(extra) })
+    }
+    function groupNamed(name) {
+        return Fixture.groups.filter(group => group.name === name)[0]
+    }
+
+    function test_delay_box_per_value_data() {
+        return [
+            { tag: "none", delay: null, shown: "delayBolt" },
+            { tag: "running", delay: 0, shown: "delaySpinner" },
+            { tag: "failed", delay: -1, shown: "delayText", text: "Timeout", color: "#f44336" },
+            { tag: "599", delay: 599, shown: "delayText", text: "599 ms", color: "#4caf50" },
+            { tag: "600", delay: 600, shown: "delayText", text: "600 ms", color: "#c57f0a" }
+        ]
+    }
+    function test_delay_box_per_value(data) {
+        for (const size of ["expand", "min"]) {
+            const card = createTemporaryObject(cardComponent, testCase, { cardType: size, delay: data.delay, name: "n" })
+            let shown = null
+            tryVerify(() => (shown = findChild(card, data.shown)) !== null, 1000, size)
+            for (const other of ["delayBolt", "delaySpinner", "delayText"]) {
+                if (other !== data.shown)
+                    compare(findChild(card, other), null, size + " " + other)
+            }
+            if (data.text !== undefined) {
+                compare(shown.text, data.text)
+                verify(Qt.colorEqual(shown.color, data.color), shown.color + " " + data.color)
+            }
+        }
+    }
+
+    // A press on the delay figure tests this proxy; the result replaces the spinner.
+    function test_pressing_the_bolt_tests_the_proxy() {
+        const scope = makeScope({ latency: 50 })
+        const card = createTemporaryObject(cardComponent, testCase, {
+            scope: scope, groupName: "Fallback", groupType: "fallback", name: "Solo", type: "Trojan", delay: null })
+        const bolt = findChild(card, "delayBolt")
+        verify(bolt)
+        mouseClick(bolt)
+        compare(scope.delayRequests, 1)
+    }
+
+    function test_more_button_and_margin_follow_the_overflow_data() {
+        return [
+            { tag: "too many groups", groups: Fixture.groups, width: 500, overflow: true },
+            { tag: "two groups", groups: Fixture.groups.slice(0, 2), width: 1000, overflow: false }
+        ]
+    }
+    function test_more_button_and_margin_follow_the_overflow(data) {
+        const scope = makeScope({ groups: data.groups })
+        const view = createTemporaryObject(tabViewComponent, testCase, { scope: scope, width: data.width, height: 600 })
+        tryVerify(() => view.showsTabs)
+        tryCompare(view, "overflow", data.overflow)
+        compare(view.moreButton.visible, data.overflow)
+        compare(view.tabFlick.anchors.rightMargin, data.overflow ? 32 : 16)
+    }
+
+    function test_the_picker_switches_stores_and_closes() {
+        const scope = makeScope({})
+        const view = createTemporaryObject(tabViewComponent, testCase, { scope: scope, width: 500, height: 600 })
+        tryVerify(() => view.showsTabs)
+        compare(view.controller.currentIndex, 0)
+        view.openPicker()
+        let tile = null
+        tryVerify(() => (tile = findChild(testCase.parent, "pick_Streaming")) !== null)
+        verify(findChild(testCase.parent, "pick_Proxy").isSelected)
+        mouseClick(tile)
+        tryCompare(view.controller, "currentIndex", 2)
+        compare(scope.storedGroupName, "Streaming")
+        tryVerify(() => findChild(testCase.parent, "groupPicker") === null, 2000)
+        tryCompare(view.currentGroupView, "groupName", "Streaming")
+    }
+
+    // Locate: the first row lands at 8 (16 − 8), a grid that cannot scroll stays, a target past
+    // the end stops at the end.
+    function test_locate_data() {
+        return [
+            { tag: "first row", group: "Proxy", selected: "Auto", height: 300, offset: 8 },
+            { tag: "cannot scroll", group: "Auto", selected: "🇸🇬 Singapore 03", height: 600, offset: 0 },
+            { tag: "past the end", group: "Proxy", selected: "🇭🇰 Hong Kong 14", height: 300, offset: "end" }
+        ]
+    }
+    function test_locate(data) {
+        const selectedMap = {}
+        selectedMap[data.group] = data.selected
+        const scope = makeScope({ profile: { currentGroupName: data.group, selectedMap: selectedMap }, columns: 4 })
+        const metrics = createTemporaryObject(metricsComponent, testCase, { cardType: "expand" })
+        const view = createTemporaryObject(groupViewComponent, testCase, {
+            scope: scope, group: groupNamed(data.group), columns: 4, metrics: metrics, width: 800, height: data.height })
+        tryCompare(view.cards, "count", groupNamed(data.group).all.length)
+        wait(0)
+        const before = view.grid.contentY
+        view.scrollToSelected()
+        wait(400)
+        if (data.offset === "end")
+            compare(view.grid.contentY + view.grid.topMargin, view.maxScrollExtent())
+        else if (data.offset === 0)
+            compare(view.grid.contentY, before)
+        else
+            compare(view.grid.contentY + view.grid.topMargin, data.offset)
+    }
+
+    function test_the_floating_button_ignores_presses_while_hiding_then_returns() {
+        let runs = 0
+        let finish = null
+        const fab = createTemporaryObject(fabComponent, testCase, {
+            x: 100, y: 100,
+            action: () => { ++runs; return new Promise(resolve => { finish = resolve }) } })
+        mouseClick(fab.button)
+        compare(runs, 1)
+        wait(100)
+        verify(fab.animating)
+        mouseClick(fab, fab.width / 2, fab.height / 2)
+        compare(runs, 1)
+        tryCompare(fab, "shown", 0)
+        mouseClick(fab, fab.width / 2, fab.height / 2)
+        compare(runs, 1)
+        finish()
+        tryCompare(fab, "shown", 1)
+        tryVerify(() => !fab.animating)
+        mouseClick(fab.button)
+        compare(runs, 2)
+    }
+
+    // The floating button's action over the tab view tests the current group's shown proxies.
+    function test_delay_test_of_the_current_group_ends() {
+        const scope = makeScope({ latency: 20 })
+        const view = createTemporaryObject(tabViewComponent, testCase, { scope: scope, width: 800, height: 600 })
+        tryVerify(() => view.currentGroupView !== null && view.currentGroupView.cards.count > 0)
+        let ended = false
+        view.delayTestCurrentGroup().then(() => { ended = true })
+        tryVerify(() => ended, 3000)
+        // One request per shown member of the current group.
+        compare(scope.delayRequests, groupNamed("Proxy").all.length)
+    }
+}
