@@ -3,8 +3,8 @@
 //   quenzit_shots [--out DIR] [--widths 1280,400] [--scene NAME] [--check]
 // With --check it exits with 1 when any scene logged a QML warning.
 #include "gallery_account.h"
-#include "gallery_settings.h"
 #include "gallery_override.h"
+#include "gallery_settings.h"
 #include "l10n/localization_startup.h"
 #include "views/widgets/font_families.h"
 
