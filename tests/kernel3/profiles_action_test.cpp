@@ -173,6 +173,8 @@ TEST_F(ProfilesActionTest, AnUpdateAppliesOnlyTheCurrentProfile)
         setCurrent(isCurrent ? 9 : 1);
 
         finish(profiles()->updateProfile(profile));
+        // The stored profile reaches the list through the database's worker.
+        drain();
 
         EXPECT_TRUE(listed()[1].lastUpdateDate.has_value());
         EXPECT_EQ(debouncer.isPending(FunctionTag::applyProfile), isCurrent);

@@ -77,13 +77,16 @@ public:
 class MessageDialogHost final : public DialogHost {
 public:
     void openCommonDialog(const QVariant&, const QVariantMap&, bool, Closed) override { }
-    void openDialog(Dialog, const QVariantMap& properties, bool, Closed) override
+    void openDialog(Dialog, const QVariantMap& properties, bool, Closed closed) override
     {
         messages.push_back(properties);
+        closers.push_back(std::move(closed));
     }
     void showStatusMessage(const QString& text) override { notes.push_back(text.toStdString()); }
 
     std::vector<QVariantMap> messages;
+    // How each dialog is answered; a test that leaves one open strands its waiting step.
+    std::vector<Closed> closers;
     std::vector<std::string> notes;
 };
 

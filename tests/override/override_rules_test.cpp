@@ -212,12 +212,15 @@ TEST(OverrideRules, ConfigFlagsKeepTheLastLoadedConfiguration)
 {
     ClashConfig config;
     config.rules.push_back(Rule::parse("MATCH,DIRECT", 1));
-    EXPECT_EQ(configFlagsOf(AsyncValue<ClashConfig>::loading()), (ConfigFlags {}));
+    // Default-made (loading, no data): GCC 12's sanitizer build takes the unset payload of a
+    // temporary made by loading() for an uninitialised read.
+    const AsyncValue<ClashConfig> stillLoading;
+    EXPECT_EQ(configFlagsOf(stillLoading), (ConfigFlags {}));
     const ConfigFlags loaded = configFlagsOf(AsyncValue<ClashConfig>::data(config));
     EXPECT_EQ(loaded, (ConfigFlags {false, true}));
     const auto failure = std::make_exception_ptr(std::runtime_error("cannot parse"));
     EXPECT_EQ(configFlagsOf(AsyncValue<ClashConfig>::error(failure), loaded), loaded);
-    EXPECT_EQ(configFlagsOf(AsyncValue<ClashConfig>::loading(), loaded), loaded);
+    EXPECT_EQ(configFlagsOf(stillLoading, loaded), loaded);
     EXPECT_EQ(configFlagsOf(AsyncValue<ClashConfig>::error(failure)), (ConfigFlags {}));
 }
 

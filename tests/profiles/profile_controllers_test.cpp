@@ -278,7 +278,10 @@ TEST_F(ProfileScreensTest, TheDefaultReportIsOneDialogListingEveryFailure)
     finish(std::move(running));
     loop.run();
 
-    EXPECT_EQ(messages.messages.size(), 1u);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    // Dismissed, as a user would: the report waiting on the dialog ends.
+    messages.closers.back()(QVariant());
+    drain();
 }
 
 TEST_F(ProfileScreensTest, SavingTheOrderKeepsWhatWasStoredWhileTheSheetWasOpen)

@@ -79,6 +79,10 @@ TEST_F(SystemActions, ExitEndsThreeSecondsAfterItBeganWhenNothingAnswers)
     timers.advance(1ms);
     EXPECT_EQ(shell.count("exit"), 1u) << "the deadline ends the process whatever the plug-in does";
     EXPECT_FALSE(exiting->done);
+
+    // The plug-in answers at last: the stranded step ends.
+    shell.heldStop->complete(std::optional<bool>(true));
+    settle([&] { return exiting->done; });
 }
 
 TEST_F(SystemActions, AFailingStepStillExitsAndIsRaisedAfterwards)
