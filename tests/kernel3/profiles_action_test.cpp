@@ -61,6 +61,8 @@ TEST_F(ProfilesActionTest, TheWalkUpdatesDueProfilesOneAtATimeAndGoesOnAfterAFai
     drain();
 
     finish(profiles()->autoUpdateProfiles());
+    // The last stored profile reaches the list through the database's worker.
+    drain();
 
     EXPECT_EQ(http.requested,
         (std::vector<std::string> {"http://sub.test/failing", "http://sub.test/a", "http://sub.test/c"}));
