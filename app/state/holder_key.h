@@ -18,13 +18,16 @@ namespace quenzit {
 
 // Hash of a family key. Keys are enumerations, texts, integers, optional ids, pairs and records;
 // a record key provides qHash(const Record&, size_t) beside its operator==.
+// std::hash comes first: it is declared with its type, so every file hashes a key alike. A qHash
+// reached through a conversion (std::string becomes a QByteArrayView wherever <QByteArray> is
+// seen) would differ from file to file, and one table would then file a key in two places.
 template <class K> struct KeyHash {
     std::size_t operator()(const K& key) const
     {
-        if constexpr (requires { qHash(key, std::size_t {0}); }) {
-            return qHash(key, std::size_t {0});
-        } else {
+        if constexpr (std::is_default_constructible_v<std::hash<K>>) {
             return std::hash<K> {}(key);
+        } else {
+            return qHash(key, std::size_t {0});
         }
     }
 };

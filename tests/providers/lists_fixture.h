@@ -53,10 +53,17 @@ protected:
         return done();
     }
 
-    // Lets every write issued so far land and its deliveries arrive.
+    // Lets every write issued so far land and its deliveries arrive. A write made of several
+    // statements issues each one only after the one before has come back here, so one round trip
+    // through the worker is not enough: each round lets every such chain take one more step,
+    // however slow the machine.
     void settle()
     {
-        testing::awaitTask(database->select({"SELECT 1", {}}));
+        for (int round = 0; round < 8; ++round) {
+            testing::awaitTask(database->select({"SELECT 1", {}}));
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            loop.run();
+        }
         for (int i = 0; i < 20; ++i) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             loop.run();
