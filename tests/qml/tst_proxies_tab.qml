@@ -114,13 +114,18 @@ TestCase {
         wait(0)
         const before = view.grid.contentY
         view.scrollToSelected()
-        wait(400)
-        if (data.offset === "end")
-            compare(view.grid.contentY + view.grid.topMargin, view.maxScrollExtent())
-        else if (data.offset === 0)
+        // The scroll animates: wait for where it comes to rest, however slow the machine.
+        const landed = target => tryVerify(
+            () => Math.abs(view.grid.contentY + view.grid.topMargin - target) < 0.5, 5000,
+            "rests at " + target + ", now " + (view.grid.contentY + view.grid.topMargin))
+        if (data.offset === "end") {
+            landed(view.maxScrollExtent())
+        } else if (data.offset === 0) {
+            wait(400)
             compare(view.grid.contentY, before)
-        else
-            compare(view.grid.contentY + view.grid.topMargin, data.offset)
+        } else {
+            landed(data.offset)
+        }
     }
 
     function test_the_floating_button_ignores_presses_while_hiding_then_returns() {

@@ -213,9 +213,14 @@ TEST(IconRecordTest, AFirstDownloadIsLoggedAndRecordedOnce)
     recordDownloadedIcon(QStringLiteral("https://example.org/a.png"), database);
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("The icon has been recorded: https://example.org/a.png"), std::string::npos);
+    // Each record is a look-up and then a write, so wait for the first row rather than a fixed
+    // time, then give a second write the time to land before counting.
+    const auto stored = [&] {
+        return testing::awaitTask(database.select({"SELECT url FROM icon_records", {}})).size();
+    };
+    ASSERT_TRUE(spinUntil([&] { return stored() > 0; }));
     settle();
-    const db::Rows rows = testing::awaitTask(database.select({"SELECT url FROM icon_records", {}}));
-    EXPECT_EQ(rows.size(), 1u);
+    EXPECT_EQ(stored(), 1u);
 }
 
 } // namespace

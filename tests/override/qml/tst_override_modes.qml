@@ -96,6 +96,7 @@ TestCase {
         verify(!findChild(scriptCard(page, 0), "scriptRadio").isChosen)
         compare(page.controller.scriptId, b)
 
+        tryVerify(() => findChild(page.content, "configureScriptEntry") !== null)
         tap(findChild(page.content, "configureScriptEntry").card)
         tryVerify(() => navigator.depth === 3)
         compare(navigator.currentItem.objectName, "fakeScriptsPage")

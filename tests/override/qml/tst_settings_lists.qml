@@ -311,9 +311,9 @@ TestCase {
         tryVerify(() => view.controller.scripts.length === 1)
         const id = view.controller.scripts[0].id
         tapScriptRow(view, 0)
-        compare(view.controller.selected, id)
+        tryCompare(view.controller, "selected", id)
         tapScriptRow(view, 0)
-        compare(view.controller.selected, "", "tapping the selected row clears it")
+        tryCompare(view.controller, "selected", "", 5000, "tapping the selected row clears it")
         tapScriptRow(view, 0)
         tap(findChild(view, "deleteButton"))
         tryVerify(() => host.topDialog !== null)

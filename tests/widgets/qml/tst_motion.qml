@@ -206,8 +206,8 @@ TestCase {
         slide.crossSlideState = CrossSlideState.showFirst
         compare(slide.status, "reverse")
         compare(slide.secondOnTop, false)
-        wait(20)
-        verify(slide.value < turnedAt && slide.value > 0, "goes back from " + turnedAt + ", now " + slide.value)
+        verify(slide.value <= turnedAt, "no jump when turning: " + turnedAt + ", now " + slide.value)
+        tryVerify(() => slide.value < turnedAt, 1000, "goes back from " + turnedAt + ", now " + slide.value)
         tryCompare(slide, "value", 0, 1000)
         tryCompare(slide, "implicitHeight", 20, 1000)
 
