@@ -3,6 +3,7 @@
 #include "quenzit/channel.h"
 #include "skerrin_plugin_c_api.h"
 #if !defined(_WIN32)
+#include "screen_driver.h"
 #include "shell_stand_ins.h"
 #endif
 
@@ -106,6 +107,10 @@ int main(int argc, char** argv)
     }
     std::fprintf(stdout, "[RUNNER] channels: %s\n", QzMessengerChannels(pluginSide));
     std::fflush(stdout);
+#if !defined(_WIN32)
+    // End-to-end tests press the app's items through it when they ask for it.
+    quenzit::driver::installUiDriver();
+#endif
 
     const int code = appMain(argc, argv, appSide);
     // Close the messenger before the plug-ins go, so no message can reach a destroyed plug-in.

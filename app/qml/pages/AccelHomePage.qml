@@ -58,11 +58,20 @@ Rectangle {
                 break
             }
         }
-        const nav = root.navigator || (root.StackView.view ? root.StackView.view : null)
+        const nav = root.navigator || root._nearestNavigator()
         if (nav && nav.pushPage)
             nav.pushPage(Qt.resolvedUrl(item.source), {})
         else if (nav)
             nav.push(Qt.resolvedUrl(item.source))
+    }
+    // The page sits inside the entry page its navigator holds, so the navigator is an ancestor
+    // rather than the view this item was pushed on.
+    function _nearestNavigator() {
+        for (let item = root.parent; item; item = item.parent) {
+            if (typeof item.pushPage === "function" || item instanceof StackView)
+                return item
+        }
+        return null
     }
     function openNotice(index, popupForm) {
         const dialog = noticeComponent.createObject(Overlay.overlay,

@@ -7,6 +7,7 @@ import Quenzit
 // "min" with a one-line name). The height is fixed per size (ProxyCardMetrics.itemHeight).
 Item {
     id: card
+    objectName: "proxyCard"
 
     property ProxiesScope scope: null
     property string groupName

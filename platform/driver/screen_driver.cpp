@@ -1,0 +1,276 @@
+#include "screen_driver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace quenzit::driver {
+
+namespace {
+
+// The monotonic time stamp every synthesised event carries, so no two presses read as a
+// double click.
+ulong driverEventStamp()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    // Apart by more than any double-click interval.
+    static ulong offset = 0;
+    offset += 1000;
+    return ulong(clock.elapsed()) + offset;
+}
+
+QQuickWindow* driverMainWindow()
+{
+    QQuickWindow* fallback = nullptr;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        auto* quick = qobject_cast<QQuickWindow*>(window);
+        if (!quick || !quick->isVisible())
+            continue;
+        if (quick->objectName() == QLatin1String("mainWindow"))
+            return quick;
+        if (!fallback)
+            fallback = quick;
+    }
+    return fallback;
+}
+
+bool driverMatches(const QQuickItem* item, const QJsonObject& where)
+{
+    for (auto it = where.begin(); it != where.end(); ++it) {
+        const QVariant value = item->property(it.key().toUtf8().constData());
+        if (!value.isValid() || value.toString() != it.value().toVariant().toString())
+            return false;
+    }
+    return true;
+}
+
+// Every item named `name` that a user could see and press: shown, outside a moving navigator, not
+// transparent, of some size, with its centre inside the window and inside every clipping ancestor. In the
+// order of the item tree.
+QList<QQuickItem*> driverShownItems(QQuickWindow* window, const QString& name, const QJsonObject& where)
+{
+    QList<QQuickItem*> found;
+    const QRectF windowRect(0, 0, window->width(), window->height());
+    std::function<void(QQuickItem*, QRectF, qreal)> walk = [&](QQuickItem* item, QRectF clip, qreal opacity) {
+        if (!item->isVisible())
+            return;
+        // A navigator in the middle of a transition takes no input: nothing in it counts as shown.
+        if (item->inherits("QQuickStackView") && item->property("busy").toBool())
+            return;
+        opacity *= item->opacity();
+        if (opacity <= 0.01)
+            return;
+        const QRectF sceneRect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (item->objectName() == name && item->width() > 0 && item->height() > 0
+            && clip.contains(sceneRect.center()) && driverMatches(item, where))
+            found << item;
+        if (item->clip())
+            clip = clip.intersected(sceneRect);
+        for (QQuickItem* child : item->childItems())
+            walk(child, clip, opacity);
+    };
+    walk(window->contentItem(), windowRect, 1.0);
+    return found;
+}
+
+QJsonValue driverValue(const QVariant& value)
+{
+    const QJsonValue json = QJsonValue::fromVariant(value);
+    if (json.isNull() && value.isValid() && !value.isNull())
+        return value.toString();
+    return json;
+}
+
+void driverSend(QQuickWindow* window, QEvent& event)
+{
+    QCoreApplication::sendEvent(window, &event);
+}
+
+void driverClick(QQuickWindow* window, QQuickItem* item)
+{
+    const QPointF scene = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    const QPointF global = window->mapToGlobal(scene);
+    QMouseEvent move(QEvent::MouseMove, scene, scene, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    move.setTimestamp(driverEventStamp());
+    driverSend(window, move);
+    QMouseEvent press(
+        QEvent::MouseButtonPress, scene, scene, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    press.setTimestamp(driverEventStamp());
+    driverSend(window, press);
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, scene, scene, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    release.setTimestamp(driverEventStamp());
+    driverSend(window, release);
+}
+
+void driverKey(QQuickWindow* window, int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    driverSend(window, press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    driverSend(window, release);
+}
+
+int driverKeyCode(const QString& name)
+{
+    static const QHash<QString, int> keys {{QStringLiteral("Return"), Qt::Key_Return},
+        {QStringLiteral("Enter"), Qt::Key_Enter}, {QStringLiteral("Escape"), Qt::Key_Escape},
+        {QStringLiteral("Tab"), Qt::Key_Tab}, {QStringLiteral("Backspace"), Qt::Key_Backspace}};
+    return keys.value(name, 0);
+}
+
+QJsonObject driverFailure(const QString& error)
+{
+    return {{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}};
+}
+
+QJsonObject driverAnswer(const QJsonObject& command)
+{
+    QQuickWindow* window = driverMainWindow();
+    if (!window)
+        return driverFailure(QStringLiteral("no window shown"));
+    const QString op = command.value(QStringLiteral("op")).toString();
+    const QString name = command.value(QStringLiteral("name")).toString();
+    const QJsonObject where = command.value(QStringLiteral("where")).toObject();
+    QJsonObject reply {{QStringLiteral("ok"), true}};
+
+    if (op == QLatin1String("shot")) {
+        const QImage image = window->grabWindow();
+        if (image.isNull() || !image.save(command.value(QStringLiteral("path")).toString()))
+            return driverFailure(QStringLiteral("the window could not be saved"));
+        return reply;
+    }
+    if (op == QLatin1String("resize")) {
+        window->resize(
+            command.value(QStringLiteral("w")).toInt(), command.value(QStringLiteral("h")).toInt());
+        return reply;
+    }
+    if (op == QLatin1String("key")) {
+        const int key = driverKeyCode(command.value(QStringLiteral("key")).toString());
+        if (key == 0)
+            return driverFailure(QStringLiteral("unknown key"));
+        driverKey(
+            window, key, key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r") : QString());
+        return reply;
+    }
+    if (op == QLatin1String("list")) {
+        QJsonArray values;
+        const QByteArray prop = command.value(QStringLiteral("prop")).toString().toUtf8();
+        for (QQuickItem* item : driverShownItems(window, name, where))
+            values.append(driverValue(item->property(prop.constData())));
+        reply[QStringLiteral("values")] = values;
+        return reply;
+    }
+
+    const QList<QQuickItem*> items = driverShownItems(window, name, where);
+    if (op == QLatin1String("find")) {
+        reply[QStringLiteral("found")] = !items.isEmpty();
+        if (!items.isEmpty()) {
+            const QRectF rect = items.first()->mapRectToScene(
+                QRectF(0, 0, items.first()->width(), items.first()->height()));
+            reply[QStringLiteral("x")] = rect.x();
+            reply[QStringLiteral("y")] = rect.y();
+            reply[QStringLiteral("w")] = rect.width();
+            reply[QStringLiteral("h")] = rect.height();
+        }
+        return reply;
+    }
+    if (items.isEmpty())
+        return driverFailure(QStringLiteral("no item \"%1\" on screen").arg(name));
+    QQuickItem* item = items.first();
+    if (op == QLatin1String("read")) {
+        const QByteArray prop = command.value(QStringLiteral("prop")).toString().toUtf8();
+        const QVariant value = item->property(prop.constData());
+        if (!value.isValid())
+            return driverFailure(
+                QStringLiteral("\"%1\" has no property %2").arg(name, QString::fromUtf8(prop)));
+        reply[QStringLiteral("value")] = driverValue(value);
+        return reply;
+    }
+    if (op == QLatin1String("click")) {
+        driverClick(window, item);
+        return reply;
+    }
+    if (op == QLatin1String("type")) {
+        window->requestActivate();
+        driverClick(window, item);
+        for (const QChar ch : command.value(QStringLiteral("text")).toString())
+            driverKey(window, ch.toUpper().unicode(), QString(ch));
+        return reply;
+    }
+    return driverFailure(QStringLiteral("unknown op \"%1\"").arg(op));
+}
+
+class UiDriverServer : public QObject {
+public:
+    explicit UiDriverServer(const QString& path)
+        : QObject(QCoreApplication::instance())
+    {
+        server_.setSocketOptions(QLocalServer::UserAccessOption);
+        QLocalServer::removeServer(path);
+        if (!server_.listen(path)) {
+            std::fprintf(stderr, "[DRIVER] cannot listen on %s\n", qPrintable(path));
+            return;
+        }
+        connect(&server_, &QLocalServer::newConnection, this, [this] {
+            while (QLocalSocket* socket = server_.nextPendingConnection()) {
+                QPointer<QLocalSocket> guarded(socket);
+                connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QLocalSocket::readyRead, this, [guarded] {
+                    while (guarded && guarded->canReadLine()) {
+                        const QByteArray line = guarded->readLine();
+                        QJsonParseError error {};
+                        const QJsonDocument command = QJsonDocument::fromJson(line, &error);
+                        const QJsonObject answer = command.isObject()
+                            ? driverAnswer(command.object())
+                            : driverFailure(QStringLiteral("not a JSON object: ") + error.errorString());
+                        if (guarded)
+                            guarded->write(QJsonDocument(answer).toJson(QJsonDocument::Compact) + '\n');
+                    }
+                });
+            }
+        });
+        std::fprintf(stdout, "[DRIVER] listening\n");
+        std::fflush(stdout);
+    }
+
+private:
+    QLocalServer server_;
+};
+
+void startUiDriverWhenAsked()
+{
+    const QByteArray path = qgetenv(kDriverVariable);
+    if (path.isEmpty())
+        return;
+    // Once the event loop turns: the application object is complete by then.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [path] { new UiDriverServer(QString::fromLocal8Bit(path)); },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+void installUiDriver()
+{
+    qAddPreRoutine(startUiDriverWhenAsked);
+}
+
+} // namespace quenzit::driver

@@ -1,0 +1,26 @@
+// A way in for end-to-end tests and the road screenshots: with QUENZIT_UI_DRIVER set to a socket
+// path, the runner listens there (a local socket, mode 0600) and lets one client find the items
+// of the app's windows by object name, read their properties, press them, type into them and grab
+// the window, as a user at the screen would. Linux runner only; nothing of it ships.
+//
+// One JSON object per line in, one per line out ({"ok": true, ...} or {"ok": false, "error"}):
+//   {"op": "find", "name": N, "where": {prop: value}}   -> {"found", "x", "y", "w", "h"}
+//   {"op": "read", "name": N, "where": ..., "prop": P} -> {"value"}
+//   {"op": "list", "name": N, "prop": P}               -> {"values": [...]} of every shown match
+//   {"op": "click", "name": N, "where": ...}           a left press and release at its centre
+//   {"op": "type", "name": N, "where": ..., "text": T} a click into it, then one key per character
+//   {"op": "key", "key": "Return"}                     a key to the item holding the focus
+//   {"op": "shot", "path": P}                          the main window as PNG
+//   {"op": "resize", "w": W, "h": H}
+// Only items shown on screen match: visible, of some size, their centre inside the window.
+#pragma once
+
+namespace quenzit::driver {
+
+inline constexpr const char* kDriverVariable = "QUENZIT_UI_DRIVER";
+
+// Arranges for the driver to start with the application object when QUENZIT_UI_DRIVER is set.
+// Call before the application object is made.
+void installUiDriver();
+
+} // namespace quenzit::driver

@@ -1,0 +1,113 @@
+// The new user's main road, driven through the real processes: the fake account service, the
+// runner (which starts the pipe server and the stand-in kernel) in a home folder of its own, and
+// the interface pressed through its items by object name over the runner's UI driver. Shared by
+// the end-to-end test and the road screenshots of `./dev shots`.
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quenzit::road {
+
+// The demo account `./dev run` names in the README; the fake service takes any address.
+inline constexpr const char* kDemoEmail = "demo@quenzit.test";
+inline constexpr const char* kDemoPassword = "quenzit-demo";
+
+// A failed step: what was expected and what was seen.
+struct RoadFailure {
+    std::string step;
+    std::string detail;
+};
+
+// Polls with a bound; processes, files and the window are watched for readiness, never slept on.
+bool roadEventually(const std::function<bool()>& condition, int timeoutMs);
+
+// One line-per-command conversation with the runner's UI driver.
+class UiDriverClient {
+public:
+    bool connectTo(const QString& path, int timeoutMs);
+    // The reply, or {"ok": false, "error"} when the driver did not answer in time.
+    QJsonObject call(const QJsonObject& command, int timeoutMs = 15000);
+    void disconnect();
+
+private:
+    std::unique_ptr<QLocalSocket> socket_;
+    QByteArray pending_;
+};
+
+class RoadSession {
+public:
+    struct Options {
+        QString runner; // the runner's executable
+        QString accountFake; // the fake account service's executable
+        QString shotsDir; // where the step screenshots go
+        QString shotSuffix; // appended to each shot's name ("-400")
+        int width = 1280;
+        int height = 800;
+    };
+    explicit RoadSession(Options options);
+    ~RoadSession();
+
+    // The whole road; the first failing step ends it.
+    std::optional<RoadFailure> run();
+
+    // The last screenshot written, empty before the first.
+    const QString& lastShot() const { return lastShot_; }
+    // What the runner printed, both streams, all of its starts.
+    const QByteArray& appOutput() const { return appOutput_; }
+    QByteArray kernelRequests() const;
+    QByteArray shellLog() const;
+    // Seconds each step took, in order.
+    const QStringList& timings() const { return timings_; }
+
+private:
+    // Each returns the reason it failed, or nothing.
+    std::optional<std::string> startAccountService();
+    std::optional<std::string> startApp();
+    std::optional<std::string> signIn();
+    std::optional<std::string> chooseProxyAndTestDelays();
+    std::optional<std::string> powerOn();
+    std::optional<std::string> powerOff();
+    std::optional<std::string> exitAndStartAgain();
+
+    // Driver helpers; each failure is phrased for a person reading the test's output.
+    QJsonObject call(QJsonObject command);
+    bool shown(const QString& name, const QJsonObject& where = {});
+    std::optional<std::string> waitShown(const QString& name, int timeoutMs, const QJsonObject& where = {});
+    std::optional<std::string> click(const QString& name, const QJsonObject& where = {});
+    std::optional<std::string> type(const QString& name, const QString& text);
+    QJsonValue read(const QString& name, const QString& prop, const QJsonObject& where = {});
+    std::optional<std::string> openPage(const QString& label);
+    std::optional<std::string> shot(const QString& name);
+    std::optional<std::string> closeNotice();
+    std::optional<std::string> openProxies();
+    std::optional<std::string> waitExit(int timeoutMs);
+    void collectOutput();
+    bool systemProxyIs(bool enabled) const;
+    bool kernelChangedProxy(const QString& group, const QString& proxy) const;
+
+    Options options_;
+    QTemporaryDir home_;
+    QProcess account_;
+    QProcess app_;
+    UiDriverClient driver_;
+    QString configUrls_;
+    QString configKey_;
+    QString lastShot_;
+    QByteArray appOutput_;
+    QStringList timings_;
+    QString chosenGroup_;
+    QString chosenProxy_;
+};
+
+} // namespace quenzit::road

@@ -1,0 +1,61 @@
+// The new user's main road end to end: sign in with the demo account, the subscription imported
+// and applied, a proxy chosen and the group's delays tested, connected and disconnected with the
+// power control, out through the tray, and back in from the stored login. A failure names its
+// step; the last screenshot and the client's output are written beside the test's log.
+#include "road_session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Beside ctest's own LastTest.log when run by ctest, else in the working folder.
+QString roadFailureFolder()
+{
+    const QString temporary = QDir::current().filePath(QStringLiteral("Testing/Temporary"));
+    return QDir(temporary).exists() ? temporary : QDir::currentPath();
+}
+
+QString roadKeepBeside(const QString& name, const QByteArray& contents)
+{
+    const QString path = QDir(roadFailureFolder()).filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(contents);
+    return path;
+}
+
+} // namespace
+
+TEST(MainRoad, SignInChooseConnectDisconnectExitAndReturn)
+{
+    const QString shots = QDir::current().filePath(QStringLiteral("road-shots"));
+    QDir(shots).removeRecursively();
+    quenzit::road::RoadSession road({QStringLiteral(QUENZIT_ROAD_RUNNER),
+        QStringLiteral(QUENZIT_ROAD_ACCOUNT_FAKE), shots, QString(), 1280, 800});
+    const auto failure = road.run();
+    for (const QString& timing : road.timings())
+        std::printf("[road] %s\n", qPrintable(timing));
+    if (!failure)
+        return;
+
+    QString shot = QStringLiteral("(none taken)");
+    if (!road.lastShot().isEmpty()) {
+        shot = QDir(roadFailureFolder())
+                   .filePath(QStringLiteral("road-failure-") + QFileInfo(road.lastShot()).fileName());
+        QFile::remove(shot);
+        QFile::copy(road.lastShot(), shot);
+    }
+    const QString output = roadKeepBeside(QStringLiteral("road-failure-client.log"), road.appOutput());
+    const QString kernel
+        = roadKeepBeside(QStringLiteral("road-failure-kernel-requests.log"), road.kernelRequests());
+    ADD_FAILURE() << "step " << failure->step << ": " << failure->detail
+                  << "\nlast screenshot: " << shot.toStdString()
+                  << "\nclient output: " << output.toStdString()
+                  << "\nkernel requests: " << kernel.toStdString();
+}
