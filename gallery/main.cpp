@@ -1,6 +1,6 @@
 // Renders every scene of Gallery.qml, light and dark, at each width into
 // <out>/<scene>[-dark]-<width>.png once its animations have settled.
-//   quenzit_shots [--out DIR] [--widths 1280,400] [--scene NAME] [--check]
+//   quenzit_shots [--out DIR] [--widths 1280,400] [--scene NAME] [--shard K/N] [--check]
 // With --check it exits with 1 when any scene logged a QML warning.
 #include "gallery_account.h"
 #include "gallery_override.h"
@@ -59,7 +59,9 @@ int main(int argc, char** argv)
     const QCommandLineOption widthsOption("widths", "Window widths.", "list", "1280,400");
     const QCommandLineOption sceneOption("scene", "Render only this scene.", "name");
     const QCommandLineOption checkOption("check", "Fail on any QML warning.");
-    parser.addOptions({outOption, widthsOption, sceneOption, checkOption});
+    const QCommandLineOption shardOption(
+        "shard", "Render only every Nth scene, starting at the Kth (counted from 0).", "K/N");
+    parser.addOptions({outOption, widthsOption, sceneOption, checkOption, shardOption});
     parser.process(app);
 
     qInstallMessageHandler(collectMessages);
@@ -97,6 +99,22 @@ int main(int argc, char** argv)
     QStringList scenes = window->property("sceneNames").toStringList();
     if (parser.isSet(sceneOption))
         scenes = {parser.value(sceneOption)};
+    if (parser.isSet(shardOption)) {
+        // The smoke test runs the scenes in several shards side by side, each within its limit.
+        const QStringList shard = parser.value(shardOption).split(u'/');
+        bool shardOk = false;
+        bool countOk = false;
+        const int index = shard.value(0).toInt(&shardOk);
+        const int count = shard.value(1).toInt(&countOk);
+        if (shard.size() != 2 || !shardOk || !countOk || count < 1 || index < 0 || index >= count) {
+            std::fprintf(stderr, "--shard takes K/N with 0 <= K < N\n");
+            return 2;
+        }
+        QStringList mine;
+        for (qsizetype i = index; i < scenes.size(); i += count)
+            mine << scenes.at(i);
+        scenes = mine;
+    }
 
     QStringList failed;
     int written = 0;
