@@ -4,6 +4,8 @@
 #include "core/override/icon_edit_state.h"
 #include "core/override/member_list_editor.h"
 #include "core/override/override_page_controller.h"
+#include "core/override/proxy_group_editor.h"
+#include "core/override/proxy_group_list_controller.h"
 #include "core/override/rule_list_controller.h"
 #include "core/override/scripts_controller.h"
 #include "providers/database_lists.h"
@@ -31,6 +33,22 @@ QObject* ContainerHandle::overridePage()
 QObject* ContainerHandle::scripts()
 {
     auto* controller = new ScriptsController;
+    controller->setContainerHandle(this);
+    controller->attach();
+    return controller;
+}
+
+QObject* ContainerHandle::proxyGroupList()
+{
+    auto* controller = new ProxyGroupListController;
+    controller->setContainerHandle(this);
+    controller->attach();
+    return controller;
+}
+
+QObject* ContainerHandle::proxyGroupEditor()
+{
+    auto* controller = new ProxyGroupEditController;
     controller->setContainerHandle(this);
     controller->attach();
     return controller;

@@ -18,6 +18,8 @@ public:
     Q_INVOKABLE QObject* ruleList();
     Q_INVOKABLE QObject* overridePage();
     Q_INVOKABLE QObject* scripts();
+    Q_INVOKABLE QObject* proxyGroupList();
+    Q_INVOKABLE QObject* proxyGroupEditor();
     // An editor sheet's scope over this container (EditedItemScope) with the record as JSON
     // text; an empty text opens it with the adding default. Null for a text that is no record.
     Q_INVOKABLE QObject* proxyGroupScope(const QString& json);
