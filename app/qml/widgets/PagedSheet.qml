@@ -72,43 +72,12 @@ FocusScope {
         return root.closeSheet(null)
     }
 
-    function _isOnPage(item) {
-        const page = navigator.currentItem
-        while (item) {
-            if (item === page)
-                return true
-            item = item.parent
-        }
-        return false
-    }
-    // The next item of the focus chain that lies on the current page, wrapping round at its
-    // ends; null when the page takes no focus.
-    function _nextFocus(from, forward) {
-        let item = from
-        for (let step = 0; step < 500; ++step) {
-            item = item.nextItemInFocusChain(forward)
-            if (!item || item === from)
-                return null
-            if (_isOnPage(item))
-                return item
-        }
-        return null
-    }
-
     Keys.onEscapePressed: event => {
         event.accepted = true
         root.handleBack()
     }
-    Keys.onPressed: event => {
-        if (event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab)
-            return
-        event.accepted = true
-        const focused = root.Window.activeFocusItem
-        const next = root._nextFocus(focused ? focused : root, event.key === Qt.Key_Tab
-                                     && !(event.modifiers & Qt.ShiftModifier))
-        if (next)
-            next.forceActiveFocus(Qt.TabFocusReason)
-    }
+    // Tab and Shift+Tab go round the current page (covered pages are hidden, so out of the chain).
+    FocusFence { target: navigator }
 
     // Beside the pages.
     MouseArea {
