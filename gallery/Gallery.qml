@@ -54,7 +54,10 @@ Window {
         // The proxies page: cards, the tab view and its group picker.
         "proxy-cards", "proxies-tab", "proxies-picker",
         "proxies-page", "proxies-list", "proxies-search", "proxies-settings", "proxies-settings-tab",
-        "providers", "proxies-empty"
+        "providers", "proxies-empty",
+        // Custom proxy groups: the list, the group editor (new, stored) and a member page in it.
+        "override-proxy-groups", "override-proxy-group-new", "override-proxy-group-edit",
+        "override-proxy-group-members"
     ]
 
     // Rows and pages open their dialogs on the window they are in.

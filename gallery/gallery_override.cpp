@@ -49,6 +49,7 @@ struct GalleryOverride::Kernel : KernelProviderSource {
 
 struct GalleryOverride::Kept {
     Subscription profiles;
+    Subscription proxyGroups;
     Subscription globalRules;
     Subscription scripts;
 };
@@ -102,6 +103,42 @@ GalleryOverride::GalleryOverride()
     group.profileId = 104;
     group.proxies = std::vector<std::string> {"Tokyo 01"};
     m_container->notifier(proxyGroupsProvider(104))->put(group);
+    fillProxyGroupsProfile();
+}
+
+void GalleryOverride::fillProxyGroupsProfile()
+{
+    Profile profile = Profile::normal("Fixture 105", "https://sub.test/105");
+    profile.id = 105;
+    profile.overwriteType = OverwriteType::custom;
+    m_container->notifier(profilesProvider)->put(profile);
+    m_kept->proxyGroups = m_container->listen(proxyGroupsProvider(105), [](const auto*, const auto&) {});
+    struct Entry {
+        std::int64_t id;
+        const char* name;
+        GroupType type;
+        std::vector<std::string> proxies;
+    };
+    const Entry entries[] = {
+        {701, "Proxies", GroupType::Selector, {"Tokyo 01", "Osaka 02", "Auto"}},
+        {702, "Auto", GroupType::URLTest, {"Tokyo 01", "Osaka 02"}},
+        {703, "Streaming", GroupType::Fallback, {"Hong Kong 03"}},
+        {704, "Final", GroupType::Selector, {"Proxies", "DIRECT"}},
+    };
+    for (const Entry& entry : entries) {
+        ProxyGroup added;
+        added.id = entry.id;
+        added.profileId = 105;
+        added.name = entry.name;
+        added.type = entry.type;
+        added.proxies = entry.proxies;
+        if (entry.type == GroupType::URLTest) {
+            added.use = std::vector<std::string> {"remote"};
+            added.url = "https://www.gstatic.com/generate_204";
+            added.interval = 300;
+        }
+        m_container->notifier(proxyGroupsProvider(105))->put(added);
+    }
 }
 
 GalleryOverride::~GalleryOverride()

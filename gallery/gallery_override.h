@@ -25,6 +25,7 @@ class GalleryOverride : public QObject {
     Q_PROPERTY(QString scriptProfile READ scriptProfile CONSTANT)
     Q_PROPERTY(QString customEmptyProfile READ customEmptyProfile CONSTANT)
     Q_PROPERTY(QString customProfile READ customProfile CONSTANT)
+    Q_PROPERTY(QString proxyGroupsProfile READ proxyGroupsProfile CONSTANT)
 
 public:
     GalleryOverride();
@@ -36,12 +37,16 @@ public:
     QString scriptProfile() const { return QStringLiteral("102"); }
     QString customEmptyProfile() const { return QStringLiteral("103"); }
     QString customProfile() const { return QStringLiteral("104"); }
+    // A custom profile with several custom groups, one of them naming a proxy that is gone.
+    QString proxyGroupsProfile() const { return QStringLiteral("105"); }
 
     // The global rules and scripts of the fixture, or none (the empty screens).
     Q_INVOKABLE void fillGlobalRules(bool filled);
     Q_INVOKABLE void fillScripts(bool filled);
 
 private:
+    void fillProxyGroupsProfile();
+
     struct Kernel;
     QTemporaryDir m_dir;
     std::unique_ptr<Kernel> m_kernel;

@@ -153,6 +153,13 @@ QCoro::Task<std::int64_t> ProxyGroupsDao::remove(std::int64_t profileId, std::st
     co_return result.changes;
 }
 
+QCoro::Task<std::int64_t> ProxyGroupsDao::removeById(std::int64_t profileId, std::int64_t id)
+{
+    Statement statement {"DELETE FROM proxy_groups WHERE profile_id = ? AND id = ?", {profileId, id}};
+    auto result = co_await m_database.write(std::move(statement), schema::proxyGroups, true);
+    co_return result.changes;
+}
+
 QCoro::Task<std::int64_t> ProxyGroupsDao::renameProxies(
     std::int64_t profileId, std::string newName, std::string oldName)
 {

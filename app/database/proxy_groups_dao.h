@@ -21,6 +21,8 @@ public:
     QCoro::Task<std::int64_t> put(std::int64_t profileId, ProxyGroup group);
     // Deletes the profile's groups of that name.
     QCoro::Task<std::int64_t> remove(std::int64_t profileId, std::string name);
+    // Deletes the profile's group of that id.
+    QCoro::Task<std::int64_t> removeById(std::int64_t profileId, std::int64_t id);
 
     // Every member named `oldName` in the profile's member lists becomes `newName`; nothing else
     // changes. Returns the number of the profile's groups visited.

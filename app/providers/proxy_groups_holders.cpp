@@ -63,6 +63,14 @@ void ProxyGroups::del(const std::string& name)
         [this, name] { return discardResult(database().proxyGroupsDao().remove(key(), name)); });
 }
 
+void ProxyGroups::delById(std::int64_t id)
+{
+    std::vector<ProxyGroup> next = currentList();
+    std::erase_if(next, [id](const ProxyGroup& each) { return each.id == id; });
+    change(std::move(next),
+        [this, id] { return discardResult(database().proxyGroupsDao().removeById(key(), id)); });
+}
+
 void ProxyGroups::order(std::size_t from, std::size_t to)
 {
     moveAndWrite(from, to, [this](std::string order, ProxyGroup group) {

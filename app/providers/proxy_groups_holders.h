@@ -22,6 +22,9 @@ public:
     bool put(const ProxyGroup& group);
     // Removes the profile's groups of this name; what refers to the name keeps it.
     void del(const std::string& name);
+    // Removes the one group of this id (an editor deletes the group it opened, whatever other
+    // group shares its name); what refers to its name keeps it.
+    void delById(std::int64_t id);
     // Moves the group at `from` to the drop position `to`, counted as the rule lists count it.
     void order(std::size_t from, std::size_t to);
 };

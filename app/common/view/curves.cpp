@@ -26,6 +26,8 @@ constexpr std::array<Cubic, enumCount<TransitionCurve>() - 1> kCubics {{
     {0.175, 0.885, 0.32, 1.275}, // easeOutBack
     {0.4, 0.0, 0.2, 1.0}, // fastOutSlowIn
     {0.0, 0.0, 0.2, 1.0}, // decelerate
+    {0.95, 0.05, 0.795, 0.035}, // easeInExpo
+    {0.19, 1.0, 0.22, 1.0}, // easeOutExpo
 }};
 
 } // namespace

@@ -18,7 +18,7 @@ struct Cubic {
 // The curves of the page transitions and of the shared widgets' motions. The back curves
 // (easeInBack, easeOutBack) overshoot: they leave 0..1 on the way and settle at the end.
 QUENZIT_ENUM(TransitionCurve, linear, fastEaseInToSlowEaseOut, linearToEaseOut, easeInToLinear, easeIn,
-    easeOut, easeInOut, easeInBack, easeOutBack, fastOutSlowIn, decelerate);
+    easeOut, easeInOut, easeInBack, easeOutBack, fastOutSlowIn, decelerate, easeInExpo, easeOutExpo);
 
 // Whether a curve can leave 0..1 before its end.
 constexpr bool overshoots(TransitionCurve curve)

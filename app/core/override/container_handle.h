@@ -18,6 +18,17 @@ public:
     Q_INVOKABLE QObject* ruleList();
     Q_INVOKABLE QObject* overridePage();
     Q_INVOKABLE QObject* scripts();
+    Q_INVOKABLE QObject* proxyGroupList();
+    Q_INVOKABLE QObject* proxyGroupEditor();
+    // An editor sheet's scope over this container (EditedItemScope) with the record as JSON
+    // text; an empty text opens it with the adding default. Null for a text that is no record.
+    Q_INVOKABLE QObject* proxyGroupScope(const QString& json);
+    Q_INVOKABLE QObject* ruleScope(const QString& json);
+    // The member pages' editor (MemberListEditor) of the group under edit in this scope: field
+    // "proxies" or "use", the profile id as decimal text. Null outside a group editor's scope.
+    Q_INVOKABLE QObject* memberListEditor(const QString& field, const QString& profileId);
+    // The icon page's state (IconEditState) starting from the group's icon text.
+    Q_INVOKABLE QObject* iconEditor(const QString& icon);
 
     explicit ContainerHandle(ProviderContainer& container, QObject* parent = nullptr)
         : QObject(parent)

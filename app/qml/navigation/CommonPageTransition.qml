@@ -9,6 +9,8 @@ Item {
     id: root
 
     default property alias content: page.data
+    // The item the page lives in, for content made after the transition (createObject).
+    readonly property Item contentItem: page
     property real animation: 1
     property real secondaryAnimation: 0
     property bool linearTransition: false

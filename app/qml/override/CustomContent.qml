@@ -13,6 +13,7 @@ Item {
     // The pages the entries push (the custom groups and rules lists); given by whoever has them.
     property var proxyGroupsPage: null
     property var rulesPage: null
+    property QtObject containerHandle: null
     readonly property string profileId: idReader.profileId
     readonly property bool bannerShown: pageController ? pageController.bannerShown : false
     signal pushRequested(string page, string profileId)
@@ -23,14 +24,16 @@ Item {
 
     function _host() { return root.host ? root.host : root.Window.window }
 
-    function _push(name, page) {
+    function _push(name, page, extra) {
         pushRequested(name, profileId)
         const navigator = ContextShortcuts.nearest(root, "baseNavigator")
         if (navigator && page)
-            return navigator.pushPage(page, { profileId: root.profileId })
+            return navigator.pushPage(page, Object.assign({ profileId: root.profileId }, extra || {}))
         return Promise.resolve(null)
     }
-    function handleToProxyGroupsView() { return _push("proxyGroups", proxyGroupsPage) }
+    function handleToProxyGroupsView() {
+        return _push("proxyGroups", proxyGroupsPage, { host: root.host, containerHandle: root.containerHandle })
+    }
     function handleToRulesView() { return _push("rules", rulesPage) }
 
     function handleUseDefault() {

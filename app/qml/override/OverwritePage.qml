@@ -12,6 +12,8 @@ ProfileIdProvider {
     property QtObject containerHandle: null
     // Where the script mode's entry goes; the scripts screen unless a caller gives another.
     property var scriptsPage: null
+    // Where the custom mode's proxy group entry goes.
+    property var proxyGroupsPage: Qt.resolvedUrl("CustomProxyGroupsPage.qml")
     readonly property QtObject controller: containerHandle ? containerHandle.overridePage() : ownController
     readonly property alias scaffold: scaffold
     readonly property Item content: contentLoader.item
@@ -129,6 +131,7 @@ ProfileIdProvider {
     }
     Component {
         id: customContent
-        CustomContent { host: root.host; pageController: root.controller }
+        CustomContent { host: root.host; pageController: root.controller; proxyGroupsPage: root.proxyGroupsPage
+                        containerHandle: root.containerHandle }
     }
 }

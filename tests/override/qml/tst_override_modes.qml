@@ -183,7 +183,7 @@ TestCase {
 
     function test_entries_ask_for_the_custom_pages() {
         const id = OverrideFixture.newProfile("Entries")
-        const page = openPage(id)
+        const page = openPage(id, { proxyGroupsPage: null })
         tap(findChild(page, "modeCard_custom"))
         tryCompare(page.content, "objectName", "customContent")
         const requests = []

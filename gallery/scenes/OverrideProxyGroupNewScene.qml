@@ -1,0 +1,5 @@
+import QtQuick
+import Quenzit
+
+// The group editor for a new group: no delete section.
+OverrideProxyGroupFrame { row: -1 }

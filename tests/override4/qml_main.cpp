@@ -1,0 +1,155 @@
+// Qt Quick Test of the paged sheet, the custom proxy groups list and the proxy group editor,
+// over a state container and database of the test's own in a temporary home.
+// `Override4Fixture.handle` stands in for the app's container.
+#include "common/time/await_blocking.h"
+#include "core/override/container_handle.h"
+#include "database/database.h"
+#include "models/app_state.h"
+#include "models/config.h"
+#include "providers/database_lists.h"
+#include "providers/profiles_holders.h"
+#include "providers/proxy_groups_holders.h"
+#include "providers/seeds.h"
+#include "providers/state_services.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QtQuickTest>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace quenzit;
+
+// The kernel's parse of each profile's configuration, as the test sets it; none: a refusal.
+class Override4Kernel : public KernelProviderSource {
+public:
+    QCoro::Task<std::vector<ExternalProvider>> getExternalProviders() override { co_return {}; }
+    QCoro::Task<Json> getConfig(std::int64_t profileId) override
+    {
+        const auto found = configs.find(profileId);
+        if (found == configs.end()) {
+            throw std::runtime_error("no configuration");
+        }
+        co_return Json::parse(found->second);
+    }
+    std::map<std::int64_t, std::string> configs;
+};
+
+class Override4Fixture : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* handle READ handle CONSTANT)
+
+public:
+    Override4Fixture()
+    {
+        std::vector<Override> seeds = buildAppStateOverrides(AppState::initial(10, Brightness::light));
+        for (Override& seed : buildConfigOverrides(Config {})) {
+            seeds.push_back(std::move(seed));
+        }
+        seeds.push_back(databaseProvider.overrideWithValue(database_.get()));
+        container_ = std::make_unique<ProviderContainer>(std::move(seeds));
+        container_->notifier(stateServicesProvider)->update([this](StateServices services) {
+            services.kernel = &kernel_;
+            return services;
+        });
+        handle_ = std::make_unique<ContainerHandle>(*container_);
+        QQmlEngine::setObjectOwnership(handle_.get(), QQmlEngine::CppOwnership);
+        profiles_ = container_->listen(profilesProvider, [](const auto*, const auto&) {});
+    }
+
+    QObject* handle() { return handle_.get(); }
+
+    // A new profile; its id as text.
+    Q_INVOKABLE QString newProfile(const QString& label)
+    {
+        Profile profile
+            = Profile::normal(label.toStdString(), "https://sub.test/" + std::to_string(++lastId_));
+        profile.id = lastId_;
+        container_->notifier(profilesProvider)->put(profile);
+        return QString::number(profile.id);
+    }
+
+    // The configuration the kernel parses for the profile (JSON of the parsed form).
+    Q_INVOKABLE void setConfig(const QString& profileId, const QString& json)
+    {
+        kernel_.configs[profileId.toLongLong()] = json.toStdString();
+    }
+
+    // A custom group stored as the editor stores one; its id as text.
+    Q_INVOKABLE QString putGroup(const QString& profileId, const QString& name, const QStringList& proxies)
+    {
+        ProxyGroup group;
+        group.id = ++lastId_;
+        group.name = name.toStdString();
+        std::vector<std::string> members;
+        for (const QString& each : proxies) {
+            members.push_back(each.toStdString());
+        }
+        group.proxies = std::move(members);
+        container_->notifier(proxyGroupsProvider(profileId.toLongLong()))->put(group);
+        return QString::number(group.id);
+    }
+
+    // The profile's stored groups in their stored order: "name" each, or one column by name.
+    Q_INVOKABLE QStringList storedGroups(
+        const QString& profileId, const QString& column = QStringLiteral("name"))
+    {
+        static const QStringList kColumns {QStringLiteral("name"), QStringLiteral("\"order\""),
+            QStringLiteral("id"), QStringLiteral("icon"), QStringLiteral("url"), QStringLiteral("interval")};
+        const QString chosen = column == QLatin1String("order") ? QStringLiteral("\"order\"") : column;
+        if (!kColumns.contains(chosen)) {
+            return {};
+        }
+        const db::Rows rows = awaitBlocking(database_->select(
+            {"SELECT " + chosen.toStdString() + " FROM proxy_groups WHERE profile_id = ? ORDER BY \"order\"",
+                {profileId.toLongLong()}}));
+        const bool numeric = chosen == QLatin1String("id") || chosen == QLatin1String("interval");
+        QStringList values;
+        for (const auto& row : rows) {
+            if (numeric) {
+                const auto number = row.optionalInteger(0);
+                values.append(number ? QString::number(*number) : QStringLiteral("<null>"));
+            } else {
+                const auto text = row.optionalText(0);
+                values.append(text ? QString::fromStdString(*text) : QStringLiteral("<null>"));
+            }
+        }
+        return values;
+    }
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<db::Database> database_ = std::make_unique<db::Database>(
+        db::Database::Options {[p = dir_.filePath("database.sqlite").toStdString()] { return p; }, {}});
+    Override4Kernel kernel_;
+    std::unique_ptr<ProviderContainer> container_;
+    std::unique_ptr<ContainerHandle> handle_;
+    Subscription profiles_;
+    std::int64_t lastId_ = 1000;
+};
+
+class Setup : public QObject {
+    Q_OBJECT
+
+public slots:
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->addImportPath(QStringLiteral(QUENZIT_QML_IMPORT_DIR));
+        if (!fixture_)
+            fixture_ = std::make_unique<Override4Fixture>();
+        engine->rootContext()->setContextProperty(QStringLiteral("Override4Fixture"), fixture_.get());
+    }
+
+private:
+    std::unique_ptr<Override4Fixture> fixture_;
+};
+
+} // namespace
+
+QUICK_TEST_MAIN_WITH_SETUP(quenzit_override4, Setup)
+
+#include "qml_main.moc"
