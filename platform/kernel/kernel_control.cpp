@@ -51,6 +51,16 @@ KernelControl parseControl(const nlohmann::ordered_json& object)
     control.requestLog = object.value("requestLog", std::string {});
     control.liveConnections = object.value("liveConnections", std::size_t {0});
     control.logLinesPerSecond = object.value("logLinesPerSecond", 0);
+    if (auto it = object.find("asyncTestDelay"); it != object.end() && it->is_object()) {
+        DelayTestControl delays;
+        delays.latencyMs = it->value("latencyMs", delays.latencyMs);
+        delays.limit = it->value("limit", std::size_t {0});
+        if (auto values = it->find("values"); values != it->end() && values->is_object()) {
+            for (const auto& [name, value] : values->items())
+                delays.values.emplace(name, value);
+        }
+        control.delayTests = std::move(delays);
+    }
     if (auto it = object.find("events"); it != object.end() && it->is_array()) {
         for (const auto& item : *it)
             control.events.push_back({item.value("afterMs", 0), item.value("type", std::string {}),

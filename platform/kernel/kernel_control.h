@@ -14,6 +14,13 @@
 //                                 traffic grows and a tenth are replaced, each new one sent as a
 //                                 request event); 0 keeps the usual few
 //   "logLinesPerSecond": 0,       log lines sent each second while logging is on
+//   "asyncTestDelay": {           delay tests on a timetable of their own (absent: the simulated)
+//     "latencyMs": 200,           how long each test takes; its value unless named below
+//     "limit": 0,                 tests measured at once (0: no limit); later ones queue in order
+//                                 and each still takes its own time once started
+//     "values": {"<proxy>": 120}  per proxy: a number > 0 is its time and value, -1 a failure
+//                                 after the latency, null a null value, "silent" never answers
+//   },
 //   "methods": {
 //     "<method>": {
 //       "reply": <json>,          "data" of the reply in place of the simulated one
@@ -52,6 +59,13 @@ struct MethodControl {
     bool crash = false;
 };
 
+struct DelayTestControl {
+    int latencyMs = 200;
+    std::size_t limit = 0;
+    // Per proxy: a number, null, or the text "silent".
+    std::map<std::string, nlohmann::ordered_json> values;
+};
+
 struct ScriptedEvent {
     int afterMs = 0;
     std::string type;
@@ -68,6 +82,7 @@ struct KernelControl {
     std::vector<ScriptedEvent> events;
     std::size_t liveConnections = 0;
     int logLinesPerSecond = 0;
+    std::optional<DelayTestControl> delayTests;
     // Each method's controls, used in turn by its requests; the last one repeats.
     std::map<std::string, std::vector<MethodControl>> methods;
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace quenzit::kernel {
@@ -119,6 +120,10 @@ void KernelLink::handleMessage(const QByteArray& message)
     }
     if (control && control->noReply)
         return;
+    if (method == "asyncTestDelay" && !control && control_.current().delayTests) {
+        queueDelayTest(id, request.contains("data") ? request["data"] : Json());
+        return;
+    }
 
     KernelReply reply = model_.handle(method, request.contains("data") ? request["data"] : Json());
     if (control) {
@@ -166,6 +171,45 @@ void KernelLink::answer(
         std::fprintf(stderr, "quenzitCore: crash requested\n");
         std::fflush(stderr);
         std::_Exit(70);
+    }
+}
+
+void KernelLink::queueDelayTest(const std::string& id, const Json& data)
+{
+    Json params = data.is_string() ? Json::parse(data.get<std::string>(), nullptr, false) : data;
+    if (!params.is_object())
+        params = Json::object();
+    pendingDelayTests_.push_back({id, params.value("proxy-name", ""), params.value("test-url", "")});
+    startDelayTests();
+}
+
+void KernelLink::startDelayTests()
+{
+    const auto& timetable = control_.current().delayTests;
+    if (!timetable)
+        return;
+    while (!pendingDelayTests_.empty() && (timetable->limit == 0 || runningDelayTests_ < timetable->limit)) {
+        PendingDelayTest test = std::move(pendingDelayTests_.front());
+        pendingDelayTests_.pop_front();
+        ++runningDelayTests_;
+        Json value = timetable->latencyMs;
+        int takes = timetable->latencyMs;
+        if (auto it = timetable->values.find(test.proxyName); it != timetable->values.end()) {
+            value = it->second;
+            if (value.is_number_integer() && value.get<int>() > 0)
+                takes = value.get<int>();
+        }
+        QTimer::singleShot(std::max(takes, 0), this, [this, test = std::move(test), value] {
+            --runningDelayTests_;
+            if (!(value.is_string() && value.get<std::string>() == "silent")) {
+                const Json delay = {{"name", test.proxyName}, {"url", test.testUrl}, {"value", value}};
+                sendEvent({"delay", delay});
+                write(
+                    Json {{"method", "asyncTestDelay"}, {"data", delay.dump()}, {"id", test.id}, {"code", 0}}
+                        .dump());
+            }
+            startDelayTests();
+        });
     }
 }
 

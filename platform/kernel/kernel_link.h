@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <string>
 
@@ -33,6 +34,18 @@ private:
     void sendEvent(const KernelEvent& event);
     void flushEvents();
     void record(const QByteArray& message);
+    // Delay tests under the control's timetable: queued in arrival order, at most its limit
+    // measured at once.
+    void queueDelayTest(const std::string& id, const Json& data);
+    void startDelayTests();
+
+    struct PendingDelayTest {
+        std::string id;
+        std::string proxyName;
+        std::string testUrl;
+    };
+    std::deque<PendingDelayTest> pendingDelayTests_;
+    std::size_t runningDelayTests_ = 0;
 
     QString pipeName_;
     KernelControlSource& control_;

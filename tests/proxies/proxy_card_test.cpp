@@ -245,5 +245,27 @@ TEST_F(CardModelTest, ASelectionTouchesTheTwoCardsConcerned)
     EXPECT_TRUE(model.data(model.index(1), ProxyCardModel::SelectedRole).toBool());
 }
 
+// A member typed as a group that the kernel does not list yet reads as its type; once the kernel
+// lists it, the card follows its current proxy, and only that card's description is touched.
+TEST_F(CardModelTest, AMemberBecomingAGroupTakesItsCurrentProxyAsDescription)
+{
+    model.reset(container.get(), "G", GroupType::URLTest, std::string("https://g.test"),
+        {member("a"), member("T", "Selector"), member("S", "Selector")});
+    loop.run();
+    QSignalSpy spy(&model, &QAbstractItemModel::dataChanged);
+    EXPECT_EQ(model.data(model.index(1), ProxyCardModel::DescriptionRole).toString(), "Selector");
+    EXPECT_EQ(model.data(model.index(2), ProxyCardModel::DescriptionRole).toString(), "Selector(b)");
+    groups.push_back(
+        Group {GroupType::Selector, {member("c"), member("b")}, "c", std::nullopt, std::nullopt, "", "T"});
+    notifier(groupsProvider)->update([&](const auto&) { return Shared<std::vector<Group>>(groups); });
+    EXPECT_EQ(changes(spy), (std::set<std::pair<int, int>> {{1, ProxyCardModel::DescriptionRole}}));
+    EXPECT_EQ(model.data(model.index(1), ProxyCardModel::DescriptionRole).toString(), "Selector(c)");
+    // And back: the kernel drops it again.
+    groups.pop_back();
+    notifier(groupsProvider)->update([&](const auto&) { return Shared<std::vector<Group>>(groups); });
+    EXPECT_EQ(changes(spy), (std::set<std::pair<int, int>> {{1, ProxyCardModel::DescriptionRole}}));
+    EXPECT_EQ(model.data(model.index(1), ProxyCardModel::DescriptionRole).toString(), "Selector");
+}
+
 } // namespace
 } // namespace quenzit::test

@@ -188,4 +188,22 @@ TestCase {
         const payloads = [page.listView.itemAtIndex(0).payload, page.listView.itemAtIndex(1).payload]
         compare(payloads, ["the WARNing sign", "slow answer"])
     }
+
+    // Save-as stays on offer whatever the list shows: with no line at all, and with a filter that
+    // hides every line (the file is written from the whole log, not from the shown rows).
+    function test_exportIsOfferedForAnEmptyOrFilteredList() {
+        for (const lines of [[], logLines]) {
+            const page = createTemporaryObject(logsComponent, testCase, { fixture: JSON.stringify(lines) })
+            tryVerify(() => page.logs.model.count === lines.length, 3000)
+            page.addKeyword("error")
+            page.addKeyword("info")
+            tryVerify(() => page.logs.model.count === 0)
+            const asked = signalSpyComponent.createObject(page, { target: page.logs, signalName: "exportRequested" })
+            const button = findChild(page, "exportLogs")
+            verify(button.visible && button.enabled)
+            mouseClick(button)
+            compare(asked.count, 1, "lines: " + lines.length)
+        }
+    }
+    Component { id: signalSpyComponent; SignalSpy {} }
 }

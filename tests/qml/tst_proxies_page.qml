@@ -60,6 +60,40 @@ TestCase {
     }
 
     // Any case matches; groups left without proxies go.
+    function test_the_menu_opens_lower_on_the_desktop_only_data() {
+        return [ { tag: "desktop", mobile: false, offset: 20 }, { tag: "mobile", mobile: true, offset: 0 } ]
+    }
+    function test_the_menu_opens_lower_on_the_desktop_only(data) {
+        const page = makePage({ mobile: data.mobile })
+        const menu = findChild(page, "proxiesMenu")
+        findChild(menu, "proxiesMenuButton").clicked()
+        tryVerify(() => menu.isOpen)
+        compare(menu._offset.y, data.offset)
+        menu.route.pop()
+        tryVerify(() => !menu.isOpen)
+    }
+
+    // The fold arrow is turned half a turn on an unfolded group and not on a folded one.
+    function test_the_fold_arrow_shows_the_groups_state() {
+        const scope = makeScope({ style: { type: "list" }, groups: [Fixture.groups[1], Fixture.groups[2]],
+            profile: { currentGroupName: "Auto", selectedMap: {}, unfoldSet: ["Auto"] } })
+        const list = createTemporaryObject(listComponent, testCase, { scope: scope })
+        tryVerify(() => findChild(list, "foldIcon") !== null)
+        const turns = {}
+        const collect = item => {
+            if (item.objectName === "foldIcon")
+                turns[item.rotation] = (turns[item.rotation] || 0) + 1
+            for (let i = 0; i < item.children.length; ++i)
+                collect(item.children[i])
+        }
+        tryVerify(() => {
+            for (const key in turns)
+                delete turns[key]
+            collect(list)
+            return turns[180] === 1 && turns[0] === 1
+        })
+    }
+
     function test_a_two_letter_search_in_any_case() {
         const page = makePage({})
         page._onSearch("KO")

@@ -78,6 +78,64 @@ TestCase {
         compare(view.tabFlick.anchors.rightMargin, data.overflow ? 32 : 16)
     }
 
+    function test_the_more_icon_follows_the_view_data() {
+        return [
+            { tag: "desktop", mobile: false, icon: "chevron_right" },
+            { tag: "mobile", mobile: true, icon: "expand_more" }
+        ]
+    }
+    function test_the_more_icon_follows_the_view(data) {
+        const scope = makeScope({ mobile: data.mobile })
+        const view = createTemporaryObject(tabViewComponent, testCase, { scope: scope, width: 500, height: 600 })
+        tryVerify(() => view.overflow)
+        compare(findChild(view, "moreIcon").iconName, data.icon)
+    }
+
+    // A swipe over the cards moves one tab each way and stores the group; a short drag and a
+    // swipe past the first tab change nothing.
+    function test_swiping_moves_between_tabs() {
+        const scope = makeScope({})
+        const view = createTemporaryObject(tabViewComponent, testCase, { scope: scope, width: 800, height: 600 })
+        tryVerify(() => view.currentGroupView !== null && view.currentGroupView.groupName === "Proxy")
+        const swipe = (dx) => {
+            const area = view.currentGroupView
+            const x = dx < 0 ? 600 : 200
+            mousePress(area, x, 300)
+            for (let step = 1; step <= 10; ++step)
+                mouseMove(area, x + dx * step / 10, 300)
+            mouseRelease(area, x + dx, 300)
+            wait(50)
+        }
+        swipe(240)
+        compare(view.controller.currentIndex, 0)
+        swipe(-40)
+        compare(view.controller.currentIndex, 0)
+        swipe(-240)
+        tryCompare(view.controller, "currentIndex", 1)
+        tryCompare(scope, "storedGroupName", "Auto")
+        tryCompare(view.currentGroupView, "groupName", "Auto")
+        swipe(240)
+        tryCompare(view.controller, "currentIndex", 0)
+    }
+
+    // In every size the pin mark keeps clear of the name and of the delay figure.
+    function test_the_pin_mark_leaves_the_name_and_delay_clear() {
+        for (const size of ["expand", "shrink", "min"]) {
+            const metrics = createTemporaryObject(metricsComponent, testCase, { cardType: size })
+            const card = createTemporaryObject(cardComponent, testCase, {
+                cardType: size, delay: 599, name: "A name long enough to reach the right end of the card",
+                groupType: "URLTest", pinned: true, height: metrics.itemHeight })
+            const pin = findChild(card, "pinMark")
+            let delay = null
+            tryVerify(() => (delay = findChild(card, "delayText")) !== null)
+            verify(pin.visible, size)
+            const box = item => { const p = item.mapToItem(card, 0, 0); return Qt.rect(p.x, p.y, item.width, item.height) }
+            const apart = (a, b) => a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y
+            verify(apart(box(pin), box(delay)), size + " delay")
+            verify(apart(box(pin), box(findChild(card, "proxyName"))), size + " name")
+        }
+    }
+
     function test_the_picker_switches_stores_and_closes() {
         const scope = makeScope({})
         const view = createTemporaryObject(tabViewComponent, testCase, { scope: scope, width: 500, height: 600 })

@@ -35,7 +35,6 @@ void ProxyCardModel::reset(ProviderContainer* container, std::string groupName, 
     if (container) {
         m_proxies = std::move(proxies);
         m_rows.resize(m_proxies.size());
-        const auto groups = container->read(groupsProvider);
         const auto& groupTypes = groupTypeValueList();
         for (std::size_t i = 0; i < m_proxies.size(); ++i) {
             const Proxy& proxy = m_proxies[i];
@@ -54,18 +53,13 @@ void ProxyCardModel::reset(ProviderContainer* container, std::string groupName, 
                 row.description = proxy.type;
                 continue;
             }
-            // What the member resolves to: "Type(proxy)" for a member that is a kernel group.
-            const std::string type = proxy.type;
-            const bool isGroup = getGroup(groups.get(), proxy.name) != nullptr;
-            row.descriptionSubscription = container->listen(realSelectedProxyStateProvider(proxy.name),
-                [this, at, type, isGroup](const auto*, const SelectedProxyState& state) {
-                    m_rows[static_cast<std::size_t>(at)].description
-                        = proxyDescription(type, isGroup, state.proxyName);
+            row.descriptionSubscription = container->listen(
+                proxyDescProvider(proxy), [this, at](const auto*, const std::string& description) {
+                    m_rows[static_cast<std::size_t>(at)].description = description;
                     const QModelIndex changed = index(at);
                     emit dataChanged(changed, changed, {DescriptionRole});
                 });
-            const SelectedProxyState resolved = container->read(realSelectedProxyStateProvider(proxy.name));
-            row.description = proxyDescription(type, isGroup, resolved.proxyName);
+            row.description = container->read(proxyDescProvider(proxy));
         }
         m_selectedSubscription = container->listen(selectedProxyNameProvider(m_groupName),
             [this](const auto*, const std::optional<std::string>& selected) {

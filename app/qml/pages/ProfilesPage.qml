@@ -17,6 +17,7 @@ CommonScaffold {
 
     readonly property var profiles: profilesState ? profilesState.profiles : []
     readonly property alias grid: grid
+    readonly property alias flick: flick
 
     title: L10n.tr.text("profiles")
     isLoading: profilesState ? profilesState.loading === true : false
@@ -138,6 +139,22 @@ CommonScaffold {
         anchors.fill: parent
         visible: page.profiles.length > 0
         contentHeight: grid.contentHeight + 16 + 88
+        // The position the user left is taken back once the cards are tall enough to hold it
+        // (the list may arrive after the page opens); a scroll of the user's own ends the wait.
+        property bool _restoring: typeof ScrollPositions.saved("profiles") === "number"
+        function _restore() {
+            const saved = ScrollPositions.saved("profiles")
+            if (!_restoring || typeof saved !== "number")
+                return
+            if (contentHeight - height >= saved || (page.profiles.length > 0 && saved <= 0)) {
+                contentY = saved
+                _restoring = false
+            }
+        }
+        onContentHeightChanged: _restore()
+        onHeightChanged: _restore()
+        onMovementStarted: _restoring = false
+        onContentYChanged: if (!_restoring) ScrollPositions.save("profiles", contentY)
         CommonGrid {
             id: grid
             objectName: "profilesGrid"

@@ -59,6 +59,7 @@ CommonScaffold {
             implicitHeight: 40
             popup: CommonPopupMenu { items: page._menuItems() }
             CommonIconButton {
+                objectName: "proxiesMenuButton"
                 iconName: "more_vert"
                 onClicked: menuBox.open(Qt.point(0, page.isMobileView ? 0 : 20))
             }

@@ -116,8 +116,15 @@ CommonCard {
             }
             Item { width: 6; height: 1 }
             CommonIconButton {
+                id: foldButton
                 objectName: "foldButton"
-                iconName: header.isExpand ? "expand_less" : "expand_more"
+                iconName: "expand_more"
+                contentItem: CommonExpandIcon {
+                    objectName: "foldIcon"
+                    expand: header.isExpand
+                    size: foldButton.iconSize
+                    color: foldButton.iconColor
+                }
                 onClicked: if (header.onToggle) header.onToggle(header.groupName)
             }
         }

@@ -86,10 +86,10 @@ Item {
         clip: true
         onContentYChanged: {
             root._adjustHeader()
-            ProxiesRules.saveOffset("proxies_list", contentY)
+            ScrollPositions.save("proxies_list", contentY)
         }
         Component.onCompleted: {
-            const saved = ProxiesRules.savedOffset("proxies_list")
+            const saved = ScrollPositions.saved("proxies_list")
             if (saved !== null && saved !== undefined)
                 Qt.callLater(() => { flick.contentY = Math.min(saved, root.maxScrollExtent()) })
         }

@@ -92,6 +92,15 @@ Item {
         tabMotion.to = Math.max(0, Math.min(max, target))
         tabMotion.restart()
     }
+    // A horizontal swipe over the cards moves to the next or previous tab.
+    property real _swipeX: 0
+    function _swipeEnded(dx) {
+        if (Math.abs(dx) < Math.min(96, width / 4))
+            return
+        const next = controller.currentIndex + (dx < 0 ? 1 : -1)
+        if (next >= 0 && next < controller.names.length)
+            selectTab(next)
+    }
     NumberAnimation { id: tabMotion; target: tabFlick; property: "contentX"; duration: 300; easing.type: Easing.OutCubic }
 
     NullStatus {
@@ -186,6 +195,19 @@ Item {
         active: root.showsTabs
         readonly property var group: root.showsTabs && controller.currentIndex < root.groups.length
             ? root.groups[controller.currentIndex] : null
+        DragHandler {
+            objectName: "tabSwipe"
+            target: null
+            yAxis.enabled: false
+            enabled: controller.names.length > 1
+            onActiveTranslationChanged: if (active) root._swipeX = activeTranslation.x
+            onActiveChanged: {
+                if (active)
+                    root._swipeX = 0
+                else
+                    root._swipeEnded(root._swipeX)
+            }
+        }
         sourceComponent: ProxyGroupView {
             scope: root.scope
             group: groupLoader.group

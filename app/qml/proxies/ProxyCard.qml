@@ -60,7 +60,7 @@ Item {
 
                 EmojiText {
                     objectName: "proxyName"
-                    width: parent.width
+                    width: parent.width - (pinMark.visible ? pinMark.width : 0)
                     height: card.cardType === "min" ? card._bm : card._bm * 2
                     text: card.name
                     font: Theme.bodyMedium
@@ -73,6 +73,20 @@ Item {
                     width: parent.width
                     sourceComponent: card.cardType === "expand" ? expandedFoot : compactFoot
                 }
+            }
+            // The pin of a url-test or fallback group's fixed choice, at the end of the name's
+            // first line, which leaves it room; the footer line stays clear in every size.
+            Rectangle {
+                id: pinMark
+                objectName: "pinMark"
+                visible: card.computed && card.pinned
+                x: parent.width - 8 - width
+                y: card.cardType === "min" ? column.y + (card._bm - height) / 2 : 8
+                width: pin.implicitWidth + 8
+                height: width
+                radius: width / 2
+                color: Theme.secondaryContainer
+                SelectIcon { id: pin; anchors.centerIn: parent }
             }
         }
     }
@@ -131,17 +145,4 @@ Item {
         }
     }
 
-    Rectangle {
-        objectName: "pinMark"
-        visible: card.computed && card.pinned
-        anchors.top: parent.top
-        anchors.right: parent.right
-        anchors.topMargin: 8
-        anchors.rightMargin: 8
-        width: pin.implicitWidth + 8
-        height: width
-        radius: width / 2
-        color: Theme.secondaryContainer
-        SelectIcon { id: pin; anchors.centerIn: parent }
-    }
 }

@@ -100,9 +100,9 @@ Item {
                 pinned: cell.pinned
             }
         }
-        onContentYChanged: if (movingVertically || scrollMotion.running) ProxiesRules.saveOffset(root.pageKey, contentY + topMargin)
+        onContentYChanged: if (movingVertically || scrollMotion.running) ScrollPositions.save(root.pageKey, contentY + topMargin)
         Component.onCompleted: {
-            const saved = ProxiesRules.savedOffset(root.pageKey)
+            const saved = ScrollPositions.saved(root.pageKey)
             if (saved !== null && saved !== undefined)
                 Qt.callLater(() => { grid.contentY = saved - grid.topMargin })
         }

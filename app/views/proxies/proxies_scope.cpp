@@ -144,6 +144,8 @@ void ProxiesScope::buildPreview()
         profile = made;
     }
     seeds.push_back(currentProfileProvider.overrideWithValue(profile));
+    if (described.contains("mobile") && described["mobile"].is_boolean())
+        seeds.push_back(isMobileViewProvider.overrideWithValue(described["mobile"].get<bool>()));
     const int columns = described.value("columns", 2);
     seeds.push_back(proxiesColumnsProvider.overrideWithValue(std::max(1, columns)));
     m_previewContainer = std::make_unique<ProviderContainer>(std::move(seeds));
@@ -705,15 +707,6 @@ void ProxiesTabController::select(int index)
 
 // ---- rules -----------------------------------------------------------------------------------
 
-namespace {
-// Scroll positions per group grid, kept while the app runs.
-std::map<QString, double>& proxiesPageOffsets()
-{
-    static std::map<QString, double> offsets;
-    return offsets;
-}
-} // namespace
-
 double ProxiesRulesBridge::itemHeight(
     const QString& cardType, double bodyMedium, double bodySmall, double labelSmall) const
 {
@@ -758,17 +751,6 @@ int ProxiesRulesBridge::columns(double contentWidth, const QString& layout) cons
 QString ProxiesRulesBridge::pageKey(const QString& profileKey, const QString& groupName) const
 {
     return profileKey + QStringLiteral("_proxiesTabList_") + groupName;
-}
-
-QVariant ProxiesRulesBridge::savedOffset(const QString& key) const
-{
-    const auto found = proxiesPageOffsets().find(key);
-    return found == proxiesPageOffsets().end() ? QVariant() : QVariant(found->second);
-}
-
-void ProxiesRulesBridge::saveOffset(const QString& key, double offset)
-{
-    proxiesPageOffsets()[key] = offset;
 }
 
 } // namespace quenzit

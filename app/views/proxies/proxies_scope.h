@@ -24,7 +24,8 @@ struct DelayTestServices;
 // built from a `preview` description:
 //   { groups: [group JSON], profile: { selectedMap, currentGroupName } | null,
 //     delays: [{ name, url, value }], style: ProxiesStyleProps JSON, columns,
-//     latency: ms the stand-in measurement takes, replies: { proxy: value or null } }
+//     latency: ms the stand-in measurement takes, replies: { proxy: value or null },
+//     mobile: whether the view is the mobile one (else as the app state says) }
 // A preview stores no profile: what would be stored shows in `storedGroupName` and
 // `storedSelections`, and tips in `lastNotifier`.
 class ProxiesScope : public QObject {
@@ -215,7 +216,6 @@ private:
 //   ProxiesRules.delayLook(delay)        "untested" | "testing" | "timeout" | "fast" | "slow"
 //   ProxiesRules.selectedOffset(proxies, selected, columns, itemHeight)
 //   ProxiesRules.columns(contentWidth, layout)
-//   ProxiesRules.savedOffset(key) / saveOffset(key, offset)   scroll positions kept per key
 class ProxiesRulesBridge : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(ProxiesRules)
@@ -231,8 +231,6 @@ public:
         const QVariantList& proxies, const QVariant& selected, int columns, double itemHeight) const;
     Q_INVOKABLE int columns(double contentWidth, const QString& layout) const;
     Q_INVOKABLE QString pageKey(const QString& profileKey, const QString& groupName) const;
-    Q_INVOKABLE QVariant savedOffset(const QString& key) const;
-    Q_INVOKABLE void saveOffset(const QString& key, double offset);
 };
 
 } // namespace quenzit

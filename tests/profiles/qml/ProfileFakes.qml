@@ -25,7 +25,13 @@ QtObject {
             signal uploadFinished(bool picked)
             signal saveFinished(bool closes, string rejection)
             function editorText() { return "mode: rule\n" }
-            function validateEditorText(text) { editorVerdict("") }
+            // The kernel's verdict per text ("" accepted) and the texts it was asked about.
+            property var verdict: text => ""
+            property var checkedTexts: []
+            function validateEditorText(text) {
+                checkedTexts = checkedTexts.concat([text])
+                editorVerdict(verdict(text))
+            }
             function acceptEditorText(text) { cachedText = text; hasPendingContent = true }
             function upload() { hasPendingContent = true; uploadFinished(true) }
             function save(disable) { saves = saves.concat([disable]); saveFinished(true, "") }

@@ -17,6 +17,7 @@ TestCase {
     Component { id: previewComponent; PreviewProfilePage { width: 600; height: 500 } }
     Component { id: pageComponent; ProfilesPage { width: 800; height: 700 } }
     Component { id: sheetComponent; ReorderProfilesSheet { width: 400; height: 500 } }
+    Component { id: navigatorComponent; BaseNavigator { width: 400; height: 600 } }
 
     property var host: null
 
@@ -154,6 +155,36 @@ TestCase {
         }
     }
 
+    // The editor's save goes through the kernel's check: a refusal shows the kernel's message and
+    // keeps the editor with the text as typed; an accepted text closes it and becomes pending.
+    function test_a_text_the_kernel_refuses_keeps_the_editor_open_with_its_message() {
+        const navigator = createTemporaryObject(navigatorComponent, testCase)
+        navigator.push(Qt.createQmlObject("import QtQuick; Item {}", navigator))
+        const model = fakes.editModel.createObject(testCase, {
+            verdict: text => text.indexOf("[\n") >= 0 ? "yaml: line 1: did not find expected node content" : "" })
+        const view = createTemporaryObject(editComponent, testCase, {
+            model: model, host: host, navigator: navigator, closePage: () => {} })
+        view._editProfileFile()
+        tryVerify(() => navigator.depth === 2 && navigator.currentItem.saveCallback)
+        const editor = navigator.currentItem
+        editor.replaceText("rules: [\n")
+        editor.save()
+        const dialog = waitForDialog()
+        compare(dialogText(dialog), "yaml: line 1: did not find expected node content")
+        compare(model.checkedTexts, ["rules: [\n"])
+        press(dialog, "confirmButton")
+        tryVerify(() => host.topDialog === null)
+        compare(navigator.currentItem, editor)
+        compare(editor.text, "rules: [\n")
+        compare(model.hasPendingContent, false)
+
+        editor.replaceText("rules: []\n")
+        editor.save()
+        tryCompare(navigator, "depth", 1)
+        tryCompare(model, "cachedText", "rules: []\n")
+        verify(model.hasPendingContent)
+    }
+
     function test_closing_the_form_has_the_profile_applied_again() {
         const form = makeEdit()
         const model = form.model
@@ -191,6 +222,22 @@ TestCase {
         verify(!child(list.page, "syncAllButton").visible)
         verify(!child(list.page, "sortButton").visible)
         verify(child(list.page, "addProfileButton"))
+    }
+
+    // The page opened again shows the part of the list the user left, also when the list arrives
+    // after the page.
+    function test_the_list_opens_again_where_the_user_left_it() {
+        const many = []
+        for (let i = 1; i <= 30; ++i)
+            many.push(fakes.profile(i))
+        const first = makePage(many)
+        first.page.flick.movementStarted()
+        first.page.flick.contentY = 400
+        first.page.destroy()
+        const again = makePage([])
+        compare(again.page.flick.contentY, 0)
+        again.model.profiles = many
+        tryCompare(again.page.flick, "contentY", 400)
     }
 
     function test_cards_show_what_their_profile_has() {
