@@ -54,7 +54,10 @@ Window {
         // The proxies page: cards, the tab view and its group picker.
         "proxy-cards", "proxies-tab", "proxies-picker",
         "proxies-page", "proxies-list", "proxies-search", "proxies-settings", "proxies-settings-tab",
-        "providers", "proxies-empty"
+        "providers", "proxies-empty",
+        // Invitations and support tickets.
+        "accel-invite", "accel-invite-records", "accel-invite-payout", "accel-tickets", "accel-ticket-chat",
+        "accel-ticket-new"
     ]
 
     // Rows and pages open their dialogs on the window they are in.
