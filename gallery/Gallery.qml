@@ -57,7 +57,10 @@ Window {
         "providers", "proxies-empty",
         // Custom proxy groups: the list, the group editor (new, stored) and a member page in it.
         "override-proxy-groups", "override-proxy-group-new", "override-proxy-group-edit",
-        "override-proxy-group-members"
+        "override-proxy-group-members",
+        // Invitations and support tickets.
+        "accel-invite", "accel-invite-records", "accel-invite-payout", "accel-tickets", "accel-ticket-chat",
+        "accel-ticket-new"
     ]
 
     // Rows and pages open their dialogs on the window they are in.

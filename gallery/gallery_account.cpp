@@ -8,12 +8,17 @@
 #include "accel/views/common/account_services.h"
 #include "accel/views/common/payment_waiting_controller.h"
 #include "accel/views/home_view/accel_home_controller.h"
+#include "accel/views/invite_view/invite_controller.h"
 #include "accel/views/plans_view/plans_controller.h"
+#include "accel/views/tickets_view/tickets_controller.h"
 #include "common/time/await_blocking.h"
 
 #include "fake_account_service.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonDocument>
+#include <QPainter>
 
 namespace quenzit {
 
@@ -156,6 +161,60 @@ QObject* GalleryAccount::waitingController(const QString& variant)
                                                                    : PaymentVariant::orderHistory;
     return new PaymentWaitingController(galleryScreenServices(*module_, launcher_, screenTimers_), kind,
         "2026121500000001", fake_->baseUrl() + "/pay/2026121500000001", {}, {}, &owned_);
+}
+
+QObject* GalleryAccount::inviteController()
+{
+    if (!module_)
+        return nullptr;
+    AccountScreenServices services = galleryScreenServices(*module_, launcher_, screenTimers_);
+    screenConfig_.invitationWebsite = "https://invite.quenzit.test";
+    services.clipboard = &clipboard_;
+    services.remoteConfig = [this]() -> const AppConfig* { return &screenConfig_; };
+    return new InviteController(std::move(services), &owned_);
+}
+
+namespace {
+
+// A small picture for the conversation shot: a sky and a hill.
+std::string galleryTicketPicture()
+{
+    QImage image(360, 200, QImage::Format_RGB32);
+    image.fill(QColor(0x8E, 0xC5, 0xFC));
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x10, 0xB9, 0x81));
+    painter.drawEllipse(QRect(-60, 120, 480, 200));
+    painter.setBrush(QColor(0xFB, 0xBF, 0x24));
+    painter.drawEllipse(QRect(270, 30, 50, 50));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+} // namespace
+
+QObject* GalleryAccount::ticketsController()
+{
+    if (!module_)
+        return nullptr;
+    account::AccountData& data = fake_->data();
+    if (!data.images.count("gallery.png")) {
+        data.images["gallery.png"] = galleryTicketPicture();
+        Json& messages = data.tickets[0]["message"];
+        messages.insert(messages.begin() + 1,
+            Json {{"id", 5}, {"ticket_id", 2}, {"is_me", true},
+                {"message", "截图如下：\n![image](" + fake_->baseUrl() + "/img/gallery.png)"},
+                {"created_at", data.tickets[0]["created_at"]}});
+    }
+    AccountScreenServices services = galleryScreenServices(*module_, launcher_, screenTimers_);
+    screenConfig_.imgbbApiKey = "gallery-key";
+    services.remoteConfig = [this]() -> const AppConfig* { return &screenConfig_; };
+    services.imageHost = fake_->baseUrl();
+    return new TicketsController(std::move(services), &owned_);
 }
 
 } // namespace quenzit

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "accel/accel_module.h"
+#include "accel/config/app_config.h"
 #include "common/preferences/memory_preferences_store.h"
+#include "common/system/clipboard_writer.h"
 #include "common/system/url_launcher.h"
 #include "common/time/fake_clock.h"
 #include "common/time/fake_timer_source.h"
@@ -50,6 +52,10 @@ public:
     // A payment waiting dialog of the variant ("orderHistory", "plans", "deposit",
     // "trafficReset") for an order the fake holds.
     Q_INVOKABLE QObject* waitingController(const QString& variant);
+    // The invitations and tickets pages on the fake, with an invitation address and an image-host
+    // key of their own; the fake holds a picture for the conversation shot.
+    Q_INVOKABLE QObject* inviteController();
+    Q_INVOKABLE QObject* ticketsController();
 
 private:
     MemoryPreferencesStore store_;
@@ -61,6 +67,8 @@ private:
     FakeClock screenClock_;
     FakeTimerSource screenTimers_ {screenClock_};
     bool popupShown_ = true;
+    RecordingClipboardWriter clipboard_;
+    AppConfig screenConfig_;
 };
 
 } // namespace quenzit

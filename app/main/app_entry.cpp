@@ -388,6 +388,7 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     shellActions().handleExit
         = [&global] { runDetached(global.container().notifier(systemActionProvider)->handleExit()); };
     static QtClipboardWriter clipboard;
+    installClipboard(&clipboard);
     TrayManager trayManager({global.container(), *trayService, clipboard, [] { render().active(); }});
 #ifdef _WIN32
     static auto* hotKeys = new WindowsHotKeyService;

@@ -49,4 +49,9 @@ std::string AccelBuildSettings::recaptchaHost()
     return QUENZIT_RECAPTCHA_HOST_TEXT;
 }
 
+std::string AccelBuildSettings::imageHost()
+{
+    return QUENZIT_IMAGE_HOST_TEXT;
+}
+
 } // namespace quenzit

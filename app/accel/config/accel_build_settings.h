@@ -20,6 +20,9 @@ struct AccelBuildSettings {
     static std::string crispHost();
     // Base address of the captcha provider's browser script ("/recaptcha/api.js" below it).
     static std::string recaptchaHost();
+    // Base address of the image host that keeps the pictures of support tickets ("/1/upload"
+    // below it, the key from the remote configuration).
+    static std::string imageHost();
 };
 
 } // namespace quenzit

@@ -1,8 +1,11 @@
 #include "accel/views/common/account_services.h"
 
 #include "accel/accel_module.h"
+#include "accel/config/accel_build_settings.h"
+#include "accel/config/app_config.h"
 #include "accel/controller/accel_controller.h"
 #include "accel/subscription/subscription_service.h"
+#include "common/system/clipboard_writer.h"
 #include "common/time/clock.h"
 #include "common/time/timer_source.h"
 
@@ -31,6 +34,7 @@ AccountScreenServices AccountScreenServices::installed()
     services.timers = auth.timers ? auth.timers : &qtTimerSource();
     services.launcher = auth.launcher;
     services.clock = &systemClock();
+    services.clipboard = installedClipboard();
     services.toPage = [](PageLabel label) {
         if (AccelController* controller = AccelController::instance())
             controller->toPage(label);
@@ -53,6 +57,11 @@ AccountScreenServices AccountScreenServices::installed()
         if (AccelController* controller = AccelController::instance())
             controller->changeMode(mode);
     };
+    services.remoteConfig = [module]() -> const AppConfig* {
+        const auto& config = module->appConfig().config();
+        return config ? &*config : nullptr;
+    };
+    services.imageHost = AccelBuildSettings::imageHost();
     services.console = [](std::string_view line) {
         qDebug().noquote() << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
     };

@@ -11,7 +11,9 @@
 
 namespace quenzit {
 
+struct AppConfig;
 class ApiClient;
+class ClipboardWriter;
 class Clock;
 class TimerSource;
 class UrlLauncher;
@@ -29,6 +31,8 @@ struct AccountScreenServices {
     TimerSource* timers = nullptr;
     UrlLauncher* launcher = nullptr;
     const Clock* clock = nullptr;
+    // Plain-text copies (the invitation link); none copies nothing.
+    ClipboardWriter* clipboard = nullptr;
     // Switches the home shell to a page.
     std::function<void(PageLabel)> toPage;
     // Starts the subscription import; nobody waits for it.
@@ -37,6 +41,10 @@ struct AccountScreenServices {
     std::function<QCoro::Task<bool>()> forceRefreshSubscription;
     std::function<QCoro::Task<>(bool isStart)> updateStatus;
     std::function<void(Mode)> changeMode;
+    // The remote configuration held at the moment of the call; none while none is loaded.
+    std::function<const AppConfig*()> remoteConfig;
+    // Base address of the image host's upload ("/1/upload" below it).
+    std::string imageHost;
     // The debug console (lines of the screens' own, neither app nor diagnostic log).
     std::function<void(std::string_view)> console;
 

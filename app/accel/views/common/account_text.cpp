@@ -1,5 +1,7 @@
 #include "accel/views/common/account_text.h"
 
+#include "accel/config/decimal_text.h"
+
 #include <QDateTime>
 #include <QUrl>
 
@@ -83,6 +85,70 @@ std::string moneyText(std::int64_t cents, std::string_view symbol)
 std::string moneyText(const Json& value, std::string_view symbol)
 {
     return moneyText(readNumber(value), symbol);
+}
+
+std::optional<std::int64_t> yuanTextToCents(std::string_view text)
+{
+    const auto blank
+        = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    // The digits without the point, and how many of them stand after it.
+    std::string digits;
+    std::int64_t fractionDigits = 0;
+    bool point = false;
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits += c;
+            fractionDigits += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits.empty())
+        return std::nullopt;
+    std::int64_t exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negative = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            negative = text[i++] == '-';
+        const std::size_t start = i;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            // Any exponent this large already decides the outcome (no cents, or too many).
+            if (exponent < 100000)
+                exponent = exponent * 10 + (text[i] - '0');
+        }
+        if (i == start)
+            return std::nullopt;
+        exponent = negative ? -exponent : exponent;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    if (digits.empty())
+        return std::nullopt; // zero
+    // cents = digits * 10^(exponent - fractionDigits + 2), the fraction dropped.
+    const std::int64_t shift = exponent - fractionDigits + 2;
+    if (shift < 0) {
+        const auto drop = static_cast<std::size_t>(-shift);
+        digits = drop >= digits.size() ? std::string() : digits.substr(0, digits.size() - drop);
+    } else {
+        if (shift > 19)
+            return std::nullopt;
+        digits.append(static_cast<std::size_t>(shift), '0');
+    }
+    if (digits.empty())
+        return 0; // above zero, but less than a cent
+    return parseDecimalInteger(digits);
 }
 
 OrderStatus orderStatusOf(const Json& value)

@@ -39,6 +39,13 @@ std::string moneyText(std::int64_t cents, std::string_view symbol = kYuan);
 // moneyText of a reply value (readNumber).
 std::string moneyText(const Json& value, std::string_view symbol = kYuan);
 
+// An amount the user typed in yuan as integer cents, from its decimal text exactly (never through
+// binary floating point, so "10.01" is 1001): blanks around allowed, an optional "+", digits with
+// at most one point ("5.", ".5"), an optional exponent ("1e2"). The value must be above 0; the
+// fraction beyond cents is dropped ("0.019" is 1, "0.001" is 0). None for anything else: no
+// number, zero, a negative, "inf" or "nan", or more cents than 64 bits hold.
+std::optional<std::int64_t> yuanTextToCents(std::string_view text);
+
 // The service's order status.
 enum class OrderStatus {
     pending = 0,
