@@ -1,5 +1,6 @@
 #include "core/override/container_handle.h"
 
+#include "core/override/custom_rule_editor.h"
 #include "core/override/override_page_controller.h"
 #include "core/override/rule_list_controller.h"
 #include "core/override/scripts_controller.h"
@@ -29,6 +30,13 @@ QObject* ContainerHandle::scripts()
     controller->setContainerHandle(this);
     controller->attach();
     return controller;
+}
+
+QObject* ContainerHandle::customRuleEditor()
+{
+    auto* editor = new CustomRuleEditor;
+    editor->setContainerHandle(this);
+    return editor;
 }
 
 ProviderContainer* containerOf(const QObject* handle)

@@ -18,6 +18,8 @@ public:
     Q_INVOKABLE QObject* ruleList();
     Q_INVOKABLE QObject* overridePage();
     Q_INVOKABLE QObject* scripts();
+    // Not attached yet: the sheet sets its profile and starting rule first.
+    Q_INVOKABLE QObject* customRuleEditor();
 
     explicit ContainerHandle(ProviderContainer& container, QObject* parent = nullptr)
         : QObject(parent)
