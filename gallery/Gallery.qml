@@ -54,7 +54,10 @@ Window {
         // The proxies page: cards, the tab view and its group picker.
         "proxy-cards", "proxies-tab", "proxies-picker",
         "proxies-page", "proxies-list", "proxies-search", "proxies-settings", "proxies-settings-tab",
-        "providers", "proxies-empty"
+        "providers", "proxies-empty",
+        // A profile's custom rules: the list, a selection, the rule editor and its target page.
+        "custom-rules", "custom-rules-selecting", "custom-rule-new", "custom-rule-rule-set",
+        "custom-rule-invalid", "custom-rule-targets"
     ]
 
     // Rows and pages open their dialogs on the window they are in.

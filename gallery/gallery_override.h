@@ -25,6 +25,7 @@ class GalleryOverride : public QObject {
     Q_PROPERTY(QString scriptProfile READ scriptProfile CONSTANT)
     Q_PROPERTY(QString customEmptyProfile READ customEmptyProfile CONSTANT)
     Q_PROPERTY(QString customProfile READ customProfile CONSTANT)
+    Q_PROPERTY(QString customRulesProfile READ customRulesProfile CONSTANT)
 
 public:
     GalleryOverride();
@@ -36,6 +37,8 @@ public:
     QString scriptProfile() const { return QStringLiteral("102"); }
     QString customEmptyProfile() const { return QStringLiteral("103"); }
     QString customProfile() const { return QStringLiteral("104"); }
+    // Custom mode with four custom rules (one invalid) and no custom groups.
+    QString customRulesProfile() const { return QStringLiteral("105"); }
 
     // The global rules and scripts of the fixture, or none (the empty screens).
     Q_INVOKABLE void fillGlobalRules(bool filled);
