@@ -60,7 +60,10 @@ Window {
         "override-proxy-group-members",
         // Invitations and support tickets.
         "accel-invite", "accel-invite-records", "accel-invite-payout", "accel-tickets", "accel-ticket-chat",
-        "accel-ticket-new"
+        "accel-ticket-new",
+        // A profile's custom rules: the list, a selection, the rule editor and its target page.
+        "custom-rules", "custom-rules-selecting", "custom-rule-new", "custom-rule-rule-set",
+        "custom-rule-invalid", "custom-rule-targets"
     ]
 
     // Rows and pages open their dialogs on the window they are in.

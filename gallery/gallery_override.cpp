@@ -76,8 +76,9 @@ GalleryOverride::GalleryOverride()
     m_kept->globalRules = m_container->listen(globalRulesProvider, [](const auto*, const auto&) {});
     m_kept->scripts = m_container->listen(scriptsProvider, [](const auto*, const auto&) {});
 
-    const std::pair<std::int64_t, OverwriteType> profiles[] = {{101, OverwriteType::standard},
-        {102, OverwriteType::script}, {103, OverwriteType::custom}, {104, OverwriteType::custom}};
+    const std::pair<std::int64_t, OverwriteType> profiles[]
+        = {{101, OverwriteType::standard}, {102, OverwriteType::script}, {103, OverwriteType::custom},
+            {104, OverwriteType::custom}, {106, OverwriteType::custom}};
     for (const auto& [id, type] : profiles) {
         Profile profile
             = Profile::normal("Fixture " + std::to_string(id), "https://sub.test/" + std::to_string(id));
@@ -104,6 +105,7 @@ GalleryOverride::GalleryOverride()
     group.proxies = std::vector<std::string> {"Tokyo 01"};
     m_container->notifier(proxyGroupsProvider(104))->put(group);
     fillProxyGroupsProfile();
+    fillCustomRulesProfile();
 }
 
 void GalleryOverride::fillProxyGroupsProfile()
@@ -139,6 +141,17 @@ void GalleryOverride::fillProxyGroupsProfile()
         }
         m_container->notifier(proxyGroupsProvider(105))->put(added);
     }
+}
+
+void GalleryOverride::fillCustomRulesProfile()
+{
+    // The custom rules list: a valid rule, one whose target is a group of the configuration
+    // itself (invalid here), a sub-rule and a rule set.
+    auto rules = m_container->notifier(profileCustomRulesProvider(106));
+    rules->put(galleryRule("RULE-SET,ads,REJECT,no-resolve", 701, "a3"));
+    rules->put(galleryRule("SUB-RULE,(NETWORK,udp),games", 702, "a2"));
+    rules->put(galleryRule("DOMAIN-SUFFIX,video.example,Proxies", 703, "a1"));
+    rules->put(galleryRule("DOMAIN,custom.example,Tokyo 01", 704, "a0"));
 }
 
 GalleryOverride::~GalleryOverride()

@@ -26,6 +26,7 @@ class GalleryOverride : public QObject {
     Q_PROPERTY(QString customEmptyProfile READ customEmptyProfile CONSTANT)
     Q_PROPERTY(QString customProfile READ customProfile CONSTANT)
     Q_PROPERTY(QString proxyGroupsProfile READ proxyGroupsProfile CONSTANT)
+    Q_PROPERTY(QString customRulesProfile READ customRulesProfile CONSTANT)
 
 public:
     GalleryOverride();
@@ -39,6 +40,8 @@ public:
     QString customProfile() const { return QStringLiteral("104"); }
     // A custom profile with several custom groups, one of them naming a proxy that is gone.
     QString proxyGroupsProfile() const { return QStringLiteral("105"); }
+    // Custom mode with four custom rules (one invalid) and no custom groups.
+    QString customRulesProfile() const { return QStringLiteral("106"); }
 
     // The global rules and scripts of the fixture, or none (the empty screens).
     Q_INVOKABLE void fillGlobalRules(bool filled);
@@ -46,6 +49,7 @@ public:
 
 private:
     void fillProxyGroupsProfile();
+    void fillCustomRulesProfile();
 
     struct Kernel;
     QTemporaryDir m_dir;

@@ -1,6 +1,8 @@
 #include "core/override/rule_list_controller.h"
 
 #include "common/utils.h"
+#include "core/override/custom_rules.h"
+#include "providers/custom_overwrite_holders.h"
 #include "providers/global_state.h"
 #include "providers/rules_holders.h"
 #include "providers/runtime_holders.h"
@@ -12,6 +14,7 @@ struct RuleListController::Attached {
     Subscription rules;
     Subscription selection;
     Subscription disabled;
+    Subscription names;
 };
 
 RuleListController::RuleListController(QObject* parent)
@@ -38,6 +41,16 @@ void RuleListController::setProfileId(const QString& id)
     }
     m_profileId = id;
     emit profileIdChanged();
+    reattach();
+}
+
+void RuleListController::setCustom(bool custom)
+{
+    if (custom == m_custom) {
+        return;
+    }
+    m_custom = custom;
+    emit customChanged();
     reattach();
 }
 
@@ -89,6 +102,21 @@ std::optional<std::int64_t> RuleListController::listProfile() const
     return ok ? std::optional<std::int64_t>(id) : std::nullopt;
 }
 
+template <class F> void RuleListController::withList(F&& apply)
+{
+    if (!m_attached) {
+        return;
+    }
+    ProviderContainer& target = *m_attached->container;
+    if (const auto profile = listProfile(); profile && m_custom) {
+        apply(*target.notifier(profileCustomRulesProvider(*profile)));
+    } else if (profile) {
+        apply(*target.notifier(profileAddedRulesProvider(*profile)));
+    } else if (m_profileId.isEmpty()) {
+        apply(*target.notifier(globalRulesProvider));
+    }
+}
+
 void RuleListController::attach()
 {
     m_attachAsked = true;
@@ -108,7 +136,31 @@ void RuleListController::attach()
             emit countChanged();
         }
     };
-    if (const auto profile = listProfile()) {
+    m_model.setChecker({});
+    if (const auto profile = listProfile(); profile && m_custom) {
+        attached->rules = target->listen(profileCustomRulesProvider(*profile), onRules, true);
+        // Only the targets and the sub-rules decide a row's validity; the other names of the
+        // custom override leave the rows alone.
+        struct CustomRuleNames {
+            std::vector<std::string> ruleTargets;
+            std::set<std::string> subRules;
+            bool operator==(const CustomRuleNames&) const = default;
+        };
+        auto last = std::make_shared<std::optional<CustomRuleNames>>();
+        attached->names = target->listen(
+            customOverwriteDateProvider(*profile),
+            [this, last](const auto*, const CustomOverwriteDate& date) {
+                CustomRuleNames names {date.ruleTargets, date.subRules};
+                if (*last == names) {
+                    return;
+                }
+                *last = names;
+                m_model.setChecker([names = std::move(names)](const Rule& rule) {
+                    return customRuleInvalid(rule, names.ruleTargets, names.subRules);
+                });
+            },
+            true);
+    } else if (profile) {
         attached->rules = target->listen(profileAddedRulesProvider(*profile), onRules, true);
     } else if (m_profileId.isEmpty()) {
         attached->rules = target->listen(globalRulesProvider, onRules, true);
@@ -179,11 +231,7 @@ bool RuleListController::put(const QVariantMap& map)
     if (!rule || !m_attached) {
         return false;
     }
-    if (const auto profile = listProfile()) {
-        m_attached->container->notifier(profileAddedRulesProvider(*profile))->put(*rule);
-    } else {
-        m_attached->container->notifier(globalRulesProvider)->put(*rule);
-    }
+    withList([&](RuleList& list) { list.put(*rule); });
     return true;
 }
 
@@ -198,11 +246,7 @@ void RuleListController::deleteSelected()
             ids.insert(std::stoll(id));
         } catch (const std::exception&) { }
     }
-    if (const auto profile = listProfile()) {
-        m_attached->container->notifier(profileAddedRulesProvider(*profile))->delAll(ids);
-    } else {
-        m_attached->container->notifier(globalRulesProvider)->delAll(ids);
-    }
+    withList([&](RuleList& list) { list.delAll(ids); });
     clearSelection();
 }
 
@@ -212,11 +256,7 @@ void RuleListController::move(int from, int to)
         return;
     }
     const auto index = [](int value) { return static_cast<std::size_t>(value); };
-    if (const auto profile = listProfile()) {
-        m_attached->container->notifier(profileAddedRulesProvider(*profile))->order(index(from), index(to));
-    } else {
-        m_attached->container->notifier(globalRulesProvider)->order(index(from), index(to));
-    }
+    withList([&](RuleList& list) { list.order(index(from), index(to)); });
 }
 
 void RuleListController::setEnabled(const QString& ruleId, bool enabled)

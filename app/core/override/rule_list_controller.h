@@ -14,11 +14,12 @@
 
 namespace quenzit {
 
-// One list of the user's added rules for a screen: the global list (no `profileId`) or the
-// profile's own added rules, with the screen's multi-selection and every change it makes. The
-// selection lives in itemsProvider under a key drawn once per controller, so two screens never
-// share it; actions read the list and the selection when they run. With `disabledFor` set, the
-// rows also tell whether each rule is on for that profile, and setEnabled switches it.
+// One list of the user's added rules for a screen: the global list (no `profileId`), the
+// profile's own added rules or, with `custom`, the profile's custom rules (judged against the
+// names the profile's custom override may use), with the screen's multi-selection and every change it makes.
+// The selection lives in itemsProvider under a key drawn once per controller, so two screens never share it;
+// actions read the list and the selection when they run. With `disabledFor` set, the rows also tell whether
+// each rule is on for that profile, and setEnabled switches it.
 //
 // The container is the handle's (tests and the gallery bring their own), else the app's.
 class RuleListController : public QObject, public QQmlParserStatus {
@@ -27,6 +28,7 @@ class RuleListController : public QObject, public QQmlParserStatus {
     Q_PROPERTY(
         QObject* containerHandle READ containerHandle WRITE setContainerHandle NOTIFY containerHandleChanged)
     Q_PROPERTY(QString profileId READ profileId WRITE setProfileId NOTIFY profileIdChanged)
+    Q_PROPERTY(bool custom READ custom WRITE setCustom NOTIFY customChanged)
     Q_PROPERTY(QString disabledFor READ disabledFor WRITE setDisabledFor NOTIFY disabledForChanged)
     Q_PROPERTY(
         bool allowMatchTarget READ allowMatchTarget WRITE setAllowMatchTarget NOTIFY allowMatchTargetChanged)
@@ -45,6 +47,8 @@ public:
     void setContainerHandle(QObject* handle);
     QString profileId() const { return m_profileId; }
     void setProfileId(const QString& id);
+    bool custom() const { return m_custom; }
+    void setCustom(bool custom);
     QString disabledFor() const { return m_disabledFor; }
     void setDisabledFor(const QString& id);
     bool allowMatchTarget() const { return m_allowMatchTarget; }
@@ -83,6 +87,7 @@ public:
 signals:
     void containerHandleChanged();
     void profileIdChanged();
+    void customChanged();
     void disabledForChanged();
     void allowMatchTargetChanged();
     void countChanged();
@@ -91,6 +96,7 @@ signals:
 private:
     ProviderContainer* container() const;
     std::optional<std::int64_t> listProfile() const;
+    template <class F> void withList(F&& apply);
     void setSelection(std::set<std::string> next);
     void reattach();
 
@@ -98,6 +104,7 @@ private:
     QString m_profileId;
     QString m_disabledFor;
     bool m_allowMatchTarget = false;
+    bool m_custom = false;
     bool m_complete = true;
     bool m_loaded = false;
     bool m_attachAsked = false;

@@ -108,9 +108,10 @@ QVariant RuleListModel::data(const QModelIndex& index, int role) const
     case RawValueRole:
         return QString::fromStdString(rawValue(rule));
     case InvalidRole:
-        return checkRuleInvalid(rule, m_allowMatchTarget, {}).invalid;
+        return checkRuleInvalid(rule, m_allowMatchTarget, m_checker).invalid;
     case StatusColorRole:
-        return QString::fromLatin1(statusColorName(checkRuleInvalid(rule, m_allowMatchTarget, {}).color));
+        return QString::fromLatin1(
+            statusColorName(checkRuleInvalid(rule, m_allowMatchTarget, m_checker).color));
     case EnabledRole:
         return !m_disabledIds.contains(rule.id);
     default:
@@ -264,6 +265,14 @@ void RuleListModel::setAllowMatchTarget(bool allow)
         return;
     }
     m_allowMatchTarget = allow;
+    if (!m_rules.empty()) {
+        emit dataChanged(index(0), index(rowCount() - 1), {InvalidRole, StatusColorRole});
+    }
+}
+
+void RuleListModel::setChecker(RuleChecker checker)
+{
+    m_checker = std::move(checker);
     if (!m_rules.empty()) {
         emit dataChanged(index(0), index(rowCount() - 1), {InvalidRole, StatusColorRole});
     }

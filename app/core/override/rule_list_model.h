@@ -49,6 +49,9 @@ public:
     const std::vector<Rule>& rules() const { return m_rules; }
     // Whether MATCH counts as a built-in target in this list.
     void setAllowMatchTarget(bool allow);
+    // The list's own validity test (none: only DIRECT and REJECT, and MATCH where allowed, are
+    // valid); every row is judged again.
+    void setChecker(RuleChecker checker);
     // The ids of the rules switched off (the `enabled` role).
     void setDisabledIds(std::set<std::int64_t> ids);
 
@@ -59,6 +62,7 @@ private:
 
     std::vector<Rule> m_rules;
     bool m_allowMatchTarget = false;
+    RuleChecker m_checker;
     std::set<std::int64_t> m_disabledIds;
 };
 

@@ -22,6 +22,16 @@ Item {
 
     ProfileIdReader { id: idReader; context: root }
 
+    // The custom rules list unless the owner gives another page.
+    Component.onCompleted: if (!rulesPage) rulesPage = customRulesPage
+    Component {
+        id: customRulesPage
+        CustomRulesPage {
+            host: root.host
+            containerHandle: root.pageController ? root.pageController.containerHandle : null
+        }
+    }
+
     function _host() { return root.host ? root.host : root.Window.window }
 
     function _push(name, page, extra) {

@@ -34,7 +34,14 @@ FocusScope {
         _result = value === undefined ? null : value
         controller.reverse()
     }
-    function dismiss() { popPage(null) }
+    // A back request (Escape, a tap on the barrier): content with handleSheetBack() decides
+    // itself whether the sheet closes; other content closes with nothing.
+    function dismiss() {
+        if (content && typeof content.handleSheetBack === "function" && !_closing)
+            content.handleSheetBack()
+        else
+            popPage(null)
+    }
 
     // Stores new insets; false when they equal the stored ones.
     function _didChangeBarrierSemanticsClip(insets) {

@@ -1,0 +1,254 @@
+// The custom rules page of a profile with 30,000 rules, stored in one write, driven on a real
+// renderer (single-threaded render loop):
+//   - push: from making the page to the first frame that shows rows, beside the same page over
+//     100 rules in the same run (target: at most 300 ms);
+//   - drop: one rule dragged from the top to the end; the UI thread's work from the drop to the
+//     next frame (target: at most 16 ms);
+//   - re-delivery: the stored list coming back after the move (30,000 rows) applied to the
+//     page's model, as the longest single pass of the UI thread's event loop in which it lands
+//     (target: at most 16 ms); it must arrive as a move or changed rows, never as a reset.
+// Also printed: how many rows the list has made (bounded by the viewport, not by the rules).
+// Run under an X server (./dev bench uses xvfb-run).
+#include "common/time/await_blocking.h"
+#include "core/override/container_handle.h"
+#include "core/override/rule_list_model.h"
+#include "database/database.h"
+#include "database/profiles_dao.h"
+#include "models/app_state.h"
+#include "models/config.h"
+#include "models/profile.h"
+#include "providers/database_lists.h"
+#include "providers/profiles_holders.h"
+#include "providers/rules_holders.h"
+#include "providers/seeds.h"
+#include "providers/state_services.h"
+#include "views/widgets/font_families.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace quenzit;
+
+const char* const kOverwriteScene = R"(
+import QtQuick
+import QtQuick.Window
+import Quenzit
+
+Window {
+    id: window
+    width: 420
+    height: 800
+    visible: true
+    color: Theme.surface
+    property Item page: null
+    Component {
+        id: pageComponent
+        CustomRulesPage { anchors.fill: parent }
+    }
+    function open(profileId) {
+        if (page)
+            page.destroy()
+        page = pageComponent.createObject(window.contentItem, { containerHandle: BenchHandle, profileId: profileId })
+    }
+    function close() {
+        if (page)
+            page.destroy()
+        page = null
+    }
+}
+)";
+
+class OverwriteBenchKernel : public KernelProviderSource {
+public:
+    QCoro::Task<std::vector<ExternalProvider>> getExternalProviders() override { co_return {}; }
+    QCoro::Task<Json> getConfig(std::int64_t) override
+    {
+        co_return Json::parse(R"({"proxies": [{"name": "Tokyo 01", "type": "ss"}],
+            "proxy-groups": [], "rules": [], "sub-rules": {"games": ["MATCH,DIRECT"]}})");
+    }
+};
+
+std::vector<Rule> overwriteBenchRules(std::size_t count, std::int64_t firstId)
+{
+    std::vector<Rule> rules;
+    rules.reserve(count);
+    const char* const targets[] = {"DIRECT", "REJECT", "Tokyo 01", "Gone"};
+    for (std::size_t i = 0; i < count; ++i) {
+        Rule rule = Rule::parse("DOMAIN-SUFFIX,site" + std::to_string(i) + ".example," + targets[i % 4],
+            firstId + static_cast<std::int64_t>(i));
+        rules.push_back(std::move(rule));
+    }
+    return rules;
+}
+
+template <class F> bool overwriteSpin(F done, int limitMs = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+struct PushFigure {
+    double ms = -1;
+    int delegates = 0;
+};
+
+QQuickItem* overwriteList(QQuickWindow* window)
+{
+    auto* page = window->property("page").value<QQuickItem*>();
+    return page ? page->property("list").value<QQuickItem*>() : nullptr;
+}
+
+int overwriteDelegates(QQuickItem* list)
+{
+    auto* content = list ? list->property("contentItem").value<QQuickItem*>() : nullptr;
+    if (!content)
+        return 0;
+    int made = 0;
+    for (QQuickItem* child : content->childItems())
+        made += child->objectName().startsWith(QStringLiteral("customRuleRow")) ? 1 : 0;
+    return made;
+}
+
+PushFigure overwritePush(QQuickWindow* window, const QString& profileId)
+{
+    QMetaObject::invokeMethod(window, "close");
+    overwriteSpin([] { return false; }, 200);
+    bool shown = false;
+    QElapsedTimer clock;
+    const auto swapped = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        if (!shown && overwriteDelegates(overwriteList(window)) > 0)
+            shown = true;
+    });
+    clock.start();
+    QMetaObject::invokeMethod(window, "open", Q_ARG(QVariant, profileId));
+    window->update();
+    overwriteSpin([&] { return shown; });
+    PushFigure figure {shown ? static_cast<double>(clock.nsecsElapsed()) / 1e6 : -1,
+        overwriteDelegates(overwriteList(window))};
+    QObject::disconnect(swapped);
+    return figure;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QSG_RENDER_LOOP", "basic");
+    QGuiApplication app(argc, argv);
+    installFontFamilies();
+
+    QTemporaryDir dir;
+    db::Database database(
+        db::Database::Options {[p = dir.filePath("database.sqlite").toStdString()] { return p; }, {}});
+    OverwriteBenchKernel kernel;
+    std::vector<Override> seeds = buildAppStateOverrides(AppState::initial(10, Brightness::light));
+    for (Override& seed : buildConfigOverrides(Config {})) {
+        seeds.push_back(std::move(seed));
+    }
+    seeds.push_back(databaseProvider.overrideWithValue(&database));
+    auto container = std::make_unique<ProviderContainer>(std::move(seeds));
+    container->notifier(stateServicesProvider)->update([&kernel](StateServices services) {
+        services.kernel = &kernel;
+        return services;
+    });
+    for (std::int64_t id : {1, 2}) {
+        Profile profile
+            = Profile::normal("Bench " + std::to_string(id), "https://sub.test/" + std::to_string(id));
+        profile.id = id;
+        profile.overwriteType = OverwriteType::custom;
+        awaitBlocking(database.profilesDao().put(profile));
+    }
+    constexpr std::size_t kMany = 30000;
+    awaitBlocking(database.setProfileCustomData(1, {}, overwriteBenchRules(kMany, 1000000)));
+    awaitBlocking(database.setProfileCustomData(2, {}, overwriteBenchRules(100, 5000000)));
+    ContainerHandle handle(*container);
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral(QUENZIT_QML_IMPORT_DIR));
+    engine.rootContext()->setContextProperty(QStringLiteral("BenchHandle"), &handle);
+    engine.loadData(kOverwriteScene);
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (!window)
+        return 1;
+    overwriteSpin([window] { return window->isExposed(); }, 10000);
+
+    const PushFigure few = overwritePush(window, QStringLiteral("2"));
+    const PushFigure many = overwritePush(window, QStringLiteral("1"));
+
+    // The drop: the first rule to the end of the list.
+    QQuickItem* list = overwriteList(window);
+    auto* page = window->property("page").value<QQuickItem*>();
+    auto* controller = page ? page->property("controller").value<QObject*>() : nullptr;
+    auto* model = controller ? qobject_cast<RuleListModel*>(controller->property("rules").value<QObject*>())
+                             : nullptr;
+    if (!list || !controller || !model || model->rowCount() != static_cast<int>(kMany)) {
+        std::fprintf(stderr, "the page did not list the %zu rules\n", kMany);
+        return 1;
+    }
+    bool reset = false;
+    bool moved = false;
+    bool redelivered = false;
+    const std::int64_t movedId = model->rules().front().id;
+    const std::optional<std::string> movedKey = model->rules().front().order;
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { reset = true; });
+    QObject::connect(model, &QAbstractItemModel::rowsMoved, [&] { moved = true; });
+    QObject::connect(model, &QAbstractItemModel::dataChanged, [&] {
+        const Rule& last = model->rules().back();
+        if (last.id == movedId && last.order != movedKey)
+            redelivered = true;
+    });
+
+    double dropMs = -1;
+    QElapsedTimer work;
+    const auto swapped = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        if (dropMs < 0 && moved)
+            dropMs = static_cast<double>(work.nsecsElapsed()) / 1e6;
+    });
+    work.start();
+    QMetaObject::invokeMethod(controller, "move", Q_ARG(int, 0), Q_ARG(int, static_cast<int>(kMany)));
+    window->update();
+    overwriteSpin([&] { return dropMs >= 0; });
+    QObject::disconnect(swapped);
+
+    // Each pass of the event loop timed on its own; the one in which the stored list lands counts.
+    double redeliveryMs = -1;
+    QElapsedTimer pass;
+    QElapsedTimer limit;
+    limit.start();
+    while (!redelivered && limit.elapsed() < 20000) {
+        pass.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const double ms = static_cast<double>(pass.nsecsElapsed()) / 1e6;
+        if (redelivered)
+            redeliveryMs = ms;
+    }
+
+    std::printf("%-34s %10s %10s\n", "measure", "ms", "rows made");
+    std::printf("%-34s %10.2f %10d\n", "push, 100 rules", few.ms, few.delegates);
+    std::printf("%-34s %10.2f %10d\n", "push, 30,000 rules", many.ms, many.delegates);
+    std::printf("%-34s %10.2f\n", "drop to next frame", dropMs);
+    std::printf("%-34s %10.2f\n", "re-delivery of 30,000 rows", redeliveryMs);
+    std::printf("re-delivery as a move, not a reset: %s\n", moved && !reset ? "yes" : "no");
+    std::printf("targets: push at most 300 ms: %s; drop at most 16 ms: %s; re-delivery at most 16 ms: %s\n",
+        many.ms >= 0 && many.ms <= 300 ? "met" : "missed", dropMs >= 0 && dropMs <= 16 ? "met" : "missed",
+        redeliveryMs >= 0 && redeliveryMs <= 16 ? "met" : "missed");
+    QMetaObject::invokeMethod(window, "close");
+    return 0;
+}

@@ -1,0 +1,5 @@
+import QtQuick
+import Quenzit
+
+// The rule editor for a new rule.
+CustomRuleEditorFrame {}

@@ -1,0 +1,63 @@
+// Qt Quick Test of a profile's custom rules page and its rule editor sheet, over a state
+// container and database of the test's own. `CustomRulesFixture.handle` stands in for the app's
+// container.
+#include "override_fixture.h"
+
+#include <QQmlContext>
+#include <QtQuickTest>
+
+#include <memory>
+
+namespace {
+
+using namespace quenzit;
+
+class CustomRulesFixture : public test::OverrideFixture {
+    Q_OBJECT
+
+public:
+    // A custom rule from its kernel line, first in the list; its id as text.
+    Q_INVOKABLE QString addCustomRule(const QString& profileId, const QString& text)
+    {
+        const Rule rule = Rule::parse(text.toStdString(), ++lastId_);
+        container_->notifier(profileCustomRulesProvider(profileId.toLongLong()))->put(rule);
+        return QString::number(rule.id);
+    }
+
+    // The profile's custom rules as the state holds them: { id, line, order } in list order.
+    Q_INVOKABLE QVariantList customRules(const QString& profileId)
+    {
+        QVariantList out;
+        for (const Rule& rule :
+            carriedList(container_->read(profileCustomRulesProvider(profileId.toLongLong())))) {
+            out.append(QVariantMap {{QStringLiteral("id"), QString::number(rule.id)},
+                {QStringLiteral("line"), QString::fromStdString(rawValue(rule))},
+                {QStringLiteral("content"),
+                    rule.content ? QVariant(QString::fromStdString(*rule.content)) : QVariant()},
+                {QStringLiteral("order"), QString::fromStdString(rule.order.value_or(""))}});
+        }
+        return out;
+    }
+};
+
+class Setup : public QObject {
+    Q_OBJECT
+
+public slots:
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->addImportPath(QStringLiteral(QUENZIT_QML_IMPORT_DIR));
+        if (!fixture_)
+            fixture_ = std::make_unique<CustomRulesFixture>();
+        engine->rootContext()->setContextProperty(QStringLiteral("CustomRulesFixture"), fixture_.get());
+    }
+
+private:
+    std::unique_ptr<CustomRulesFixture> fixture_;
+};
+
+} // namespace
+
+QUICK_TEST_MAIN_WITH_SETUP(quenzit_override5, Setup)
+
+#include "qml_main.moc"
