@@ -49,6 +49,9 @@ Window {
         // Account screens: home, plan store, purchase and payment waiting.
         "accel-home", "accel-home-plan", "accel-plans", "accel-plans-onetime", "accel-plan-detail",
         "accel-purchase", "accel-waiting", "accel-waiting-paid",
+        // Account screens: orders, wallet and deposits.
+        "accel-orders", "accel-orders-empty", "accel-orders-methods", "accel-wallet", "accel-wallet-custom",
+        "accel-deposit-order",
         // Connections, requests and logs.
         "connections", "connections-detail", "connections-empty", "requests", "logs",
         // The proxies page: cards, the tab view and its group picker.

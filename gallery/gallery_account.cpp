@@ -9,8 +9,11 @@
 #include "accel/views/common/payment_waiting_controller.h"
 #include "accel/views/home_view/accel_home_controller.h"
 #include "accel/views/invite_view/invite_controller.h"
+#include "accel/views/orders_view/orders_controller.h"
 #include "accel/views/plans_view/plans_controller.h"
 #include "accel/views/tickets_view/tickets_controller.h"
+#include "accel/views/wallet_view/deposit_order_controller.h"
+#include "accel/views/wallet_view/wallet_controller.h"
 #include "common/time/await_blocking.h"
 
 #include "fake_account_service.h"
@@ -149,6 +152,32 @@ QObject* GalleryAccount::plansController()
     if (!module_)
         return nullptr;
     return new PlansController(galleryScreenServices(*module_, launcher_, screenTimers_), &owned_);
+}
+
+QObject* GalleryAccount::ordersController()
+{
+    if (!module_)
+        return nullptr;
+    return new OrdersController(galleryScreenServices(*module_, launcher_, screenTimers_), &owned_);
+}
+
+QObject* GalleryAccount::walletController()
+{
+    if (!module_)
+        return nullptr;
+    return new WalletController(galleryScreenServices(*module_, launcher_, screenTimers_), &owned_);
+}
+
+QObject* GalleryAccount::depositOrderController(int amount)
+{
+    if (!module_)
+        return nullptr;
+    const std::string tradeNo = "2026121500000042";
+    fake_->data().orders.push_back({{"trade_no", tradeNo}, {"period", "deposit"}, {"type", 9}, {"status", 0},
+        {"total_amount", amount * 100}});
+    return new DepositOrderController(
+        galleryScreenServices(*module_, launcher_, screenTimers_), tradeNo, amount, std::nullopt, [] {},
+        &owned_);
 }
 
 QObject* GalleryAccount::waitingController(const QString& variant)

@@ -49,6 +49,10 @@ public:
     // shot shows the state the scene set up.
     Q_INVOKABLE QObject* homeController();
     Q_INVOKABLE QObject* plansController();
+    Q_INVOKABLE QObject* ordersController();
+    Q_INVOKABLE QObject* walletController();
+    // The deposit order page of a deposit of `amount` the fake holds.
+    Q_INVOKABLE QObject* depositOrderController(int amount);
     // A payment waiting dialog of the variant ("orderHistory", "plans", "deposit",
     // "trafficReset") for an order the fake holds.
     Q_INVOKABLE QObject* waitingController(const QString& variant);

@@ -31,6 +31,22 @@ QtObject {
     readonly property color success: "#10B981"
     readonly property color danger: "#EF4444"
 
+    readonly property color amber: "#FBBF24"
+
+    // A colour by the role name a controller gives ("amber", "success", "danger", "outline",
+    // "textPrimary", "textSecondary", "featureText").
+    function role(name) {
+        switch (name) {
+        case "amber": return amber
+        case "success": return success
+        case "danger": return danger
+        case "textPrimary": return textPrimary
+        case "textSecondary": return textSecondary
+        case "featureText": return featureText
+        default: return Theme.outline
+        }
+    }
+
     function greenBg(alpha) {
         return AccelPalette.greenBg(alpha === undefined ? 0.1 : alpha)
     }

@@ -2,8 +2,11 @@
 
 #include "accel/views/common/payment_waiting_controller.h"
 #include "accel/views/home_view/accel_home_controller.h"
+#include "accel/views/orders_view/orders_controller.h"
 #include "accel/views/plans_view/plans_controller.h"
 #include "accel/views/plans_view/purchase_sheet_controller.h"
+#include "accel/views/wallet_view/deposit_order_controller.h"
+#include "accel/views/wallet_view/wallet_controller.h"
 
 #include <QtQml/qqml.h>
 
@@ -35,6 +38,25 @@ struct PaymentWaitingControllerForeign {
     QML_FOREIGN(quenzit::PaymentWaitingController)
     QML_NAMED_ELEMENT(PaymentWaitingController)
     QML_UNCREATABLE("made by the screen that took the order")
+};
+
+struct OrdersControllerForeign {
+    Q_GADGET
+    QML_FOREIGN(quenzit::OrdersController)
+    QML_NAMED_ELEMENT(OrdersController)
+};
+
+struct WalletControllerForeign {
+    Q_GADGET
+    QML_FOREIGN(quenzit::WalletController)
+    QML_NAMED_ELEMENT(WalletController)
+};
+
+struct DepositOrderControllerForeign {
+    Q_GADGET
+    QML_FOREIGN(quenzit::DepositOrderController)
+    QML_NAMED_ELEMENT(DepositOrderController)
+    QML_UNCREATABLE("made by the wallet for the order it created")
 };
 
 } // namespace quenzit

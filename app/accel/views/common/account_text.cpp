@@ -261,6 +261,29 @@ std::string paymentMethodIcon(std::string_view name)
     return "payment";
 }
 
+std::string nameOr(const Json& object, std::string_view fallback)
+{
+    if (object.is_object()) {
+        const auto name = object.find("name");
+        if (name != object.end() && name->is_string() && !name->get<std::string>().empty())
+            return name->get<std::string>();
+    }
+    return std::string(fallback);
+}
+
+Json paymentMethodId(const Json& method)
+{
+    if (!method.is_object())
+        return nullptr;
+    const auto id = method.find("id");
+    return id == method.end() ? Json() : *id;
+}
+
+std::string messageOr(const std::optional<std::string>& message, std::string_view fallback)
+{
+    return message && !message->empty() ? *message : std::string(fallback);
+}
+
 std::string queryValue(std::string_view value)
 {
     return QUrl::toPercentEncoding(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())))

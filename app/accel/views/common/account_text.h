@@ -78,6 +78,15 @@ std::string textForm(const Json& value);
 // "currency_bitcoin" (usdt, crypto, 虚拟货币), else "payment".
 std::string paymentMethodIcon(std::string_view name);
 
+// The "name" of a reply object (a payment method, a plan) when it is a non-empty text, else the
+// fallback.
+std::string nameOr(const Json& object, std::string_view fallback);
+// The "id" of a payment method as received; null when it has none.
+Json paymentMethodId(const Json& method);
+
+// A refusal's own message when it has one, else the screen's fixed text.
+std::string messageOr(const std::optional<std::string>& message, std::string_view fallback);
+
 // Percent-encodes a query value, so a trade number cannot end or extend the query it goes in.
 std::string queryValue(std::string_view value);
 
