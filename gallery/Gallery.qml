@@ -49,6 +49,9 @@ Window {
         // Account screens: home, plan store, purchase and payment waiting.
         "accel-home", "accel-home-plan", "accel-plans", "accel-plans-onetime", "accel-plan-detail",
         "accel-purchase", "accel-waiting", "accel-waiting-paid",
+        // Account screens: user centre, its dialogs, traffic history and the reset sheet.
+        "accel-profile", "accel-profile-no-plan", "accel-profile-gift", "accel-profile-logout",
+        "accel-traffic", "accel-reset-sheet",
         // Connections, requests and logs.
         "connections", "connections-detail", "connections-empty", "requests", "logs",
         // The proxies page: cards, the tab view and its group picker.

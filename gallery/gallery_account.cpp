@@ -9,6 +9,9 @@
 #include "accel/views/common/payment_waiting_controller.h"
 #include "accel/views/home_view/accel_home_controller.h"
 #include "accel/views/plans_view/plans_controller.h"
+#include "accel/views/profile_view/profile_controller.h"
+#include "accel/views/profile_view/reset_traffic_sheet_controller.h"
+#include "accel/views/traffic_view/traffic_controller.h"
 #include "common/time/await_blocking.h"
 
 #include "fake_account_service.h"
@@ -156,6 +159,38 @@ QObject* GalleryAccount::waitingController(const QString& variant)
                                                                    : PaymentVariant::orderHistory;
     return new PaymentWaitingController(galleryScreenServices(*module_, launcher_, screenTimers_), kind,
         "2026121500000001", fake_->baseUrl() + "/pay/2026121500000001", {}, {}, &owned_);
+}
+
+QObject* GalleryAccount::trafficController()
+{
+    if (!module_)
+        return nullptr;
+    return new TrafficController(galleryScreenServices(*module_, launcher_, screenTimers_), &owned_);
+}
+
+QObject* GalleryAccount::profileController()
+{
+    if (!module_)
+        return nullptr;
+    AccountScreenServices services = galleryScreenServices(*module_, launcher_, screenTimers_);
+    services.clock = &screenClock_;
+    ProfileScreenServices profile;
+    profile.version = [] { return std::string("1.0.0"); };
+    profile.hasCustomerService = [] { return true; };
+    profile.customerServiceUrl = [] { return std::optional<std::string>(); };
+    profile.website = [] { return std::string("https://www.example.com"); };
+    return new ProfileController(std::move(services), std::move(profile), &owned_);
+}
+
+QObject* GalleryAccount::resetTrafficSheet(int amount)
+{
+    if (!module_)
+        return nullptr;
+    const Json methods = Json::array({{{"id", 1}, {"name", "支付宝"}}, {{"id", 2}, {"name", "微信支付"}},
+        {{"id", 3}, {"name", "USDT-TRC20"}}, {{"id", 4}, {"name", "银行卡"}}});
+    return new ResetTrafficSheetController(galleryScreenServices(*module_, launcher_, screenTimers_),
+        "2026121500000002", amount >= 0 ? std::optional<Json>(amount) : std::nullopt, methods, {}, {},
+        &owned_);
 }
 
 } // namespace quenzit

@@ -50,6 +50,11 @@ public:
     // A payment waiting dialog of the variant ("orderHistory", "plans", "deposit",
     // "trafficReset") for an order the fake holds.
     Q_INVOKABLE QObject* waitingController(const QString& variant);
+    // The traffic history and the user centre on the fake.
+    Q_INVOKABLE QObject* trafficController();
+    Q_INVOKABLE QObject* profileController();
+    // The payment sheet of a traffic-reset order the fake holds, priced `amount` cents.
+    Q_INVOKABLE QObject* resetTrafficSheet(int amount);
 
 private:
     MemoryPreferencesStore store_;

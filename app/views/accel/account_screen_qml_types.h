@@ -4,6 +4,10 @@
 #include "accel/views/home_view/accel_home_controller.h"
 #include "accel/views/plans_view/plans_controller.h"
 #include "accel/views/plans_view/purchase_sheet_controller.h"
+#include "accel/views/profile_view/gift_card_controller.h"
+#include "accel/views/profile_view/profile_controller.h"
+#include "accel/views/profile_view/reset_traffic_sheet_controller.h"
+#include "accel/views/traffic_view/traffic_controller.h"
 
 #include <QtQml/qqml.h>
 
@@ -35,6 +39,32 @@ struct PaymentWaitingControllerForeign {
     QML_FOREIGN(quenzit::PaymentWaitingController)
     QML_NAMED_ELEMENT(PaymentWaitingController)
     QML_UNCREATABLE("made by the screen that took the order")
+};
+
+struct TrafficControllerForeign {
+    Q_GADGET
+    QML_FOREIGN(quenzit::TrafficController)
+    QML_NAMED_ELEMENT(TrafficController)
+};
+
+struct ProfileControllerForeign {
+    Q_GADGET
+    QML_FOREIGN(quenzit::ProfileController)
+    QML_NAMED_ELEMENT(ProfileController)
+};
+
+struct GiftCardControllerForeign {
+    Q_GADGET
+    QML_FOREIGN(quenzit::GiftCardController)
+    QML_NAMED_ELEMENT(GiftCardController)
+    QML_UNCREATABLE("made by the user centre for one dialog")
+};
+
+struct ResetTrafficSheetControllerForeign {
+    Q_GADGET
+    QML_FOREIGN(quenzit::ResetTrafficSheetController)
+    QML_NAMED_ELEMENT(ResetTrafficSheetController)
+    QML_UNCREATABLE("made by the user centre for one reset order")
 };
 
 } // namespace quenzit
