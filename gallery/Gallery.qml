@@ -52,6 +52,9 @@ Window {
         // Account screens: orders, wallet and deposits.
         "accel-orders", "accel-orders-empty", "accel-orders-methods", "accel-wallet", "accel-wallet-custom",
         "accel-deposit-order",
+        // Account screens: user centre, its dialogs, traffic history and the reset sheet.
+        "accel-profile", "accel-profile-no-plan", "accel-profile-gift", "accel-profile-logout",
+        "accel-traffic", "accel-reset-sheet",
         // Connections, requests and logs.
         "connections", "connections-detail", "connections-empty", "requests", "logs",
         // The proxies page: cards, the tab view and its group picker.

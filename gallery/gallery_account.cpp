@@ -11,7 +11,10 @@
 #include "accel/views/invite_view/invite_controller.h"
 #include "accel/views/orders_view/orders_controller.h"
 #include "accel/views/plans_view/plans_controller.h"
+#include "accel/views/profile_view/profile_controller.h"
+#include "accel/views/profile_view/reset_traffic_sheet_controller.h"
 #include "accel/views/tickets_view/tickets_controller.h"
+#include "accel/views/traffic_view/traffic_controller.h"
 #include "accel/views/wallet_view/deposit_order_controller.h"
 #include "accel/views/wallet_view/wallet_controller.h"
 #include "common/time/await_blocking.h"
@@ -244,6 +247,38 @@ QObject* GalleryAccount::ticketsController()
     services.remoteConfig = [this]() -> const AppConfig* { return &screenConfig_; };
     services.imageHost = fake_->baseUrl();
     return new TicketsController(std::move(services), &owned_);
+}
+
+QObject* GalleryAccount::trafficController()
+{
+    if (!module_)
+        return nullptr;
+    return new TrafficController(galleryScreenServices(*module_, launcher_, screenTimers_), &owned_);
+}
+
+QObject* GalleryAccount::profileController()
+{
+    if (!module_)
+        return nullptr;
+    AccountScreenServices services = galleryScreenServices(*module_, launcher_, screenTimers_);
+    services.clock = &screenClock_;
+    ProfileScreenServices profile;
+    profile.version = [] { return std::string("1.0.0"); };
+    profile.hasCustomerService = [] { return true; };
+    profile.customerServiceUrl = [] { return std::optional<std::string>(); };
+    profile.website = [] { return std::string("https://www.example.com"); };
+    return new ProfileController(std::move(services), std::move(profile), &owned_);
+}
+
+QObject* GalleryAccount::resetTrafficSheet(int amount)
+{
+    if (!module_)
+        return nullptr;
+    const Json methods = Json::array({{{"id", 1}, {"name", "支付宝"}}, {{"id", 2}, {"name", "微信支付"}},
+        {{"id", 3}, {"name", "USDT-TRC20"}}, {{"id", 4}, {"name", "银行卡"}}});
+    return new ResetTrafficSheetController(galleryScreenServices(*module_, launcher_, screenTimers_),
+        "2026121500000002", amount >= 0 ? std::optional<Json>(amount) : std::nullopt, methods, {}, {},
+        &owned_);
 }
 
 } // namespace quenzit

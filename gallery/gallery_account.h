@@ -60,6 +60,11 @@ public:
     // key of their own; the fake holds a picture for the conversation shot.
     Q_INVOKABLE QObject* inviteController();
     Q_INVOKABLE QObject* ticketsController();
+    // The traffic history and the user centre on the fake.
+    Q_INVOKABLE QObject* trafficController();
+    Q_INVOKABLE QObject* profileController();
+    // The payment sheet of a traffic-reset order the fake holds, priced `amount` cents.
+    Q_INVOKABLE QObject* resetTrafficSheet(int amount);
 
 private:
     MemoryPreferencesStore store_;

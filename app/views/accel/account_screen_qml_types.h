@@ -5,6 +5,10 @@
 #include "accel/views/orders_view/orders_controller.h"
 #include "accel/views/plans_view/plans_controller.h"
 #include "accel/views/plans_view/purchase_sheet_controller.h"
+#include "accel/views/profile_view/gift_card_controller.h"
+#include "accel/views/profile_view/profile_controller.h"
+#include "accel/views/profile_view/reset_traffic_sheet_controller.h"
+#include "accel/views/traffic_view/traffic_controller.h"
 #include "accel/views/wallet_view/deposit_order_controller.h"
 #include "accel/views/wallet_view/wallet_controller.h"
 
@@ -57,6 +61,32 @@ struct DepositOrderControllerForeign {
     QML_FOREIGN(quenzit::DepositOrderController)
     QML_NAMED_ELEMENT(DepositOrderController)
     QML_UNCREATABLE("made by the wallet for the order it created")
+};
+
+struct TrafficControllerForeign {
+    Q_GADGET
+    QML_FOREIGN(quenzit::TrafficController)
+    QML_NAMED_ELEMENT(TrafficController)
+};
+
+struct ProfileControllerForeign {
+    Q_GADGET
+    QML_FOREIGN(quenzit::ProfileController)
+    QML_NAMED_ELEMENT(ProfileController)
+};
+
+struct GiftCardControllerForeign {
+    Q_GADGET
+    QML_FOREIGN(quenzit::GiftCardController)
+    QML_NAMED_ELEMENT(GiftCardController)
+    QML_UNCREATABLE("made by the user centre for one dialog")
+};
+
+struct ResetTrafficSheetControllerForeign {
+    Q_GADGET
+    QML_FOREIGN(quenzit::ResetTrafficSheetController)
+    QML_NAMED_ELEMENT(ResetTrafficSheetController)
+    QML_UNCREATABLE("made by the user centre for one reset order")
 };
 
 } // namespace quenzit

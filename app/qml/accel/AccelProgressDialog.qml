@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quenzit
+
+// A spinner, and a line when given, that a tap outside does not close.
+Popup {
+    id: root
+    property string text
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    closePolicy: Popup.NoAutoClose
+    padding: 24
+    onClosed: root.destroy()
+
+    background: Rectangle {
+        radius: 16
+        color: AppColors.surface
+        border.color: AppColors.border
+    }
+    contentItem: ColumnLayout {
+        spacing: 14
+        BusyIndicator {
+            Layout.alignment: Qt.AlignHCenter
+            running: true
+        }
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            visible: root.text.length > 0
+            text: root.text
+            font.pixelSize: 14
+            color: AppColors.textPrimary
+        }
+    }
+}
