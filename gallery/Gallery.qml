@@ -54,7 +54,10 @@ Window {
         // The proxies page: cards, the tab view and its group picker.
         "proxy-cards", "proxies-tab", "proxies-picker",
         "proxies-page", "proxies-list", "proxies-search", "proxies-settings", "proxies-settings-tab",
-        "providers", "proxies-empty"
+        "providers", "proxies-empty",
+        // The custom group editor's member, provider and icon pages.
+        "override-edit-proxies", "override-add-proxies", "override-edit-providers", "override-add-providers",
+        "override-icon"
     ]
 
     // Rows and pages open their dialogs on the window they are in.
