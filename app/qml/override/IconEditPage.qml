@@ -13,7 +13,10 @@ AdaptiveSheetScaffold {
 
     property string icon
     property var editorScope: null
-    readonly property QtObject state: _state
+    // Given to every page of the group editor's sheet; the icon page needs neither.
+    property string profileId
+    property var host: null
+    readonly property QtObject iconState: _state
     property QtObject _state: null
     readonly property string text: field.text
 
@@ -21,7 +24,6 @@ AdaptiveSheetScaffold {
     readonly property real rowHeight: _bodyLarge.height + 28
 
     title: L10n.tr.text("icon")
-    onBack: () => root.popWith(field.text)
 
     function popWith(text) {
         if (_state)
@@ -32,6 +34,8 @@ AdaptiveSheetScaffold {
     }
 
     Component.onCompleted: {
+        // The back control pops with the field's text.
+        root.onBack = () => root.popWith(field.text)
         field.text = icon
         if (editorScope && editorScope.handle)
             _state = editorScope.handle.iconEditor(icon)

@@ -12,7 +12,7 @@ AdaptiveSheetScaffold {
 
     property string field: "proxies"
     property var editorScope: null
-    property string profileId: _profileReader.profileId
+    property string profileId: _profileLookup.found ? _profileLookup.found.profileId : ""
     property var host: null
 
     readonly property bool providers: field === "use"
@@ -21,7 +21,8 @@ AdaptiveSheetScaffold {
     readonly property var sections: _editor ? _editor.sections : []
     readonly property var pending: _editor ? _editor.pendingAdditions : ({})
 
-    readonly property ProfileIdReader _profileReader: ProfileIdReader { context: root }
+    // The nearest ProfileIdProvider's id when none is given.
+    readonly property InheritedLookup _profileLookup: InheritedLookup { context: root; marker: "profileIdProvider" }
 
     objectName: providers ? "addProxyProvidersPage" : "addProxiesPage"
     title: L10n.tr.text(providers ? "addProxyProviders" : "addProxies")

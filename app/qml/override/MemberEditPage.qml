@@ -13,7 +13,7 @@ AdaptiveSheetScaffold {
 
     property string field: "proxies"
     property var editorScope: null
-    property string profileId: _profileReader.profileId
+    property string profileId: _profileLookup.found ? _profileLookup.found.profileId : ""
     property var host: null
     // The add page pushed by the header's button.
     property url addPage: field === "proxies" ? Qt.resolvedUrl("AddProxiesPage.qml")
@@ -26,7 +26,8 @@ AdaptiveSheetScaffold {
     readonly property var names: _editor ? _editor.names : []
     readonly property var pending: _editor ? _editor.pendingRemovals : []
 
-    readonly property ProfileIdReader _profileReader: ProfileIdReader { context: root }
+    // The nearest ProfileIdProvider's id when none is given.
+    readonly property InheritedLookup _profileLookup: InheritedLookup { context: root; marker: "profileIdProvider" }
 
     objectName: providers ? "editProxyProvidersPage" : "editProxiesPage"
     title: L10n.tr.text("editProxy")

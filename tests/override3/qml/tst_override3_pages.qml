@@ -76,7 +76,7 @@ TestCase {
         const held = Override3Fixture.heldUrl
         openScope({ id: 1, name: "Mine", type: "select" })
         const page = push(iconPage, { icon: held })
-        tryVerify(() => page.state && page.state.recordCount === 2)
+        tryVerify(() => page.iconState && page.iconState.recordCount === 2)
         tryVerify(() => Override3Fixture.downloadsAsked() >= 1)
         const first = findChild(page, "iconRecord_0")
         mouseClick(first)
@@ -104,7 +104,7 @@ TestCase {
         const page = push(iconPage, { icon: data })
         wait(700)
         compare(findChild(page, "iconPreview").width, 0)
-        compare(page.state.file, "")
+        compare(page.iconState.file, "")
         compare(Override3Fixture.downloadsAsked(), asked)
         mouseClick(findChild(page, "pageBack"))
         tryVerify(() => testCase.popped)
