@@ -5,6 +5,7 @@
 #include "common/time/await_blocking.h"
 #include "core/override/container_handle.h"
 #include "database/database.h"
+#include "database/icon_records_dao.h"
 #include "models/app_state.h"
 #include "models/config.h"
 #include "providers/database_lists.h"
