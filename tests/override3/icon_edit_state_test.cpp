@@ -118,13 +118,16 @@ TEST_F(IconEditStateTest, RecordsMatchAnywhereIgnoringAsciiCaseNewestFirst)
     ASSERT_TRUE(waitUntil([&] { return some->recordCount() == 2; }));
     EXPECT_EQ(urls(*some), (std::vector<std::string> {"https://c.test/ONE.svg", "https://a.test/One.png"}));
 
-    // Typing empties the list at once; the page gone, a late answer is dropped.
+    // The page gone: a pending change never runs and a late answer is dropped.
+    const std::size_t asked = queries.size();
     some->setText(QStringLiteral("two"));
-    timers.advance(milliseconds(600));
-    EXPECT_EQ(some->recordCount(), 0);
     some->leave();
+    timers.advance(milliseconds(600));
+    EXPECT_EQ(queries.size(), asked);
+    auto gone = open(QStringLiteral("one"));
+    gone->leave();
     settle();
-    EXPECT_EQ(some->recordCount(), 0);
+    EXPECT_EQ(gone->recordCount(), 0);
 }
 
 TEST_F(IconEditStateTest, SvgOnlyWhenTheTextEndsWithTheExtension)
