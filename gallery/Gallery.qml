@@ -69,7 +69,10 @@ Window {
         "accel-ticket-new",
         // A profile's custom rules: the list, a selection, the rule editor and its target page.
         "custom-rules", "custom-rules-selecting", "custom-rule-new", "custom-rule-rule-set",
-        "custom-rule-invalid", "custom-rule-targets"
+        "custom-rule-invalid", "custom-rule-targets",
+        // The custom group editor's member, provider and icon pages.
+        "override-edit-proxies", "override-add-proxies", "override-edit-providers", "override-add-providers",
+        "override-icon"
     ]
 
     // Rows and pages open their dialogs on the window they are in.

@@ -3,10 +3,12 @@
 #include "common/files/app_path.h"
 #include "core/override/container_handle.h"
 #include "database/database.h"
+#include "database/icon_records_dao.h"
 #include "models/app_state.h"
 #include "models/config.h"
 #include "models/script_files.h"
 #include "providers/database_lists.h"
+#include "providers/icon_file_cache.h"
 #include "providers/profiles_holders.h"
 #include "providers/proxy_groups_holders.h"
 #include "providers/rules_holders.h"
@@ -154,8 +156,40 @@ void GalleryOverride::fillCustomRulesProfile()
     rules->put(galleryRule("DOMAIN,custom.example,Tokyo 01", 704, "a0"));
 }
 
+// Every icon download answers the same drawing, so the icon page shows a preview offline.
+struct GalleryOverride::Icons final : HttpClient {
+    QCoro::Task<HttpResponse> getBytes(QUrl) override
+    {
+        HttpResponse response;
+        response.status = 200;
+        response.body = QByteArrayLiteral(
+            "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'>"
+            "<circle cx='12' cy='12' r='10' fill='#3f6ad8'/><path d='M7 12l3 3 7-7' stroke='white' "
+            "stroke-width='2.5' fill='none'/></svg>");
+        co_return response;
+    }
+    std::unique_ptr<IconFileCache> cache;
+};
+
+void GalleryOverride::useIconFixture()
+{
+    if (m_icons) {
+        return;
+    }
+    m_icons = std::make_unique<Icons>();
+    m_icons->cache = std::make_unique<IconFileCache>(m_dir.filePath(QStringLiteral("icons")), *m_icons);
+    setIconFileCache(m_icons->cache.get());
+    for (const char* url : {"https://icons.example/globe.png", "https://icons.example/rocket.svg",
+             "https://cdn.example/flags/jp.png"}) {
+        runUnawaited(m_database->iconRecordsDao().put(url));
+    }
+}
+
 GalleryOverride::~GalleryOverride()
 {
+    if (m_icons) {
+        setIconFileCache(nullptr);
+    }
     m_kept.reset();
     m_handle.reset();
     m_container.reset();

@@ -46,6 +46,9 @@ public:
     // The global rules and scripts of the fixture, or none (the empty screens).
     Q_INVOKABLE void fillGlobalRules(bool filled);
     Q_INVOKABLE void fillScripts(bool filled);
+    // Icon records in the database and an icon cache whose every download is one small SVG
+    // picture, for the icon page.
+    Q_INVOKABLE void useIconFixture();
 
 private:
     void fillProxyGroupsProfile();
@@ -59,6 +62,8 @@ private:
     std::unique_ptr<ContainerHandle> m_handle;
     struct Kept;
     std::unique_ptr<Kept> m_kept;
+    struct Icons;
+    std::unique_ptr<Icons> m_icons;
 };
 
 } // namespace quenzit

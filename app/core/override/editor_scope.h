@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace quenzit {
 
@@ -79,10 +80,9 @@ public:
     }
 
     Value current() const { return m_scope->container().read(m_holder); }
-    template <class F> void update(F&& function)
-    {
-        m_scope->container().notifier(m_holder)->update(std::forward<F>(function));
-    }
+    template <class F>
+    requires std::is_invocable_v<F, const Value&>
+    void update(F&& function) { m_scope->container().notifier(m_holder)->update(std::forward<F>(function)); }
     using EditedItemScope::update;
 
 protected:

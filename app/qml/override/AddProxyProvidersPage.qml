@@ -1,0 +1,7 @@
+import QtQuick
+import Quenzit
+
+// Pushed by the group editor's sheet with its scope (`editorScope`); see MemberAddPage.
+MemberAddPage {
+    field: "use"
+}
