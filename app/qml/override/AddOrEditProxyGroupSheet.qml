@@ -20,8 +20,8 @@ ProfileIdProvider {
     property QtObject containerHandle: null
     // The group the sheet starts from, as exact JSON (a new one: id -1, no name, Selector).
     property string initialGroup
-    // The pages pushed above the form, each given { host, containerHandle, profileId } (the
-    // containerHandle being the scope's, where the group under edit lives).
+    // The pages pushed above the form, each given { host, editorScope, profileId } (the scope
+    // being where the group under edit lives).
     property var iconPage: Qt.resolvedUrl("IconEditPage.qml")
     property var proxiesPage: Qt.resolvedUrl("EditProxiesPage.qml")
     property var providersPage: Qt.resolvedUrl("EditProxyProvidersPage.qml")
@@ -150,8 +150,7 @@ ProfileIdProvider {
     }
 
     function _pageProperties(extra) {
-        return Object.assign({ host: root.host, containerHandle: editorScope.handle, profileId: root.profileId },
-                             extra || {})
+        return Object.assign({ host: root.host, editorScope: editorScope, profileId: root.profileId }, extra || {})
     }
 
     // A text the icon editor returns, an empty one too, replaces the icon; a page popped without
