@@ -1,9 +1,9 @@
 #include "core/override/container_handle.h"
 
+#include "core/override/custom_rule_editor.h"
 #include "core/override/editor_scope.h"
 #include "core/override/icon_edit_state.h"
 #include "core/override/member_list_editor.h"
-#include "core/override/custom_rule_editor.h"
 #include "core/override/override_page_controller.h"
 #include "core/override/proxy_group_editor.h"
 #include "core/override/proxy_group_list_controller.h"
@@ -109,6 +109,8 @@ QObject* ContainerHandle::iconEditor(const QString& icon)
         query = [database](std::string text) { return database->iconRecordsDao().query(std::move(text)); };
     }
     return new IconEditState(icon, {std::move(query), &iconFileCache(), qtTimerSource(), systemClock()});
+}
+
 QObject* ContainerHandle::customRuleEditor()
 {
     auto* editor = new CustomRuleEditor;
