@@ -39,11 +39,19 @@ AdaptiveSheetScaffold {
                 width: row.trailingWidth >= 0 ? row.trailingWidth
                     : Math.max(0, row.width - row.padding.left - row.padding.right - titleWidth - 16)
                 height: row._large.height + 24
+                // A filling part takes the box's width; any other keeps its own, which the
+                // loader follows (binding the loader to the part's implicit width would loop
+                // through the part's own width).
                 Loader {
+                    id: trailingLoader
+                    readonly property real boxWidth: parent.width
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    width: item && item.fillsBox === true ? parent.width : (item ? item.implicitWidth : 0)
                     sourceComponent: row.trailingPart
+                    onLoaded: {
+                        if (item.fillsBox === true)
+                            item.width = Qt.binding(() => trailingLoader.boxWidth)
+                    }
                 }
             }
         }
