@@ -72,14 +72,15 @@ int main(int argc, char** argv)
     if (!account.start())
         std::fprintf(stderr, "the fake account service did not start; the account scenes stay empty\n");
 
+    // The scenes' state outlives the engine: pages still reach their containers while it goes down.
+    // The settings scenes bind to a container of default settings.
+    quenzit::GallerySettingsState settingsState;
+    quenzit::GalleryOverride override;
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral(QUENZIT_QML_IMPORT_DIR));
     engine.rootContext()->setContextProperty(QStringLiteral("GalleryAccount"), &account);
-    // The settings scenes bind to a container of default settings.
-    quenzit::GallerySettingsState settingsState;
     engine.rootContext()->setContextProperty(QStringLiteral("GalleryState"), &settingsState);
     engine.rootContext()->setContextProperty(QStringLiteral("GallerySettings"), settingsState.registry());
-    quenzit::GalleryOverride override;
     engine.rootContext()->setContextProperty(QStringLiteral("GalleryOverride"), &override);
     engine.load(QUrl::fromLocalFile(QStringLiteral(QUENZIT_GALLERY_DIR "/Gallery.qml")));
     if (engine.rootObjects().isEmpty()) {
