@@ -127,7 +127,8 @@ TestCase {
         page.fixture = JSON.stringify(many)
         tryVerify(() => page.listView.count === 31, 2000)
         tryVerify(() => Math.abs(page.listView.contentY - page.listView.originY) < 1, 2000)
-        compare(page.listView.itemAtIndex(0).trackerId, "r30")
+        tryVerify(() => page.listView.itemAtIndex(0) && page.listView.itemAtIndex(0).trackerId === "r30", 2000,
+            "the newest record shows at the top")
 
         // The user scrolls: following stops and new records no longer move the list.
         const list = page.listView

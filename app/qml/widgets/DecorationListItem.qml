@@ -44,45 +44,47 @@ Item {
         shape: root.isProxy ? { border: false }
             : { topLeft: root.roundTop ? 24 : 0, topRight: root.roundTop ? 24 : 0,
                 bottomLeft: root.roundBottom ? 24 : 0, bottomRight: root.roundBottom ? 24 : 0 }
+    }
 
-        Item {
-            width: card.width
-            height: card.height
-            Loader {
-                id: leadingPart
-                x: root.padding.left
-                anchors.verticalCenter: parent.verticalCenter
-                sourceComponent: root.leading
+    // The parts sit beside the card rather than in it: a card without a tap action is disabled,
+    // and the buttons of a row (remove, the invalid mark) must still take their taps.
+    Item {
+        anchors.fill: card
+        enabled: !root.isProxy
+        Loader {
+            id: leadingPart
+            x: root.padding.left
+            anchors.verticalCenter: parent.verticalCenter
+            sourceComponent: root.leading
+        }
+        Column {
+            id: texts
+            x: leadingPart.item !== null ? leadingPart.x + leadingPart.width + root.horizontalTitleGap : root.padding.left
+            width: Math.max(0, (trailingPart.item !== null ? trailingPart.x - 8 : parent.width - root.padding.right) - x)
+            anchors.verticalCenter: parent.verticalCenter
+            TooltipText {
+                id: titleText
+                width: parent.width
+                text: root.title
+                font: Theme.bodyLarge
+                color: card.foregroundColor
+                maximumLineCount: root.titleMaxLines
+                wrapMode: root.titleMaxLines > 1 ? Text.WrapAtWordBoundaryOrAnywhere : Text.NoWrap
             }
-            Column {
-                id: texts
-                x: leadingPart.item !== null ? leadingPart.x + leadingPart.width + root.horizontalTitleGap : root.padding.left
-                width: Math.max(0, (trailingPart.item !== null ? trailingPart.x - 8 : parent.width - root.padding.right) - x)
-                anchors.verticalCenter: parent.verticalCenter
-                TooltipText {
-                    id: titleText
-                    width: parent.width
-                    text: root.title
-                    font: Theme.bodyLarge
-                    color: card.foregroundColor
-                    maximumLineCount: root.titleMaxLines
-                    wrapMode: root.titleMaxLines > 1 ? Text.WrapAtWordBoundaryOrAnywhere : Text.NoWrap
-                }
-                Text {
-                    width: parent.width
-                    visible: root.subtitle.length > 0
-                    text: root.subtitle
-                    font: Theme.bodyMedium
-                    color: Theme.onSurfaceVariant
-                    elide: Text.ElideRight
-                }
+            Text {
+                width: parent.width
+                visible: root.subtitle.length > 0
+                text: root.subtitle
+                font: Theme.bodyMedium
+                color: Theme.onSurfaceVariant
+                elide: Text.ElideRight
             }
-            Loader {
-                id: trailingPart
-                x: parent.width - root.padding.right - width
-                anchors.verticalCenter: parent.verticalCenter
-                sourceComponent: root.trailing
-            }
+        }
+        Loader {
+            id: trailingPart
+            x: parent.width - root.padding.right - width
+            anchors.verticalCenter: parent.verticalCenter
+            sourceComponent: root.trailing
         }
     }
     Rectangle {

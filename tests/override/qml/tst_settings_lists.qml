@@ -277,6 +277,7 @@ TestCase {
         const id = view.controller.scripts[0].id
 
         view.controller.toggleSelected(id)
+        tryVerify(() => findChild(view, "editButton").visible && findChild(view, "editButton").enabled)
         tap(findChild(view, "editButton"))
         tryVerify(() => view.editor !== null)
         view.editor.titleField.text = "renamed"
