@@ -76,6 +76,9 @@ AdaptiveSheetScaffold {
             CommonCard {
                 objectName: "includeAllCard"
                 type: "filled"
+                // A card without a tap action is disabled with all it holds (the switch and the
+                // info button); a tap on it toggles, as one on the row does.
+                tapAction: () => { if (root._editor) root._editor.toggleIncludeAll() }
                 x: 16
                 width: parent.width - 32
                 ListItem {

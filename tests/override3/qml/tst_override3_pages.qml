@@ -52,17 +52,29 @@ TestCase {
         tryVerify(() => memberRow(page, "Gone") !== null)
         const button = findChild(memberRow(page, "Gone"), "invalidMemberButton")
         tryVerify(() => page.editor.rows.length === 2 && !page.editor.rows[1].valid)
-        button.button.clicked()
+        // A real press: the row's buttons must take taps though the row itself has none.
+        mouseClick(button.button)
         tryVerify(() => host.topDialog !== null)
         compare(host.topDialog.message, "Gone is an invalid proxy")
         verify(host.topDialog.cancelable)
+    }
+
+    function test_the_include_all_card_takes_taps_on_its_row_and_its_tip() {
+        openScope({ id: 1, name: "Mine", type: "select", proxies: ["Tokyo"] })
+        const page = push(editProxies)
+        tryVerify(() => page.editor !== null)
+        const before = page.editor.includeAll
+        mouseClick(findChild(page, "includeAllRow"))
+        tryVerify(() => page.editor.includeAll !== before, 2000, "a tap on the row toggles")
+        mouseClick(findChild(page, "includeAllTipButton"))
+        tryVerify(() => host.topDialog !== null, 2000, "the tip opens")
     }
 
     function test_leaving_soon_after_a_removal_still_removes() {
         openScope({ id: 1, name: "Mine", type: "select", proxies: ["Tokyo", "Osaka", "DIRECT"] })
         const page = push(editProxies)
         tryVerify(() => memberRow(page, "Osaka") !== null)
-        findChild(memberRow(page, "Osaka"), "removeMemberButton").clicked()
+        mouseClick(findChild(memberRow(page, "Osaka"), "removeMemberButton"))
         compare(page.editor.pendingRemovals, ["Osaka"])
         wait(100)
         navigator.popPage()
