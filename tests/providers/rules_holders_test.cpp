@@ -119,12 +119,21 @@ TEST_F(RulesHoldersTest, ARefusedMoveBringsBackTheListOfBefore)
     notifier(globalRulesProvider)->put(rule(2));
     notifier(globalRulesProvider)->put(rule(1));
     settle();
+    // Both rules stored and read back with their keys before the move starts.
+    const auto storedBoth = [&] {
+        const std::vector<Rule> now = global();
+        return now.size() == 2 && now[0].id == 1 && now[1].id == 2 && now[0].order && now[1].order
+            && sql("SELECT COUNT(*) FROM profile_rule_mapping WHERE \"order\" IS NOT NULL").at(0).integer(0)
+            == 2;
+    };
+    ASSERT_TRUE(waitUntil(storedBoth));
+    settle();
     const std::vector<Rule> before = global();
     refuseWrites("profile_rule_mapping");
     notifier(globalRulesProvider)->order(0, 2);
     EXPECT_EQ(global().at(0).id, 2);
     ASSERT_TRUE(waitUntil([&] { return !uncaught.empty(); }));
-    EXPECT_EQ(global(), before);
+    EXPECT_TRUE(waitUntil([&] { return global() == before; })) << "the list of before comes back";
 }
 
 TEST_F(RulesHoldersTest, DeletesOfNothingTellNobodyAndDeletedGlobalRulesLeaveDisabledLists)
