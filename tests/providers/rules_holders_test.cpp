@@ -3,6 +3,8 @@
 
 #include "providers/rules_holders.h"
 
+#include <algorithm>
+
 namespace quenzit::test {
 namespace {
 
@@ -114,7 +116,14 @@ TEST_F(RulesHoldersTest, EachMoveKeysTheRuleBetweenItsNewNeighboursAndWritesOnly
 
 TEST_F(RulesHoldersTest, ARefusedMoveBringsBackTheListOfBefore)
 {
-    auto subscription = container->listen(globalRulesProvider, [](const auto*, const auto&) {});
+    // Every list the holder shows, by its first rule: the move must be shown before it is undone.
+    std::vector<std::int64_t> shownFirst;
+    auto subscription = container->listen(globalRulesProvider, [&](const auto*, const auto& value) {
+        const std::vector<Rule> list = carriedList(value);
+        if (!list.empty()) {
+            shownFirst.push_back(list.front().id);
+        }
+    });
     ASSERT_TRUE(waitUntil([&] { return read(globalRulesProvider).hasValue(); }));
     notifier(globalRulesProvider)->put(rule(2));
     notifier(globalRulesProvider)->put(rule(1));
@@ -130,9 +139,13 @@ TEST_F(RulesHoldersTest, ARefusedMoveBringsBackTheListOfBefore)
     settle();
     const std::vector<Rule> before = global();
     refuseWrites("profile_rule_mapping");
+    const std::size_t shownBeforeMove = shownFirst.size();
     notifier(globalRulesProvider)->order(0, 2);
-    EXPECT_EQ(global().at(0).id, 2);
     ASSERT_TRUE(waitUntil([&] { return !uncaught.empty(); }));
+    EXPECT_NE(
+        std::find(shownFirst.begin() + static_cast<std::ptrdiff_t>(shownBeforeMove), shownFirst.end(), 2),
+        shownFirst.end())
+        << "the move is shown at once";
     EXPECT_TRUE(waitUntil([&] { return global() == before; })) << "the list of before comes back";
 }
 
