@@ -39,13 +39,11 @@ public:
     std::map<std::int64_t, std::string> configs;
 };
 
-class OverrideFixture : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QObject* handle READ handle CONSTANT)
-    Q_PROPERTY(QString home READ home CONSTANT)
-
+// The state the override screens' views run on: default settings, a database in a temporary
+// folder, the kernel above and a handle for QML; the profiles list kept alive.
+class OverrideWorld {
 public:
-    OverrideFixture()
+    OverrideWorld()
     {
         std::vector<Override> seeds = buildAppStateOverrides(AppState::initial(10, Brightness::light));
         for (Override& seed : buildConfigOverrides(Config {})) {
@@ -62,6 +60,22 @@ public:
         profiles_ = container_->listen(profilesProvider, [](const auto*, const auto&) {});
     }
 
+protected:
+    QTemporaryDir dir_;
+    std::unique_ptr<db::Database> database_ = std::make_unique<db::Database>(
+        db::Database::Options {[p = dir_.filePath("database.sqlite").toStdString()] { return p; }, {}});
+    OverrideFixtureKernel kernel_;
+    std::unique_ptr<ProviderContainer> container_;
+    std::unique_ptr<ContainerHandle> handle_;
+    Subscription profiles_;
+};
+
+class OverrideFixture : public QObject, protected OverrideWorld {
+    Q_OBJECT
+    Q_PROPERTY(QObject* handle READ handle CONSTANT)
+    Q_PROPERTY(QString home READ home CONSTANT)
+
+public:
     QObject* handle() { return handle_.get(); }
     QString home() const { return dir_.path(); }
 
@@ -197,13 +211,6 @@ public:
     }
 
 protected:
-    QTemporaryDir dir_;
-    std::unique_ptr<db::Database> database_ = std::make_unique<db::Database>(
-        db::Database::Options {[p = dir_.filePath("database.sqlite").toStdString()] { return p; }, {}});
-    OverrideFixtureKernel kernel_;
-    std::unique_ptr<ProviderContainer> container_;
-    std::unique_ptr<ContainerHandle> handle_;
-    Subscription profiles_;
     std::int64_t lastId_ = 1000;
 };
 

@@ -1,6 +1,7 @@
 // Qt Quick Test of the custom group editor's member and icon pages and the validity marks, over a
 // state container and database of the test's own. `Override3Fixture.handle` stands in for the
 // app's container; downloads of icons go to a loopback server that holds its answers.
+#include "../override/override_fixture.h"
 #include "common/http/qt_http_client.h"
 #include "common/time/await_blocking.h"
 #include "core/override/container_handle.h"
@@ -29,19 +30,7 @@ namespace {
 
 using namespace quenzit;
 
-// The kernel's parse of every profile's configuration.
-class Override3QmlKernel : public KernelProviderSource {
-public:
-    QCoro::Task<std::vector<ExternalProvider>> getExternalProviders() override { co_return {}; }
-    QCoro::Task<Json> getConfig(std::int64_t) override
-    {
-        co_return Json::parse(
-            R"({"proxies": [{"name": "Tokyo", "type": "ss"}, {"name": "Osaka", "type": "vmess"}],
-            "proxy-providers": {"remote": {}}, "rules": ["MATCH,DIRECT"]})");
-    }
-};
-
-class Override3Fixture : public QObject {
+class Override3Fixture : public QObject, protected test::OverrideWorld {
     Q_OBJECT
     Q_PROPERTY(QObject* handle READ handle CONSTANT)
     Q_PROPERTY(QString profileId READ profileId CONSTANT)
@@ -50,23 +39,13 @@ class Override3Fixture : public QObject {
 public:
     Override3Fixture()
     {
-        std::vector<Override> seeds = buildAppStateOverrides(AppState::initial(10, Brightness::light));
-        for (Override& seed : buildConfigOverrides(Config {})) {
-            seeds.push_back(std::move(seed));
-        }
-        seeds.push_back(databaseProvider.overrideWithValue(database_.get()));
-        container_ = std::make_unique<ProviderContainer>(std::move(seeds));
-        container_->notifier(stateServicesProvider)->update([this](StateServices services) {
-            services.kernel = &kernel_;
-            return services;
-        });
-        handle_ = std::make_unique<ContainerHandle>(*container_);
-        QQmlEngine::setObjectOwnership(handle_.get(), QQmlEngine::CppOwnership);
+        kernel_.configs[77]
+            = R"({"proxies": [{"name": "Tokyo", "type": "ss"}, {"name": "Osaka", "type": "vmess"}],
+            "proxy-providers": {"remote": {}}, "rules": ["MATCH,DIRECT"]})";
         Profile profile = Profile::normal("Custom", "https://sub.test/1");
         profile.id = 77;
         profile.overwriteType = OverwriteType::custom;
         container_->notifier(profilesProvider)->put(profile);
-        profiles_ = container_->listen(profilesProvider, [](const auto*, const auto&) {});
         for (const char* url : {"https://icons.test/one.png", "https://icons.test/two.svg"}) {
             awaitBlocking(database_->iconRecordsDao().put(url));
         }
@@ -87,13 +66,6 @@ public:
     Q_INVOKABLE int downloadsAsked() const { return static_cast<int>(server_.requests().size()); }
 
 private:
-    QTemporaryDir dir_;
-    std::unique_ptr<db::Database> database_ = std::make_unique<db::Database>(
-        db::Database::Options {[p = dir_.filePath("database.sqlite").toStdString()] { return p; }, {}});
-    Override3QmlKernel kernel_;
-    std::unique_ptr<ProviderContainer> container_;
-    std::unique_ptr<ContainerHandle> handle_;
-    Subscription profiles_;
     test::LocalHttpServer server_;
     QtHttpClient http_ {[] { return QStringLiteral("test"); }};
     std::unique_ptr<IconFileCache> cache_;

@@ -1,6 +1,7 @@
 // Qt Quick Test of the paged sheet, the custom proxy groups list and the proxy group editor,
 // over a state container and database of the test's own in a temporary home.
 // `Override4Fixture.handle` stands in for the app's container.
+#include "../override/override_fixture.h"
 #include "common/time/await_blocking.h"
 #include "core/override/container_handle.h"
 #include "database/database.h"
@@ -24,43 +25,11 @@ namespace {
 
 using namespace quenzit;
 
-// The kernel's parse of each profile's configuration, as the test sets it; none: a refusal.
-class Override4Kernel : public KernelProviderSource {
-public:
-    QCoro::Task<std::vector<ExternalProvider>> getExternalProviders() override { co_return {}; }
-    QCoro::Task<Json> getConfig(std::int64_t profileId) override
-    {
-        const auto found = configs.find(profileId);
-        if (found == configs.end()) {
-            throw std::runtime_error("no configuration");
-        }
-        co_return Json::parse(found->second);
-    }
-    std::map<std::int64_t, std::string> configs;
-};
-
-class Override4Fixture : public QObject {
+class Override4Fixture : public QObject, protected test::OverrideWorld {
     Q_OBJECT
     Q_PROPERTY(QObject* handle READ handle CONSTANT)
 
 public:
-    Override4Fixture()
-    {
-        std::vector<Override> seeds = buildAppStateOverrides(AppState::initial(10, Brightness::light));
-        for (Override& seed : buildConfigOverrides(Config {})) {
-            seeds.push_back(std::move(seed));
-        }
-        seeds.push_back(databaseProvider.overrideWithValue(database_.get()));
-        container_ = std::make_unique<ProviderContainer>(std::move(seeds));
-        container_->notifier(stateServicesProvider)->update([this](StateServices services) {
-            services.kernel = &kernel_;
-            return services;
-        });
-        handle_ = std::make_unique<ContainerHandle>(*container_);
-        QQmlEngine::setObjectOwnership(handle_.get(), QQmlEngine::CppOwnership);
-        profiles_ = container_->listen(profilesProvider, [](const auto*, const auto&) {});
-    }
-
     QObject* handle() { return handle_.get(); }
 
     // A new profile; its id as text.
@@ -122,13 +91,6 @@ public:
     }
 
 private:
-    QTemporaryDir dir_;
-    std::unique_ptr<db::Database> database_ = std::make_unique<db::Database>(
-        db::Database::Options {[p = dir_.filePath("database.sqlite").toStdString()] { return p; }, {}});
-    Override4Kernel kernel_;
-    std::unique_ptr<ProviderContainer> container_;
-    std::unique_ptr<ContainerHandle> handle_;
-    Subscription profiles_;
     std::int64_t lastId_ = 1000;
 };
 
