@@ -275,14 +275,18 @@ Rectangle {
                     RowLayout {
                         Layout.fillWidth: true
                         spacing: 8
-                        AccelTicketChip {
-                            objectName: "detailStatus"
-                            text: root.controller.selected.statusText || ""
-                            tint: root.chipColor(root.controller.selected.statusColor || "outline")
-                        }
-                        AccelTicketChip {
-                            text: root.controller.selected.levelText || ""
-                            tint: root.chipColor(root.controller.selected.levelColor || "textPrimary")
+                        // A plain row: each chip keeps its text's width.
+                        Row {
+                            spacing: 8
+                            AccelTicketChip {
+                                objectName: "detailStatus"
+                                text: root.controller.selected.statusText || ""
+                                tint: root.chipColor(root.controller.selected.statusColor || "outline")
+                            }
+                            AccelTicketChip {
+                                text: root.controller.selected.levelText || ""
+                                tint: root.chipColor(root.controller.selected.levelColor || "textPrimary")
+                            }
                         }
                         Item { Layout.fillWidth: true }
                         AccelTicketChip {
