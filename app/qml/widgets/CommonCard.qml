@@ -3,8 +3,8 @@ import QtQuick.Templates as T
 import Quenzit
 
 // The app's tappable surface. `type` "plain" (outlined) or "filled"; `tapAction` is the tap
-// action: without one the card is disabled (no taps, hover, focus or press look, so it never
-// takes the active border). `info` adds an InfoHeader above the content, which shrinks first
+// action: without one the card itself is inert (no taps, hover, focus or press look, so it never
+// takes the active border) while the switches, fields and buttons it holds stay usable. `info` adds an InfoHeader above the content, which shrinks first
 // when the card is too low. The default shape has corners of `radius` (14); a given `shape`
 // ({ topLeft, topRight, bottomRight, bottomLeft, border }, missing corners square, border false
 // for none) replaces it, radius and all. `enterAnimated` plays the fade-and-scale entrance once.
@@ -21,7 +21,8 @@ T.Button {
     property var shape: null
     property bool enterAnimated: false
 
-    readonly property bool active: enabled && (hovered || visualFocus || down)
+    readonly property bool tappable: enabled && tapAction !== null && tapAction !== undefined
+    readonly property bool active: tappable && (hovered || visualFocus || down)
     readonly property var cardStyle: CardRules.cardStyle(type, isSelected, isInvalid, active)
     readonly property color backgroundColor: _color(cardStyle.background)
     readonly property color foregroundColor: _color(cardStyle.foreground)
@@ -38,9 +39,9 @@ T.Button {
         return shape[name] === undefined ? 0 : shape[name]
     }
 
-    enabled: tapAction !== null && tapAction !== undefined
-    hoverEnabled: enabled
-    focusPolicy: enabled ? Qt.StrongFocus : Qt.NoFocus
+    // Not `enabled`: a disabled item disables everything inside it.
+    hoverEnabled: tappable
+    focusPolicy: tappable ? Qt.StrongFocus : Qt.NoFocus
     padding: 0
     implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight, implicitContentHeight + topPadding + bottomPadding)
@@ -67,8 +68,8 @@ T.Button {
         StateLayer {
             radius: Math.min(parent.topLeftRadius, width / 2, height / 2)
             tint: root.foregroundColor
-            hovered: root.hovered
-            pressed: root.down
+            hovered: root.tappable && root.hovered
+            pressed: root.tappable && root.down
         }
     }
 

@@ -21,9 +21,15 @@ TestCase {
     }
 
     // Taps the item once the layouts around it have settled (bar actions move when the
-    // selection shows or hides them).
+    // selection shows or hides them) and no page above it is still sliding out.
     function tap(item) {
         verify(item, "item to tap")
+        tryVerify(() => {
+            for (let p = item; p; p = p.parent)
+                if (p.busy === true)
+                    return false
+            return true
+        })
         wait(220)
         mouseClick(item)
     }
@@ -184,8 +190,10 @@ TestCase {
                   5000, "the stored order")
     }
 
-    // The rows are rebuilt when the scripts change, so the row is found after the wait.
+    // The rows are rebuilt when the scripts change, so the row is found after the wait; a page
+    // still sliding out would take the click.
     function tapScriptRow(view, index) {
+        tryVerify(() => !view.navigator.busy)
         wait(220)
         const row = findChild(view, "scriptRow" + index)
         verify(row, "script row " + index)
@@ -202,7 +210,7 @@ TestCase {
                 view.controller.deleteScript(script.id)
             return view.controller.scripts.length === 0
         })
-        wait(200)
+        tryVerify(() => findChild(view, "emptyScripts").visible)
         return view
     }
 
@@ -213,7 +221,7 @@ TestCase {
         editor.titleField.text = name
         editor.codeView.editor.text = body
         view.handleEditorSave(name, body)
-        tryVerify(() => view.editor === null)
+        tryVerify(() => view.editor === null && !view.navigator.busy)
     }
 
     function test_new_script_opens_the_template_and_leaving_untouched_stores_nothing() {

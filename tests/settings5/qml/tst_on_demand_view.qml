@@ -124,7 +124,8 @@ TestCase {
         compare(errorOf(dialog), "")
         mouseClick(child(dialog, "submitButton"))
         tryVerify(() => host.topDialog === null)
-        compare(sandbox.excludeSsids(), ["Home", "   "], "blanks only are a name")
+        tryVerify(() => JSON.stringify(sandbox.excludeSsids()) === JSON.stringify(["Home", "   "]), 5000,
+                  "blanks only are a name")
     }
 
     function test_thirty_two_characters_at_most() {

@@ -25,7 +25,7 @@ TestCase {
 
     function test_card_without_action_never_turns_active() {
         const idle = createTemporaryObject(cardComponent, testCase, { x: 10, y: 10 })
-        verify(!idle.enabled)
+        verify(!idle.tappable)
         mouseMove(idle, 100, 40)
         mousePress(idle, 100, 40)
         verify(!idle.active, "no hover or press look without a tap action")
@@ -40,6 +40,26 @@ TestCase {
         compare(live.borderColor, Theme.opacity60(Theme.primary))
         mouseClick(live, 100, 40)
         compare(taps, 1)
+    }
+
+    Component {
+        id: cardHoldingASwitch
+        CommonCard {
+            id: heldSwitchCard
+            width: 200
+            height: 80
+            property alias toggle: toggle
+            property int wishes: 0
+            CommonSwitch { id: toggle; onToggledTo: heldSwitchCard.wishes += 1 }
+        }
+    }
+
+    // Only the card is inert without a tap action: what it holds still takes input.
+    function test_card_without_action_leaves_its_children_usable() {
+        const card = createTemporaryObject(cardHoldingASwitch, testCase, { x: 10, y: 400 })
+        verify(card.toggle.enabled)
+        mouseClick(card.toggle)
+        compare(card.wishes, 1)
     }
 
     function test_card_shape() {

@@ -84,7 +84,7 @@ TestCase {
         tryVerify(() => copy.isProxy)
         verify(!copy.hasDivider)
         verify(!copy.card.hasBorder)
-        verify(!copy.card.enabled)
+        verify(!copy.card.tappable)
     }
 
     function test_no_header_when_empty_or_untitled() {
