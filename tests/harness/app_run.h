@@ -68,14 +68,22 @@ inline void writeRunFile(const QString& path, const QByteArray& text)
 // Polls with a bound: processes, files and the kernel are watched for readiness, never slept on.
 inline bool eventually(const std::function<bool()>& condition, int timeoutMs = 30000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        if (condition())
-            return true;
-        QThread::msleep(50);
-    }
-    return condition();
+    return road::roadEventually(condition, timeoutMs);
+}
+
+// The process ends by itself, on the exit path it was sent down, with 0.
+inline void finishesCleanly(QProcess& process)
+{
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+}
+
+// A termination request ends the process through the exit path with 0.
+inline void terminateCleanly(QProcess& process)
+{
+    process.terminate();
+    finishesCleanly(process);
 }
 
 // The stand-in kernels the process started (children named quenzitCore).
@@ -188,6 +196,19 @@ public:
             env.insert(QStringLiteral("QUENZIT_UI_DRIVER"), driverSocketPath());
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(QUENZIT_TEST_RUNNER_PATH), {});
+    }
+
+    // Starts the runner and waits until its kernel is connected; `seen` collects its output.
+    ::testing::AssertionResult startConnected(QProcess& process, QByteArray& seen) const
+    {
+        start(process);
+        if (!process.waitForStarted(30000))
+            return ::testing::AssertionFailure() << "the runner did not start";
+        if (!waitForLine(process, "[Core] connected\n", seen, 60000))
+            return ::testing::AssertionFailure()
+                << "the kernel never connected:\n"
+                << seen.constData() << process.readAllStandardError().constData();
+        return ::testing::AssertionSuccess();
     }
 
     QByteArray shellLog() const { return readRunFile(shellLogPath()); }

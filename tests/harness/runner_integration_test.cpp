@@ -38,10 +38,7 @@ TEST(RunnerEndToEnd, FirstStartSavesDefaultsAndATerminationRequestTakesTheExitPa
 
     const std::vector<qint64> kernels = kernelChildren(process.processId());
     ASSERT_EQ(kernels.size(), 1u);
-    process.terminate();
-    ASSERT_TRUE(process.waitForFinished(25000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+    terminateCleanly(process);
     EXPECT_TRUE(run.shellLog().contains(R"("method":"StopProxy")")) << run.shellLog().constData();
     EXPECT_TRUE(eventually([&] { return processGone(kernels.front()); }, 10000));
 }
@@ -56,12 +53,8 @@ TEST(RunnerEndToEnd, SeededProfileIsAppliedThenPowerOnAndExitThroughTheTray)
     AppRun run(home);
     seedOneProfile(run);
     QProcess process;
-    run.start(process);
-    ASSERT_TRUE(process.waitForStarted(30000));
-
     QByteArray seen;
-    ASSERT_TRUE(waitForLine(process, "[Core] connected\n", seen, 60000))
-        << seen.constData() << process.readAllStandardError().constData();
+    ASSERT_TRUE(run.startConnected(process, seen));
     EXPECT_TRUE(seen.contains("[APP] main window ready\n")) << seen.constData();
     // What the kernel loaded on the first "setupConfig" is what the file held when it arrived.
     ASSERT_TRUE(eventually([&] { return !run.kernelLoads().isEmpty(); })) << run.kernelRequests().constData();
@@ -83,9 +76,7 @@ TEST(RunnerEndToEnd, SeededProfileIsAppliedThenPowerOnAndExitThroughTheTray)
         << run.kernelRequests().constData();
 
     run.writeControl(R"({"id": 1, "choose": "toggleStart"}, {"id": 2, "choose": "exit"})");
-    ASSERT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+    finishesCleanly(process);
     const QByteArray log = run.shellLog();
     EXPECT_GT(log.lastIndexOf(R"("method":"StopProxy")"), log.indexOf(R"("method":"StartProxy")"))
         << log.constData();
@@ -100,9 +91,8 @@ TEST(RunnerEndToEnd, SecondStartEndsBeforeAnyWindowTouchingNoStoredData)
     AppRun run(home);
     seedOneProfile(run);
     QProcess first;
-    run.start(first);
     QByteArray seen;
-    ASSERT_TRUE(waitForLine(first, "[Core] connected\n", seen, 60000)) << seen.constData();
+    ASSERT_TRUE(run.startConnected(first, seen));
     // The first instance's own start-up writes settle first.
     auto stored = run.storedData();
     ASSERT_TRUE(eventually([&] {
@@ -125,10 +115,9 @@ TEST(RunnerEndToEnd, SecondStartEndsBeforeAnyWindowTouchingNoStoredData)
     EXPECT_EQ(run.storedData(), stored);
     EXPECT_EQ(first.state(), QProcess::Running);
 
-    first.terminate();
-    ASSERT_TRUE(first.waitForFinished(30000));
-    EXPECT_EQ(first.exitCode(), 0);
+    terminateCleanly(first);
 }
+
 // A client killed with the system proxy set takes its kernel along, and the next start gives the
 // network back before anything else, even when that start ends on the error screen.
 TEST(RunnerEndToEnd, KilledClientTakesItsKernelAndTheNextStartClearsTheSystemProxy)
@@ -139,9 +128,8 @@ TEST(RunnerEndToEnd, KilledClientTakesItsKernelAndTheNextStartClearsTheSystemPro
     // The kernel is told to stay when its pipe goes: only the tie to the client can end it.
     run.setKernelControl(true);
     QProcess process;
-    run.start(process);
     QByteArray seen;
-    ASSERT_TRUE(waitForLine(process, "[Core] connected\n", seen, 60000)) << seen.constData();
+    ASSERT_TRUE(run.startConnected(process, seen));
     // Powered on once the initial status has applied the profile.
     ASSERT_TRUE(eventually([&] { return run.kernelRequests().contains("setupConfig"); }));
     run.writeControl(R"({"id": 1, "choose": "toggleStart"})");
@@ -172,8 +160,6 @@ TEST(RunnerEndToEnd, KilledClientTakesItsKernelAndTheNextStartClearsTheSystemPro
     })) << shownText(driver, "errorText").toStdString();
     driver.disconnect();
     EXPECT_TRUE(kernelChildren(next.processId()).empty()) << "the error screen started a kernel";
-    next.terminate();
-    ASSERT_TRUE(next.waitForFinished(30000));
-    EXPECT_EQ(next.exitCode(), 0);
+    terminateCleanly(next);
     EXPECT_FALSE(next.readAllStandardOutput().contains("[Core] connected"));
 }

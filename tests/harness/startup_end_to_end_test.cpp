@@ -41,9 +41,7 @@ TEST(StartupEndToEnd, UnreadablePreferencesAskAfterTheFirstFrameAndEitherAnswerE
         ASSERT_TRUE(pressWhenShown(driver, c.answer));
         driver.disconnect();
 
-        ASSERT_TRUE(process.waitForFinished(30000));
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+        finishesCleanly(process);
         seen += process.readAllStandardOutput();
         EXPECT_FALSE(seen.contains("[Core] connected")) << seen.constData();
         EXPECT_TRUE(run.kernelRequests().isEmpty()) << run.kernelRequests().constData();
@@ -59,10 +57,8 @@ TEST(StartupEndToEnd, UnreadablePreferencesAskAfterTheFirstFrameAndEitherAnswerE
         EXPECT_EQ(readRunFile(asidePath), kUnreadablePreferences);
 
         QProcess next;
-        run.start(next);
         QByteArray nextSeen;
-        ASSERT_TRUE(waitForLine(next, "[Core] connected\n", nextSeen, 60000))
-            << nextSeen.constData() << next.readAllStandardError().constData();
+        ASSERT_TRUE(run.startConnected(next, nextSeen));
         const QJsonObject stored = run.storedPreferences();
         EXPECT_EQ(stored.value(QStringLiteral("version")).toInteger(), 2);
         quenzit::MemoryCredentialStore credentials;
@@ -71,9 +67,7 @@ TEST(StartupEndToEnd, UnreadablePreferencesAskAfterTheFirstFrameAndEitherAnswerE
                       credentials),
             quenzit::Config {});
         EXPECT_EQ(readRunFile(asidePath), kUnreadablePreferences) << "the old file stays beside";
-        next.terminate();
-        ASSERT_TRUE(next.waitForFinished(30000));
-        EXPECT_EQ(next.exitCode(), 0);
+        terminateCleanly(next);
     }
 }
 
@@ -88,12 +82,8 @@ TEST(StartupEndToEnd, SilentLaunchKeepsTheWindowHiddenWhileTrayKernelAndStatusPr
     config.appSettingProps.silentLaunch = true;
     seedOneProfile(run, config);
     QProcess process;
-    run.start(process);
-    ASSERT_TRUE(process.waitForStarted(30000));
-
     QByteArray seen;
-    ASSERT_TRUE(waitForLine(process, "[Core] connected\n", seen, 60000))
-        << seen.constData() << process.readAllStandardError().constData();
+    ASSERT_TRUE(run.startConnected(process, seen));
     EXPECT_TRUE(eventually([&] { return run.kernelLoads().contains("Seed HK"); }))
         << run.kernelRequests().constData();
     EXPECT_TRUE(eventually([&] { return trayShown(run); })) << run.shellLog().constData();
@@ -106,7 +96,5 @@ TEST(StartupEndToEnd, SilentLaunchKeepsTheWindowHiddenWhileTrayKernelAndStatusPr
     EXPECT_TRUE(waitForLine(process, "[APP] main window shown\n", seen, 30000)) << seen.constData();
 
     run.writeControl(R"({"id": 1, "choose": "show"}, {"id": 2, "choose": "exit"})");
-    ASSERT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+    finishesCleanly(process);
 }
