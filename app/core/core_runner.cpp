@@ -1,6 +1,7 @@
 #include "core/core_runner.h"
 
 #include "common/http/request.h"
+#include "common/system/kernel_job.h"
 #include "common/time/completer.h"
 #include "common/time/wait_until.h"
 #include "models/core_event.h"
@@ -8,9 +9,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <csignal>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -36,30 +35,6 @@ void tieKernelChildToClient(QProcess& child)
     });
 #endif
 }
-
-#ifdef _WIN32
-// Every kernel child joins one job that ends its processes when the client's last handle to it
-// closes, which the system does when the client ends in any way.
-void joinKernelJob(QProcess& child)
-{
-    static HANDLE job = [] {
-        HANDLE created = CreateJobObjectW(nullptr, nullptr);
-        if (created) {
-            JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits {};
-            limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-            SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
-        }
-        return created;
-    }();
-    if (!job)
-        return;
-    if (HANDLE process
-        = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, DWORD(child.processId()))) {
-        AssignProcessToJobObject(job, process);
-        CloseHandle(process);
-    }
-}
-#endif
 
 } // namespace
 
@@ -150,9 +125,11 @@ QCoro::Task<bool> CoreRunner::startChild()
     Completer<std::optional<QString>> started;
     QProcess* raw = child.get();
     tieKernelChildToClient(*raw);
-    QObject::connect(child.get(), &QProcess::started, child.get(), [started, raw]() mutable {
+    QObject::connect(child.get(), &QProcess::started, child.get(), [this, started, raw]() mutable {
 #ifdef _WIN32
-        joinKernelJob(*raw);
+        // It still runs without the job; only a killed client would then leave it behind.
+        if (!joinKernelJob(raw->processId()))
+            log_(LogLevel::warning, "the kernel could not join the client's job");
 #else
         (void)raw;
 #endif

@@ -13,8 +13,10 @@ Migration::Callback storeMigratedData(db::Database& database, Preferences& prefe
         // layout beside a failed restore would make the next start convert them as old ones.
         co_await std::move(restoring);
         // Going on would stamp the version and drop the legacy keys while the settings were never
-        // written: the next start would then read defaults in place of the user's settings.
-        if (!preferences.saveConfig(config))
+        // written: the next start would then read defaults in place of the user's settings. A
+        // store that did not open refuses every save; that start goes on to the question about
+        // the unreadable file, which ends it either way.
+        if (!preferences.saveConfig(config) && preferences.isInit())
             throw MigrationError("The migrated settings could not be saved");
         co_return config;
     };

@@ -52,6 +52,7 @@
 #include "database/database.h"
 #include "l10n/current_app_localizations.h"
 #include "main/holder_exposure.h"
+#include "main/language_follow.h"
 #include "main/unix_signal_quit.h"
 #include "manager/connectivity_manager.h"
 #include "manager/holder_stream.h"
@@ -389,6 +390,9 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
         = [&global] { runDetached(global.container().notifier(systemActionProvider)->handleExit()); };
     static QtClipboardWriter clipboard;
     installClipboard(&clipboard);
+    // The language follows its setting while the app runs; made before the tray's listener, so
+    // the menu is drawn again in the new language.
+    static Subscription languageFollow = followLanguageSetting(global.container());
     TrayManager trayManager({global.container(), *trayService, clipboard, [] { render().active(); }});
 #ifdef _WIN32
     static auto* hotKeys = new WindowsHotKeyService;
@@ -459,8 +463,11 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
         return each;
     });
 
+    // A silent launch never shows the window, not even for its first frame: it is made hidden
+    // and the start-up that follows the first frame runs once the window exists.
+    const bool silentLaunch = global.container().read(appSettingProvider).silentLaunch;
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &application,
-        [&global](QObject* object, const QUrl&) {
+        [&global, silentLaunch](QObject* object, const QUrl&) {
             if (!object) {
                 announce("main window failed to load");
                 QCoreApplication::exit(1);
@@ -472,6 +479,16 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
             if (auto* window = qobject_cast<QQuickWindow*>(object)) {
                 Window::instance().attach(new QuickWindowHost(window, window));
                 QObject::connect(window, &QObject::destroyed, [] { Window::instance().attach(nullptr); });
+                // For whoever watches the process: when the window appears and goes.
+                QObject::connect(window, &QWindow::visibleChanged, window,
+                    [](bool visible) { announce(visible ? "main window shown" : "main window hidden"); });
+                if (window->isVisible())
+                    announce("main window shown");
+                if (silentLaunch) {
+                    QTimer::singleShot(0, window,
+                        [&global] { runDetached(afterFirstFrame(global, *services->preferences)); });
+                    return;
+                }
                 QObject::connect(
                     window, &QQuickWindow::frameSwapped, window,
                     [&global] {
@@ -481,7 +498,8 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
                     Qt::SingleShotConnection);
             }
         });
-    engine.setInitialProperties({{QStringLiteral("homeVisible"), true}});
+    engine.setInitialProperties(
+        {{QStringLiteral("homeVisible"), true}, {QStringLiteral("visible"), !silentLaunch}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quenzit/qml/Main.qml")));
     const int result = QGuiApplication::exec();
     LinkManager::instance().destroy();

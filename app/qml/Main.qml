@@ -62,18 +62,25 @@ ApplicationWindow {
                 id: statusManager
                 anchors.fill: parent
 
+                // The title until the home is there: without holders for good, with them while
+                // the home is still being built.
                 Label {
-                    visible: !root.homeVisible
+                    visible: homeLoader.status !== Loader.Ready
                     anchors.centerIn: parent
                     text: root.title
                     font.pixelSize: 24
                     color: Theme.onSurface
                 }
+                // The home and everything it reaches are loaded and built after the first frame,
+                // a piece per frame, so the window shows at once; by URL, so that not even their
+                // types are read before then.
                 Loader {
+                    id: homeLoader
                     objectName: "homeLoader"
                     anchors.fill: parent
                     active: root.homeVisible
-                    sourceComponent: AccelRoot {}
+                    asynchronous: true
+                    source: "accel/AccelRoot.qml"
                 }
             }
         }

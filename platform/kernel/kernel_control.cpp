@@ -49,6 +49,7 @@ KernelControl parseControl(const nlohmann::ordered_json& object)
     control.outlivePipe = object.value("outlivePipe", false);
     control.stderrLines = object.value("stderr", std::vector<std::string> {});
     control.requestLog = object.value("requestLog", std::string {});
+    control.loadLog = object.value("loadLog", std::string {});
     control.liveConnections = object.value("liveConnections", std::size_t {0});
     control.logLinesPerSecond = object.value("logLinesPerSecond", 0);
     if (auto it = object.find("asyncTestDelay"); it != object.end() && it->is_object()) {

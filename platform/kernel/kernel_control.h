@@ -9,6 +9,8 @@
 //   "outlivePipe": false,         stay alive when the app closes the pipe (or dies)
 //   "stderr": ["line", ...],      written to standard error at start
 //   "requestLog": "/path",        every request received, one JSON text per line
+//   "loadLog": "/path",           after each "setupConfig", the names of the proxies and groups
+//                                 it loaded, one JSON text per line ({"proxies": [...]})
 //   "events": [{"afterMs": 0, "type": "loaded", "data": "name"}],   sent once connected
 //   "liveConnections": 0,         keep this many connections (stable ids; each second their
 //                                 traffic grows and a tenth are replaced, each new one sent as a
@@ -79,6 +81,7 @@ struct KernelControl {
     bool outlivePipe = false;
     std::vector<std::string> stderrLines;
     std::string requestLog;
+    std::string loadLog;
     std::vector<ScriptedEvent> events;
     std::size_t liveConnections = 0;
     int logLinesPerSecond = 0;

@@ -102,6 +102,24 @@ void KernelLink::record(const QByteArray& message)
     std::fflush(requestLog_);
 }
 
+void KernelLink::recordLoad()
+{
+    const std::string& path = control_.current().loadLog;
+    if (path.empty())
+        return;
+    // What the kernel now holds, as its own proxy list reports it.
+    Json names = Json::array();
+    const Json proxies = model_.handle("getProxies", Json()).data;
+    if (proxies.contains("proxies"))
+        for (const auto& [name, entry] : proxies["proxies"].items())
+            names.push_back(name);
+    if (std::FILE* file = std::fopen(path.c_str(), "a")) {
+        const std::string line = Json {{"proxies", names}}.dump() + "\n";
+        std::fwrite(line.data(), 1, line.size(), file);
+        std::fclose(file);
+    }
+}
+
 void KernelLink::handleMessage(const QByteArray& message)
 {
     record(message);
@@ -126,6 +144,8 @@ void KernelLink::handleMessage(const QByteArray& message)
     }
 
     KernelReply reply = model_.handle(method, request.contains("data") ? request["data"] : Json());
+    if (method == "setupConfig")
+        recordLoad();
     if (control) {
         if (control->reply) {
             reply.data = *control->reply;

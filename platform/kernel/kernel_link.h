@@ -34,6 +34,8 @@ private:
     void sendEvent(const KernelEvent& event);
     void flushEvents();
     void record(const QByteArray& message);
+    // Notes what "setupConfig" loaded, where the control asks for it.
+    void recordLoad();
     // Delay tests under the control's timetable: queued in arrival order, at most its limit
     // measured at once.
     void queueDelayTest(const std::string& id, const Json& data);

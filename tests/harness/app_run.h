@@ -1,0 +1,307 @@
+// Runs of the real runner over a home of its own, for the end-to-end tests: the shell and kernel
+// stand-ins are steered through files the test can rewrite while the app runs, the home can be
+// seeded the way the app stores its data, and every wait is bounded.
+#pragma once
+
+#include "common/credentials/memory_credential_store.h"
+#include "common/files/app_path.h"
+#include "common/time/await_blocking.h"
+#include "core/preferences.h"
+#include "database/database.h"
+#include "database/profiles_dao.h"
+#include "models/config.h"
+#include "models/profile.h"
+#include "road_session.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace quenzit::e2e {
+
+using road::UiDriverClient;
+
+inline bool waitForLine(QProcess& process, const QByteArray& line, QByteArray& seen, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        seen += process.readAllStandardOutput();
+        if (seen.contains(line))
+            return true;
+        if (process.state() == QProcess::NotRunning)
+            return false;
+        process.waitForReadyRead(100);
+    }
+    return false;
+}
+
+inline QByteArray readRunFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline void writeRunFile(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(text);
+}
+
+// Polls with a bound: processes, files and the kernel are watched for readiness, never slept on.
+inline bool eventually(const std::function<bool()>& condition, int timeoutMs = 30000)
+{
+    return road::roadEventually(condition, timeoutMs);
+}
+
+// The process ends by itself, on the exit path it was sent down, with 0.
+inline void finishesCleanly(QProcess& process)
+{
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+}
+
+// A termination request ends the process through the exit path with 0.
+inline void terminateCleanly(QProcess& process)
+{
+    process.terminate();
+    finishesCleanly(process);
+}
+
+// The stand-in kernels the process started (children named quenzitCore).
+inline std::vector<qint64> kernelChildren(qint64 parent)
+{
+    std::vector<qint64> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric)
+            continue;
+        const QByteArray stat = readRunFile(QStringLiteral("/proc/%1/stat").arg(pid));
+        const int close = stat.lastIndexOf(')');
+        if (close < 0 || !stat.mid(0, close).contains("(quenzitCore"))
+            continue;
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == parent)
+            found.push_back(pid);
+    }
+    return found;
+}
+
+inline bool processGone(qint64 pid)
+{
+    const QByteArray stat = readRunFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.isEmpty())
+        return true;
+    const int close = stat.lastIndexOf(')');
+    return close >= 0 && stat.mid(close + 2, 1) == "Z";
+}
+
+// The text an item shows, read through the runner's UI driver; empty while it is not shown.
+inline QString shownText(UiDriverClient& driver, const char* name)
+{
+    const QJsonObject reply = driver.call(
+        {{QStringLiteral("op"), QStringLiteral("read")}, {QStringLiteral("name"), QString::fromLatin1(name)},
+            {QStringLiteral("prop"), QStringLiteral("text")}});
+    return reply.value(QStringLiteral("value")).toString();
+}
+
+// Presses an item through the driver once it is shown.
+inline bool pressWhenShown(UiDriverClient& driver, const char* name)
+{
+    return eventually([&] {
+        return driver
+            .call({{QStringLiteral("op"), QStringLiteral("click")},
+                {QStringLiteral("name"), QString::fromLatin1(name)}})
+            .value(QStringLiteral("ok"))
+            .toBool();
+    });
+}
+
+// One run of the real runner over a home of its own, with the shell and kernel stand-ins
+// controlled through files the test can rewrite while the app runs.
+class AppRun {
+public:
+    explicit AppRun(QTemporaryDir& home)
+        : home_(home)
+    {
+        writeControl({});
+        setKernelControl(false);
+    }
+
+    QString path(const char* name) const { return home_.filePath(QString::fromLatin1(name)); }
+    QString shellLogPath() const { return path("shell.log"); }
+    QString proxyStatePath() const { return path("proxy.json"); }
+    QString kernelControlPath() const { return path("kernel.json"); }
+    QString kernelRequestsPath() const { return path("kernel-requests.log"); }
+    QString kernelLoadsPath() const { return path("kernel-loads.log"); }
+    QString driverSocketPath() const { return path("driver.sock"); }
+    // The app's own folder, where the platform puts per-user application data.
+    QString appHome() const { return path("data/Quenzit/Quenzit"); }
+    AppPath appPaths() const
+    {
+        return AppPath({appHome(), appHome() + QStringLiteral("/tmp"), appHome(), appHome()},
+            [] { return std::string("seed"); });
+    }
+
+    // The shell control with the given tray steps.
+    void writeControl(const QByteArray& traySteps)
+    {
+        writeRunFile(path("shell.json"),
+            QStringLiteral(R"({"log": "%1", "systemProxy": {"state": "%2"}, "tray": [%3]})")
+                .arg(shellLogPath(), proxyStatePath(), QString::fromUtf8(traySteps))
+                .toUtf8());
+    }
+    // The kernel logs its requests and what each "setupConfig" loaded; told to, it stays when
+    // its pipe goes.
+    void setKernelControl(bool outlivePipe)
+    {
+        writeRunFile(kernelControlPath(),
+            QStringLiteral(R"({"requestLog": "%1", "loadLog": "%2", "outlivePipe": %3})")
+                .arg(kernelRequestsPath(), kernelLoadsPath(),
+                    outlivePipe ? QStringLiteral("true") : QStringLiteral("false"))
+                .toUtf8());
+    }
+
+    // With `driven`, the runner's UI driver listens at driverSocketPath().
+    void start(QProcess& process, bool driven = false) const
+    {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), home_.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), path("cache"));
+        env.insert(QStringLiteral("QUENZIT_SHELL_CONTROL"), path("shell.json"));
+        env.insert(QStringLiteral("QUENZIT_KERNEL_CONTROL"), kernelControlPath());
+        if (driven)
+            env.insert(QStringLiteral("QUENZIT_UI_DRIVER"), driverSocketPath());
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(QUENZIT_TEST_RUNNER_PATH), {});
+    }
+
+    // Starts the runner and waits until its kernel is connected; `seen` collects its output.
+    ::testing::AssertionResult startConnected(QProcess& process, QByteArray& seen) const
+    {
+        start(process);
+        if (!process.waitForStarted(30000))
+            return ::testing::AssertionFailure() << "the runner did not start";
+        if (!waitForLine(process, "[Core] connected\n", seen, 60000))
+            return ::testing::AssertionFailure()
+                << "the kernel never connected:\n"
+                << seen.constData() << process.readAllStandardError().constData();
+        return ::testing::AssertionSuccess();
+    }
+
+    QByteArray shellLog() const { return readRunFile(shellLogPath()); }
+    QByteArray kernelRequests() const { return readRunFile(kernelRequestsPath()); }
+    QByteArray kernelLoads() const { return readRunFile(kernelLoadsPath()); }
+    QString preferencesPath() const { return appPaths().preferencesFilePath(); }
+    // The stored preferences file as JSON; empty when missing or unreadable.
+    QJsonObject storedPreferences() const
+    {
+        return QJsonDocument::fromJson(readRunFile(preferencesPath())).object();
+    }
+    // The files beside the preferences file that start-up set aside.
+    QStringList setAside() const
+    {
+        const QFileInfo preferences(preferencesPath());
+        return preferences.dir().entryList(
+            {preferences.fileName() + QStringLiteral(".damaged-*")}, QDir::Files);
+    }
+
+    // Settings saved by the app's own store, at today's layout.
+    void seedSettings(const Config& config) const
+    {
+        QDir().mkpath(appHome());
+        MemoryCredentialStore credentials;
+        Preferences preferences(openPreferencesStore(preferencesPath()), credentials);
+        ASSERT_TRUE(preferences.saveConfig(config));
+        preferences.setVersion();
+    }
+    // A profile as the app keeps it: its row in the database and its file in the profiles folder.
+    void seedProfile(const Profile& profile, const QByteArray& yaml) const
+    {
+        const AppPath paths = appPaths();
+        writeRunFile(paths.getProfilePath(profile.id), yaml);
+        db::Database database({[path = paths.databasePath().toStdString()] { return path; }, {}});
+        awaitBlocking(db::ProfilesDao(database).put(profile));
+        awaitBlocking(database.close());
+    }
+
+    // Every file of the home but the test's own, the logs and the locks (the second instance meets
+    // the lock by trying it), with its size and time stamp.
+    std::map<std::string, std::string> storedData() const
+    {
+        std::map<std::string, std::string> files;
+        QDirIterator it(home_.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QFileInfo info(file);
+            if (info.path() == home_.path() || file.contains(QStringLiteral("log"))
+                || file.endsWith(QStringLiteral(".lock")))
+                continue;
+            files[file.toStdString()]
+                = std::to_string(info.size()) + '@' + std::to_string(info.lastModified().toMSecsSinceEpoch());
+        }
+        return files;
+    }
+
+private:
+    QTemporaryDir& home_;
+};
+
+// A profile of three proxies in one group, as a user's subscription might hold it.
+inline constexpr const char* kSeededProfileYaml = R"(proxies:
+  - {name: Seed HK, type: ss, server: hk.example.test, port: 8388, cipher: aes-128-gcm, password: a}
+  - {name: Seed JP, type: trojan, server: jp.example.test, port: 443, password: b}
+  - {name: Seed US, type: socks5, server: us.example.test, port: 1080}
+proxy-groups:
+  - {name: Seeded, type: select, proxies: [Seed HK, Seed JP, Seed US]}
+rules:
+  - MATCH,Seeded
+)";
+inline constexpr const char* kSeededNames[] = {"Seed HK", "Seed JP", "Seed US", "Seeded"};
+
+// The home of a user with one imported profile, chosen as the current one in `config`.
+inline void seedOneProfile(const AppRun& run, Config config = {})
+{
+    Profile profile = Profile::normal("Seeded");
+    profile.id = 1700000000001;
+    profile.autoUpdate = false;
+    run.seedProfile(profile, kSeededProfileYaml);
+    config.currentProfileId = profile.id;
+    run.seedSettings(config);
+}
+
+// Whether the stand-in tray was last drawn visible.
+inline bool trayShown(const AppRun& run)
+{
+    bool visible = false;
+    for (const QByteArray& line : run.shellLog().split('\n')) {
+        const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        if (entry.value(QStringLiteral("piece")).toString() == QLatin1String("tray"))
+            visible = entry.value(QStringLiteral("visible")).toBool();
+    }
+    return visible;
+}
+
+} // namespace quenzit::e2e

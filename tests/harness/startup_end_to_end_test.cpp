@@ -1,0 +1,100 @@
+// Start-ups of the real runner that end early or stay out of sight: an unreadable preferences
+// file, and a silent launch.
+#include "app_run.h"
+
+using namespace quenzit::e2e;
+
+namespace {
+
+// A preferences file cut off in the middle, as a crash during a write by hand might leave it.
+constexpr const char* kUnreadablePreferences = R"({"version": 2, "config": "{\"appSetting)";
+
+} // namespace
+
+// After the first frame the app asks whether to clear the unreadable file; either answer ends the
+// process with 0 before the kernel is ever connected. Cancel leaves the file as it was; Confirm
+// sets it aside, and the next start begins with the defaults.
+TEST(StartupEndToEnd, UnreadablePreferencesAskAfterTheFirstFrameAndEitherAnswerEnds)
+{
+    struct Case {
+        const char* answer;
+        bool setAside;
+    };
+    for (const Case& c : {Case {"cancelButton", false}, Case {"confirmButton", true}}) {
+        SCOPED_TRACE(c.answer);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        AppRun run(home);
+        writeRunFile(run.preferencesPath(), kUnreadablePreferences);
+        QProcess process;
+        run.start(process, true);
+        QByteArray seen;
+        ASSERT_TRUE(waitForLine(process, "[APP] main window ready\n", seen, 60000))
+            << seen.constData() << process.readAllStandardError().constData();
+        UiDriverClient driver;
+        ASSERT_TRUE(driver.connectTo(run.driverSocketPath(), 30000));
+        // The message box holds rich text: the question is one paragraph of it.
+        EXPECT_TRUE(eventually([&] {
+            return shownText(driver, "messageText")
+                .contains("The cache is corrupt. Do you want to clear it?");
+        })) << shownText(driver, "messageText").toStdString();
+        ASSERT_TRUE(pressWhenShown(driver, c.answer));
+        driver.disconnect();
+
+        finishesCleanly(process);
+        seen += process.readAllStandardOutput();
+        EXPECT_FALSE(seen.contains("[Core] connected")) << seen.constData();
+        EXPECT_TRUE(run.kernelRequests().isEmpty()) << run.kernelRequests().constData();
+
+        const QStringList aside = run.setAside();
+        if (!c.setAside) {
+            EXPECT_EQ(readRunFile(run.preferencesPath()), kUnreadablePreferences);
+            EXPECT_TRUE(aside.isEmpty()) << aside.join(' ').toStdString();
+            continue;
+        }
+        ASSERT_EQ(aside.size(), 1) << aside.join(' ').toStdString();
+        const QString asidePath = QFileInfo(run.preferencesPath()).dir().filePath(aside.front());
+        EXPECT_EQ(readRunFile(asidePath), kUnreadablePreferences);
+
+        QProcess next;
+        QByteArray nextSeen;
+        ASSERT_TRUE(run.startConnected(next, nextSeen));
+        const QJsonObject stored = run.storedPreferences();
+        EXPECT_EQ(stored.value(QStringLiteral("version")).toInteger(), 2);
+        quenzit::MemoryCredentialStore credentials;
+        EXPECT_EQ(quenzit::Config::fromJson(
+                      quenzit::Json::parse(stored.value(QStringLiteral("config")).toString().toStdString()),
+                      credentials),
+            quenzit::Config {});
+        EXPECT_EQ(readRunFile(asidePath), kUnreadablePreferences) << "the old file stays beside";
+        terminateCleanly(next);
+    }
+}
+
+// A silent launch never shows the window, not even for a frame, while the tray is drawn, the
+// kernel connects and the initial status applies the profile; the tray still brings it up.
+TEST(StartupEndToEnd, SilentLaunchKeepsTheWindowHiddenWhileTrayKernelAndStatusProceed)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    AppRun run(home);
+    quenzit::Config config;
+    config.appSettingProps.silentLaunch = true;
+    seedOneProfile(run, config);
+    QProcess process;
+    QByteArray seen;
+    ASSERT_TRUE(run.startConnected(process, seen));
+    EXPECT_TRUE(eventually([&] { return run.kernelLoads().contains("Seed HK"); }))
+        << run.kernelRequests().constData();
+    EXPECT_TRUE(eventually([&] { return trayShown(run); })) << run.shellLog().constData();
+    seen += process.readAllStandardOutput();
+    EXPECT_FALSE(seen.contains("[APP] main window shown")) << seen.constData();
+    EXPECT_FALSE(seen.contains("[APP] main window ready")) << seen.constData();
+
+    // The same watch sees the window once the tray's entry shows it.
+    run.writeControl(R"({"id": 1, "choose": "show"})");
+    EXPECT_TRUE(waitForLine(process, "[APP] main window shown\n", seen, 30000)) << seen.constData();
+
+    run.writeControl(R"({"id": 1, "choose": "show"}, {"id": 2, "choose": "exit"})");
+    finishesCleanly(process);
+}
