@@ -1,5 +1,5 @@
-// Qt Quick Test of the paged sheet, the custom proxy groups list and the proxy group editor,
-// over a state container and database of the test's own in a temporary home.
+// Qt Quick Test of the paged sheet, the custom proxy groups list and the proxy group editor
+// sheet, over a state container and database of the test's own in a temporary home.
 // `Override4Fixture.handle` stands in for the app's container.
 #include "../override/override_fixture.h"
 #include "common/time/await_blocking.h"
@@ -15,39 +15,22 @@
 
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QTemporaryDir>
 #include <QtQuickTest>
 
-#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
 using namespace quenzit;
 
-class Override4Fixture : public QObject, protected test::OverrideWorld {
+// The override fixture with the custom groups' columns and a switch that makes the database
+// refuse writes to the groups' table.
+class Override4Fixture : public test::OverrideFixture {
     Q_OBJECT
-    Q_PROPERTY(QObject* handle READ handle CONSTANT)
 
 public:
-    QObject* handle() { return handle_.get(); }
-
-    // A new profile; its id as text.
-    Q_INVOKABLE QString newProfile(const QString& label)
-    {
-        Profile profile
-            = Profile::normal(label.toStdString(), "https://sub.test/" + std::to_string(++lastId_));
-        profile.id = lastId_;
-        container_->notifier(profilesProvider)->put(profile);
-        return QString::number(profile.id);
-    }
-
-    // The configuration the kernel parses for the profile (JSON of the parsed form).
-    Q_INVOKABLE void setConfig(const QString& profileId, const QString& json)
-    {
-        kernel_.configs[profileId.toLongLong()] = json.toStdString();
-    }
-
     // A custom group stored as the editor stores one; its id as text.
     Q_INVOKABLE QString putGroup(const QString& profileId, const QString& name, const QStringList& proxies)
     {
@@ -90,8 +73,17 @@ public:
         return values;
     }
 
-private:
-    std::int64_t lastId_ = 1000;
+    // While on, every write to the custom groups' table fails; reads keep working.
+    Q_INVOKABLE void refuseGroupWrites(bool on)
+    {
+        for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
+            const std::string trigger = std::string("override4_refuse_groups_") + event;
+            const std::string statement = on ? "CREATE TRIGGER IF NOT EXISTS " + trigger + " BEFORE " + event
+                    + " ON proxy_groups BEGIN SELECT RAISE(ABORT, 'writes refused'); END"
+                                             : "DROP TRIGGER IF EXISTS " + trigger;
+            awaitBlocking(database_->write({statement, {}}, "proxy_groups"));
+        }
+    }
 };
 
 class Setup : public QObject {
