@@ -5,6 +5,7 @@
 #include "common/time/await_blocking.h"
 #include "core/override/container_handle.h"
 #include "database/database.h"
+#include "database/proxy_groups_dao.h"
 #include "models/app_state.h"
 #include "models/config.h"
 #include "providers/database_lists.h"
@@ -44,6 +45,23 @@ public:
         group.proxies = std::move(members);
         container_->notifier(proxyGroupsProvider(profileId.toLongLong()))->put(group);
         return QString::number(group.id);
+    }
+
+    // Groups without members written to the database before anyone lists them, keyed "a0",
+    // "a1", ... in the given order: a list opened afterwards reads them in one delivery.
+    Q_INVOKABLE QStringList storeGroups(const QString& profileId, const QStringList& names)
+    {
+        QStringList ids;
+        for (qsizetype at = 0; at < names.size(); ++at) {
+            ProxyGroup group;
+            group.id = ++lastId_;
+            group.name = names[at].toStdString();
+            group.proxies = std::vector<std::string> {};
+            group.order = "a" + std::to_string(at);
+            awaitBlocking(database_->proxyGroupsDao().put(profileId.toLongLong(), group));
+            ids.append(QString::number(group.id));
+        }
+        return ids;
     }
 
     // The profile's stored groups in their stored order: "name" each, or one column by name.

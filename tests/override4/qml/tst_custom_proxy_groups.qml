@@ -139,11 +139,9 @@ TestCase {
     }
     function test_a_dragged_row_is_stored_in_its_new_place(data) {
         const id = Override4Fixture.newProfile("Drag " + data.tag)
-        for (const each of ["A", "B", "C"])
-            Override4Fixture.putGroup(id, each, [])
+        Override4Fixture.storeGroups(id, ["A", "B", "C"])
         const page = openPage(id)
         tryVerify(() => names(page).join() === "A,B,C")
-        tryVerify(() => Override4Fixture.storedGroups(id).join() === "A,B,C")
         const before = Override4Fixture.storedGroups(id, "order")
         drag(page, data.from, data.to)
         tryVerify(() => names(page).join() === data.order, 3000, "the list moves at once")
@@ -160,10 +158,8 @@ TestCase {
 
     function test_a_refused_move_leaves_the_list_as_it_was() {
         const id = Override4Fixture.newProfile("Refused drag")
-        for (const each of ["A", "B", "C"])
-            Override4Fixture.putGroup(id, each, [])
+        Override4Fixture.storeGroups(id, ["A", "B", "C"])
         const page = openPage(id)
-        tryVerify(() => Override4Fixture.storedGroups(id).join() === "A,B,C")
         tryVerify(() => names(page).join() === "A,B,C")
         const seen = []
         const watch = watcher.createObject(testCase, { target: page.controller.groups,

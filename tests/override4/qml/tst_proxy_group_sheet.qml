@@ -174,7 +174,7 @@ TestCase {
 
     function test_opened_from_the_list_it_is_a_side_sheet_holding_the_focus() {
         const id = newProfile("Side")
-        Override4Fixture.putGroup(id, "Alpha", [])
+        Override4Fixture.storeGroups(id, ["Alpha"])
         const page = openPage(id)
         const sheet = openEditor(page, "Alpha")
         const paged = sheet.pagedSheet
@@ -199,7 +199,7 @@ TestCase {
     }
     function test_typed_and_taken_back_asks_only_where_the_field_was_absent(data) {
         const id = newProfile("Taken back " + data.tag)
-        Override4Fixture.putGroup(id, "Alpha", [])
+        Override4Fixture.storeGroups(id, ["Alpha"])
         const page = openPage(id)
         const sheet = openEditor(page, "Alpha")
         const input = typeInto(sheet, data.field, ["7", Qt.Key_Backspace])
@@ -224,7 +224,7 @@ TestCase {
     }
     function test_back_and_a_tap_outside_above_the_form(data) {
         const id = newProfile("Above " + data.tag)
-        Override4Fixture.putGroup(id, "Alpha", ["P"])
+        Override4Fixture.storeGroups(id, ["Alpha"])
         const page = openPage(id)
         const sheet = openEditor(page, "Alpha")
 
@@ -251,7 +251,7 @@ TestCase {
 
     function test_a_tap_outside_on_the_form_asks_nothing_of_an_unchanged_group() {
         const id = newProfile("Outside")
-        Override4Fixture.putGroup(id, "Alpha", [])
+        Override4Fixture.storeGroups(id, ["Alpha"])
         const page = openPage(id)
         const sheet = openEditor(page, "Alpha")
         tapOutside()
@@ -261,7 +261,7 @@ TestCase {
 
     function test_the_route_back_request_takes_the_sheet_way() {
         const id = newProfile("Route back")
-        Override4Fixture.putGroup(id, "Alpha", [])
+        Override4Fixture.storeGroups(id, ["Alpha"])
         const page = openPage(id)
         const sheet = openEditor(page, "Alpha")
         openAbove(sheet, "row_icon", "iconEditPage")
@@ -276,7 +276,7 @@ TestCase {
 
     function test_the_icon_text_applies_only_through_the_icon_pages_own_back() {
         const id = newProfile("Icon")
-        Override4Fixture.putGroup(id, "Alpha", [])
+        Override4Fixture.storeGroups(id, ["Alpha"])
         const page = openPage(id)
         const sheet = openEditor(page, "Alpha")
         const shown = () => findChild(sheet.form, "iconText").text
@@ -303,7 +303,7 @@ TestCase {
 
     function test_leaving_from_the_icon_page_saves_without_its_text() {
         const id = newProfile("Leave from icon")
-        Override4Fixture.putGroup(id, "Alpha", [])
+        Override4Fixture.storeGroups(id, ["Alpha"])
         const page = openPage(id)
         const sheet = openEditor(page, "Alpha")
         typeInto(sheet, "url", ["h"])
@@ -334,8 +334,7 @@ TestCase {
     }
     function test_a_refused_save_on_leaving_keeps_the_sheet_and_cancel_stores_nothing(data) {
         const id = newProfile("Refused " + data.tag)
-        Override4Fixture.putGroup(id, "Alpha", [])
-        Override4Fixture.putGroup(id, "Beta", [])
+        Override4Fixture.storeGroups(id, ["Alpha", "Beta"])
         const page = openPage(id)
         const sheet = openEditor(page, data.opened)
         typeInto(sheet, data.field, data.keys)
@@ -400,8 +399,7 @@ TestCase {
 
     function test_delete_removes_the_opened_group_only() {
         const id = newProfile("Delete")
-        Override4Fixture.putGroup(id, "Alpha", [])
-        const keep = Override4Fixture.putGroup(id, "Beta", [])
+        const keep = Override4Fixture.storeGroups(id, ["Alpha", "Beta"])[1]
         const page = openPage(id)
         const sheet = openEditor(page, "Alpha")
         // The name field no longer names the opened group.
