@@ -1,10 +1,11 @@
-// Qt Quick Test of the paged sheet, the custom proxy groups list and the proxy group editor,
-// over a state container and database of the test's own in a temporary home.
+// Qt Quick Test of the paged sheet, the custom proxy groups list and the proxy group editor
+// sheet, over a state container and database of the test's own in a temporary home.
 // `Override4Fixture.handle` stands in for the app's container.
 #include "../override/override_fixture.h"
 #include "common/time/await_blocking.h"
 #include "core/override/container_handle.h"
 #include "database/database.h"
+#include "database/proxy_groups_dao.h"
 #include "models/app_state.h"
 #include "models/config.h"
 #include "providers/database_lists.h"
@@ -15,39 +16,22 @@
 
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QTemporaryDir>
 #include <QtQuickTest>
 
-#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
 using namespace quenzit;
 
-class Override4Fixture : public QObject, protected test::OverrideWorld {
+// The override fixture with the custom groups' columns and a switch that makes the database
+// refuse writes to the groups' table.
+class Override4Fixture : public test::OverrideFixture {
     Q_OBJECT
-    Q_PROPERTY(QObject* handle READ handle CONSTANT)
 
 public:
-    QObject* handle() { return handle_.get(); }
-
-    // A new profile; its id as text.
-    Q_INVOKABLE QString newProfile(const QString& label)
-    {
-        Profile profile
-            = Profile::normal(label.toStdString(), "https://sub.test/" + std::to_string(++lastId_));
-        profile.id = lastId_;
-        container_->notifier(profilesProvider)->put(profile);
-        return QString::number(profile.id);
-    }
-
-    // The configuration the kernel parses for the profile (JSON of the parsed form).
-    Q_INVOKABLE void setConfig(const QString& profileId, const QString& json)
-    {
-        kernel_.configs[profileId.toLongLong()] = json.toStdString();
-    }
-
     // A custom group stored as the editor stores one; its id as text.
     Q_INVOKABLE QString putGroup(const QString& profileId, const QString& name, const QStringList& proxies)
     {
@@ -61,6 +45,23 @@ public:
         group.proxies = std::move(members);
         container_->notifier(proxyGroupsProvider(profileId.toLongLong()))->put(group);
         return QString::number(group.id);
+    }
+
+    // Groups without members written to the database before anyone lists them, keyed "a0",
+    // "a1", ... in the given order: a list opened afterwards reads them in one delivery.
+    Q_INVOKABLE QStringList storeGroups(const QString& profileId, const QStringList& names)
+    {
+        QStringList ids;
+        for (qsizetype at = 0; at < names.size(); ++at) {
+            ProxyGroup group;
+            group.id = ++lastId_;
+            group.name = names[at].toStdString();
+            group.proxies = std::vector<std::string> {};
+            group.order = "a" + std::to_string(at);
+            awaitBlocking(database_->proxyGroupsDao().put(profileId.toLongLong(), group));
+            ids.append(QString::number(group.id));
+        }
+        return ids;
     }
 
     // The profile's stored groups in their stored order: "name" each, or one column by name.
@@ -90,8 +91,17 @@ public:
         return values;
     }
 
-private:
-    std::int64_t lastId_ = 1000;
+    // While on, every write to the custom groups' table fails; reads keep working.
+    Q_INVOKABLE void refuseGroupWrites(bool on)
+    {
+        for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
+            const std::string trigger = std::string("override4_refuse_groups_") + event;
+            const std::string statement = on ? "CREATE TRIGGER IF NOT EXISTS " + trigger + " BEFORE " + event
+                    + " ON proxy_groups BEGIN SELECT RAISE(ABORT, 'writes refused'); END"
+                                             : "DROP TRIGGER IF EXISTS " + trigger;
+            awaitBlocking(database_->write({statement, {}}, "proxy_groups"));
+        }
+    }
 };
 
 class Setup : public QObject {

@@ -85,6 +85,10 @@ ProfileIdProvider {
         return handleExit()
     }
 
+    // A back request the sheet's route hears itself (Escape while the route holds the focus)
+    // takes the same way as one the pages hear; without it the route would close unasked.
+    function handleSheetBack() { handlePop() }
+
     function handleClose() {
         const go = paged.canPop ? _ask("confirmExitWindow") : Promise.resolve(true)
         return go.then(answer => {

@@ -130,6 +130,10 @@ ProfileIdProvider {
                             return index
                         }
                         readonly property alias item: groupItem
+                        // The handle: an icon with 12 around it at the row's end.
+                        readonly property real handleSize: 48
+                        readonly property real rowInset: 16
+                        readonly property real trailingInset: 4
 
                         objectName: "proxyGroupRow_" + groupId
                         width: rows.width
@@ -139,8 +143,8 @@ ProfileIdProvider {
                         Behavior on y { enabled: !slot.lifted; NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
 
                         CommonProxyDecorator {
-                            x: 16
-                            width: parent.width - 32
+                            x: slot.rowInset
+                            width: parent.width - 2 * slot.rowInset
                             height: parent.height
                             isProxy: slot.lifted
                             animation: slot.lifted ? 1 : 0
@@ -160,7 +164,7 @@ ProfileIdProvider {
                                     subtitle: slot.typeName
                                     isInvalid: !slot.valid
                                     horizontalTitleGap: 8
-                                    padding: ({ left: 16, right: 4, top: 0, bottom: 0 })
+                                    padding: ({ left: 16, right: slot.trailingInset, top: 0, bottom: 0 })
                                     onPressed: () => root.handleEditProxyGroup(slot.index)
                                     leading: Component {
                                         CommonTargetIcon { width: 32; height: 32; src: slot.icon }
@@ -174,34 +178,42 @@ ProfileIdProvider {
                                                 host: root.host
                                                 message: L10n.tr.text("proxyGroupDetectedAbnormal")
                                             }
+                                            // Takes no input itself: see the handle's area below.
                                             Item {
                                                 objectName: "dragHandle"
-                                                width: 48
-                                                height: 48
+                                                width: slot.handleSize
+                                                height: slot.handleSize
                                                 CommonIcon {
                                                     anchors.centerIn: parent
                                                     name: "drag_handle"
                                                     size: 24
                                                     color: Theme.onSurfaceVariant
                                                 }
-                                                MouseArea {
-                                                    anchors.fill: parent
-                                                    pressAndHoldInterval: 300
-                                                    preventStealing: true
-                                                    onPressAndHold: mouse => rows.startDrag(slot.index,
-                                                        mapToItem(rows, mouse.x, mouse.y).y)
-                                                    onPositionChanged: mouse => {
-                                                        if (slot.lifted)
-                                                            rows.follow(mapToItem(rows, mouse.x, mouse.y).y)
-                                                    }
-                                                    onReleased: if (slot.lifted) rows.finishDrag()
-                                                    onCanceled: if (slot.lifted) rows.finishDrag()
-                                                }
                                             }
                                         }
                                     }
                                 }
                             }
+                        }
+
+                        // Over the handle rather than in the row: the lifted row is drawn as the drag
+                        // image, which takes no input, and its handle must keep the drag going.
+                        MouseArea {
+                            objectName: "dragHandleArea"
+                            anchors.right: parent.right
+                            anchors.rightMargin: slot.rowInset + slot.trailingInset
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: slot.handleSize
+                            height: slot.handleSize
+                            pressAndHoldInterval: 300
+                            preventStealing: true
+                            onPressAndHold: mouse => rows.startDrag(slot.index, mapToItem(rows, mouse.x, mouse.y).y)
+                            onPositionChanged: mouse => {
+                                if (slot.lifted)
+                                    rows.follow(mapToItem(rows, mouse.x, mouse.y).y)
+                            }
+                            onReleased: if (slot.lifted) rows.finishDrag()
+                            onCanceled: if (slot.lifted) rows.finishDrag()
                         }
                     }
                 }

@@ -163,7 +163,9 @@ AdaptiveSheetScaffold {
         Column {
             id: form
             x: 16
-            y: view.sheet ? ContextShortcuts.sheetTopPadding(view) : 10
+            // Read again when the sheet's kind changes: the form is made before its sheet is
+            // put into place.
+            y: view.sheet && view.presentation.length > 0 ? ContextShortcuts.sheetTopPadding(view) : 10
             width: flick.width - 32
 
             GeneratedSectionV3 {

@@ -90,11 +90,17 @@ AdaptiveSheetScaffold {
                 }
             }
 
-            CommonCard {
-                type: "filled"
-                radius: 20
+            // The field lies over the card rather than in it: a card without a tap action is
+            // disabled, and so would be everything inside it.
+            Item {
                 width: inputRow.width - preview.width
                 height: parent.height
+                CommonCard {
+                    objectName: "iconFieldCard"
+                    anchors.fill: parent
+                    type: "filled"
+                    radius: 20
+                }
                 CommonTextField {
                     id: field
                     objectName: "iconField"

@@ -172,10 +172,42 @@ FocusScope {
         }
     }
 
+    // Sheets makes the content first and puts it into its route afterwards, so when the sheet
+    // sits inside that content (an editor's scope around it), it is an item above the sheet that
+    // moves, not the sheet: the sheet's kind and the focus are taken again whenever any item on
+    // the way up moves.
+    property var _watchedAncestors: []
+    function _unwatchAncestors() {
+        // Also called while the sheet is being made, before the list exists, and while items
+        // above are being taken down.
+        for (const item of (_watchedAncestors || [])) {
+            if (item && item.parentChanged)
+                item.parentChanged.disconnect(root._ancestorMoved)
+        }
+        _watchedAncestors = []
+    }
+    function _watchAncestors() {
+        _unwatchAncestors()
+        const chain = []
+        for (let item = root.parent; item && item.parentChanged; item = item.parent) {
+            item.parentChanged.connect(root._ancestorMoved)
+            chain.push(item)
+        }
+        _watchedAncestors = chain
+    }
+    function _ancestorMoved() {
+        _watchAncestors()
+        _outer.refresh()
+        if (root.parent)
+            Qt.callLater(() => root.forceActiveFocus())
+    }
+
     Component.onCompleted: {
+        _watchAncestors()
         if (initialPage)
             navigator.push(holderComponent, { pageComponent: root._component(initialPage),
                                               pageProperties: root.initialProperties || {} }, StackView.Immediate)
     }
-    onParentChanged: if (parent) Qt.callLater(() => root.forceActiveFocus())
+    Component.onDestruction: _unwatchAncestors()
+    onParentChanged: _ancestorMoved()
 }

@@ -35,11 +35,13 @@ TestCase {
         host = createTemporaryObject(hostComponent, testCase)
         navigator = createTemporaryObject(navigatorComponent, testCase)
     }
+    function cleanup() { Override4Fixture.refuseGroupWrites(false) }
 
     function openPage(profileId) {
         navigator.pushPage(pageComponent, { profileId: profileId, host: host, editorSheet: fakeEditor,
                                             containerHandle: Override4Fixture.handle })
-        tryVerify(() => navigator.currentItem && navigator.currentItem.objectName === "customProxyGroupsPage")
+        tryVerify(() => navigator.currentItem && navigator.currentItem.objectName === "customProxyGroupsPage"
+                  && !navigator.busy)
         return navigator.currentItem
     }
     function row(page, index) { return page.rows.rowAt(index) }
@@ -110,5 +112,80 @@ TestCase {
         compare(JSON.parse(editor.initialGroup).name, "Nested")
         ContextShortcuts.safeNestedPop(editor, null)
         tryVerify(() => findByName(testCase, "fakeEditor") === null)
+    }
+
+    // Lifts the handle of the row at `from` and lets it go over the row at `to`.
+    // The moves are counted in the list's own frame: the lifted row follows the pointer.
+    function drag(page, from, to) {
+        const handle = findChild(page.rows.rowAt(from), "dragHandle")
+        verify(handle)
+        const start = handle.mapToItem(page.rows, handle.width / 2, handle.height / 2)
+        mousePress(handle, handle.width / 2, handle.height / 2)
+        tryVerify(() => page.rows.dragging, 3000, "a long press lifts the row")
+        const distance = (to - from) * page.rowHeight
+        const steps = 6
+        for (let i = 1; i <= steps; ++i)
+            mouseMove(page.rows, start.x, start.y + distance * i / steps, -1, Qt.LeftButton)
+        tryCompare(page.rows, "dropIndex", to)
+        mouseRelease(page.rows, start.x, start.y + distance, Qt.LeftButton)
+    }
+
+    function test_a_dragged_row_is_stored_in_its_new_place_data() {
+        return [
+            { tag: "last to the top", from: 2, to: 0, order: "C,A,B" },
+            { tag: "first to the bottom", from: 0, to: 2, order: "B,C,A" },
+            { tag: "into the middle", from: 0, to: 1, order: "B,A,C" },
+        ]
+    }
+    function test_a_dragged_row_is_stored_in_its_new_place(data) {
+        const id = Override4Fixture.newProfile("Drag " + data.tag)
+        Override4Fixture.storeGroups(id, ["A", "B", "C"])
+        const page = openPage(id)
+        tryVerify(() => names(page).join() === "A,B,C")
+        const before = Override4Fixture.storedGroups(id, "order")
+        drag(page, data.from, data.to)
+        tryVerify(() => names(page).join() === data.order, 3000, "the list moves at once")
+        tryVerify(() => Override4Fixture.storedGroups(id).join() === data.order)
+        const orders = Override4Fixture.storedGroups(id, "order")
+        verify(orders[0] < orders[1] && orders[1] < orders[2], orders.join())
+        if (data.to === 0)
+            verify(orders[0] < before[0], "keyed before the first: " + orders.join())
+        // The stored rows come back in the dragged order, with the keys they were stored with.
+        tryVerify(() => [0, 1, 2].map(i => JSON.parse(page.controller.groupJson(i)).order).join() === orders.join())
+        compare(names(page).join(), data.order)
+        compare(page.rows.dragging, false)
+    }
+
+    function test_a_refused_move_leaves_the_list_as_it_was() {
+        const id = Override4Fixture.newProfile("Refused drag")
+        Override4Fixture.storeGroups(id, ["A", "B", "C"])
+        const page = openPage(id)
+        tryVerify(() => names(page).join() === "A,B,C")
+        const seen = []
+        const watch = watcher.createObject(testCase, { target: page.controller.groups,
+                                                       record: () => seen.push(listed(page)) })
+        Override4Fixture.refuseGroupWrites(true)
+        drag(page, 2, 0)
+        tryVerify(() => seen.length >= 2, 3000, "moved, then put back: " + JSON.stringify(seen))
+        compare(seen[0], "C,A,B", "the move was tried")
+        tryCompare(testCase, "lastSeen", "A,B,C")
+        compare(names(page), ["A", "B", "C"])
+        compare(Override4Fixture.storedGroups(id), ["A", "B", "C"])
+        watch.destroy()
+    }
+    function listed(page) {
+        const shown = []
+        for (let i = 0; i < page.controller.count; ++i)
+            shown.push(JSON.parse(page.controller.groupJson(i)).name)
+        lastSeen = shown.join()
+        return lastSeen
+    }
+    property string lastSeen
+    Component {
+        id: watcher
+        Connections {
+            property var record: null
+            function onModelReset() { record() }
+        }
     }
 }
