@@ -178,4 +178,7 @@ FocusScope {
                                               pageProperties: root.initialProperties || {} }, StackView.Immediate)
     }
     onParentChanged: if (parent) Qt.callLater(() => root.forceActiveFocus())
+    // Content is made before the route places it: when an owner around the sheet moves under the
+    // route, the sheet's own parent stays, so look for the route's provider again on arrival.
+    onWindowChanged: _outer.refresh()
 }
