@@ -80,6 +80,9 @@ TestCase {
     }
 
     function makePage(id) {
+        // The seeded rules are written first (the database runs statements in order), so the page
+        // never sees an earlier list come back while a test taps its rows.
+        CustomRulesFixture.storedCustomRules(id)
         const page = createTemporaryObject(pageComponent, testCase,
                                            { host: host, containerHandle: CustomRulesFixture.handle, profileId: id })
         tryVerify(() => page.controller.loaded)
@@ -87,9 +90,13 @@ TestCase {
         return page
     }
 
+    // The row the list shows at `index` (a recycled row waiting in the pool keeps its old name).
     function row(page, index) {
         let found = null
-        tryVerify(() => (found = findChild(page.list, "customRuleRow" + index)) !== null)
+        tryVerify(() => {
+            page.list.forceLayout()
+            return (found = page.list.itemAtIndex(index)) !== null
+        })
         return findChild(found, "ruleItem")
     }
 
@@ -379,6 +386,7 @@ TestCase {
         tap(sheetRow(sheet, "proxyTypeRow"))
         tryVerify(() => sheet.depth === 2 && sheet.currentPage.objectName === "kindPage")
         wait(450)
+        sheet.pagedSheet.forceActiveFocus() // the keys go where the focus is: in the sheet
         keyClick(Qt.Key_Escape)
         tryVerify(() => sheet.depth === 1)
         wait(450)
@@ -476,6 +484,7 @@ TestCase {
         tap(sheetRow(sheet, "proxyTypeRow"))
         tryVerify(() => sheet.depth === 2)
         tryCompare(surface, "height", sheet.height * 0.7, 3000, "33 kinds ask for more than there is")
+        sheet.pagedSheet.forceActiveFocus() // the keys go where the focus is: in the sheet
         keyClick(Qt.Key_Escape)
         tryVerify(() => sheet.depth === 1)
         tryCompare(surface, "height", editorHeight, 3000)
