@@ -105,6 +105,8 @@ template <class F> bool overwriteSpin(F done, int limitMs = 20000)
 struct PushFigure {
     double ms = -1;
     int delegates = 0;
+    // When the page's list first held rows: what of the push is waiting for the stored list.
+    double rowsMs = -1;
 };
 
 QQuickItem* overwriteList(QQuickWindow* window)
@@ -136,10 +138,17 @@ PushFigure overwritePush(QQuickWindow* window, const QString& profileId)
     });
     clock.start();
     QMetaObject::invokeMethod(window, "open", Q_ARG(QVariant, profileId));
+    double rowsMs = -1;
+    auto* page = window->property("page").value<QQuickItem*>();
+    auto* controller = page ? page->property("controller").value<QObject*>() : nullptr;
     window->update();
-    overwriteSpin([&] { return shown; });
+    overwriteSpin([&] {
+        if (rowsMs < 0 && controller && controller->property("count").toInt() > 0)
+            rowsMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        return shown;
+    });
     PushFigure figure {shown ? static_cast<double>(clock.nsecsElapsed()) / 1e6 : -1,
-        overwriteDelegates(overwriteList(window))};
+        overwriteDelegates(overwriteList(window)), rowsMs};
     QObject::disconnect(swapped);
     return figure;
 }
@@ -216,7 +225,12 @@ int main(int argc, char** argv)
     });
 
     double dropMs = -1;
+    double movedMs = -1;
     QElapsedTimer work;
+    QObject::connect(model, &QAbstractItemModel::rowsMoved, [&] {
+        if (movedMs < 0)
+            movedMs = static_cast<double>(work.nsecsElapsed()) / 1e6;
+    });
     const auto swapped = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
         if (dropMs < 0 && moved)
             dropMs = static_cast<double>(work.nsecsElapsed()) / 1e6;
@@ -243,7 +257,10 @@ int main(int argc, char** argv)
     std::printf("%-34s %10s %10s\n", "measure", "ms", "rows made");
     std::printf("%-34s %10.2f %10d\n", "push, 100 rules", few.ms, few.delegates);
     std::printf("%-34s %10.2f %10d\n", "push, 30,000 rules", many.ms, many.delegates);
+    std::printf("%-34s %10.2f\n", "  rows listed, 100 rules", few.rowsMs);
+    std::printf("%-34s %10.2f\n", "  rows listed, 30,000 rules", many.rowsMs);
     std::printf("%-34s %10.2f\n", "drop to next frame", dropMs);
+    std::printf("%-34s %10.2f\n", "  drop to the model's move", movedMs);
     std::printf("%-34s %10.2f\n", "re-delivery of 30,000 rows", redeliveryMs);
     std::printf("re-delivery as a move, not a reset: %s\n", moved && !reset ? "yes" : "no");
     std::printf("targets: push at most 300 ms: %s; drop at most 16 ms: %s; re-delivery at most 16 ms: %s\n",

@@ -16,11 +16,21 @@ Item {
         profileId: GalleryOverride.customRulesProfile
     }
     Timer {
-        interval: 300; running: true
+        interval: 100; running: true
         onTriggered: page.handleAddOrUpdate(frame.ruleIndex >= 0 ? page.controller.ruleAt(frame.ruleIndex) : null)
     }
+    // The sheet's route lives outside the scene: close it with the scene, before the next shot.
+    property Item openSheet: null
+    Component.onDestruction: if (openSheet && !openSheet.closed) openSheet.closeSheet()
+    // A page pushed by `prepare` arrives without its transition, so the shot shows it settled.
     Timer {
-        interval: 700; running: true
-        onTriggered: if (page.editorSheet && typeof frame.prepare === "function") frame.prepare(page.editorSheet.editor, page.editorSheet)
+        interval: 400; running: true
+        onTriggered: {
+            frame.openSheet = page.editorSheet
+            if (!page.editorSheet || typeof frame.prepare !== "function")
+                return
+            page.editorSheet.pagedSheet.duration = 0
+            frame.prepare(page.editorSheet.editor, page.editorSheet)
+        }
     }
 }

@@ -13,6 +13,8 @@
 #include "providers/global_state.h"
 #include "providers/icon_file_cache.h"
 
+#include <QQmlEngine>
+
 namespace quenzit {
 
 QObject* ContainerHandle::ruleList()
@@ -113,8 +115,10 @@ QObject* ContainerHandle::iconEditor(const QString& icon)
 
 QObject* ContainerHandle::customRuleEditor()
 {
-    auto* editor = new CustomRuleEditor;
-    editor->setContainerHandle(this);
+    // Owned by this handle, never by the script engine: a scope's handle, and the editor with it,
+    // ends before the scope's container that the editor listens to.
+    auto* editor = new CustomRuleEditor(m_container, this);
+    QQmlEngine::setObjectOwnership(editor, QQmlEngine::CppOwnership);
     return editor;
 }
 

@@ -29,7 +29,8 @@ public:
     Q_INVOKABLE QObject* memberListEditor(const QString& field, const QString& profileId);
     // The icon page's state (IconEditState) starting from the group's icon text.
     Q_INVOKABLE QObject* iconEditor(const QString& icon);
-    // Not attached yet: the sheet sets its profile and starting rule first.
+    // The rule editor (CustomRuleEditor) of the rule under edit in this handle's container, a
+    // rule scope's; owned by the handle. The sheet sets its profile.
     Q_INVOKABLE QObject* customRuleEditor();
 
     explicit ContainerHandle(ProviderContainer& container, QObject* parent = nullptr)

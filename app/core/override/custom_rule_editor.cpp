@@ -1,7 +1,6 @@
 #include "core/override/custom_rule_editor.h"
 
 #include "common/ids/snowflake.h"
-#include "core/override/container_handle.h"
 #include "core/override/custom_rules.h"
 #include "core/override/rule_list_model.h"
 #include "providers/clash_config_holder.h"
@@ -35,83 +34,11 @@ QString editorStepName(EditorSheetStep step)
 
 } // namespace
 
-CustomRuleEditor::CustomRuleEditor(QObject* parent)
+CustomRuleEditor::CustomRuleEditor(ProviderContainer& scope, QObject* parent)
     : QObject(parent)
-{ }
-
-CustomRuleEditor::~CustomRuleEditor()
+    , m_container(scope)
 {
-    // The subscriptions end before the scope that holds what they listen to.
-    m_ruleSubscription = {};
-    m_targetSubscription = {};
-    m_namesSubscription = {};
-    m_configSubscription = {};
-    m_scope.reset();
-}
-
-void CustomRuleEditor::setContainerHandle(QObject* handle)
-{
-    if (handle == m_containerHandle) {
-        return;
-    }
-    m_containerHandle = handle;
-    emit containerHandleChanged();
-    if (m_complete && m_scope) {
-        attach();
-    }
-}
-
-void CustomRuleEditor::setProfileId(const QString& id)
-{
-    if (id == m_profileId) {
-        return;
-    }
-    m_profileId = id;
-    emit profileIdChanged();
-    if (m_complete && m_scope) {
-        attach();
-    }
-}
-
-void CustomRuleEditor::setStartRule(const QVariantMap& rule)
-{
-    if (rule == m_startRule) {
-        return;
-    }
-    m_startRule = rule;
-    emit startRuleChanged();
-    if (m_complete && m_scope) {
-        attach();
-    }
-}
-
-void CustomRuleEditor::componentComplete()
-{
-    m_complete = true;
-    attach();
-}
-
-std::optional<std::int64_t> CustomRuleEditor::profile() const
-{
-    bool ok = false;
-    const qint64 id = m_profileId.toLongLong(&ok);
-    return ok ? std::optional<std::int64_t>(id) : std::nullopt;
-}
-
-void CustomRuleEditor::attach()
-{
-    m_ruleSubscription = {};
-    m_targetSubscription = {};
-    m_namesSubscription = {};
-    m_configSubscription = {};
-    m_scope.reset();
-    ProviderContainer* root = containerOf(m_containerHandle);
-    if (!root) {
-        return;
-    }
-    m_scope = openRuleEditor(*root, m_startRule.isEmpty() ? std::nullopt : ruleFromVariant(m_startRule));
-    ProviderContainer& scope = m_scope->container();
-    m_ruleSubscription = scope.listen(
+    m_ruleSubscription = m_container.listen(
         ruleProvider,
         [this](const auto*, const Rule& rule) {
             const bool targetMoved = rule.ruleTarget != m_rule.ruleTarget;
@@ -126,13 +53,37 @@ void CustomRuleEditor::attach()
             }
         },
         true);
+}
+
+CustomRuleEditor::~CustomRuleEditor() = default;
+
+void CustomRuleEditor::setProfileId(const QString& id)
+{
+    if (id == m_profileId) {
+        return;
+    }
+    m_profileId = id;
+    emit profileIdChanged();
+    watchProfile();
+}
+
+std::optional<std::int64_t> CustomRuleEditor::profile() const
+{
+    bool ok = false;
+    const qint64 id = m_profileId.toLongLong(&ok);
+    return ok ? std::optional<std::int64_t>(id) : std::nullopt;
+}
+
+void CustomRuleEditor::watchProfile()
+{
+    m_namesSubscription = {};
+    m_configSubscription = {};
     watchTarget();
-    emit shapeChanged();
     const auto id = profile();
     if (!id) {
         return;
     }
-    m_namesSubscription = scope.listen(
+    m_namesSubscription = m_container.listen(
         customOverwriteDateProvider(*id),
         [this](const auto*, const CustomOverwriteDate& date) {
             QVariantList groups;
@@ -152,7 +103,7 @@ void CustomRuleEditor::attach()
             }
         },
         true);
-    m_configSubscription = scope.listen(
+    m_configSubscription = m_container.listen(
         clashConfigProvider(*id),
         [this](const auto*, const AsyncValue<ClashConfig>& config) {
             // While it reloads or after a failure the last names known serve.
@@ -181,8 +132,8 @@ void CustomRuleEditor::watchTarget()
 {
     m_targetSubscription = {};
     const auto id = profile();
-    if (id && m_scope) {
-        m_targetSubscription = m_scope->container().listen(
+    if (id) {
+        m_targetSubscription = m_container.listen(
             customOverwriteTargetIsValidProvider(NameCheckKey {*id, m_rule.ruleTarget}),
             [this](const auto*, bool next) {
                 if (next != m_targetValid) {
@@ -233,10 +184,7 @@ QVariantList CustomRuleEditor::kinds() const
 
 void CustomRuleEditor::edit(const std::function<void(Rule&)>& change)
 {
-    if (!m_scope) {
-        return;
-    }
-    m_scope->container().notifier(ruleProvider)->update([&change](Rule rule) {
+    m_container.notifier(ruleProvider)->update([&change](Rule rule) {
         change(rule);
         return rule;
     });
@@ -293,11 +241,11 @@ QString CustomRuleEditor::save()
         return QString::fromStdString(*error);
     }
     const auto id = profile();
-    if (!id || !m_scope) {
+    if (!id) {
         // The sheet opens only for a profile's list; without one there is nowhere to store.
         return QStringLiteral("unknown");
     }
-    m_scope->container().notifier(profileCustomRulesProvider(*id))->put(customRuleForStorage(m_rule, [] {
+    m_container.notifier(profileCustomRulesProvider(*id))->put(customRuleForStorage(m_rule, [] {
         return snowflake().id();
     }));
     return {};
@@ -306,10 +254,10 @@ QString CustomRuleEditor::save()
 void CustomRuleEditor::remove()
 {
     const auto id = profile();
-    if (!id || !m_scope || isNew()) {
+    if (!id || isNew()) {
         return;
     }
-    m_scope->container().notifier(profileCustomRulesProvider(*id))->delAll({m_rule.id});
+    m_container.notifier(profileCustomRulesProvider(*id))->delAll({m_rule.id});
 }
 
 QString CustomRuleEditor::backStep(bool selectorOpen) const

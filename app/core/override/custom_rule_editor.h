@@ -4,34 +4,24 @@
 #include "state/provider_container.h"
 
 #include <QObject>
-#include <QPointer>
-#include <QQmlParserStatus>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace quenzit {
 
-class EditorScope;
-
-// The rule under edit in one custom rule editor sheet of a profile: an editor scope whose
-// `ruleProvider` starts from `startRule` (a rule map of the list) or, with none, from the empty
-// rule, with every choice the sheet's pages offer and the steps of saving and leaving. The
+// The rule under edit in one custom rule editor sheet of a profile, with every choice the sheet's
+// pages offer and the steps of saving and leaving. It works in the sheet's rule scope (RuleScope,
+// see EditedItemScope), whose `ruleProvider` holds the rule: the scope's handle makes it
+// (ContainerHandle::customRuleEditor) and it ends with that handle, before the scope. The
 // snapshot the exit check compares with is taken by takeOrigin (the sheet calls it one frame
-// after it opens). The scope and the snapshot end with the object.
-//
-// The container is the handle's (tests and the gallery bring their own), else the app's.
-class CustomRuleEditor : public QObject, public QQmlParserStatus {
+// after it opens).
+class CustomRuleEditor : public QObject {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(
-        QObject* containerHandle READ containerHandle WRITE setContainerHandle NOTIFY containerHandleChanged)
     Q_PROPERTY(QString profileId READ profileId WRITE setProfileId NOTIFY profileIdChanged)
-    Q_PROPERTY(QVariantMap startRule READ startRule WRITE setStartRule NOTIFY startRuleChanged)
     Q_PROPERTY(QVariantMap rule READ rule NOTIFY ruleChanged)
     // These change only with the kind or the id, so rows built from them stay while the user types.
     Q_PROPERTY(bool isNew READ isNew NOTIFY shapeChanged)
@@ -46,15 +36,12 @@ class CustomRuleEditor : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QStringList subRules READ subRules NOTIFY configChanged)
 
 public:
-    explicit CustomRuleEditor(QObject* parent = nullptr);
+    // `scope`: the container of a rule editor's scope; it outlives the editor.
+    explicit CustomRuleEditor(ProviderContainer& scope, QObject* parent = nullptr);
     ~CustomRuleEditor() override;
 
-    QObject* containerHandle() const { return m_containerHandle; }
-    void setContainerHandle(QObject* handle);
     QString profileId() const { return m_profileId; }
     void setProfileId(const QString& id);
-    QVariantMap startRule() const { return m_startRule; }
-    void setStartRule(const QVariantMap& rule);
 
     QVariantMap rule() const;
     const Rule& current() const { return m_rule; }
@@ -90,17 +77,8 @@ public:
     Q_INVOKABLE QString backStep(bool selectorOpen) const;
     Q_INVOKABLE QString tapStep(bool selectorOpen) const;
 
-    // Opens the scope now (C++ users and editors a container handle made); an element declared
-    // in QML opens it once it is complete.
-    Q_INVOKABLE void attach();
-
-    void classBegin() override { m_complete = false; }
-    void componentComplete() override;
-
 signals:
-    void containerHandleChanged();
     void profileIdChanged();
-    void startRuleChanged();
     void ruleChanged();
     void shapeChanged();
     void targetValidChanged();
@@ -110,12 +88,11 @@ signals:
 private:
     std::optional<std::int64_t> profile() const;
     void edit(const std::function<void(Rule&)>& change);
+    void watchProfile();
     void watchTarget();
 
-    QPointer<QObject> m_containerHandle;
+    ProviderContainer& m_container;
     QString m_profileId;
-    QVariantMap m_startRule;
-    bool m_complete = true;
     Rule m_rule = Rule::init();
     std::optional<Rule> m_origin;
     bool m_targetValid = false;
@@ -123,7 +100,6 @@ private:
     QVariantList m_proxies;
     QStringList m_ruleSets;
     QStringList m_subRules;
-    std::unique_ptr<EditorScope> m_scope;
     Subscription m_ruleSubscription;
     Subscription m_targetSubscription;
     Subscription m_namesSubscription;

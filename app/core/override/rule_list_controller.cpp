@@ -284,4 +284,10 @@ QVariantMap RuleListController::ruleAt(int index) const
     return ruleToVariant(m_model.rules()[static_cast<std::size_t>(index)]);
 }
 
+QString RuleListController::ruleJson(const QVariantMap& rule) const
+{
+    const std::optional<Rule> parsed = ruleFromVariant(rule);
+    return parsed ? QString::fromStdString(toJson(*parsed).dump()) : QString();
+}
+
 } // namespace quenzit

@@ -77,6 +77,9 @@ public:
     // Switches a global rule on or off for the `disabledFor` profile.
     Q_INVOKABLE void setEnabled(const QString& ruleId, bool enabled);
     Q_INVOKABLE QVariantMap ruleAt(int index) const;
+    // A rule map of the list as exact JSON text (what an editor scope starts from); "" for a map
+    // that is not a rule.
+    Q_INVOKABLE QString ruleJson(const QVariantMap& rule) const;
 
     // Attaches now (C++ users); QML attaches once the element is complete.
     void attach();

@@ -2,53 +2,62 @@ import QtQuick
 import QtQuick.Controls
 import Quenzit
 
-// The custom rule editor of one profile, opened as a sheet by the custom rules list: the editor
-// page and, pushed over it, the selector pages for the kind, the target, the rule set and the
-// sub-rule, all in the sheet's own page stack. The rule under edit lives in the editor's own
-// scope (CustomRuleEditor) and ends with the sheet.
+// The custom rule editor of one profile, opened by the custom rules list with Sheets.showSheet
+// (no width limit, scroll-controlled, transparent): a paged sheet whose first page is the editor
+// page and whose further pages are the selectors for the kind, the target, the rule set and the
+// sub-rule. The rule under edit lives in the sheet's rule scope (RuleScope) and reaches the
+// profile's custom rules only when saved.
 //
 // Leaving: the close control closes at once (changes are lost); a back request (system back,
 // Escape, a tap on the barrier) pops an open selector page, else runs the exit check; a tap
 // beside the sheet's surface asks first while a selector page is open, then runs the exit
 // check. The exit check closes an unchanged rule at once and otherwise asks whether to save.
-Item {
+ProfileIdProvider {
     id: root
     objectName: "addOrEditRuleSheet"
 
-    property string profileId
-    property var startRule: ({})
-    property QtObject containerHandle: null
     property var host: null
+    property QtObject containerHandle: null
+    // The rule the sheet starts from, as exact JSON; empty for a new rule.
+    property string initialRule
 
     readonly property QtObject editor: _editor
     property QtObject _editor: null
-    readonly property alias navigator: navigator
-    readonly property bool selectorOpen: navigator.depth > 1
+    readonly property alias scope: editorScope
+    readonly property alias pagedSheet: paged
+    readonly property Item currentPage: paged.currentPage
+    readonly property int depth: paged.depth
+    readonly property bool selectorOpen: paged.canPop
     readonly property bool closed: _closed
     property bool _closed: false
+    property bool _disposed: false
 
-    readonly property InheritedLookup _outer: InheritedLookup { context: root; marker: "sheetProvider" }
-    readonly property string sheetType: _outer.found ? _outer.found.sheetType : "sideSheet"
-    readonly property bool isBottom: sheetType === "bottomSheet"
+    // The editor works in the scope; it is made as soon as the scope is, before the pages.
+    RuleScope {
+        id: editorScope
+        containerHandle: root.containerHandle
+        initial: root.initialRule
+        onReadyChanged: root._makeEditor()
+        onFailed: console.warn("AddOrEditRuleSheet: not a rule:", root.initialRule)
+    }
+    Binding {
+        target: root._editor
+        property: "profileId"
+        value: root.profileId
+        when: root._editor !== null
+    }
 
-    Component { id: ownEditor; CustomRuleEditor {} }
-
-    Component.onCompleted: {
-        let editor = null
-        if (root.containerHandle) {
-            editor = root.containerHandle.customRuleEditor()
-            editor.profileId = root.profileId
-            editor.startRule = root.startRule || ({})
-            editor.attach()
-        } else {
-            editor = ownEditor.createObject(null, { profileId: root.profileId, startRule: root.startRule || ({}) })
-        }
+    function _makeEditor() {
+        if (root._editor || !editorScope.ready)
+            return
+        const editor = editorScope.handle.customRuleEditor()
+        editor.profileId = root.profileId
         root._editor = editor
         // The snapshot the exit check compares with: one frame after opening.
-        Qt.callLater(() => { if (root._editor) root._editor.takeOrigin() })
+        Qt.callLater(() => { if (!root._disposed && root._editor) root._editor.takeOrigin() })
     }
-    // The editor's scope ends with the sheet.
-    Component.onDestruction: if (root._editor) root._editor.destroy()
+    Component.onCompleted: _makeEditor()
+    Component.onDestruction: _disposed = true
 
     function _host() { return root.host ? root.host : root.Window.window }
     function _ask(message) {
@@ -68,8 +77,7 @@ Item {
         if (_closed)
             return
         _closed = true
-        if (root.parent)
-            ContextShortcuts.safeNestedPop(root.parent, null)
+        paged.closeSheet(null)
     }
 
     // Checks and stores the rule; false (and the message shown, not awaited) when a check fails.
@@ -92,7 +100,7 @@ Item {
             return Promise.resolve(true)
         }
         return _ask(L10n.tr.text("dataChangedSave")).then(answer => {
-            if (root._closed)
+            if (root._closed || root._disposed)
                 return false
             if (answer === true && !handleSaveRule())
                 return false
@@ -104,7 +112,7 @@ Item {
     // A back request.
     function handlePop() {
         if (root._editor && root._editor.backStep(selectorOpen) === "popPage") {
-            navigator.popPage(null)
+            paged.closePage(null)
             return Promise.resolve(false)
         }
         return handleExit()
@@ -115,7 +123,7 @@ Item {
         if (!selectorOpen)
             return handleExit()
         return _ask(L10n.tr.text("confirmExitWindow")).then(answer => {
-            if (answer !== true || root._closed)
+            if (answer !== true || root._closed || root._disposed)
                 return false
             return handleExit()
         })
@@ -125,8 +133,8 @@ Item {
     function handleSheetBack() { handlePop() }
 
     function _choose(component, apply) {
-        return navigator.pushPage(component).then(value => {
-            if (value !== null && value !== undefined && root._editor)
+        return paged.openPage(component).then(value => {
+            if (value !== null && value !== undefined && root._editor && !root._disposed)
                 apply(String(value))
         })
     }
@@ -137,7 +145,7 @@ Item {
 
     function handleDelete() {
         return _ask(L10n.tr.format("deleteTip", L10n.tr.text("rule"))).then(answer => {
-            if (answer !== true || root._closed)
+            if (answer !== true || root._closed || root._disposed)
                 return false
             root._editor.remove()
             closeSheet()
@@ -145,65 +153,18 @@ Item {
         })
     }
 
-    // Taps that reach past the pages.
-    MouseArea {
-        objectName: "sheetTapLayer"
-        anchors.fill: parent
-        onClicked: root.handleClose()
+    // The height a page asks for in a bottom sheet: its body's natural height under the sheet's
+    // handle and header (6 + 4 + 6 + 48, AdaptiveSheetScaffold), at most `share` of the view.
+    function _heightFor(bodyHeight, share) {
+        return paged.isBottomSheet ? Math.min(bodyHeight + 64, root.height * share) : 0
     }
 
-    // The sheet's surface: a 400 wide side sheet, or a full-width bottom sheet as tall as its
-    // page allows (60 % of the view for the editor page, 70 % for a selector page).
-    RoundedBox {
-        id: frame
-        objectName: "sheetFrame"
-        readonly property real maxHeightRatio: root.selectorOpen ? 0.7 : 0.6
-        width: root.isBottom ? root.width : Math.min(400, root.width)
-        height: root.isBottom
-            ? Math.min(root.height * maxHeightRatio,
-                       navigator.currentItem && navigator.currentItem.implicitHeight > 0
-                           ? navigator.currentItem.implicitHeight : root.height * maxHeightRatio)
-            : root.height
-        x: root.width - width
-        y: root.height - height
-        color: root.isBottom ? Theme.surfaceContainerLow : Theme.surface
-        topLeftRadius: root.isBottom ? 28 : 0
-        topRightRadius: root.isBottom ? 28 : 0
-        bottomLeftRadius: 0
-        bottomRightRadius: 0
-        clip: true
-        Behavior on height { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
-
-        MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
-
-        // The sheet's provider for the pages: the same kind, closing the whole sheet.
-        SheetProvider {
-            id: innerProvider
-            anchors.fill: parent
-            sheetType: root.sheetType
-            nestedPop: value => root.closeSheet()
-
-            BaseNavigator {
-                id: navigator
-                objectName: "ruleSheetNavigator"
-                anchors.fill: parent
-                initialItem: editorPage
-                pushEnter: Transition {
-                    ParallelAnimation {
-                        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 400; easing.type: Easing.OutCubic }
-                        NumberAnimation { property: "x"; from: 30; to: 0; duration: 400; easing.type: Easing.OutCubic }
-                    }
-                }
-                pushExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 400 } }
-                popEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 400 } }
-                popExit: Transition {
-                    ParallelAnimation {
-                        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 400; easing.type: Easing.OutCubic }
-                        NumberAnimation { property: "x"; from: 0; to: 30; duration: 400; easing.type: Easing.OutCubic }
-                    }
-                }
-            }
-        }
+    PagedSheet {
+        id: paged
+        anchors.fill: parent
+        initialPage: editorPage
+        onBack: () => root.handlePop()
+        onOutsideTapped: root.handleClose()
     }
 
     // A value row of the editor page: title at the left; at the right the value (in
@@ -305,12 +266,12 @@ Item {
             readonly property var rows: editor ? editor.rows : ({})
             title: editor && !editor.isNew ? L10n.tr.text("editRule") : L10n.tr.text("addRule")
             actions: [{ icon: "check", onPressed: () => root.handleSave() }]
+            implicitHeight: root._heightFor(column.implicitHeight + 24, 0.6)
 
             Flickable {
                 id: body
                 anchors.fill: parent
                 contentHeight: column.implicitHeight + 24
-                implicitHeight: column.implicitHeight + 24
                 clip: true
                 Column {
                     id: column
@@ -457,12 +418,15 @@ Item {
         property var entries: []
         property string current
         property string emptyLabel
+        // What the page asks for in a bottom sheet, given its body's natural height.
+        property var heightFor: null
         readonly property alias list: selectorList
-        // The sheet's page stack (an inline component does not see the sheet's ids).
+        implicitHeight: typeof heightFor === "function" ? heightFor(Math.max(selectorList.contentHeight, 240)) : 0
+        // Closes the page with the value (an inline component does not see the sheet's ids).
         function choose(value) {
-            const stack = ContextShortcuts.nearest(selector, "baseNavigator")
-            if (stack)
-                stack.popPage(value)
+            const sheet = ContextShortcuts.nearest(selector, "pagedSheet")
+            if (sheet)
+                sheet.closePage(value)
         }
 
         ListView {
@@ -472,7 +436,6 @@ Item {
             anchors.leftMargin: 16
             anchors.rightMargin: 16
             clip: true
-            implicitHeight: Math.max(contentHeight, 240)
             model: selector.entries
             footer: Item { height: 16 }
             delegate: Loader {
@@ -528,6 +491,7 @@ Item {
         id: kindPage
         SelectorPage {
             objectName: "kindPage"
+            heightFor: body => root._heightFor(body, 0.7)
             title: L10n.tr.text("proxyType")
             current: root._editor ? root._editor.ruleAction : ""
             entries: root._editor ? root._group(root._editor.kinds.map(kind => ({
@@ -539,6 +503,7 @@ Item {
         id: targetPage
         SelectorPage {
             objectName: "targetPage"
+            heightFor: body => root._heightFor(body, 0.7)
             title: L10n.tr.text("splitStrategy")
             current: root._editor && root._editor.rule.ruleTarget ? root._editor.rule.ruleTarget : ""
             entries: {
@@ -558,6 +523,7 @@ Item {
         id: ruleSetPage
         SelectorPage {
             objectName: "ruleSetPage"
+            heightFor: body => root._heightFor(body, 0.7)
             title: L10n.tr.text("ruleSet")
             emptyLabel: L10n.tr.text("proxyProvidersEmpty")
             current: root._editor && root._editor.rule.ruleProvider ? root._editor.rule.ruleProvider : ""
@@ -569,6 +535,7 @@ Item {
         id: subRulePage
         SelectorPage {
             objectName: "subRulePage"
+            heightFor: body => root._heightFor(body, 0.7)
             title: L10n.tr.text("subRule")
             emptyLabel: L10n.tr.text("subRuleEmpty")
             current: root._editor && root._editor.rule.subRule ? root._editor.rule.subRule : ""

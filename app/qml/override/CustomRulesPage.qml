@@ -47,7 +47,7 @@ BaseScaffold {
             backgroundColor: "transparent",
             properties: {
                 profileId: root.profileId,
-                startRule: rule ? rule : ({}),
+                initialRule: rule ? root.controller.ruleJson(rule) : "",
                 containerHandle: root.containerHandle,
                 host: root.host
             }

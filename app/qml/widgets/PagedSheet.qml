@@ -210,4 +210,6 @@ FocusScope {
     }
     Component.onDestruction: _unwatchAncestors()
     onParentChanged: _ancestorMoved()
+    // Arriving in a window also counts: the route may have been placed around the sheet's owner.
+    onWindowChanged: _outer.refresh()
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/override/custom_rule_editor.h"
 #include "core/override/override_page_controller.h"
 #include "core/override/rule_list_controller.h"
 #include "core/override/scripts_controller.h"
@@ -63,12 +62,6 @@ struct ScriptsControllerForeign {
     Q_GADGET
     QML_FOREIGN(quenzit::ScriptsController)
     QML_NAMED_ELEMENT(ScriptsController)
-};
-
-struct CustomRuleEditorForeign {
-    Q_GADGET
-    QML_FOREIGN(quenzit::CustomRuleEditor)
-    QML_NAMED_ELEMENT(CustomRuleEditor)
 };
 
 } // namespace quenzit

@@ -12,6 +12,8 @@ TestCase {
 
     Component { id: hostComponent; DialogHost { anchors.fill: parent; z: 10 } }
     Component { id: pageComponent; CustomRulesPage { anchors.fill: parent } }
+    property Item bottomSheet: null
+    Component { id: sheetComponent; AddOrEditRuleSheet { Component.onCompleted: testCase.bottomSheet = this } }
 
     // The parsed configuration of the test profiles: a proxy, a group of its own, a sub-rule and
     // a rule set.
@@ -43,6 +45,11 @@ TestCase {
             }
         }
         pages = []
+        if (bottomSheet && !bottomSheet.closed) {
+            bottomSheet.closeSheet()
+            wait(300)
+        }
+        bottomSheet = null
     }
 
     function tap(item) {
@@ -73,6 +80,9 @@ TestCase {
     }
 
     function makePage(id) {
+        // The seeded rules are written first (the database runs statements in order), so the page
+        // never sees an earlier list come back while a test taps its rows.
+        CustomRulesFixture.storedCustomRules(id)
         const page = createTemporaryObject(pageComponent, testCase,
                                            { host: host, containerHandle: CustomRulesFixture.handle, profileId: id })
         tryVerify(() => page.controller.loaded)
@@ -80,9 +90,13 @@ TestCase {
         return page
     }
 
+    // The row the list shows at `index` (a recycled row waiting in the pool keeps its old name).
     function row(page, index) {
         let found = null
-        tryVerify(() => (found = findChild(page.list, "customRuleRow" + index)) !== null)
+        tryVerify(() => {
+            page.list.forceLayout()
+            return (found = page.list.itemAtIndex(index)) !== null
+        })
         return findChild(found, "ruleItem")
     }
 
@@ -105,15 +119,15 @@ TestCase {
 
     function sheetRow(sheet, name) {
         let found = null
-        tryVerify(() => (found = findChild(sheet.navigator.currentItem, name)) !== null, 3000, name)
+        tryVerify(() => (found = findChild(sheet.currentPage, name)) !== null, 3000, name)
         return found
     }
 
     function choose(sheet, rowName, pageName, value) {
         tap(sheetRow(sheet, rowName))
-        tryVerify(() => sheet.navigator.depth === 2 && sheet.navigator.currentItem.objectName === pageName)
-        tryVerify(() => !sheet.navigator.busy)
-        const selector = sheet.navigator.currentItem
+        tryVerify(() => sheet.depth === 2 && sheet.currentPage.objectName === pageName)
+        tryVerify(() => !sheet.pagedSheet.navigator.busy)
+        const selector = sheet.currentPage
         const at = selector.entries.findIndex(entry => entry.value === value)
         verify(at >= 0, value)
         selector.list.positionViewAtIndex(at, ListView.Contain)
@@ -122,8 +136,8 @@ TestCase {
         tryVerify(() => (entry = findChild(selector.list, "entry_" + value)) !== null, 3000, value)
         wait(50)
         mouseClick(entry)
-        tryVerify(() => sheet.navigator.depth === 1)
-        tryVerify(() => !sheet.navigator.busy)
+        tryVerify(() => sheet.depth === 1)
+        tryVerify(() => !sheet.pagedSheet.navigator.busy)
     }
 
     function typeContent(sheet, text) {
@@ -142,7 +156,7 @@ TestCase {
     }
 
     function save(sheet) {
-        tap(findWhere(findChild(sheet.navigator.currentItem, "sheetActions"), item => item.iconName === "check"))
+        tap(findWhere(findChild(sheet.currentPage, "sheetActions"), item => item.iconName === "check"))
     }
 
     function expectMessage(text) {
@@ -242,11 +256,11 @@ TestCase {
         const page = makePage(id)
         tryCompare(page.controller, "count", 1)
         const sheet = openEditor(page)
-        compare(sheet.navigator.currentItem.title, "Add rule")
-        verify(findChild(sheet.navigator.currentItem, "deleteRow") === null, "a new rule has no Delete")
+        compare(sheet.currentPage.title, "Add rule")
+        verify(findChild(sheet.currentPage, "deleteRow") === null, "a new rule has no Delete")
         choose(sheet, "proxyTypeRow", "kindPage", "MATCH")
         compare(sheet.editor.ruleAction, "MATCH")
-        tryVerify(() => findChild(sheet.navigator.currentItem, "contentRow") === null)
+        tryVerify(() => findChild(sheet.currentPage, "contentRow") === null)
         save(sheet)
         tryVerify(() => page.editorSheet === null)
         tryCompare(page.controller, "count", 2)
@@ -285,7 +299,7 @@ TestCase {
         const page = makePage(id)
         tryCompare(page.controller, "count", 1)
         const sheet = openEditor(page, 0)
-        compare(sheet.navigator.currentItem.title, "Edit rule")
+        compare(sheet.currentPage.title, "Edit rule")
         const target = sheetRow(sheet, "splitStrategyRow")
         tryVerify(() => target.invalidValue)
         eraseContent(sheet, 6)
@@ -302,7 +316,7 @@ TestCase {
         const page = makePage(id)
         tryCompare(page.controller, "count", 1)
         const sheet = openEditor(page, 0)
-        verify(findChild(sheet.navigator.currentItem, "splitStrategyRow") === null)
+        verify(findChild(sheet.currentPage, "splitStrategyRow") === null)
         choose(sheet, "proxyTypeRow", "kindPage", "DOMAIN")
         const target = sheetRow(sheet, "splitStrategyRow")
         const value = findChild(target, "rowValue")
@@ -345,7 +359,7 @@ TestCase {
         // The close control closes at once even after changes, which are lost.
         sheet = openEditor(page, 0)
         typeContent(sheet, "zz")
-        tap(findChild(sheet.navigator.currentItem, "sheetClose"))
+        tap(findChild(sheet.currentPage, "sheetClose"))
         tryVerify(() => page.editorSheet === null)
         compare(host.topDialog, null)
         compare(lines(id), ["DOMAIN,kept.test,DIRECT"])
@@ -356,35 +370,46 @@ TestCase {
         const page = makePage(id)
         const sheet = openEditor(page)
         tap(sheetRow(sheet, "splitStrategyRow"))
-        tryVerify(() => sheet.navigator.depth === 2)
-        const targets = sheet.navigator.currentItem
+        tryVerify(() => sheet.depth === 2)
+        const targets = sheet.currentPage
         compare(targets.objectName, "targetPage")
         // The headers show over empty groups too.
         compare(targets.entries.filter(e => e.header !== undefined).map(e => e.header),
                 ["Basic strategy", "Rule target", "Proxies"])
         backRequest(sheet)
-        tryVerify(() => sheet.navigator.depth === 1)
+        tryVerify(() => sheet.depth === 1)
+        wait(450)
+        verify(!sheet.closed)
+        compare(host.topDialog, null)
+
+        // Escape does what a back request does: the selector page goes, the editor stays.
+        tap(sheetRow(sheet, "proxyTypeRow"))
+        tryVerify(() => sheet.depth === 2 && sheet.currentPage.objectName === "kindPage")
+        wait(450)
+        sheet.pagedSheet.forceActiveFocus() // the keys go where the focus is: in the sheet
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => sheet.depth === 1)
         wait(450)
         verify(!sheet.closed)
         compare(host.topDialog, null)
 
         // A tap beside the sheet over a selector page asks first.
         tap(sheetRow(sheet, "splitStrategyRow"))
-        tryVerify(() => sheet.navigator.depth === 2)
+        tryVerify(() => sheet.depth === 2)
         wait(450)
-        mouseClick(findChild(sheet, "sheetTapLayer"), 20, 20)
+        mouseClick(findChild(sheet, "pagedSheetOutside"), 20, 20)
         expectMessage("Are you sure you want to exit the current window?")
         answer("cancelButton")
         verify(!sheet.closed)
 
         // Without "rule-providers" the rule-set page is empty.
-        sheet.navigator.popPage(null)
-        tryVerify(() => sheet.navigator.depth === 1)
+        sheet.pagedSheet.closePage(null)
+        tryVerify(() => sheet.depth === 1)
         wait(450)
         choose(sheet, "proxyTypeRow", "kindPage", "RULE_SET")
         tap(sheetRow(sheet, "ruleSetRow"))
-        tryVerify(() => sheet.navigator.depth === 2)
-        const empty = findChild(sheet.navigator.currentItem, "selectorEmpty")
+        tryVerify(() => sheet.depth === 2)
+        const empty = findChild(sheet.currentPage, "selectorEmpty")
         verify(empty.visible)
         compare(empty.label, "Proxy providers is empty")
         sheet.closeSheet()
@@ -410,5 +435,61 @@ TestCase {
         const after = CustomRulesFixture.customRules(id)
         compare(after.map(r => r.id), before.map(r => r.id))
         compare(after[1].order, before[1].order)
+    }
+
+    function test_delete_asks_and_removes_the_stored_rule() {
+        const id = newProfile()
+        CustomRulesFixture.addCustomRule(id, "DOMAIN,gone.test,DIRECT")
+        CustomRulesFixture.addCustomRule(id, "DOMAIN,stays.test,DIRECT")
+        const page = makePage(id)
+        tryCompare(page.controller, "count", 2)
+        tryVerify(() => row(page, 1).content === "gone.test")
+        const sheet = openEditor(page, 1)
+        tryCompare(sheet.pagedSheet.surface, "width", 400, 3000, "a side sheet 400 wide")
+        tap(sheetRow(sheet, "deleteRow"))
+        expectMessage("Are you sure you want to delete the current Rule?")
+        answer("cancelButton")
+        verify(!sheet.closed)
+        compare(lines(id).length, 2, "declining deletes nothing")
+        tap(sheetRow(sheet, "deleteRow"))
+        expectMessage("Are you sure you want to delete the current Rule?")
+        answer("confirmButton")
+        tryVerify(() => page.editorSheet === null)
+        tryCompare(page.controller, "count", 1)
+        tryVerify(() => JSON.stringify(lines(id)) === JSON.stringify(["DOMAIN,stays.test,DIRECT"]), 3000,
+                  JSON.stringify(lines(id)))
+    }
+
+    // In a bottom sheet the surface spans the width and follows the page: the editor's own height
+    // (at most 60 % of the view), a long selector at 70 %, the editor's again after going back.
+    function test_bottom_sheet_follows_the_page() {
+        const id = newProfile()
+        bottomSheet = null
+        let result = "open"
+        Promise.resolve(Sheets.showModalBottomSheet(testCase, sheetComponent, {
+            isScrollControlled: true,
+            backgroundColor: "transparent",
+            properties: { profileId: id, containerHandle: CustomRulesFixture.handle, host: host }
+        })).then(value => result = value)
+        tryVerify(() => bottomSheet !== null && bottomSheet.editor !== null && bottomSheet.currentPage !== null)
+        const sheet = bottomSheet
+        const surface = sheet.pagedSheet.surface
+        compare(surface.width, sheet.width)
+        compare(surface.topLeftRadius, 28)
+        compare(String(surface.color), String(Theme.surfaceContainerLow))
+        tryVerify(() => surface.height === sheet.currentPage.implicitHeight, 3000, "the editor page's height")
+        const editorHeight = surface.height
+        verify(editorHeight > 100 && editorHeight < sheet.height * 0.6, editorHeight)
+
+        tap(sheetRow(sheet, "proxyTypeRow"))
+        tryVerify(() => sheet.depth === 2)
+        tryCompare(surface, "height", sheet.height * 0.7, 3000, "33 kinds ask for more than there is")
+        sheet.pagedSheet.forceActiveFocus() // the keys go where the focus is: in the sheet
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => sheet.depth === 1)
+        tryCompare(surface, "height", editorHeight, 3000)
+        verify(!sheet.closed)
+        sheet.closeSheet()
+        tryVerify(() => result === null, 3000, "the route closed")
     }
 }
