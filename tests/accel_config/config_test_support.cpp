@@ -40,18 +40,18 @@ QCoro::Task<HttpResponse> ScriptedHttpClient::getBytes(QUrl url)
     co_return response;
 }
 
+QCoro::Task<ApiReply> CountingApiTransport::send(ApiRequest request)
+{
+    const RunningRequest counted(running_);
+    QCoro::Task<ApiReply> sent = inner_.send(std::move(request));
+    co_return co_await std::move(sent);
+}
+
 QCoro::Task<HttpResponse> CountingHttpClient::getBytes(QUrl url)
 {
-    ++running_;
-    try {
-        QCoro::Task<HttpResponse> request = inner_.getBytes(std::move(url));
-        HttpResponse response = co_await std::move(request);
-        --running_;
-        co_return response;
-    } catch (...) {
-        --running_;
-        throw;
-    }
+    const RunningRequest counted(running_);
+    QCoro::Task<HttpResponse> request = inner_.getBytes(std::move(url));
+    co_return co_await std::move(request);
 }
 
 bool processEventsUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)

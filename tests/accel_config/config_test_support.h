@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accel/api/api_transport.h"
 #include "accel/config/diagnostic_lines.h"
 #include "common/http/http_client.h"
 #include "common/time/timer_source.h"
@@ -51,6 +52,39 @@ public:
 
 private:
     TimerSource& timers_;
+};
+
+// Counts one running request for as long as it lives in the request's coroutine frame: the count
+// drops when the request ends by answer or by error, and never for a frame left suspended.
+class RunningRequest {
+public:
+    explicit RunningRequest(int& running)
+        : running_(running)
+    {
+        ++running_;
+    }
+    ~RunningRequest() { --running_; }
+    RunningRequest(const RunningRequest&) = delete;
+    RunningRequest& operator=(const RunningRequest&) = delete;
+
+private:
+    int& running_;
+};
+
+// Passes account requests on and counts those still on their way, so a test can let them end
+// before what they answer to goes away.
+class CountingApiTransport : public ApiTransport {
+public:
+    explicit CountingApiTransport(ApiTransport& inner)
+        : inner_(inner)
+    { }
+
+    QCoro::Task<ApiReply> send(ApiRequest request) override;
+    int running() const { return running_; }
+
+private:
+    ApiTransport& inner_;
+    int running_ = 0;
 };
 
 // Passes requests on and counts those still running, so a test can let them end before teardown.

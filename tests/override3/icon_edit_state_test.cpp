@@ -132,16 +132,24 @@ TEST_F(IconEditStateTest, RecordsMatchAnywhereIgnoringAsciiCaseNewestFirst)
 
 TEST_F(IconEditStateTest, SvgOnlyWhenTheTextEndsWithTheExtension)
 {
+    // Addresses of the loopback server: each is downloaded at once, and the download is let end
+    // before the cache and its client go.
+    const QString address = server.url(QStringLiteral("/a")).toString();
     struct Case {
-        const char* text;
+        QString text;
         bool svg;
+        bool downloaded;
     };
-    for (const Case& c : {Case {"https://x.test/a.svg", true}, Case {"https://x.test/a.svg?x=1", false},
-             Case {"https://x.test/a.png", false}, Case {"a.svg", true}}) {
-        auto state = open(QString::fromUtf8(c.text));
-        EXPECT_EQ(state->svg(), c.svg) << c.text;
+    for (const Case& c : {Case {address + ".svg", true, true}, Case {address + ".svg?x=1", false, true},
+             Case {address + ".png", false, true}, Case {"a.svg", true, false}}) {
+        auto state = open(c.text);
+        EXPECT_EQ(state->svg(), c.svg) << c.text.toStdString();
+        if (c.downloaded) {
+            ASSERT_TRUE(waitUntil([&] { return !state->file().isEmpty(); })) << c.text.toStdString();
+        }
         state->leave();
     }
+    EXPECT_EQ(server.requests().size(), 3) << "a text that is no address is not downloaded";
 }
 
 TEST_F(IconEditStateTest, PreviewFactorsAndBoxAtFixedTimes)
