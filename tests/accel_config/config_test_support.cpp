@@ -42,16 +42,18 @@ QCoro::Task<HttpResponse> ScriptedHttpClient::getBytes(QUrl url)
 
 QCoro::Task<ApiReply> CountingApiTransport::send(ApiRequest request)
 {
-    const RunningRequest counted(running_);
+    const Running counted(running_);
     QCoro::Task<ApiReply> sent = inner_.send(std::move(request));
-    co_return co_await std::move(sent);
+    ApiReply reply = co_await std::move(sent);
+    co_return reply;
 }
 
 QCoro::Task<HttpResponse> CountingHttpClient::getBytes(QUrl url)
 {
-    const RunningRequest counted(running_);
+    const Running counted(running_);
     QCoro::Task<HttpResponse> request = inner_.getBytes(std::move(url));
-    co_return co_await std::move(request);
+    HttpResponse response = co_await std::move(request);
+    co_return response;
 }
 
 bool processEventsUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)

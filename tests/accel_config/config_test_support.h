@@ -54,52 +54,48 @@ private:
     TimerSource& timers_;
 };
 
-// Counts one running request for as long as it lives in the request's coroutine frame: the count
-// drops when the request ends by answer or by error, and never for a frame left suspended.
-class RunningRequest {
+// Passes the requests of a client on and counts those still on their way, so a test can let them
+// end before what they answer to goes away. A request counts for as long as its coroutine runs:
+// the count drops when it ends by answer or by error, and never for one left suspended.
+template <class Client> class CountingClient : public Client {
 public:
-    explicit RunningRequest(int& running)
-        : running_(running)
-    {
-        ++running_;
-    }
-    ~RunningRequest() { --running_; }
-    RunningRequest(const RunningRequest&) = delete;
-    RunningRequest& operator=(const RunningRequest&) = delete;
-
-private:
-    int& running_;
-};
-
-// Passes account requests on and counts those still on their way, so a test can let them end
-// before what they answer to goes away.
-class CountingApiTransport : public ApiTransport {
-public:
-    explicit CountingApiTransport(ApiTransport& inner)
+    explicit CountingClient(Client& inner)
         : inner_(inner)
     { }
 
+    int running() const { return running_; }
+
+protected:
+    // Lives in the request's coroutine frame.
+    class Running {
+    public:
+        explicit Running(int& running)
+            : running_(running)
+        {
+            ++running_;
+        }
+        ~Running() { --running_; }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+
+    private:
+        int& running_;
+    };
+
+    Client& inner_;
+    int running_ = 0;
+};
+
+class CountingApiTransport : public CountingClient<ApiTransport> {
+public:
+    using CountingClient::CountingClient;
     QCoro::Task<ApiReply> send(ApiRequest request) override;
-    int running() const { return running_; }
-
-private:
-    ApiTransport& inner_;
-    int running_ = 0;
 };
 
-// Passes requests on and counts those still running, so a test can let them end before teardown.
-class CountingHttpClient : public HttpClient {
+class CountingHttpClient : public CountingClient<HttpClient> {
 public:
-    explicit CountingHttpClient(HttpClient& inner)
-        : inner_(inner)
-    { }
-
+    using CountingClient::CountingClient;
     QCoro::Task<HttpResponse> getBytes(QUrl url) override;
-    int running() const { return running_; }
-
-private:
-    HttpClient& inner_;
-    int running_ = 0;
 };
 
 // Runs the event loop until the condition holds; false when it still fails after `limit` of real
