@@ -40,18 +40,20 @@ QCoro::Task<HttpResponse> ScriptedHttpClient::getBytes(QUrl url)
     co_return response;
 }
 
+QCoro::Task<ApiReply> CountingApiTransport::send(ApiRequest request)
+{
+    const Running counted(running_);
+    QCoro::Task<ApiReply> sent = inner_.send(std::move(request));
+    ApiReply reply = co_await std::move(sent);
+    co_return reply;
+}
+
 QCoro::Task<HttpResponse> CountingHttpClient::getBytes(QUrl url)
 {
-    ++running_;
-    try {
-        QCoro::Task<HttpResponse> request = inner_.getBytes(std::move(url));
-        HttpResponse response = co_await std::move(request);
-        --running_;
-        co_return response;
-    } catch (...) {
-        --running_;
-        throw;
-    }
+    const Running counted(running_);
+    QCoro::Task<HttpResponse> request = inner_.getBytes(std::move(url));
+    HttpResponse response = co_await std::move(request);
+    co_return response;
 }
 
 bool processEventsUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accel/api/api_transport.h"
 #include "accel/config/diagnostic_lines.h"
 #include "common/http/http_client.h"
 #include "common/time/timer_source.h"
@@ -53,19 +54,48 @@ private:
     TimerSource& timers_;
 };
 
-// Passes requests on and counts those still running, so a test can let them end before teardown.
-class CountingHttpClient : public HttpClient {
+// Passes the requests of a client on and counts those still on their way, so a test can let them
+// end before what they answer to goes away. A request counts for as long as its coroutine runs:
+// the count drops when it ends by answer or by error, and never for one left suspended.
+template <class Client> class CountingClient : public Client {
 public:
-    explicit CountingHttpClient(HttpClient& inner)
+    explicit CountingClient(Client& inner)
         : inner_(inner)
     { }
 
-    QCoro::Task<HttpResponse> getBytes(QUrl url) override;
     int running() const { return running_; }
 
-private:
-    HttpClient& inner_;
+protected:
+    // Lives in the request's coroutine frame.
+    class Running {
+    public:
+        explicit Running(int& running)
+            : running_(running)
+        {
+            ++running_;
+        }
+        ~Running() { --running_; }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+
+    private:
+        int& running_;
+    };
+
+    Client& inner_;
     int running_ = 0;
+};
+
+class CountingApiTransport : public CountingClient<ApiTransport> {
+public:
+    using CountingClient::CountingClient;
+    QCoro::Task<ApiReply> send(ApiRequest request) override;
+};
+
+class CountingHttpClient : public CountingClient<HttpClient> {
+public:
+    using CountingClient::CountingClient;
+    QCoro::Task<HttpResponse> getBytes(QUrl url) override;
 };
 
 // Runs the event loop until the condition holds; false when it still fails after `limit` of real

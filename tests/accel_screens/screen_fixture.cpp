@@ -10,10 +10,13 @@ ScreenFixture::ScreenFixture()
     auth_.saveAuth("Bearer screen-test", std::nullopt);
 }
 
+// Held answers are let go and every request sent is waited for: a request still on its way when
+// the transport goes would leave its coroutine, and the screen's waiting on it, suspended for good.
 void ScreenFixture::TearDown()
 {
+    fake_.clearScripts();
     fake_.release();
-    processEventsUntil([] { return true; });
+    EXPECT_TRUE(untilRequestsDone()) << counting_.running() << " account request(s) never came back";
 }
 
 AccountScreenServices ScreenFixture::services()
@@ -55,6 +58,11 @@ void ScreenFixture::holdRoute(const std::string& route)
 bool ScreenFixture::until(const std::function<bool()>& condition)
 {
     return processEventsUntil(condition);
+}
+
+bool ScreenFixture::untilRequestsDone()
+{
+    return processEventsUntil([this] { return counting_.running() == 0; });
 }
 
 Json ScreenFixture::lastBody(const std::string& path) const

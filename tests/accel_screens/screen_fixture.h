@@ -36,6 +36,10 @@ protected:
     void holdRoute(const std::string& route);
     // Runs the event loop until the condition holds (bounded); false when it never did.
     bool until(const std::function<bool()>& condition);
+    // Runs the event loop until every account request the client sent has its answer (bounded):
+    // what a screen does with a late answer happens before the test looks. False when one never
+    // came back.
+    bool untilRequestsDone();
     std::size_t requestsTo(const std::string& path) const { return fake_.requestsTo(path).size(); }
     // The parsed body of the last request to the path (JSON or form), null when none.
     Json lastBody(const std::string& path) const;
@@ -48,10 +52,11 @@ protected:
     MarkingDataProtector protector_;
     AuthService auth_ {store_, protector_, [](std::string_view) {}};
     QtApiTransport transport_ {nullptr, timers_};
+    CountingApiTransport counting_ {transport_};
     RecordingLines diagnostics_;
     CommonPrint print_ {clock_, [](std::string_view) {}};
     std::string base_;
-    ApiClient client_ {transport_, [this] { return base_; }, auth_, diagnostics_, print_, clock_};
+    ApiClient client_ {counting_, [this] { return base_; }, auth_, diagnostics_, print_, clock_};
     UserApi userApi_ {client_, auth_, print_};
     RecordingUrlLauncher launcher_;
 

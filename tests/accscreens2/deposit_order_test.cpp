@@ -176,11 +176,15 @@ TEST_F(DepositOrderTest, APaymentReloadsTheWalletAndClosesThePageWhileGivingUpKe
     waiting_->start();
     ASSERT_EQ(launcher_.launched.size(), 2u);
     fake_.data().orders[0]["status"] = 3;
+    fake_.data().user["balance"] = 17850; // the deposit credited
     const std::size_t loads = requestsTo("/user/info");
     timers_.advance(3000ms);
     ASSERT_TRUE(until([&] { return waiting_->paid(); }));
     timers_.advance(500ms);
     ASSERT_TRUE(until([&] { return closes_ == 1 && requestsTo("/user/info") == loads + 1; }));
+    ASSERT_TRUE(untilRequestsDone());
+    EXPECT_FALSE(wallet->loading());
+    EXPECT_EQ(wallet->balanceText(), wallet->symbol() + QStringLiteral("178.50"));
 }
 
 TEST_F(DepositOrderTest, OnlyWebAddressesReachTheBrowser)

@@ -239,11 +239,11 @@ TEST_F(TicketsTest, ADetailForATicketNoLongerSelectedIsDropped)
     ASSERT_TRUE(until([&] { return fake_.heldCount() == 1; }));
     fake_.clearScripts();
     select(*screen, 1);
-    fake_.release();
-    processEventsUntil([&] { return !screen->detailLoading(); });
+    // Ticket 2's answer arrives only now, after ticket 1's has been shown.
+    ASSERT_EQ(fake_.release(), 1);
+    ASSERT_TRUE(untilRequestsDone());
     timers_.runDue();
-    ASSERT_TRUE(until([&] { return fake_.heldCount() == 0; }));
-    processEventsUntil([] { return true; });
+    EXPECT_FALSE(screen->detailLoading());
     EXPECT_EQ(screen->messages()[0].toMap()["parts"].toList()[0].toMap()["text"].toString(),
         QStringLiteral("请问怎么导入订阅？"));
     EXPECT_EQ(screen->selected()["statusText"].toString(), QStringLiteral("已关闭"));

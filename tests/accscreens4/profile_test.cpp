@@ -203,6 +203,9 @@ TEST_F(ProfileTest, GiftCardRedemption)
     ASSERT_TRUE(until([&] { return requestsTo("/user/getSubscribe") == loads + 2; }));
     EXPECT_EQ(messages_.back(), "兑换成功！余额已到账");
     EXPECT_EQ(kinds_.back(), "success");
+    ASSERT_TRUE(untilRequestsDone());
+    EXPECT_FALSE(centre->loading());
+    EXPECT_FALSE(centre->hasError());
 }
 
 TEST_F(ProfileTest, CustomOverwriteNeedsACurrentProfile)

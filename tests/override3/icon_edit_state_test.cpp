@@ -3,6 +3,7 @@
 #include "override3_fixture.h"
 
 #include "common/http/qt_http_client.h"
+#include "common/time/completer.h"
 #include "core/override/icon_edit_state.h"
 #include "database/icon_records_dao.h"
 #include "providers/icon_file_cache.h"
@@ -25,9 +26,17 @@ protected:
 
     std::unique_ptr<IconEditState> open(const QString& text)
     {
-        IconEditState::RecordsQuery query = [this](std::string text) {
+        IconEditState::RecordsQuery query
+            = [this](std::string text) -> QCoro::Task<std::vector<db::IconRecord>> {
             queries.push_back(text);
-            return database->iconRecordsDao().query(std::move(text));
+            if (holdQueries) {
+                QCoro::Task<bool> held = queryGate.future();
+                co_await std::move(held);
+            }
+            QCoro::Task<std::vector<db::IconRecord>> asked
+                = database->iconRecordsDao().query(std::move(text));
+            std::vector<db::IconRecord> records = co_await std::move(asked);
+            co_return records;
         };
         return std::make_unique<IconEditState>(
             text, IconEditState::Services {query, cache.get(), timers, clock});
@@ -62,6 +71,9 @@ protected:
     QtHttpClient http {[] { return QStringLiteral("test"); }};
     std::unique_ptr<IconFileCache> cache;
     std::vector<std::string> queries;
+    // While set, record queries answer only once the gate opens: their answer is surely late.
+    bool holdQueries = false;
+    Completer<bool> queryGate;
 };
 
 TEST_F(IconEditStateTest, TypingQuicklyQueriesAndDownloadsOnce600msAfterTheLastKey)
@@ -124,24 +136,34 @@ TEST_F(IconEditStateTest, RecordsMatchAnywhereIgnoringAsciiCaseNewestFirst)
     some->leave();
     timers.advance(milliseconds(600));
     EXPECT_EQ(queries.size(), asked);
+    holdQueries = true;
     auto gone = open(QStringLiteral("one"));
     gone->leave();
+    queryGate.complete(true);
     settle();
     EXPECT_EQ(gone->recordCount(), 0);
 }
 
 TEST_F(IconEditStateTest, SvgOnlyWhenTheTextEndsWithTheExtension)
 {
+    // Addresses of the loopback server: each is downloaded at once, and the download is let end
+    // before the cache and its client go.
+    const QString address = server.url(QStringLiteral("/a")).toString();
     struct Case {
-        const char* text;
+        QString text;
         bool svg;
+        bool downloaded;
     };
-    for (const Case& c : {Case {"https://x.test/a.svg", true}, Case {"https://x.test/a.svg?x=1", false},
-             Case {"https://x.test/a.png", false}, Case {"a.svg", true}}) {
-        auto state = open(QString::fromUtf8(c.text));
-        EXPECT_EQ(state->svg(), c.svg) << c.text;
+    for (const Case& c : {Case {address + ".svg", true, true}, Case {address + ".svg?x=1", false, true},
+             Case {address + ".png", false, true}, Case {"a.svg", true, false}}) {
+        auto state = open(c.text);
+        EXPECT_EQ(state->svg(), c.svg) << c.text.toStdString();
+        if (c.downloaded) {
+            ASSERT_TRUE(waitUntil([&] { return !state->file().isEmpty(); })) << c.text.toStdString();
+        }
         state->leave();
     }
+    EXPECT_EQ(server.requests().size(), 3) << "a text that is no address is not downloaded";
 }
 
 TEST_F(IconEditStateTest, PreviewFactorsAndBoxAtFixedTimes)
