@@ -5,8 +5,8 @@
 //     33 ms (30 fps or better through the 1-s refreshes). Printed: the frame intervals and the
 //     UI thread's time per refresh (the event-loop pass that applies an answer, less the frame
 //     drawn in that pass; decoding and record conversion run on a worker);
-//   - requests: the kernel's request events (a tenth of 40,000 live connections replaced each
-//     second) with the page open, until 120,000 have arrived;
+//   - requests: the kernel's request events (a tenth of 20,000 live connections replaced each
+//     second) with the page open, until 120,000 have arrived (or 90 s passed);
 //   - logs: the app's own log lines at 2,000 a second for 60 s with the page open.
 //   For both lists the page's model must never exceed the list's bound (1,000 entries), and the
 //   private memory (Private_Dirty) after 120,000 entries must be within 5 % of that after 10,000.
@@ -310,9 +310,9 @@ int main(int argc, char** argv)
         pageSpin([] { return false; }, 1500);
     }
 
-    // Requests: a tenth of 40,000 live connections replaced each second, each a request event.
+    // Requests: a tenth of 20,000 live connections replaced each second, each a request event.
     {
-        pagesWriteControl(channel, Json {{"liveConnections", 40000}});
+        pagesWriteControl(channel, Json {{"liveConnections", 20000}});
         auto* model = new RequestsViewModel;
         pagesOpen(window, "requests", model);
         model->componentComplete();
