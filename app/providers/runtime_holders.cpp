@@ -5,6 +5,7 @@
 #include "common/pickers/picker.h"
 #include "common/utils.h"
 #include "common/view/view_rules.h"
+#include "providers/log_export.h"
 
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -32,6 +33,8 @@ std::string encodeLogs(const FixedList<Log>& logs)
     return text;
 }
 
+} // namespace
+
 QCoro::Task<bool> exportLogLines(
     FixedList<Log> logs, const AppPath& paths, Picker& picker, std::string fileName)
 {
@@ -52,8 +55,6 @@ QCoro::Task<bool> exportLogLines(
     const std::optional<QString> chosen = co_await std::move(saving);
     co_return chosen.has_value();
 }
-
-} // namespace
 
 ViewMode viewModeFor(double viewWidth)
 {

@@ -75,6 +75,27 @@ TEST(TrackerListModel, ChangedRecordsReportTheirRowOnly)
     model.setRecords(next);
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.first().at(0).value<QModelIndex>().row(), 1);
+    EXPECT_EQ(changed.first().at(1).value<QModelIndex>().row(), 1);
+}
+
+// Neighbouring changed rows come as one range; a row that stays as it was splits the ranges.
+TEST(TrackerListModel, NeighbouringChangesComeAsOneRange)
+{
+    TrackerListModel model;
+    model.setRecords(trackersWithIds({"a", "b", "c", "d", "e"}));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    std::vector<TrackerInfo> next = trackersWithIds({"a", "b", "c", "d", "e"});
+    for (const int row : {0, 1, 3, 4})
+        next[static_cast<std::size_t>(row)].upload = 7;
+    model.setRecords(next);
+    ASSERT_EQ(changed.count(), 2);
+    const auto range = [&](int signal) {
+        return std::make_pair(changed.at(signal).at(0).value<QModelIndex>().row(),
+            changed.at(signal).at(1).value<QModelIndex>().row());
+    };
+    EXPECT_EQ(range(0), std::make_pair(0, 1));
+    EXPECT_EQ(range(1), std::make_pair(3, 4));
+    EXPECT_EQ(model.records()[3].upload, 7);
 }
 
 Log lineOf(int number)

@@ -207,4 +207,46 @@ TestCase {
         }
     }
     Component { id: signalSpyComponent; SignalSpy {} }
+    Component { id: pickerComponent; FilePickerStandIn {} }
+
+    // Through the stand-in save dialog, with a filter that hides every line: the file is still
+    // offered for an empty log, a cancelled dialog writes and reports nothing, and a saved file
+    // holds every line of the log in its order.
+    function test_exportWritesTheWholeLogThroughTheSaveDialog_data() {
+        return [
+            { tag: "empty log, saved", lines: [], answer: "saved.log" },
+            { tag: "filtered to nothing, cancelled", lines: logLines, answer: "" },
+            { tag: "filtered to nothing, saved", lines: logLines, answer: "saved.log" }
+        ]
+    }
+    function test_exportWritesTheWholeLogThroughTheSaveDialog(data) {
+        const page = createTemporaryObject(logsComponent, testCase, { fixture: JSON.stringify(data.lines) })
+        const picker = createTemporaryObject(pickerComponent, testCase)
+        const target = picker.pathFor("saved.log")
+        picker.answer = data.answer === "" ? "" : target
+        page.logs.picker = picker
+        tryVerify(() => page.logs.model.count === data.lines.length, 3000)
+        page.addKeyword("error")
+        page.addKeyword("info")
+        tryVerify(() => page.logs.model.count === 0)
+        const exported = signalSpyComponent.createObject(page, { target: page.logs, signalName: "exported" })
+
+        mouseClick(findChild(page, "exportLogs"))
+        tryVerify(() => picker.asked === 1, 3000, "the save dialog opens")
+        verify(picker.offeredName.length > 0)
+        if (data.answer === "") {
+            compare(exported.count, 0, "a cancelled export reports nothing")
+            verify(picker.readText(target) == null, "nothing is written")
+            return
+        }
+        tryVerify(() => exported.count === 1, 3000)
+        const text = picker.readText(target)
+        verify(text !== null, "the file is written")
+        const written = text === "" ? [] : text.split("\n")
+        compare(written.length, data.lines.length)
+        for (let i = 0; i < data.lines.length; ++i) {
+            verify(written[i].indexOf("payload: " + data.lines[i].payload + ",") >= 0, written[i])
+            verify(written[i].indexOf("logLevel: " + data.lines[i].level) >= 0, written[i])
+        }
+    }
 }

@@ -9,17 +9,19 @@ CommonScaffold {
 
     // Without the app's state (gallery, tests): the kernel's JSON list of connections.
     property string fixture
-    readonly property alias connections: connectionsModel
+    // A page model made over a state of its own (a benchmark's); the page's own otherwise.
+    property QtObject source: null
+    readonly property QtObject connections: source ? source : connectionsModel
     readonly property Item listView: body.item && body.item.list ? body.item.list : null
 
     title: L10n.tr.text("connections")
-    searchState: ({ onSearch: text => connectionsModel.onSearch(text), autoAddSearch: true })
-    onKeywordsUpdate: keywords => connectionsModel.onKeywordsUpdate(keywords)
+    searchState: ({ onSearch: text => page.connections.onSearch(text), autoAddSearch: true })
+    onKeywordsUpdate: keywords => page.connections.onKeywordsUpdate(keywords)
     actions: [
         CommonIconButton {
             objectName: "clearAllConnections"
             iconName: "cleaning_services"
-            onClicked: connectionsModel.clearAll()
+            onClicked: page.connections.clearAll()
         }
     ]
 
@@ -31,7 +33,7 @@ CommonScaffold {
     Loader {
         id: body
         anchors.fill: parent
-        sourceComponent: connectionsModel.model.count === 0 ? emptyState : listState
+        sourceComponent: page.connections.model.count === 0 ? emptyState : listState
     }
 
     Component {
@@ -50,20 +52,20 @@ CommonScaffold {
                 id: list
                 objectName: "connectionsList"
                 anchors.fill: parent
-                model: connectionsModel.model
+                model: page.connections.model
                 reuseItems: false
                 delegate: TrackerInfoItem {
                     id: row
                     width: ListView.view ? ListView.view.width : 0
                     onKeyword: keyword => page.addKeyword(keyword)
                     detailTitle: L10n.tr.format("details", L10n.tr.text("connection"))
-                    detailsOf: id => connectionsModel.details(id)
+                    detailsOf: id => page.connections.details(id)
                     trailing: Component {
                         CommonMinIconButtonTheme {
                             CommonIconButton {
                                 objectName: "blockConnection"
                                 iconName: "block"
-                                onClicked: connectionsModel.blockConnection(row.trackerId)
+                                onClicked: page.connections.blockConnection(row.trackerId)
                             }
                         }
                     }

@@ -9,23 +9,25 @@ CommonScaffold {
 
     // Without the app's state (gallery, tests): JSON list of { level, payload, dateTime }.
     property string fixture
-    readonly property alias logs: logsModel
+    // A page model made over a state of its own (a benchmark's); the page's own otherwise.
+    property QtObject source: null
+    readonly property QtObject logs: source ? source : logsModel
     readonly property Item listView: body.item && body.item.list ? body.item.list : null
 
     title: L10n.tr.text("logs")
-    searchState: ({ onSearch: text => logsModel.onSearch(text), autoAddSearch: true })
-    onKeywordsUpdate: keywords => logsModel.onKeywordsUpdate(keywords)
+    searchState: ({ onSearch: text => page.logs.onSearch(text), autoAddSearch: true })
+    onKeywordsUpdate: keywords => page.logs.onKeywordsUpdate(keywords)
     actions: [
         CommonIconButton {
             objectName: "exportLogs"
             iconName: "save_as"
-            onClicked: logsModel.exportLogs()
+            onClicked: page.logs.exportLogs()
         }
     ]
     floatingActionButton: Component {
         FollowButton {
-            following: logsModel.autoScrollToEnd
-            onToggled: logsModel.autoScrollToEnd = !logsModel.autoScrollToEnd
+            following: page.logs.autoScrollToEnd
+            onToggled: page.logs.autoScrollToEnd = !page.logs.autoScrollToEnd
         }
     }
 
@@ -37,7 +39,7 @@ CommonScaffold {
     Loader {
         id: body
         anchors.fill: parent
-        sourceComponent: logsModel.model.count === 0 ? emptyState : listState
+        sourceComponent: page.logs.model.count === 0 ? emptyState : listState
     }
 
     Component {
@@ -51,10 +53,10 @@ CommonScaffold {
     Component {
         id: listState
         FollowingList {
-            model: logsModel.model
-            following: logsModel.autoScrollToEnd
-            revision: [logsModel.model.count, logsModel.revision]
-            onCancelFollowing: logsModel.autoScrollToEnd = false
+            model: page.logs.model
+            following: page.logs.autoScrollToEnd
+            revision: [page.logs.model.count, page.logs.revision]
+            onCancelFollowing: page.logs.autoScrollToEnd = false
             delegate: LogItem {
                 width: ListView.view ? ListView.view.width : 0
                 onKeyword: keyword => page.addKeyword(keyword)

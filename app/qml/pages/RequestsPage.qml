@@ -9,16 +9,18 @@ CommonScaffold {
 
     // Without the app's state (gallery, tests): the JSON list of records, oldest first.
     property string fixture
-    readonly property alias requests: requestsModel
+    // A page model made over a state of its own (a benchmark's); the page's own otherwise.
+    property QtObject source: null
+    readonly property QtObject requests: source ? source : requestsModel
     readonly property Item listView: body.item && body.item.list ? body.item.list : null
 
     title: L10n.tr.text("requests")
-    searchState: ({ onSearch: text => requestsModel.onSearch(text), autoAddSearch: true })
-    onKeywordsUpdate: keywords => requestsModel.onKeywordsUpdate(keywords)
+    searchState: ({ onSearch: text => page.requests.onSearch(text), autoAddSearch: true })
+    onKeywordsUpdate: keywords => page.requests.onKeywordsUpdate(keywords)
     floatingActionButton: Component {
         FollowButton {
-            following: requestsModel.autoScrollToEnd
-            onToggled: requestsModel.autoScrollToEnd = !requestsModel.autoScrollToEnd
+            following: page.requests.autoScrollToEnd
+            onToggled: page.requests.autoScrollToEnd = !page.requests.autoScrollToEnd
         }
     }
 
@@ -30,7 +32,7 @@ CommonScaffold {
     Loader {
         id: body
         anchors.fill: parent
-        sourceComponent: requestsModel.model.count === 0 ? emptyState : listState
+        sourceComponent: page.requests.model.count === 0 ? emptyState : listState
     }
 
     Component {
@@ -44,15 +46,15 @@ CommonScaffold {
     Component {
         id: listState
         FollowingList {
-            model: requestsModel.model
-            following: requestsModel.autoScrollToEnd
-            revision: [requestsModel.model.count, requestsModel.revision]
-            onCancelFollowing: requestsModel.autoScrollToEnd = false
+            model: page.requests.model
+            following: page.requests.autoScrollToEnd
+            revision: [page.requests.model.count, page.requests.revision]
+            onCancelFollowing: page.requests.autoScrollToEnd = false
             delegate: TrackerInfoItem {
                 width: ListView.view ? ListView.view.width : 0
                 onKeyword: keyword => page.addKeyword(keyword)
                 detailTitle: L10n.tr.format("details", L10n.tr.text("request"))
-                detailsOf: id => requestsModel.details(id)
+                detailsOf: id => page.requests.details(id)
             }
         }
     }

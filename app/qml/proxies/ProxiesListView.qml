@@ -11,7 +11,8 @@ Item {
     property ProxiesScope scope: null
 
     readonly property var _listState: scope && scope.holders ? scope.holders.bind("proxiesListStateProvider") : null
-    readonly property var listState: _listState && _listState.value ? _listState.value : null
+    // Read once: each read converts the whole state (every member of every group) for the script.
+    readonly property var listState: _listState ? _listState.value || null : null
     readonly property var groups: listState ? listState.groups : []
     readonly property var unfoldSet: listState ? listState.currentUnfoldSet : []
     readonly property int columns: listState ? Math.max(1, listState.columns) : 2
@@ -96,17 +97,25 @@ Item {
 
         readonly property int first: Math.max(0, controller.itemAt(contentY))
         readonly property int last: Math.max(-1, controller.itemAt(contentY + height))
+        // The slots only grow (to the most items seen in view at once) and slot k holds the item
+        // whose index is k modulo their number, so scrolling past one item re-targets one slot
+        // and every other slot keeps its item.
+        property int pool: 0
+        readonly property int inView: controller.count > 0 ? Math.max(0, last - first + 1) : 0
+        onInViewChanged: if (inView > pool) pool = inView
 
         Repeater {
-            model: controller.items.length > 0 ? Math.max(0, flick.last - flick.first + 1) : 0
+            model: flick.pool
             delegate: Loader {
                 id: slot
                 required property int index
-                readonly property int at: flick.first + index
-                readonly property var entry: at < controller.items.length ? controller.items[at] : null
-                y: at < controller.starts.length ? controller.starts[at] : 0
+                readonly property int at: flick.first + ((slot.index - flick.first) % flick.pool + flick.pool) % flick.pool
+                // The count ties the entry to the layout: a new layout re-reads it.
+                readonly property var entry: controller.count >= 0 && at < controller.count ? controller.item(at) : null
+                y: entry ? controller.start(at) : 0
                 width: flick.width
-                height: at < controller.heights.length ? controller.heights[at] : 0
+                height: entry ? controller.height(at) : 0
+                visible: entry !== null
                 sourceComponent: !entry ? null : entry.kind === "header" ? headerComponent
                     : entry.kind === "row" ? rowComponent : null
             }
@@ -119,7 +128,7 @@ Item {
             readonly property var entry: parent ? parent.entry : null
             width: parent ? parent.width : 0
             scope: root.scope
-            group: entry ? controller.group(entry.group) : null
+            group: entry && entry.groupIndex >= 0 && entry.groupIndex < root.groups.length ? root.groups[entry.groupIndex] : null
             isExpand: entry ? root.unfoldSet.indexOf(entry.group) >= 0 : false
             iconStyle: root.iconStyle
             headerHeight: root.headerHeight
@@ -132,24 +141,26 @@ Item {
         Row {
             id: row
             readonly property var entry: parent ? parent.entry : null
-            readonly property var group: entry ? controller.group(entry.group) : null
             readonly property real cellWidth: (width - 8 * (root.columns - 1)) / root.columns
             width: parent ? parent.width : 0
             spacing: 8
+            // One cell per column: a new row of the same group re-targets the cards in place.
             Repeater {
-                model: row.entry ? row.entry.proxies : []
+                model: root.columns
                 BoundProxyCard {
-                    required property var modelData
+                    required property int index
+                    readonly property var proxy: row.entry && index < row.entry.proxies.length ? row.entry.proxies[index] : null
                     width: row.cellWidth
                     height: cardMetrics.itemHeight
+                    visible: proxy !== null
                     scope: root.scope
                     groupName: row.entry ? row.entry.group : ""
-                    groupType: row.group ? row.group.type : ""
-                    testUrl: row.group && row.group.testUrl !== undefined ? row.group.testUrl : null
+                    groupType: row.entry ? row.entry.groupType : ""
+                    testUrl: row.entry && row.entry.testUrl !== undefined ? row.entry.testUrl : null
                     cardType: root.cardType
                     metrics: cardMetrics
-                    name: modelData.name
-                    type: modelData.type
+                    name: proxy ? proxy.name : ""
+                    type: proxy ? proxy.type : ""
                 }
             }
         }

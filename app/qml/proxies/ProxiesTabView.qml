@@ -14,7 +14,8 @@ Item {
         ? scope.holders.bind("proxiesTabControllerStateProvider") : null
     readonly property var _mobile: scope && scope.holders ? scope.holders.bind("isMobileViewProvider") : null
 
-    readonly property var tabState: _tabState && _tabState.value ? _tabState.value : null
+    // Read once: each read converts the whole state (every member of every group) for the script.
+    readonly property var tabState: _tabState ? _tabState.value || null : null
     readonly property var groups: tabState ? tabState.groups : []
     readonly property int columns: tabState ? tabState.columns : 2
     readonly property string cardType: tabState ? tabState.proxyCardType : "expand"

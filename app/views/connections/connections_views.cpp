@@ -1,12 +1,14 @@
 #include "views/connections/connections_views.h"
 
 #include "common/json/json_decode.h"
+#include "common/utils.h"
 #include "core/action_hooks.h"
 #include "core/core_controller.h"
 #include "enum/enum_table.h"
 #include "l10n/current_app_localizations.h"
 #include "manager/connections/tracker_texts.h"
 #include "providers/global_state.h"
+#include "providers/log_export.h"
 #include "providers/runtime_holders.h"
 
 #include <QPointer>
@@ -112,7 +114,7 @@ QVariantList connectionsDetailsOf(const TrackerInfo* info)
     return rows;
 }
 
-QCoro::Task<> connectionsExportLogs(ProviderContainer* container)
+QCoro::Task<> connectionsExportLogs(ProviderContainer* container, QPointer<LogsViewModel> page)
 {
     const std::string title
         = currentAppLocalizations().lookupByName(QStringLiteral("exportLogs")).toStdString();
@@ -123,11 +125,29 @@ QCoro::Task<> connectionsExportLogs(ProviderContainer* container)
         GuardOptions {true, title, {}, {}});
     const GuardResult<bool> saved = co_await std::move(exported);
     if (saved && *saved) {
+        if (page)
+            emit page->exported();
         const AppLocalizations& texts = currentAppLocalizations();
         runDetached([](QString message, QString caption) -> QCoro::Task<> {
             co_await GlobalState::instance().showMessage(message, caption, false);
         }(texts.lookupByName(QStringLiteral("exportSuccess")), texts.lookupByName(QStringLiteral("tip"))));
     }
+}
+
+// The fixture's lines, whatever the filter, through the stand-in's save dialog.
+QCoro::Task<> connectionsExportFixture(
+    QPointer<LogsViewModel> page, QPointer<FilePickerStandIn> picker, std::vector<Log> lines)
+{
+    bool saved = false;
+    try {
+        auto exporting = exportLogLines(FixedList<Log>(0, std::move(lines)), picker->paths(),
+            picker->picker(), Utils(systemClock()).logFile());
+        saved = co_await std::move(exporting);
+    } catch (const std::exception& error) {
+        qWarning("log export: %s", error.what());
+    }
+    if (saved && page)
+        emit page->exported();
 }
 
 } // namespace
@@ -166,8 +186,9 @@ int ConnectionsViewModel::requestCount() const
 
 void ConnectionsViewModel::componentComplete()
 {
-    if (fixture_.isEmpty() && connectionsAppContainer()) {
-        kernel_ = std::make_unique<CoreConnectionsKernel>(CoreController::instance());
+    if (ProviderContainer* container = fixture_.isEmpty() ? connectionsAppContainer() : nullptr) {
+        // The container's kernel channel: the app's, or a benchmark's own.
+        kernel_ = std::make_unique<CoreConnectionsKernel>(kernelController(*container));
     } else {
         auto memory = std::make_unique<MemoryConnectionsKernel>(connectionsFromFixture(fixture_));
         memory_ = memory.get();
@@ -384,9 +405,11 @@ void LogsViewModel::exportLogs()
     ProviderContainer* container = fixture_.isEmpty() ? connectionsAppContainer() : nullptr;
     if (!container) {
         emit exportRequested();
+        if (picker_)
+            runDetached(connectionsExportFixture(this, picker_, fixtureLines_));
         return;
     }
-    runDetached(connectionsExportLogs(container));
+    runDetached(connectionsExportLogs(container, this));
 }
 
 } // namespace quenzit

@@ -4,10 +4,12 @@
 #include "manager/connections/throttled_list_feed.h"
 #include "models/logs_state.h"
 #include "state/subscription.h"
+#include "views/connections/file_picker_stand_in.h"
 #include "views/connections/log_list_model.h"
 #include "views/connections/tracker_list_model.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlParserStatus>
 #include <QStringList>
 #include <QVariantList>
@@ -128,6 +130,9 @@ class LogsViewModel : public QObject, public QQmlParserStatus {
         bool autoScrollToEnd READ autoScrollToEnd WRITE setAutoScrollToEnd NOTIFY autoScrollToEndChanged)
     // Counts the changes of the shown list, for following the newest entry.
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
+    // Without the state container the export offers the fixture's lines through this stand-in;
+    // without one it is only announced.
+    Q_PROPERTY(quenzit::FilePickerStandIn* picker MEMBER picker_ NOTIFY pickerChanged)
 
 public:
     explicit LogsViewModel(QObject* parent = nullptr);
@@ -152,8 +157,11 @@ signals:
     void fixtureChanged();
     void autoScrollToEndChanged();
     void revisionChanged();
-    // Without the state container export has nothing to write; the request is announced.
+    // Without the state container the export request is announced.
     void exportRequested();
+    // The user chose where the log went and it was written there.
+    void exported();
+    void pickerChanged();
 
 private:
     void applyState();
@@ -161,6 +169,7 @@ private:
     LogListModel model_;
     QString fixture_;
     std::vector<Log> fixtureLines_;
+    QPointer<FilePickerStandIn> picker_;
     std::unique_ptr<LogsFeed> feed_;
     Subscription subscription_;
     bool lastFollow_ = true;

@@ -79,6 +79,23 @@ void TrackerListModel::setRecords(std::vector<TrackerInfo> records)
     present.reserve(rows_.size());
     for (const TrackerInfo& info : rows_)
         present.insert(info.id);
+    // Changed rows are reported in runs: each refresh changes the traffic of nearly every row,
+    // and one signal per row would cost the views a pass each.
+    int changedFirst = -1;
+    int changedLast = -1;
+    const auto flushChanged = [&] {
+        if (changedFirst >= 0)
+            emit dataChanged(index(changedFirst), index(changedLast));
+        changedFirst = changedLast = -1;
+    };
+    const auto touched = [&](int row) {
+        if (changedFirst >= 0 && row == changedLast + 1) {
+            changedLast = row;
+            return;
+        }
+        flushChanged();
+        changedFirst = changedLast = row;
+    };
     // Then walk the new order: a row already in place is updated, one further down moves up, a
     // new one is inserted. The kernel keeps its order, so the search is short.
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -87,10 +104,11 @@ void TrackerListModel::setRecords(std::vector<TrackerInfo> records)
         if (i < rows_.size() && rows_[i].id == next.id) {
             if (!(rows_[i] == next)) {
                 rows_[i] = std::move(next);
-                emit dataChanged(index(at), index(at));
+                touched(at);
             }
             continue;
         }
+        flushChanged();
         std::size_t found = present.count(next.id) ? i + 1 : rows_.size();
         while (found < rows_.size() && rows_[found].id != next.id)
             ++found;
@@ -102,7 +120,7 @@ void TrackerListModel::setRecords(std::vector<TrackerInfo> records)
             endMoveRows();
             if (!(rows_[i] == next)) {
                 rows_[i] = std::move(next);
-                emit dataChanged(index(at), index(at));
+                touched(at);
             }
             continue;
         }
@@ -117,6 +135,7 @@ void TrackerListModel::setRecords(std::vector<TrackerInfo> records)
         endInsertRows();
         i = end - 1;
     }
+    flushChanged();
     if (count() != before)
         emit countChanged();
 }

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <map>
 
 namespace quenzit {
 
@@ -72,14 +73,27 @@ void ProxiesListController::rebuild()
     m_groupNames.clear();
     for (const Group& group : m_groups)
         m_groupNames.append(QString::fromStdString(group.name));
+    std::map<std::string, int> groupIndexes;
+    for (std::size_t i = 0; i < m_groups.size(); ++i)
+        groupIndexes.emplace(m_groups[i].name, static_cast<int>(i));
     double sum = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const ProxiesListItem& item = items[i];
         const char* kind = item.kind == ProxiesListItem::Kind::header ? "header"
             : item.kind == ProxiesListItem::Kind::row                 ? "row"
                                                                       : "gap";
+        const auto indexed = groupIndexes.find(item.group);
+        const int groupIndex = indexed == groupIndexes.end() ? -1 : indexed->second;
+        const Group* group = groupIndex >= 0 ? &m_groups[static_cast<std::size_t>(groupIndex)] : nullptr;
         m_items.append(QVariantMap {{QStringLiteral("kind"), QString::fromLatin1(kind)},
             {QStringLiteral("group"), QString::fromStdString(item.group)},
+            {QStringLiteral("groupIndex"), groupIndex},
+            {QStringLiteral("groupType"),
+                group
+                    ? QString::fromUtf8(enumText(group->type).data(), qsizetype(enumText(group->type).size()))
+                    : QString()},
+            {QStringLiteral("testUrl"),
+                group && group->testUrl ? QVariant(QString::fromStdString(*group->testUrl)) : QVariant()},
             {QStringLiteral("proxies"), proxiesListVariants(item.proxies)},
             {QStringLiteral("fillers"), item.fillers}});
         m_starts.append(sum);
@@ -97,6 +111,23 @@ QVariantList ProxiesListController::headerOffsets() const
     for (double offset : m_headerOffsets)
         out.append(offset);
     return out;
+}
+
+QVariant ProxiesListController::item(int at) const
+{
+    return at >= 0 && at < m_items.size() ? m_items.at(at) : QVariant();
+}
+
+double ProxiesListController::start(int at) const
+{
+    return at >= 0 && static_cast<std::size_t>(at) < m_startList.size()
+        ? m_startList[static_cast<std::size_t>(at)]
+        : 0;
+}
+
+double ProxiesListController::height(int at) const
+{
+    return at >= 0 && at < m_heights.size() ? m_heights.at(at).toDouble() : 0;
 }
 
 int ProxiesListController::itemAt(double offset) const

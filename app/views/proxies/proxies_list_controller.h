@@ -24,6 +24,9 @@ class ProxiesListController : public QObject {
     Q_PROPERTY(QVariantList headerOffsets READ headerOffsets NOTIFY layoutChanged)
     Q_PROPERTY(double totalHeight READ totalHeight NOTIFY layoutChanged)
     Q_PROPERTY(QStringList groupNames READ groupNames NOTIFY layoutChanged)
+    // How many items there are; the views read single items through item(), start() and
+    // height(), which convert one entry rather than the whole list.
+    Q_PROPERTY(int count READ count NOTIFY layoutChanged)
 
 public:
     using QObject::QObject;
@@ -38,6 +41,13 @@ public:
     QVariantList headerOffsets() const;
     double totalHeight() const { return m_total; }
     QStringList groupNames() const { return m_groupNames; }
+
+    int count() const { return static_cast<int>(m_items.size()); }
+    // The item at the index as in `items` (with `groupIndex`, `groupType` and `testUrl` of its
+    // group), its start offset and height; null and 0 out of range.
+    Q_INVOKABLE QVariant item(int at) const;
+    Q_INVOKABLE double start(int at) const;
+    Q_INVOKABLE double height(int at) const;
 
     // The first item at or below the offset (for building only the rows in view).
     Q_INVOKABLE int itemAt(double offset) const;

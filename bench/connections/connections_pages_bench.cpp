@@ -1,0 +1,355 @@
+// The connections, requests and logs pages under load from the stand-in kernel, on a real
+// renderer (the single-threaded render loop, under an X server: ./dev bench uses xvfb-run):
+//   - connections: 5,000 live connections (traffic growing and a tenth replaced each second),
+//     the page open and scrolled for 30 s; after the first second no frame interval may exceed
+//     33 ms (30 fps or better through the 1-s refreshes). Printed: the frame intervals and the
+//     UI thread's time per refresh (the event-loop pass that applies an answer, less the frame
+//     drawn in that pass; decoding and record conversion run on a worker);
+//   - requests: the kernel's request events (a tenth of 20,000 live connections replaced each
+//     second) with the page open, until 120,000 have arrived (or 90 s passed);
+//   - logs: the app's own log lines at 2,000 a second for 60 s with the page open.
+//   For both lists the page's model must never exceed the list's bound (1,000 entries), and the
+//   private memory (Private_Dirty) after 120,000 entries must be within 5 % of that after 10,000.
+// The pages' models are made here over this program's own state container and kernel channel
+// (the app library keeps its own copy of the core) and handed to the pages.
+#include "page_bench.h"
+
+#include "common/log/common_print.h"
+#include "core/action_hooks.h"
+#include "core/action_services.h"
+#include "core/core_event_listener.h"
+#include "models/app_state.h"
+#include "models/config.h"
+#include "providers/global_state.h"
+#include "providers/runtime_holders.h"
+#include "providers/seeds.h"
+#include "views/connections/connections_views.h"
+#include "views/widgets/font_families.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+using namespace quenzit;
+using namespace quenzit::bench;
+
+constexpr int kPagesListBound = AppState::kMaxLogs;
+
+const char* const kConnectionsPagesScene = R"(
+import QtQuick
+import QtQuick.Window
+import Quenzit
+
+Window {
+    id: window
+    width: 800
+    height: 800
+    visible: true
+    color: Theme.surface
+    property Item page: null
+    Component { id: connectionsPage; ConnectionsPage { anchors.fill: parent } }
+    Component { id: requestsPage; RequestsPage { anchors.fill: parent } }
+    Component { id: logsPage; LogsPage { anchors.fill: parent } }
+    function open(kind, source) {
+        close()
+        const component = kind === "connections" ? connectionsPage : kind === "requests" ? requestsPage : logsPage
+        page = component.createObject(window.contentItem, { source: source })
+        return page
+    }
+    function close() {
+        if (page)
+            page.destroy()
+        page = null
+    }
+}
+)";
+
+// The app's route of request events into the request list (the kernel's other events are
+// not needed here).
+class PagesRequestForwarder final : public CoreEventListener {
+public:
+    explicit PagesRequestForwarder(ProviderContainer& container)
+        : container_(container)
+    { }
+    void onLog(const Log&) override { }
+    void onDelay(const Delay&) override { }
+    void onRequest(const TrackerInfo& connection) override
+    {
+        container_.notifier(requestsProvider)->addRequest(connection);
+        ++received;
+    }
+    void onLoaded(const std::string&) override { }
+    void onCrash(const std::string&) override { }
+
+    long received = 0;
+
+private:
+    ProviderContainer& container_;
+};
+
+void pagesWriteControl(StandInChannel& channel, const Json& control)
+{
+    QFile file(channel.dir.filePath("control.json"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write the kernel control");
+    file.write(QByteArray::fromStdString(control.dump()));
+}
+
+void pagesStartKernel(StandInChannel& channel)
+{
+    const QString home = channel.paths->homeDirPath();
+    QDir().mkpath(home);
+    for (const QString& name : CoreController::geoDataFiles()) {
+        QFile geo(QDir(home).filePath(name));
+        if (!geo.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(geo.fileName()));
+    }
+    QFile config(QDir(home).filePath(QStringLiteral("config.yaml")));
+    if (!config.open(QIODevice::WriteOnly))
+        qFatal("cannot write the profile");
+    config.write("proxies:\n  - {name: Tokyo 01, type: ss, server: 192.0.2.1, port: 443}\n"
+                 "proxy-groups:\n  - {name: Proxy, type: select, proxies: [Tokyo 01, DIRECT]}\n"
+                 "rules:\n  - MATCH,Proxy\n");
+    config.close();
+    if (!channel.await(channel.controller->init(10)))
+        qFatal("the stand-in kernel did not initialise");
+    const std::optional<std::string> loaded = channel.await(channel.controller->setupConfig(SetupParams {}));
+    if (!loaded || !loaded->empty())
+        qFatal("the stand-in kernel did not load the profile");
+    if (!channel.await(channel.controller->startListener()))
+        qFatal("the stand-in kernel did not start listening");
+}
+
+QQuickItem* pagesOpen(QQuickWindow* window, const char* kind, QObject* source)
+{
+    QQmlEngine::setObjectOwnership(source, QQmlEngine::CppOwnership);
+    QVariant page;
+    QMetaObject::invokeMethod(window, "open", Q_RETURN_ARG(QVariant, page),
+        Q_ARG(QVariant, QString::fromUtf8(kind)), Q_ARG(QVariant, QVariant::fromValue(source)));
+    auto* item = page.value<QQuickItem*>();
+    if (!item)
+        qFatal("the %s page did not open", kind);
+    // The model finds the page's window through its parent, like the page's own model.
+    source->setParent(item);
+    return item;
+}
+
+struct ConnectionsFigures {
+    std::size_t frames = 0;
+    double p50 = 0, p99 = 0, worstInterval = 0;
+    int over33 = 0;
+    std::vector<double> refreshMs;
+    int rows = 0;
+};
+
+ConnectionsFigures pagesScrollConnections(QQuickWindow* window, ConnectionsViewModel& connections)
+{
+    ConnectionsFigures out;
+    QQuickItem* page = window->property("page").value<QQuickItem*>();
+    if (!pageSpin([&] { return connections.model()->count() >= 4000; }, 30000))
+        qFatal("the connections page did not fill: %d rows", connections.model()->count());
+    auto* list = page->property("listView").value<QQuickItem*>();
+    if (!list)
+        qFatal("the connections page shows no list");
+    out.rows = connections.model()->count();
+
+    // The pass applying an answer starts with the rows of the connections that left.
+    bool refreshed = false;
+    const auto applied = QObject::connect(connections.model(), &QAbstractItemModel::rowsAboutToBeRemoved,
+        connections.model(), [&] { refreshed = true; });
+    FrameMeter meter(window);
+    double step = 30;
+    meter.onTick = [&] {
+        const double y = list->property("contentY").toDouble();
+        const double top = list->property("originY").toDouble();
+        const double bottom = top + list->property("contentHeight").toDouble() - list->height();
+        double next = y + step;
+        if (next > bottom || next < top) {
+            step = -step;
+            next = y + step;
+        }
+        list->setProperty("contentY", next);
+        window->update();
+    };
+    std::size_t framesSeen = 0;
+    window->update();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 30000) {
+        const double ms = pageTimedPass();
+        // The frames drawn in the pass are the renderer's share, not the refresh's.
+        double frames = 0;
+        for (; framesSeen < meter.works.size(); ++framesSeen)
+            frames += meter.works[framesSeen];
+        if (refreshed)
+            out.refreshMs.push_back(std::max(0.0, ms - frames));
+        refreshed = false;
+    }
+    meter.onTick = {};
+    QObject::disconnect(applied);
+
+    // Intervals after the first second of scrolling.
+    std::vector<double> intervals;
+    for (std::size_t i = 1; i < meter.swapTimes.size(); ++i) {
+        if (meter.swapTimes[i - 1] < 1000)
+            continue;
+        intervals.push_back(meter.swapTimes[i] - meter.swapTimes[i - 1]);
+    }
+    out.frames = intervals.size();
+    out.p50 = pagePercentile(intervals, 0.5);
+    out.p99 = pagePercentile(intervals, 0.99);
+    out.worstInterval = intervals.empty() ? 0 : *std::max_element(intervals.begin(), intervals.end());
+    out.over33 = static_cast<int>(
+        std::count_if(intervals.begin(), intervals.end(), [](double ms) { return ms > 33; }));
+    return out;
+}
+
+struct ListFigures {
+    long entries = 0;
+    int worstModel = 0;
+    int worstList = 0;
+    long memoryAt10k = -1;
+    long memoryAt120k = -1;
+    double seconds = 0;
+};
+
+// Runs until `produced()` reached 120,000 (or 90 s passed), watching the page's model and the
+// stored list after every pass and sampling private memory at 10,000 and 120,000 entries.
+ListFigures pagesWatchList(const std::function<long()>& produced, const std::function<int()>& modelCount,
+    const std::function<int()>& listSize, const std::function<void(long elapsedMs)>& feed = {})
+{
+    ListFigures out;
+    QElapsedTimer clock;
+    clock.start();
+    while (produced() < 120000 && clock.elapsed() < 90000) {
+        if (feed)
+            feed(clock.elapsed());
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        out.worstModel = std::max(out.worstModel, modelCount());
+        out.worstList = std::max(out.worstList, listSize());
+        if (out.memoryAt10k < 0 && produced() >= 10000)
+            out.memoryAt10k = pagePrivateDirtyKb();
+    }
+    // Let the last throttled redraw land.
+    pageSpin([] { return false; }, 600);
+    out.worstModel = std::max(out.worstModel, modelCount());
+    out.memoryAt120k = pagePrivateDirtyKb();
+    out.entries = produced();
+    out.seconds = static_cast<double>(clock.elapsed()) / 1000;
+    return out;
+}
+
+void pagesPrintList(const char* name, const ListFigures& figures, bool& met)
+{
+    const double growth = figures.memoryAt10k > 0
+        ? 100.0 * static_cast<double>(figures.memoryAt120k - figures.memoryAt10k)
+            / static_cast<double>(figures.memoryAt10k)
+        : 0;
+    std::printf("%-9s entries %7ld in %5.1f s; model at most %4d, list at most %4d (bound %d); "
+                "private dirty %ld KiB at 10,000, %ld KiB at 120,000 (%+.2f %%)\n",
+        name, figures.entries, figures.seconds, figures.worstModel, figures.worstList, kPagesListBound,
+        figures.memoryAt10k, figures.memoryAt120k, growth);
+    met = met && figures.entries >= 120000 && figures.worstModel <= kPagesListBound
+        && figures.worstList <= kPagesListBound && figures.memoryAt10k > 0 && growth <= 5.0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QSG_RENDER_LOOP", "basic");
+    QGuiApplication app(argc, argv);
+    installFontFamilies();
+
+    StandInChannel channel(
+        QUENZIT_BENCH_BRIDGE_PATH, QUENZIT_BENCH_KERNEL_PATH, Json {{"liveConnections", 5000}});
+    pagesStartKernel(channel);
+
+    GlobalState& global = GlobalState::instance();
+    std::vector<Override> seeds = buildAppStateOverrides(AppState::initial(10, Brightness::light));
+    seeds.push_back(actionServicesProvider.overrideWithValue(ActionServices {channel.controller.get()}));
+    ProviderContainer& container
+        = global.createContainer(std::move(seeds), buildConfigOverrides(Config {}), {});
+    PagesRequestForwarder requests(container);
+    channel.events->addListener(&requests);
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral(QUENZIT_QML_IMPORT_DIR));
+    engine.loadData(kConnectionsPagesScene);
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (!window)
+        return 1;
+    pageSpin([window] { return window->isExposed(); }, 10000);
+    bool met = true;
+
+    // Connections.
+    {
+        auto* connections = new ConnectionsViewModel;
+        pagesOpen(window, "connections", connections);
+        connections->componentComplete();
+        const ConnectionsFigures figures = pagesScrollConnections(window, *connections);
+        const double refreshMedian = pagePercentile(figures.refreshMs, 0.5);
+        const double refreshWorst = pagePercentile(figures.refreshMs, 1.0);
+        std::printf(
+            "connections: %d rows, %zu frames after the first second: interval p50 %.2f ms, p99 %.2f ms, "
+            "max %.2f ms, %d above 33 ms\n",
+            figures.rows, figures.frames, figures.p50, figures.p99, figures.worstInterval, figures.over33);
+        std::printf("connections: UI thread per refresh (%zu refreshes): median %.2f ms, max %.2f ms\n",
+            figures.refreshMs.size(), refreshMedian, refreshWorst);
+        met = met && figures.frames > 0 && figures.over33 == 0;
+        QMetaObject::invokeMethod(window, "close");
+        pageSpin([] { return false; }, 1500);
+    }
+
+    // Requests: a tenth of 20,000 live connections replaced each second, each a request event.
+    {
+        pagesWriteControl(channel, Json {{"liveConnections", 20000}});
+        auto* model = new RequestsViewModel;
+        pagesOpen(window, "requests", model);
+        model->componentComplete();
+        const long start = requests.received;
+        const ListFigures figures = pagesWatchList([&] { return requests.received - start; },
+            [&] { return model->model()->count(); },
+            [&] { return static_cast<int>(container.read(requestsProvider)->size()); });
+        pagesPrintList("requests", figures, met);
+        pagesWriteControl(channel, Json::object());
+        QMetaObject::invokeMethod(window, "close");
+        pageSpin([] { return false; }, 1500);
+    }
+
+    // Logs: the app's own lines at 2,000 a second, through the app's log entry point.
+    {
+        CommonPrint print(systemClock(), [](std::string_view) {});
+        print.attachLogList(
+            [&container](Log line) { container.notifier(logsProvider)->add(std::move(line)); });
+        auto* model = new LogsViewModel;
+        pagesOpen(window, "logs", model);
+        model->componentComplete();
+        long written = 0;
+        const ListFigures figures
+            = pagesWatchList([&] { return written; }, [&] { return model->model()->count(); },
+                [&] { return static_cast<int>(container.read(logsProvider)->size()); },
+                [&](long elapsedMs) {
+                    for (; written < elapsedMs * 2; ++written)
+                        print.log("[TCP] 127.0.0.1:" + std::to_string(40000 + written % 20000) + " --> live"
+                                + std::to_string(written % 97) + ".example.com:443 using Proxy",
+                            written % 4 == 0 ? LogLevel::debug : LogLevel::info);
+                });
+        pagesPrintList("logs", figures, met);
+        QMetaObject::invokeMethod(window, "close");
+        pageSpin([] { return false; }, 500);
+    }
+
+    std::printf("targets: no frame interval above 33 ms; lists within their bound; memory within 5 %%: %s\n",
+        met ? "met" : "missed");
+    return 0;
+}
