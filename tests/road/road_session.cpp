@@ -289,17 +289,30 @@ bool RoadSession::shown(const QString& name, const QJsonObject& where)
 std::optional<std::string> RoadSession::waitShown(
     const QString& name, int timeoutMs, const QJsonObject& where)
 {
-    if (roadEventually([&] { return shown(name, where); }, timeoutMs))
+    if (roadEventually([&] { return shown(name, where) || reveal(name, where); }, timeoutMs))
         return std::nullopt;
     return "\"" + roadText(name) + "\" never showed"
         + (where.isEmpty() ? std::string()
                            : " with " + QJsonDocument(where).toJson(QJsonDocument::Compact).toStdString());
 }
 
+// An item the window holds below the fold (the account home at 400 wide) is scrolled to first, as
+// a user would before pressing or reading it.
+bool RoadSession::reveal(const QString& name, const QJsonObject& where)
+{
+    return call({{QStringLiteral("op"), QStringLiteral("reveal")}, {QStringLiteral("name"), name},
+                    {QStringLiteral("where"), where}})
+        .value(QStringLiteral("found"))
+        .toBool();
+}
+
 std::optional<std::string> RoadSession::click(const QString& name, const QJsonObject& where)
 {
-    const QJsonObject reply = call({{QStringLiteral("op"), QStringLiteral("click")},
-        {QStringLiteral("name"), name}, {QStringLiteral("where"), where}});
+    const QJsonObject command {{QStringLiteral("op"), QStringLiteral("click")},
+        {QStringLiteral("name"), name}, {QStringLiteral("where"), where}};
+    QJsonObject reply = call(command);
+    if (!reply.value(QStringLiteral("ok")).toBool() && reveal(name, where))
+        reply = call(command);
     if (reply.value(QStringLiteral("ok")).toBool())
         return std::nullopt;
     return "cannot press \"" + roadText(name)
@@ -318,25 +331,12 @@ std::optional<std::string> RoadSession::type(const QString& name, const QString&
 
 QJsonValue RoadSession::read(const QString& name, const QString& prop, const QJsonObject& where)
 {
-    return call({{QStringLiteral("op"), QStringLiteral("read")}, {QStringLiteral("name"), name},
-                    {QStringLiteral("prop"), prop}, {QStringLiteral("where"), where}})
-        .value(QStringLiteral("value"));
-}
-
-// A navigation entry: in the side bar on a wide window, in the bottom bar on a narrow one.
-std::optional<std::string> RoadSession::openPage(const QString& label)
-{
-    const QString side = QStringLiteral("accelNavItem_") + label;
-    const QString bottom = QStringLiteral("destination_") + label;
-    QString entry;
-    if (!roadEventually(
-            [&] {
-                entry = shown(side) ? side : shown(bottom) ? bottom : QString();
-                return !entry.isEmpty();
-            },
-            kScreenMs))
-        return "no navigation entry \"" + roadText(label) + "\" on screen";
-    return click(entry);
+    const QJsonObject command {{QStringLiteral("op"), QStringLiteral("read")}, {QStringLiteral("name"), name},
+        {QStringLiteral("prop"), prop}, {QStringLiteral("where"), where}};
+    QJsonObject reply = call(command);
+    if (!reply.value(QStringLiteral("ok")).toBool() && reveal(name, where))
+        reply = call(command);
+    return reply.value(QStringLiteral("value"));
 }
 
 // The account's popup notice, which the account home opens over itself once per run: the user
@@ -524,16 +524,13 @@ bool RoadSession::systemProxyIs(bool enabled) const
 
 std::optional<std::string> RoadSession::powerOn()
 {
-    // Back to the account home through the navigation: the home entry is built afresh on each
-    // visit, so leaving it for another entry and coming back shows the account home again.
-    if (auto failure = openPage(QStringLiteral("plans")))
-        return failure;
-    if (auto failure = waitShown(QStringLiteral("accelNavItem_home"), kScreenMs))
-        return failure;
-    if (auto failure = openPage(QStringLiteral("home")))
-        return failure;
+    // Back to the account home from the proxies page's bar.
+    if (auto failure = click(QStringLiteral("appBarBack")))
+        return "no way back from the proxies page: " + *failure;
     if (auto failure = waitShown(QStringLiteral("powerButton"), kScreenMs))
-        return failure;
+        return "back from the proxies page: " + *failure;
+    if (shown(QStringLiteral("proxiesPage")))
+        return "the proxies page is still shown after going back";
     if (!roadEventually(
             [&] {
                 return read(QStringLiteral("nodeName"), QStringLiteral("text")).toString() == chosenProxy_;
