@@ -187,8 +187,11 @@ QByteArray RoadSession::shellLog() const
 
 void RoadSession::collectOutput()
 {
-    if (app_.state() == QProcess::NotRunning && app_.bytesAvailable() == 0)
-        return;
+    // No event loop turns here, so the client's pipes are polled; left unread they would fill and
+    // stall the client on its next line of output.
+    if (app_.state() != QProcess::NotRunning) {
+        while (app_.waitForReadyRead(0)) { }
+    }
     appOutput_ += app_.readAllStandardOutput();
     appOutput_ += app_.readAllStandardError();
 }
@@ -275,6 +278,7 @@ std::optional<std::string> RoadSession::startApp()
 
 QJsonObject RoadSession::call(QJsonObject command)
 {
+    collectOutput();
     return driver_.call(command);
 }
 
@@ -308,6 +312,11 @@ bool RoadSession::reveal(const QString& name, const QJsonObject& where)
 
 std::optional<std::string> RoadSession::click(const QString& name, const QJsonObject& where)
 {
+    // The account's notice opens over any page once its text has loaded; a user closes it first.
+    if (name != QLatin1String("noticeClose")) {
+        if (auto failure = closeNotice())
+            return failure;
+    }
     const QJsonObject command {{QStringLiteral("op"), QStringLiteral("click")},
         {QStringLiteral("name"), name}, {QStringLiteral("where"), where}};
     QJsonObject reply = call(command);
@@ -469,9 +478,17 @@ std::optional<std::string> RoadSession::chooseProxyAndTestDelays()
     const QJsonObject chosen = roadWhere("name", chosenProxy_);
     if (auto failure = waitShown(QStringLiteral("proxyCard"), kScreenMs, chosen))
         return failure;
-    if (auto failure = click(QStringLiteral("proxyCard"), chosen))
-        return failure;
-    if (!roadEventually([&] { return kernelChangedProxy(chosenGroup_, chosenProxy_); }, kKernelMs))
+    // Pressed again while the kernel has not heard of it: a press the notice's modal layer took
+    // as it opened is lost.
+    const bool changed = roadEventually(
+        [&] {
+            if (kernelChangedProxy(chosenGroup_, chosenProxy_))
+                return true;
+            click(QStringLiteral("proxyCard"), chosen);
+            return roadEventually([&] { return kernelChangedProxy(chosenGroup_, chosenProxy_); }, 2000);
+        },
+        kKernelMs);
+    if (!changed)
         return "the kernel never got \"changeProxy\" for " + roadText(chosenGroup_) + " / "
             + roadText(chosenProxy_) + "; its requests:\n" + kernelRequests().toStdString();
     if (!roadEventually(
