@@ -118,8 +118,10 @@ public:
     // ---- apply -------------------------------------------------------------------------------
 
     // Makes the kernel run the current profile's configuration. Applies run one at a time in the
-    // order asked. Errors before the load steps reach the caller; those of the load steps are
-    // logged and shown as a status message.
+    // order asked. The last one asked ends with the profile current at its end: a profile made
+    // current while it ran is applied after it (without the preload action). Errors before the
+    // load steps reach the caller; those of the load steps are logged and shown as a status
+    // message.
     QCoro::Task<> applyProfile(ApplyOptions options);
     QCoro::Task<> applyProfile() { return applyProfile(ApplyOptions {}); }
     // applyProfile 600 ms after the last call, with that call's flags.
@@ -158,6 +160,8 @@ private:
     std::uint64_t stops_ = 0;
     // The end of the last apply asked for; the next one waits for it.
     std::optional<Completer<bool>> lastApply_;
+    // Counts the applies asked for: the last one asked follows a change of the current profile.
+    std::uint64_t applyRequests_ = 0;
 };
 inline const NotifierProvider<SetupAction> setupActionProvider {"setupActionProvider", Lifetime::keepAlive};
 

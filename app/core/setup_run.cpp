@@ -198,16 +198,33 @@ QCoro::Task<> SetupAction::applyProfile(ApplyOptions options)
     std::optional<Completer<bool>> previous = lastApply_;
     Completer<bool> mine;
     lastApply_ = mine;
+    const std::uint64_t request = ++applyRequests_;
     if (previous) {
         auto waiting = previous->future();
         co_await std::move(waiting);
     }
+    // The current profile may change while this apply runs. When nothing was asked after it, the
+    // change's own apply may have been dropped (before start-up ends only the start-up apply
+    // runs), so the latest profile is applied here, once this one is through.
+    const auto currentId = [this] {
+        const std::optional<Profile> profile = currentProfileOf(container());
+        return profile ? std::optional<std::int64_t>(profile->id) : std::nullopt;
+    };
+    const ApplyOptions followUp {options.force, {}, options.silence};
+    std::optional<std::int64_t> applied = currentId();
     std::exception_ptr failure;
-    try {
-        auto applying = setupConfig(std::move(options));
-        co_await std::move(applying);
-    } catch (...) {
-        failure = std::current_exception();
+    for (ApplyOptions next = std::move(options);; next = followUp) {
+        failure = nullptr;
+        try {
+            auto applying = setupConfig(std::move(next));
+            co_await std::move(applying);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (applyRequests_ != request || currentId() == applied)
+            break;
+        applied = currentId();
+        log("setup again for the profile made current meanwhile");
     }
     mine.complete(true);
     if (failure)

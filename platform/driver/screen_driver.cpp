@@ -15,6 +15,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -88,6 +89,62 @@ QList<QQuickItem*> driverShownItems(QQuickWindow* window, const QString& name, c
     };
     walk(window->contentItem(), windowRect, 1.0);
     return found;
+}
+
+// The first item named `name` that is shown but perhaps scrolled out of sight: visible, of some
+// size and not transparent, wherever it lies.
+QQuickItem* driverAnyItem(QQuickWindow* window, const QString& name, const QJsonObject& where)
+{
+    std::function<QQuickItem*(QQuickItem*)> walk = [&](QQuickItem* item) -> QQuickItem* {
+        if (!item->isVisible() || item->opacity() <= 0.01)
+            return nullptr;
+        if (item->objectName() == name && item->width() > 0 && item->height() > 0
+            && driverMatches(item, where))
+            return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = walk(child))
+                return found;
+        }
+        return nullptr;
+    };
+    return walk(window->contentItem());
+}
+
+// Scrolls every flickable holding `item` so that it comes into view, as a user's wheel would:
+// the least movement that shows it whole (its top when it is taller than the view).
+void driverScrollIntoView(QQuickItem* item)
+{
+    for (QQuickItem* flickable = item->parentItem(); flickable; flickable = flickable->parentItem()) {
+        if (!flickable->inherits("QQuickFlickable"))
+            continue;
+        const auto* content = flickable->property("contentItem").value<QQuickItem*>();
+        if (!content)
+            continue;
+        const QRectF rect = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+        const struct {
+            const char* position;
+            const char* origin;
+            const char* extent;
+            qreal start;
+            qreal length;
+            qreal view;
+        } axes[] = {{"contentY", "originY", "contentHeight", rect.y(), rect.height(), flickable->height()},
+            {"contentX", "originX", "contentWidth", rect.x(), rect.width(), flickable->width()}};
+        for (const auto& axis : axes) {
+            const qreal position = flickable->property(axis.position).toReal();
+            qreal next = position;
+            if (axis.start < position || axis.length > axis.view)
+                next = axis.start;
+            else if (axis.start + axis.length > position + axis.view)
+                next = axis.start + axis.length - axis.view;
+            const qreal origin = flickable->property(axis.origin).toReal();
+            const qreal end
+                = origin + std::max<qreal>(0, flickable->property(axis.extent).toReal() - axis.view);
+            next = std::clamp(next, origin, end);
+            if (next != position)
+                flickable->setProperty(axis.position, next);
+        }
+    }
 }
 
 QJsonValue driverValue(const QVariant& value)
@@ -176,6 +233,15 @@ QJsonObject driverAnswer(const QJsonObject& command)
         for (QQuickItem* item : driverShownItems(window, name, where))
             values.append(driverValue(item->property(prop.constData())));
         reply[QStringLiteral("values")] = values;
+        return reply;
+    }
+
+    if (op == QLatin1String("reveal")) {
+        QQuickItem* item = driverAnyItem(window, name, where);
+        if (!item)
+            return driverFailure(QStringLiteral("no item \"%1\" to scroll to").arg(name));
+        driverScrollIntoView(item);
+        reply[QStringLiteral("found")] = !driverShownItems(window, name, where).isEmpty();
         return reply;
     }
 

@@ -10,6 +10,7 @@
 //   {"op": "click", "name": N, "where": ...}           a left press and release at its centre
 //   {"op": "type", "name": N, "where": ..., "text": T} a click into it, then one key per character
 //   {"op": "key", "key": "Return"}                     a key to the item holding the focus
+//   {"op": "reveal", "name": N, "where": ...}          scrolls it into view -> {"found": shown now}
 //   {"op": "shot", "path": P}                          the main window as PNG
 //   {"op": "resize", "w": W, "h": H}
 // Only items shown on screen match: visible, of some size, their centre inside the window.

@@ -208,6 +208,56 @@ TEST_F(StartStop, FullSetupOnlyOnceInitialised)
     EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 1u) << "forced although nothing changed";
 }
 
+// A sign-in that imports a subscription while the start-up apply runs makes a profile current
+// whose own setup is dropped (not initialised yet): the start-up apply must follow with it.
+TEST_F(StartStop, ProfileMadeCurrentDuringTheStartUpApplyIsAppliedAfterIt)
+{
+    struct Case {
+        const char* name;
+        bool changeProfile;
+        bool askAnotherApply;
+        std::size_t loads;
+    };
+    for (const Case& c : {Case {"profile made current", true, false, 2},
+             Case {"a later apply asked: it reads the new profile itself", true, true, 2},
+             Case {"profile unchanged", false, false, 1}}) {
+        SCOPED_TRACE(c.name);
+        kernel.sent.clear();
+        log.lines.clear();
+        profile.reset();
+        createContainer();
+        global().needInitialStatus = true;
+        auto reply = kernel.hold(ActionMethod::setupConfig);
+        kernel.answer(ActionMethod::setupConfig, "");
+        auto starting = startVoid(setup()->initStatus());
+        ASSERT_TRUE(settle([&] { return kernel.count(ActionMethod::setupConfig) == 1; }));
+
+        if (c.changeProfile) {
+            profile = Profile::normal("imported");
+            profile->id = 7;
+            setup()->fullSetup(); // what the current-profile listener does: dropped before init
+        }
+        std::shared_ptr<Outcome<bool>> later;
+        if (c.askAnotherApply)
+            later = startVoid(setup()->applyProfile(SetupAction::ApplyOptions {true, {}, true}));
+        reply.complete(ScriptedKernel::result(ActionMethod::setupConfig, ""));
+        ASSERT_TRUE(settle([&] { return starting->done && (!later || later->done); }));
+        timers.advance(5000ms);
+        runFrame();
+        ASSERT_TRUE(settle([&] { return true; }));
+
+        EXPECT_EQ(starting->error, nullptr);
+        EXPECT_EQ(kernel.count(ActionMethod::setupConfig), c.loads);
+        EXPECT_TRUE(log.contains(LogLevel::info, "setup ===> null"));
+        std::string lastSetup;
+        for (const auto& line : log.lines)
+            if (line.second.rfind("setup ===> ", 0) == 0)
+                lastSetup = line.second;
+        EXPECT_EQ(lastSetup, c.changeProfile ? "setup ===> 7" : "setup ===> null")
+            << "the last setup is of the profile current at the end";
+    }
+}
+
 TEST_F(StartStop, ModeActions)
 {
     createContainer();

@@ -37,6 +37,31 @@ TestCase {
         return navigator.page
     }
 
+    Component { id: pushedPageComponent; ProxiesPage {} }
+    Component {
+        id: homeNavigatorComponent
+        BaseNavigator {
+            anchors.fill: parent
+            initialItem: Rectangle { objectName: "belowPage" }
+        }
+    }
+
+    // Pushed over another page (the account home's node card), the page leads its bar with a
+    // back control that pops it; as a navigation entry of its own it has none.
+    function test_a_pushed_page_goes_back_from_its_bar() {
+        const entry = makePage({})
+        compare(findChild(entry, "appBarBack").visible, false, "an entry page")
+
+        const navigator = createTemporaryObject(homeNavigatorComponent, testCase)
+        navigator.pushPage(pushedPageComponent, { scope: makeScope({}) })
+        tryVerify(() => !navigator.busy && navigator.depth === 2)
+        const back = findChild(navigator.currentItem, "appBarBack")
+        verify(back.visible)
+        mouseClick(back)
+        tryVerify(() => !navigator.busy && navigator.depth === 1)
+        compare(navigator.currentItem.objectName, "belowPage")
+    }
+
     function test_actions_follow_the_style() {
         const page = makePage({})
         verify(page.tabStyle)

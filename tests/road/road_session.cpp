@@ -187,8 +187,11 @@ QByteArray RoadSession::shellLog() const
 
 void RoadSession::collectOutput()
 {
-    if (app_.state() == QProcess::NotRunning && app_.bytesAvailable() == 0)
-        return;
+    // No event loop turns here, so the client's pipes are polled; left unread they would fill and
+    // stall the client on its next line of output.
+    if (app_.state() != QProcess::NotRunning) {
+        while (app_.waitForReadyRead(0)) { }
+    }
     appOutput_ += app_.readAllStandardOutput();
     appOutput_ += app_.readAllStandardError();
 }
@@ -275,6 +278,7 @@ std::optional<std::string> RoadSession::startApp()
 
 QJsonObject RoadSession::call(QJsonObject command)
 {
+    collectOutput();
     return driver_.call(command);
 }
 
@@ -289,17 +293,35 @@ bool RoadSession::shown(const QString& name, const QJsonObject& where)
 std::optional<std::string> RoadSession::waitShown(
     const QString& name, int timeoutMs, const QJsonObject& where)
 {
-    if (roadEventually([&] { return shown(name, where); }, timeoutMs))
+    if (roadEventually([&] { return shown(name, where) || reveal(name, where); }, timeoutMs))
         return std::nullopt;
     return "\"" + roadText(name) + "\" never showed"
         + (where.isEmpty() ? std::string()
                            : " with " + QJsonDocument(where).toJson(QJsonDocument::Compact).toStdString());
 }
 
+// An item the window holds below the fold (the account home at 400 wide) is scrolled to first, as
+// a user would before pressing or reading it.
+bool RoadSession::reveal(const QString& name, const QJsonObject& where)
+{
+    return call({{QStringLiteral("op"), QStringLiteral("reveal")}, {QStringLiteral("name"), name},
+                    {QStringLiteral("where"), where}})
+        .value(QStringLiteral("found"))
+        .toBool();
+}
+
 std::optional<std::string> RoadSession::click(const QString& name, const QJsonObject& where)
 {
-    const QJsonObject reply = call({{QStringLiteral("op"), QStringLiteral("click")},
-        {QStringLiteral("name"), name}, {QStringLiteral("where"), where}});
+    // The account's notice opens over any page once its text has loaded; a user closes it first.
+    if (name != QLatin1String("noticeClose")) {
+        if (auto failure = closeNotice())
+            return failure;
+    }
+    const QJsonObject command {{QStringLiteral("op"), QStringLiteral("click")},
+        {QStringLiteral("name"), name}, {QStringLiteral("where"), where}};
+    QJsonObject reply = call(command);
+    if (!reply.value(QStringLiteral("ok")).toBool() && reveal(name, where))
+        reply = call(command);
     if (reply.value(QStringLiteral("ok")).toBool())
         return std::nullopt;
     return "cannot press \"" + roadText(name)
@@ -318,25 +340,12 @@ std::optional<std::string> RoadSession::type(const QString& name, const QString&
 
 QJsonValue RoadSession::read(const QString& name, const QString& prop, const QJsonObject& where)
 {
-    return call({{QStringLiteral("op"), QStringLiteral("read")}, {QStringLiteral("name"), name},
-                    {QStringLiteral("prop"), prop}, {QStringLiteral("where"), where}})
-        .value(QStringLiteral("value"));
-}
-
-// A navigation entry: in the side bar on a wide window, in the bottom bar on a narrow one.
-std::optional<std::string> RoadSession::openPage(const QString& label)
-{
-    const QString side = QStringLiteral("accelNavItem_") + label;
-    const QString bottom = QStringLiteral("destination_") + label;
-    QString entry;
-    if (!roadEventually(
-            [&] {
-                entry = shown(side) ? side : shown(bottom) ? bottom : QString();
-                return !entry.isEmpty();
-            },
-            kScreenMs))
-        return "no navigation entry \"" + roadText(label) + "\" on screen";
-    return click(entry);
+    const QJsonObject command {{QStringLiteral("op"), QStringLiteral("read")}, {QStringLiteral("name"), name},
+        {QStringLiteral("prop"), prop}, {QStringLiteral("where"), where}};
+    QJsonObject reply = call(command);
+    if (!reply.value(QStringLiteral("ok")).toBool() && reveal(name, where))
+        reply = call(command);
+    return reply.value(QStringLiteral("value"));
 }
 
 // The account's popup notice, which the account home opens over itself once per run: the user
@@ -469,9 +478,17 @@ std::optional<std::string> RoadSession::chooseProxyAndTestDelays()
     const QJsonObject chosen = roadWhere("name", chosenProxy_);
     if (auto failure = waitShown(QStringLiteral("proxyCard"), kScreenMs, chosen))
         return failure;
-    if (auto failure = click(QStringLiteral("proxyCard"), chosen))
-        return failure;
-    if (!roadEventually([&] { return kernelChangedProxy(chosenGroup_, chosenProxy_); }, kKernelMs))
+    // Pressed again while the kernel has not heard of it: a press the notice's modal layer took
+    // as it opened is lost.
+    const bool changed = roadEventually(
+        [&] {
+            if (kernelChangedProxy(chosenGroup_, chosenProxy_))
+                return true;
+            click(QStringLiteral("proxyCard"), chosen);
+            return roadEventually([&] { return kernelChangedProxy(chosenGroup_, chosenProxy_); }, 2000);
+        },
+        kKernelMs);
+    if (!changed)
         return "the kernel never got \"changeProxy\" for " + roadText(chosenGroup_) + " / "
             + roadText(chosenProxy_) + "; its requests:\n" + kernelRequests().toStdString();
     if (!roadEventually(
@@ -524,16 +541,13 @@ bool RoadSession::systemProxyIs(bool enabled) const
 
 std::optional<std::string> RoadSession::powerOn()
 {
-    // Back to the account home through the navigation: the home entry is built afresh on each
-    // visit, so leaving it for another entry and coming back shows the account home again.
-    if (auto failure = openPage(QStringLiteral("plans")))
-        return failure;
-    if (auto failure = waitShown(QStringLiteral("accelNavItem_home"), kScreenMs))
-        return failure;
-    if (auto failure = openPage(QStringLiteral("home")))
-        return failure;
+    // Back to the account home from the proxies page's bar.
+    if (auto failure = click(QStringLiteral("appBarBack")))
+        return "no way back from the proxies page: " + *failure;
     if (auto failure = waitShown(QStringLiteral("powerButton"), kScreenMs))
-        return failure;
+        return "back from the proxies page: " + *failure;
+    if (shown(QStringLiteral("proxiesPage")))
+        return "the proxies page is still shown after going back";
     if (!roadEventually(
             [&] {
                 return read(QStringLiteral("nodeName"), QStringLiteral("text")).toString() == chosenProxy_;

@@ -84,10 +84,10 @@ private:
     QJsonObject call(QJsonObject command);
     bool shown(const QString& name, const QJsonObject& where = {});
     std::optional<std::string> waitShown(const QString& name, int timeoutMs, const QJsonObject& where = {});
+    bool reveal(const QString& name, const QJsonObject& where = {});
     std::optional<std::string> click(const QString& name, const QJsonObject& where = {});
     std::optional<std::string> type(const QString& name, const QString& text);
     QJsonValue read(const QString& name, const QString& prop, const QJsonObject& where = {});
-    std::optional<std::string> openPage(const QString& label);
     std::optional<std::string> shot(const QString& name);
     std::optional<std::string> closeNotice();
     std::optional<std::string> openProxies();

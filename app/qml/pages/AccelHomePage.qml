@@ -20,7 +20,8 @@ Rectangle {
     readonly property var _groups: AccelHolders.bind("currentGroupsStateProvider")
     readonly property var _groupList: _groups && _groups.value ? (_groups.value.value || _groups.value.groups || _groups.value) : []
     readonly property string _firstGroup: _groupList && _groupList.length > 0 ? (_groupList[0].name || "") : ""
-    readonly property var _selected: _firstGroup.length > 0 ? AccelHolders.bind("selectedProxyNameProvider(" + _firstGroup + ")") : null
+    // The first group's choice is a member of a family: only bindMember reaches it.
+    readonly property var _selected: _firstGroup.length > 0 ? Holders.bindMember("selectedProxyNameProvider", _firstGroup) : null
 
     property bool connected: _runTime ? _runTime.value !== null && _runTime.value !== undefined : false
     property string mode: _patch && _patch.value ? _patch.value.mode : "rule"
@@ -59,6 +60,9 @@ Rectangle {
             }
         }
         const nav = root.navigator || root._nearestNavigator()
+        // A second press while the page slides in would push it twice.
+        if (nav && nav.busy)
+            return
         if (nav && nav.pushPage)
             nav.pushPage(Qt.resolvedUrl(item.source), {})
         else if (nav)

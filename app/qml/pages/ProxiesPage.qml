@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Quenzit
 
 // The proxies page: the groups in tabs or one list (by the style setting), search by proxy name,
@@ -20,6 +21,8 @@ CommonScaffold {
     readonly property Item content: bodyLoader.item
 
     title: L10n.tr.text("proxies")
+    // Pushed over the account home from its node card: the way back to it.
+    backButton: StackView.index > 0
     isLoading: scope.loading
     searchState: ({ onSearch: text => page._onSearch(text), autoAddSearch: true })
     floatingActionButton: tabStyle ? fabComponent : null

@@ -26,6 +26,9 @@ Item {
     property var searchState: null
     property var onKeywordsUpdate: null
     property var resizeToAvoidBottomInset: undefined
+    // A back control leading the built app bar, for a page pushed over another: it goes back
+    // through the navigator holding the page, which may ask the page first.
+    property bool backButton: false
 
     // Public state.
     property var appBarSearchState: null
@@ -51,6 +54,16 @@ Item {
         if (query !== undefined)
             copy.query = query
         return copy
+    }
+
+    function goBack() {
+        const navigator = root.StackView.view
+        if (!navigator)
+            return
+        if (typeof navigator.maybePop === "function")
+            navigator.maybePop()
+        else
+            navigator.pop()
     }
 
     function addKeyword(keyword) {
@@ -173,6 +186,13 @@ Item {
                 anchors.left: parent.left
                 anchors.leftMargin: 4
                 anchors.verticalCenter: parent.verticalCenter
+                CommonIconButton {
+                    objectName: "appBarBack"
+                    visible: root.backButton && !root.searching
+                    iconName: "arrow_back"
+                    iconColor: bar.iconColor
+                    onClicked: root.goBack()
+                }
                 CommonIconButton {
                     objectName: "searchBack"
                     visible: root.searching
