@@ -1,6 +1,6 @@
 # Per-target defaults: warnings, hidden symbols, sanitizers, unity batches. Applied with target_*
 # commands only, so nothing leaks into targets that do not ask for it.
-option(QUENZIT_UNITY "Compile the files of each target in batches (unity build)" OFF)
+option(QUENZIT_UNITY "Compile the files of each target in batches (unity build)" ON)
 set(QUENZIT_UNITY_BATCH 16 CACHE STRING "Files per unity batch")
 
 function(quenzit_target_defaults target)

@@ -18,17 +18,6 @@ QVariant textVariant(const std::string& text)
     return QString::fromStdString(text);
 }
 
-QVariant textOrNull(const std::optional<std::string>& text)
-{
-    return text ? textVariant(*text) : QVariant();
-}
-
-template <TabledEnum E> QVariant nameOf(E value)
-{
-    const std::string_view name = enumName(value);
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-}
-
 QVariant groupsToVariant(const std::vector<Group>& groups)
 {
     QVariantList list;

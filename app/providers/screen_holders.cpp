@@ -18,11 +18,6 @@ namespace quenzit {
 
 namespace {
 
-template <TabledEnum E> QVariant nameOf(E value)
-{
-    return QString::fromUtf8(enumName(value).data(), static_cast<qsizetype>(enumName(value).size()));
-}
-
 template <TabledEnum E> QVariant namesOf(const std::vector<E>& values)
 {
     QVariantList list;
@@ -30,11 +25,6 @@ template <TabledEnum E> QVariant namesOf(const std::vector<E>& values)
         list.append(nameOf(value));
     }
     return list;
-}
-
-QVariant textOrNull(const std::optional<std::string>& text)
-{
-    return text ? QVariant(QString::fromStdString(*text)) : QVariant();
 }
 
 QVariant itemToVariant(const NavigationItem& item)
@@ -88,6 +78,11 @@ template <class T> auto viaJson()
 }
 
 } // namespace
+
+QVariant textOrNull(const std::optional<std::string>& text)
+{
+    return text ? QVariant(QString::fromStdString(*text)) : QVariant();
+}
 
 QVariant jsonToVariant(const Json& json)
 {

@@ -2,8 +2,13 @@
 
 #include "common/color/color_scheme.h"
 #include "common/json/json_reader.h"
+#include "enum/enum_table.h"
 
+#include <QString>
 #include <QVariant>
+
+#include <optional>
+#include <string>
 
 namespace quenzit {
 
@@ -19,5 +24,14 @@ void registerScreenHolders(HolderRegistry& registry);
 QVariant jsonToVariant(const Json& json);
 // Role name to colour, plus "dark".
 QVariant colorSchemeToVariant(const ColorScheme& scheme);
+// An optional record text as QML reads it: the text, or null.
+QVariant textOrNull(const std::optional<std::string>& text);
+
+// An enumeration's value name as QML reads it.
+template <TabledEnum E> QVariant nameOf(E value)
+{
+    const std::string_view name = enumName(value);
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
 
 } // namespace quenzit

@@ -105,14 +105,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-account::RouteScript failingRoute(int status, std::string body)
-{
-    account::RouteScript script;
-    script.status = status;
-    script.body = std::move(body);
-    return script;
-}
-
 account::RouteScript heldRoute()
 {
     account::RouteScript script;

@@ -4,6 +4,14 @@
 
 namespace quenzit::test {
 
+account::RouteScript failingRoute(int status, std::string body)
+{
+    account::RouteScript script;
+    script.status = status;
+    script.body = std::move(body);
+    return script;
+}
+
 ApiFixture::ApiFixture()
 {
     if (!fake_.listen())

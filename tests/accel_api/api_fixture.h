@@ -20,6 +20,9 @@
 
 namespace quenzit::test {
 
+// A route answering with this status and body.
+account::RouteScript failingRoute(int status, std::string body);
+
 // The account client against the fake account service, on hand-driven time, with both logs and
 // the debug output recorded.
 class ApiFixture : public ::testing::Test {

@@ -70,14 +70,6 @@ public:
     std::vector<bool> applies;
 };
 
-account::RouteScript failingRoute(int status, std::string body)
-{
-    account::RouteScript script;
-    script.status = status;
-    script.body = std::move(body);
-    return script;
-}
-
 Profile userProfile(std::int64_t id, std::string label, std::string url)
 {
     Profile p = Profile::normal(std::move(label), std::move(url));
