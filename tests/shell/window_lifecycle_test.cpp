@@ -128,7 +128,7 @@ struct WindowExtPair {
     std::unique_ptr<WindowExtManager> manager;
 };
 
-class WindowManagerTest : public testing::Test {
+class WindowManagerTest : public ::testing::Test {
 protected:
     WindowManagerTest()
     {
@@ -298,7 +298,7 @@ TEST(WindowHeaderState, MaximiseToggleSendsCornersAndPinFollowsTheWindowsAnswer)
     EXPECT_TRUE(header.isMaximized()) << "the flag changes only through the title bar";
 }
 
-class AppStateManagerTest : public testing::Test {
+class AppStateManagerTest : public ::testing::Test {
 protected:
     AppStateManagerTest()
     {
