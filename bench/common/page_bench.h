@@ -1,24 +1,16 @@
-// What the page benchmarks share: the stand-in kernel behind the app's own channel, frame timing
-// on a real renderer, event-loop passes timed one by one, and the process's private memory.
+// What the page benchmarks share: the stand-in kernel behind the app's own channel (from
+// stand_in_channel.h), frame timing on a real renderer, event-loop passes timed one by one, and
+// the process's private memory.
 // Header only: each benchmark program compiles it in (a folder without CMakeLists.txt is no
 // benchmark of its own).
 #pragma once
 
-#include "common/files/app_path.h"
-#include "common/time/timer_source.h"
-#include "core/core_controller.h"
-#include "core/core_event_manager.h"
-#include "core/core_lifecycle.h"
-#include "core/core_service.h"
-#include "core/ipc_bridge_library.h"
+#include "stand_in_channel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,16 +28,6 @@ inline double pagePercentile(std::vector<double> values, double share)
     std::sort(values.begin(), values.end());
     const auto at = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1));
     return values[at];
-}
-
-// Turns the event loop until `done` holds or the limit passes; true when it held.
-inline bool pageSpin(const std::function<bool()>& done, int limitMs = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
 }
 
 // Private_Dirty of /proc/self/smaps_rollup in KiB; -1 where the file is missing.
@@ -127,79 +109,5 @@ inline double pageTimedPass()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
-
-struct PageBenchLifecycle final : CoreLifecycle {
-    QCoro::Task<std::string> preload() override { co_return std::string(); }
-    QCoro::Task<bool> shutdown(bool) override { co_return true; }
-    QCoro::Task<bool> destroy() override { co_return true; }
-};
-
-// The app's channel to a stand-in kernel started with the given control, connected.
-struct StandInChannel {
-    QTemporaryDir dir;
-    std::unique_ptr<IpcBridgeLibrary> bridge;
-    std::unique_ptr<CoreEventManager> events;
-    std::unique_ptr<CoreService> service;
-    PageBenchLifecycle lifecycle;
-    std::unique_ptr<AppPath> paths;
-    std::unique_ptr<CoreController> controller;
-    QProcess kernel;
-
-    StandInChannel(const char* bridgePath, const char* kernelPath, const Json& control)
-    {
-        auto loaded = IpcBridgeLibrary::load(QString::fromUtf8(bridgePath));
-        if (!loaded.library)
-            qFatal("%s", loaded.error.c_str());
-        bridge = std::move(loaded.library);
-        auto quiet = [](LogLevel, const std::string&) {};
-        events = std::make_unique<CoreEventManager>(qtTimerSource(), quiet);
-        const std::string pipe = dir.filePath("bench.sock").toStdString();
-        service = std::make_unique<CoreService>(
-            CoreService::Collaborators {*bridge, *events, qtTimerSource(), systemClock(), quiet}, pipe);
-        paths = std::make_unique<AppPath>(
-            AppPath::Folders {dir.filePath("home"), dir.filePath("tmp"), dir.path(), dir.path()},
-            [] { return std::string("1"); });
-        controller = std::make_unique<CoreController>(
-            *service, lifecycle, *paths, CoreController::kGeoAssetPrefix, quiet);
-        if (!pageSpin([this] { return service->transport().readyCompleter().isCompleted(); }))
-            qFatal("the pipe server did not start");
-        QFile file(dir.filePath("control.json"));
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("cannot write the kernel control");
-        file.write(QByteArray::fromStdString(control.dump()));
-        file.close();
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QUENZIT_KERNEL_CONTROL"), file.fileName());
-        kernel.setProcessEnvironment(env);
-        kernel.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        kernel.start(QString::fromUtf8(kernelPath), {QString::fromStdString(pipe)});
-        if (!pageSpin([this] { return service->isConnected(); }))
-            qFatal("the stand-in kernel did not connect");
-    }
-    ~StandInChannel()
-    {
-        controller.reset();
-        service.reset();
-        if (!kernel.waitForFinished(3000))
-            kernel.kill();
-        kernel.waitForFinished(3000);
-    }
-    StandInChannel(const StandInChannel&) = delete;
-    StandInChannel& operator=(const StandInChannel&) = delete;
-
-    // Runs a task of the channel to its end on this thread's event loop.
-    template <class T> T await(QCoro::Task<T> task)
-    {
-        std::optional<T> out;
-        bool done = false;
-        [](QCoro::Task<T> inner, std::optional<T>& value, bool& finished) -> QCoro::Task<> {
-            value = co_await std::move(inner);
-            finished = true;
-        }(std::move(task), out, done);
-        if (!pageSpin([&] { return done; }, 60000))
-            qFatal("a request to the stand-in kernel did not end");
-        return std::move(*out);
-    }
-};
 
 } // namespace quenzit::bench

@@ -1,14 +1,10 @@
 // Round trips and pipelined requests through the app's channel, the pipe-server library and the
 // stand-in kernel; and the decoding of a large reply.
 #include "common/json/json_decode.h"
-#include "common/time/timer_source.h"
-#include "core/core_event_manager.h"
-#include "core/core_service.h"
-#include "core/ipc_bridge_library.h"
+
+#include "stand_in_channel.h"
 
 #include <QCoreApplication>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -18,43 +14,10 @@ namespace {
 
 using namespace quenzit;
 
-struct Channel {
-    QTemporaryDir dir;
-    std::unique_ptr<IpcBridgeLibrary> bridge;
-    std::unique_ptr<CoreEventManager> events;
-    std::unique_ptr<CoreService> service;
-    QProcess kernel;
-
-    Channel()
-    {
-        auto loaded = IpcBridgeLibrary::load(QStringLiteral(QUENZIT_BENCH_BRIDGE_PATH));
-        if (!loaded.library)
-            qFatal("%s", loaded.error.c_str());
-        bridge = std::move(loaded.library);
-        auto quiet = [](LogLevel, const std::string&) {};
-        events = std::make_unique<CoreEventManager>(qtTimerSource(), quiet);
-        const std::string pipe = dir.filePath("bench.sock").toStdString();
-        service = std::make_unique<CoreService>(
-            CoreService::Collaborators {*bridge, *events, qtTimerSource(), systemClock(), quiet}, pipe);
-        while (!service->transport().readyCompleter().isCompleted())
-            QCoreApplication::processEvents();
-        kernel.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        kernel.start(QStringLiteral(QUENZIT_BENCH_KERNEL_PATH), {QString::fromStdString(pipe)});
-        while (!service->isConnected())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    ~Channel()
-    {
-        service.reset();
-        if (!kernel.waitForFinished(3000))
-            kernel.kill();
-        kernel.waitForFinished(3000);
-    }
-};
-
-Channel& channel()
+bench::StandInChannel& channel()
 {
-    static Channel instance;
+    static bench::StandInChannel instance(
+        QUENZIT_BENCH_BRIDGE_PATH, QUENZIT_BENCH_KERNEL_PATH, Json::object());
     return instance;
 }
 

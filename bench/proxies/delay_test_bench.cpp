@@ -3,21 +3,12 @@
 // the pace) and once with the kernel measuring at most 50 at a time (its queue sets the pace).
 // Each run must end within 1.2 × ceil(N / C) × L, C being the tests measured at once, and no test
 // may come back as failed: a failure there would be a time-out caused by queueing.
-#include "common/files/app_path.h"
-#include "common/time/timer_source.h"
-#include "core/core_controller.h"
-#include "core/core_event_manager.h"
-#include "core/core_lifecycle.h"
-#include "core/core_service.h"
-#include "core/ipc_bridge_library.h"
 #include "core/proxies/delay_test.h"
+
+#include "stand_in_channel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -31,64 +22,6 @@ using namespace quenzit;
 constexpr int kBenchProxies = 1000;
 constexpr int kBenchLatencyMs = 200;
 
-struct IdleLifecycle final : CoreLifecycle {
-    QCoro::Task<std::string> preload() override { co_return std::string(); }
-    QCoro::Task<bool> shutdown(bool) override { co_return true; }
-    QCoro::Task<bool> destroy() override { co_return true; }
-};
-
-// The channel to a stand-in kernel started with the given delay-test timetable.
-struct DelayBenchChannel {
-    QTemporaryDir dir;
-    std::unique_ptr<IpcBridgeLibrary> bridge;
-    std::unique_ptr<CoreEventManager> events;
-    std::unique_ptr<CoreService> service;
-    IdleLifecycle lifecycle;
-    std::unique_ptr<AppPath> paths;
-    std::unique_ptr<CoreController> controller;
-    QProcess kernel;
-
-    explicit DelayBenchChannel(int limit)
-    {
-        auto loaded = IpcBridgeLibrary::load(QStringLiteral(QUENZIT_BENCH_BRIDGE_PATH));
-        if (!loaded.library)
-            qFatal("%s", loaded.error.c_str());
-        bridge = std::move(loaded.library);
-        auto quiet = [](LogLevel, const std::string&) {};
-        events = std::make_unique<CoreEventManager>(qtTimerSource(), quiet);
-        const std::string pipe = dir.filePath("bench.sock").toStdString();
-        service = std::make_unique<CoreService>(
-            CoreService::Collaborators {*bridge, *events, qtTimerSource(), systemClock(), quiet}, pipe);
-        paths = std::make_unique<AppPath>(
-            AppPath::Folders {dir.filePath("home"), dir.filePath("tmp"), dir.path(), dir.path()},
-            [] { return std::string("1"); });
-        controller = std::make_unique<CoreController>(
-            *service, lifecycle, *paths, CoreController::kGeoAssetPrefix, quiet);
-        while (!service->transport().readyCompleter().isCompleted())
-            QCoreApplication::processEvents();
-        QFile control(dir.filePath("control.json"));
-        control.open(QIODevice::WriteOnly);
-        control.write(QByteArray::fromStdString(
-            Json {{"asyncTestDelay", {{"latencyMs", kBenchLatencyMs}, {"limit", limit}}}}.dump()));
-        control.close();
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QUENZIT_KERNEL_CONTROL"), control.fileName());
-        kernel.setProcessEnvironment(env);
-        kernel.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        kernel.start(QStringLiteral(QUENZIT_BENCH_KERNEL_PATH), {QString::fromStdString(pipe)});
-        while (!service->isConnected())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    ~DelayBenchChannel()
-    {
-        controller.reset();
-        service.reset();
-        if (!kernel.waitForFinished(3000))
-            kernel.kill();
-        kernel.waitForFinished(3000);
-    }
-};
-
 QCoro::Task<> runDelayBench(
     std::shared_ptr<const DelayTestServices> services, std::vector<Proxy> proxies, bool& done)
 {
@@ -99,7 +32,8 @@ QCoro::Task<> runDelayBench(
 void BM_DelayTestThousandProxies(benchmark::State& state)
 {
     const int limit = int(state.range(0));
-    DelayBenchChannel channel(limit);
+    bench::StandInChannel channel(QUENZIT_BENCH_BRIDGE_PATH, QUENZIT_BENCH_KERNEL_PATH,
+        Json {{"asyncTestDelay", {{"latencyMs", kBenchLatencyMs}, {"limit", limit}}}});
     std::vector<Proxy> proxies;
     for (int i = 0; i < kBenchProxies; ++i)
         proxies.push_back(Proxy {"node " + std::to_string(i), "Shadowsocks", std::nullopt});
