@@ -13,6 +13,7 @@
 #include "core/ipc_bridge_library.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -94,6 +95,29 @@ struct StandInChannel {
     }
     StandInChannel(const StandInChannel&) = delete;
     StandInChannel& operator=(const StandInChannel&) = delete;
+
+    // Starts the kernel on a profile: its home gets the geo-data files its start copies in (the
+    // stand-in never reads them) and the profile as config.yaml, then it is initialised and loads it.
+    void startOn(const QByteArray& profileYaml)
+    {
+        const QString home = paths->homeDirPath();
+        QDir().mkpath(home);
+        for (const QString& name : CoreController::geoDataFiles()) {
+            QFile geo(QDir(home).filePath(name));
+            if (!geo.open(QIODevice::WriteOnly))
+                qFatal("cannot write %s", qPrintable(geo.fileName()));
+        }
+        QFile config(QDir(home).filePath(QStringLiteral("config.yaml")));
+        if (!config.open(QIODevice::WriteOnly))
+            qFatal("cannot write the profile");
+        config.write(profileYaml);
+        config.close();
+        if (!await(controller->init(10)))
+            qFatal("the stand-in kernel did not initialise");
+        const std::optional<std::string> loaded = await(controller->setupConfig(SetupParams {}));
+        if (!loaded || !loaded->empty())
+            qFatal("the stand-in kernel did not load the profile: %s", loaded ? loaded->c_str() : "no reply");
+    }
 
     // Runs a task of the channel to its end on this thread's event loop.
     template <class T> T await(QCoro::Task<T> task)

@@ -104,25 +104,9 @@ void pagesWriteControl(StandInChannel& channel, const Json& control)
 
 void pagesStartKernel(StandInChannel& channel)
 {
-    const QString home = channel.paths->homeDirPath();
-    QDir().mkpath(home);
-    for (const QString& name : CoreController::geoDataFiles()) {
-        QFile geo(QDir(home).filePath(name));
-        if (!geo.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(geo.fileName()));
-    }
-    QFile config(QDir(home).filePath(QStringLiteral("config.yaml")));
-    if (!config.open(QIODevice::WriteOnly))
-        qFatal("cannot write the profile");
-    config.write("proxies:\n  - {name: Tokyo 01, type: ss, server: 192.0.2.1, port: 443}\n"
-                 "proxy-groups:\n  - {name: Proxy, type: select, proxies: [Tokyo 01, DIRECT]}\n"
-                 "rules:\n  - MATCH,Proxy\n");
-    config.close();
-    if (!channel.await(channel.controller->init(10)))
-        qFatal("the stand-in kernel did not initialise");
-    const std::optional<std::string> loaded = channel.await(channel.controller->setupConfig(SetupParams {}));
-    if (!loaded || !loaded->empty())
-        qFatal("the stand-in kernel did not load the profile");
+    channel.startOn("proxies:\n  - {name: Tokyo 01, type: ss, server: 192.0.2.1, port: 443}\n"
+                    "proxy-groups:\n  - {name: Proxy, type: select, proxies: [Tokyo 01, DIRECT]}\n"
+                    "rules:\n  - MATCH,Proxy\n");
     if (!channel.await(channel.controller->startListener()))
         qFatal("the stand-in kernel did not start listening");
 }

@@ -89,24 +89,7 @@ QByteArray proxiesPageProfile()
 
 std::vector<Group> readProxiesPageGroups(StandInChannel& channel)
 {
-    const QString home = channel.paths->homeDirPath();
-    QDir().mkpath(home);
-    // The geo-data files the kernel's start copies in; the stand-in never reads them.
-    for (const QString& name : CoreController::geoDataFiles()) {
-        QFile geo(QDir(home).filePath(name));
-        if (!geo.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(geo.fileName()));
-    }
-    QFile config(QDir(home).filePath(QStringLiteral("config.yaml")));
-    if (!config.open(QIODevice::WriteOnly))
-        qFatal("cannot write the profile");
-    config.write(proxiesPageProfile());
-    config.close();
-    if (!channel.await(channel.controller->init(10)))
-        qFatal("the stand-in kernel did not initialise");
-    const std::optional<std::string> loaded = channel.await(channel.controller->setupConfig(SetupParams {}));
-    if (!loaded || !loaded->empty())
-        qFatal("the stand-in kernel did not load the profile: %s", loaded ? loaded->c_str() : "no reply");
+    channel.startOn(proxiesPageProfile());
     return channel.await(
         channel.controller->getProxiesGroups(ProxiesSortType::none, {}, {}, "https://bench.test/204"));
 }
