@@ -314,8 +314,9 @@ Rectangle {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 4
-                            Text { text: "TUN 模式"; font.pixelSize: 15; font.bold: true; color: AppColors.textPrimary }
-                            Text { text: "接管全系统流量"; font.pixelSize: 12; color: AppColors.textSecondary }
+                            // Filling, so the texts take the spare width and the switch sits at the end.
+                            Text { Layout.fillWidth: true; text: "TUN 模式"; font.pixelSize: 15; font.bold: true; color: AppColors.textPrimary }
+                            Text { Layout.fillWidth: true; text: "接管全系统流量"; font.pixelSize: 12; color: AppColors.textSecondary }
                         }
                         CommonSwitch {
                             objectName: "tunSwitch"
