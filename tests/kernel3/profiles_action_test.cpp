@@ -298,7 +298,7 @@ TEST_F(ProfilesActionTest, AFilePickedIsValidatedAndStoredUnderItsName)
 {
     const QString picked = dir.filePath(QStringLiteral("home.yaml"));
     writeFile(picked, "proxies: []\n");
-    dialogs.file = picked;
+    dialogs.fileAnswer = picked;
     createStoreContainer();
 
     finish(profiles()->addProfileFormFile());
@@ -311,7 +311,7 @@ TEST_F(ProfilesActionTest, AFilePickedIsValidatedAndStoredUnderItsName)
     // A cancelled pick or an empty file ends it before anything is validated.
     writeFile(picked, "");
     finish(profiles()->addProfileFormFile());
-    dialogs.file.reset();
+    dialogs.fileAnswer.reset();
     finish(profiles()->addProfileFormFile());
     EXPECT_EQ(listed().size(), 1u);
     EXPECT_EQ(kernel.count(ActionMethod::validateConfig), 1u);

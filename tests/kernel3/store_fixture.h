@@ -20,6 +20,7 @@
 #include "models/profile_extension.h"
 #include "providers/database_lists.h"
 #include "providers/profiles_holders.h"
+#include "scripted_file_dialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,14 +60,6 @@ public:
     int inFlight = 0;
     int maxInFlight = 0;
     bool held = false;
-};
-
-class RecordingPickerDialogs final : public FileDialogService {
-public:
-    QCoro::Task<std::optional<QString>> openFile(QString) override { co_return file; }
-    QCoro::Task<std::optional<QString>> openImage(QString) override { co_return std::nullopt; }
-    QCoro::Task<std::optional<QString>> saveFile(QString, QString) override { co_return std::nullopt; }
-    std::optional<QString> file;
 };
 
 class NoQrCodes final : public QrCodeReader {
@@ -208,7 +201,7 @@ protected:
     TableHttpClient http;
     KernelConfigValidator validator {&controller};
     ProfileExtension files {paths, http, validator, clock};
-    RecordingPickerDialogs dialogs;
+    testing::ScriptedFileDialogs dialogs;
     NoQrCodes qrCodes;
     Picker picker {dialogs, qrCodes, dir.path(), [] { return std::string("Please upload a valid QR code"); }};
     MemoryCredentialStore credentials;

@@ -3,6 +3,7 @@
 
 #include "await_task.h"
 #include "qr_fixture.h"
+#include "scripted_file_dialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,38 +17,7 @@ namespace quenzit {
 namespace {
 
 using testing::awaitTask;
-
-// Answers each dialog with a prepared path, or cancels when none is prepared; records where
-// each dialog started and what it proposed. Answers are copied before co_return, which GCC 12
-// would otherwise move out of the member.
-class ScriptedDialogs final : public FileDialogService {
-public:
-    std::optional<QString> fileAnswer;
-    std::optional<QString> imageAnswer;
-    std::optional<QString> saveAnswer;
-    QStringList startDirectories;
-    QStringList proposedNames;
-
-    QCoro::Task<std::optional<QString>> openFile(QString initialDirectory) override
-    {
-        startDirectories << initialDirectory;
-        std::optional<QString> answer = fileAnswer;
-        co_return answer;
-    }
-    QCoro::Task<std::optional<QString>> openImage(QString initialDirectory) override
-    {
-        startDirectories << initialDirectory;
-        std::optional<QString> answer = imageAnswer;
-        co_return answer;
-    }
-    QCoro::Task<std::optional<QString>> saveFile(QString initialDirectory, QString fileName) override
-    {
-        startDirectories << initialDirectory;
-        proposedNames << fileName;
-        std::optional<QString> answer = saveAnswer;
-        co_return answer;
-    }
-};
+using ScriptedDialogs = testing::ScriptedFileDialogs;
 
 // Images by path, scanned for real.
 class FixtureQrReader final : public QrCodeReader {

@@ -4,6 +4,7 @@
 
 #include "local_http_server.h"
 #include "qr_fixture.h"
+#include "scripted_file_dialogs.h"
 
 #include "accel/security/strict_decoding.h"
 #include "common/http/qt_http_client.h"
@@ -23,21 +24,6 @@ namespace quenzit::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Remembers the name the save dialog proposed and answers with a place, or with none.
-class SavingDialogs final : public FileDialogService {
-public:
-    QCoro::Task<std::optional<QString>> openFile(QString) override { co_return std::nullopt; }
-    QCoro::Task<std::optional<QString>> openImage(QString) override { co_return image; }
-    QCoro::Task<std::optional<QString>> saveFile(QString, QString suggestedName) override
-    {
-        proposed.push_back(suggestedName);
-        co_return chosen;
-    }
-    std::vector<QString> proposed;
-    std::optional<QString> chosen;
-    std::optional<QString> image;
-};
 
 class ProfileScreensTest : public StoreFixture {
 protected:
@@ -83,7 +69,7 @@ protected:
     }
 
     static constexpr std::int64_t kNowMs = 1'800'000'000'000;
-    SavingDialogs savingDialogs;
+    testing::ScriptedFileDialogs savingDialogs;
     Picker savingPicker {
         savingDialogs, qrCodes, dir.path(), [] { return std::string("Please upload a valid QR code"); }};
 };
@@ -313,18 +299,18 @@ TEST_F(ProfileScreensTest, TheExportOffersTheFileUnderItsSafeBareLabel)
     writeFile(paths.getProfilePath(1), "mode: rule\n");
     ProfilesPageController page(state(), [](Profile) -> QCoro::Task<> { co_return; });
 
-    savingDialogs.chosen = dir.filePath(QStringLiteral("out.yaml"));
+    savingDialogs.saveAnswer = dir.filePath(QStringLiteral("out.yaml"));
     EXPECT_TRUE(finishValue(page.exportFile(odd)));
-    savingDialogs.chosen.reset();
+    savingDialogs.saveAnswer.reset();
     EXPECT_FALSE(finishValue(page.exportFile(odd)));
-    EXPECT_EQ(savingDialogs.proposed, (std::vector<QString> {QStringLiteral("a_b"), QStringLiteral("a_b")}));
+    EXPECT_EQ(savingDialogs.proposedNames, (QStringList {QStringLiteral("a_b"), QStringLiteral("a_b")}));
     QFile out(dir.filePath(QStringLiteral("out.yaml")));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(out.readAll(), "mode: rule\n");
 
     // A file that cannot be read shows a status message and reports nothing saved.
     QFile::remove(paths.getProfilePath(1));
-    savingDialogs.chosen = dir.filePath(QStringLiteral("out2.yaml"));
+    savingDialogs.saveAnswer = dir.filePath(QStringLiteral("out2.yaml"));
     EXPECT_FALSE(finishValue(page.exportFile(odd)));
     EXPECT_EQ(messages.notes.size(), 1u);
 }
@@ -357,7 +343,7 @@ protected:
     QtHttpClient loopback {[] { return QStringLiteral("test"); }};
     ProfileExtension loopbackFiles {paths, loopback, validator, clock};
     QtQrCodeReader reader;
-    SavingDialogs imageDialogs;
+    testing::ScriptedFileDialogs imageDialogs;
     Picker qrPicker {
         imageDialogs, reader, dir.path(), [] { return std::string("Please upload a valid QR code"); }};
 };
@@ -366,7 +352,8 @@ TEST_F(QrCodeAddTest, ACodeHoldingAUrlAddsTheProfileServedThere)
 {
     server.setReply({200, {}, "proxies: []\n"});
     createScreensContainer(qrPicker);
-    imageDialogs.image = writeCode(server.url(QStringLiteral("/sub")).toString().toStdString(), "code.png");
+    imageDialogs.imageAnswer
+        = writeCode(server.url(QStringLiteral("/sub")).toString().toStdString(), "code.png");
 
     finish(profiles()->addProfileFormQrCode());
     EXPECT_TRUE(settleAll([&] { return listed().size() == 1; }));
@@ -395,14 +382,14 @@ TEST_F(QrCodeAddTest, AnythingButAUrlCodeAddsNothing)
         messages.notes.clear();
         createScreensContainer(qrPicker);
         if (c.cancelled) {
-            imageDialogs.image.reset();
+            imageDialogs.imageAnswer.reset();
         } else if (c.code) {
-            imageDialogs.image = writeCode(*c.code, "text.png");
+            imageDialogs.imageAnswer = writeCode(*c.code, "text.png");
         } else {
             QImage blank(80, 80, QImage::Format_RGB32);
             blank.fill(Qt::white);
             ASSERT_TRUE(blank.save(dir.filePath("blank.png"), "PNG"));
-            imageDialogs.image = dir.filePath("blank.png");
+            imageDialogs.imageAnswer = dir.filePath("blank.png");
         }
 
         finish(profiles()->addProfileFormQrCode());

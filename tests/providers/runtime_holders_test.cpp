@@ -5,6 +5,7 @@
 #include "common/files/app_path.h"
 #include "common/pickers/picker.h"
 #include "common/utils.h"
+#include "scripted_file_dialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -257,20 +258,7 @@ TEST_F(RuntimeHoldersTest, TrafficSamplesAreBoundedAndClearedToAnEmptyCopy)
     EXPECT_EQ(full->size(), 30u) << "the earlier list is not changed";
 }
 
-// Answers the save dialog with a prepared path or cancels.
-class ScriptedDialogs final : public FileDialogService {
-public:
-    std::optional<QString> saveAnswer;
-    QStringList proposedNames;
-    QCoro::Task<std::optional<QString>> openFile(QString) override { co_return std::nullopt; }
-    QCoro::Task<std::optional<QString>> openImage(QString) override { co_return std::nullopt; }
-    QCoro::Task<std::optional<QString>> saveFile(QString, QString fileName) override
-    {
-        proposedNames << fileName;
-        std::optional<QString> answer = saveAnswer;
-        co_return answer;
-    }
-};
+using ScriptedDialogs = testing::ScriptedFileDialogs;
 
 class NoQrReader final : public QrCodeReader {
 public:
