@@ -3,11 +3,30 @@
 option(QUENZIT_UNITY "Compile the files of each target in batches (unity build)" ON)
 set(QUENZIT_UNITY_BATCH 16 CACHE STRING "Files per unity batch")
 
+# The sanitizer build links the core as one shared library: instrumented and with line tables, the
+# static core made each of the seventy test programs about 500 MB (every program carried its own
+# copy), which filled a CI machine's disk and made linking most of that build's time.
+option(QUENZIT_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(QUENZIT_SHARED_CORE "Build quenzit_core as a shared library (Linux)" ${QUENZIT_SANITIZE})
+if(WIN32)
+  set(QUENZIT_SHARED_CORE OFF)
+endif()
+
 function(quenzit_target_defaults target)
+  if(QUENZIT_SHARED_CORE)
+    # Programs and the shared core must agree on one copy of every inline variable and function
+    # static (the state holders are keyed by such objects); hidden symbols would give each program
+    # a copy of its own beside the core's.
+    set(_visibility default)
+    set(_inlines_hidden OFF)
+  else()
+    set(_visibility hidden)
+    set(_inlines_hidden ON)
+  endif()
   set_target_properties(${target} PROPERTIES
-    CXX_VISIBILITY_PRESET hidden
-    C_VISIBILITY_PRESET hidden
-    VISIBILITY_INLINES_HIDDEN ON
+    CXX_VISIBILITY_PRESET ${_visibility}
+    C_VISIBILITY_PRESET ${_visibility}
+    VISIBILITY_INLINES_HIDDEN ${_inlines_hidden}
     POSITION_INDEPENDENT_CODE ON)
   # Most of each file's compile time goes into the same headers and the same template code
   # (Qt, nlohmann::json, QCoro, GoogleTest); compiled together, a batch of files pays for them
