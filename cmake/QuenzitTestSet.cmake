@@ -1,0 +1,154 @@
+# Which tests a build folder builds and registers. CI compiles every unit test once, in the
+# sanitizer build, and the test build only what needs the window or our other programs:
+#
+#   all          every test (the default; `./dev test`)
+#   unit         GoogleTest programs that need no window and start none of our programs
+#                (`./dev sanitize`)
+#   integration  everything else: Qt Quick and other window tests, tests that start the
+#                stand-ins, the helper service or the runner, and the checks of built files
+#                (`./dev test --without-unit`, after which `./dev sanitize` runs the unit tests)
+#
+# A test program is sorted by what its target says, so a new test needs no entry anywhere: one
+# that links a window library (or the app) is a window test, one that depends on another of our
+# programs (add_dependencies, or the path of one through $<TARGET_FILE:...>) starts it. A program
+# that compiles sources of the app's view folders in tests view code, which the sanitizer build
+# (no window libraries) does not build.
+set(QUENZIT_TEST_SET all CACHE STRING "Tests to build: all, unit or integration")
+set_property(CACHE QUENZIT_TEST_SET PROPERTY STRINGS all unit integration)
+if(NOT QUENZIT_TEST_SET MATCHES "^(all|unit|integration)$")
+  message(FATAL_ERROR "QUENZIT_TEST_SET must be all, unit or integration, not ${QUENZIT_TEST_SET}")
+endif()
+
+set(_quenzit_window_libraries app Qt6::Gui Qt6::Quick Qt6::QuickTest Qt6::QuickControls2
+  Qt6::Widgets Qt6::Svg)
+
+# Every target defined in <dir> and the folders below it.
+function(_quenzit_targets_below dir out)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_sub IN LISTS _subdirs)
+    _quenzit_targets_below(${_sub} _below)
+    list(APPEND _targets ${_below})
+  endforeach()
+  set(${out} ${_targets} PARENT_SCOPE)
+endfunction()
+
+# Whether <target> links a window library, directly or through one of our libraries.
+function(_quenzit_links_window target out)
+  set(_seen)
+  set(_queue ${target})
+  while(_queue)
+    list(POP_FRONT _queue _item)
+    if(_item IN_LIST _seen)
+      continue()
+    endif()
+    list(APPEND _seen ${_item})
+    if(_item IN_LIST _quenzit_window_libraries)
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(NOT TARGET ${_item})
+      continue()
+    endif()
+    get_target_property(_imported ${_item} IMPORTED)
+    if(_imported)
+      continue()
+    endif()
+    get_target_property(_type ${_item} TYPE)
+    set(_links)
+    if(NOT _type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(_links ${_item} LINK_LIBRARIES)
+    endif()
+    get_target_property(_interface ${_item} INTERFACE_LINK_LIBRARIES)
+    foreach(_link IN LISTS _links _interface)
+      # $<LINK_ONLY:x> and the like name a target inside.
+      if(_link MATCHES "^\\$<LINK_ONLY:([^>]+)>$")
+        set(_link ${CMAKE_MATCH_1})
+      endif()
+      if(_link AND NOT _link MATCHES "NOTFOUND$")
+        list(APPEND _queue ${_link})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+# Whether <target> is a unit test: a GoogleTest program registered for discovery that needs no
+# window and starts none of our programs.
+function(_quenzit_is_unit_test target out)
+  set(${out} FALSE PARENT_SCOPE)
+  get_target_property(_type ${target} TYPE)
+  get_target_property(_discovered ${target} CTEST_DISCOVERED_TEST_COUNTER)
+  if(NOT _type STREQUAL "EXECUTABLE" OR NOT _discovered)
+    return()
+  endif()
+  get_target_property(_depends ${target} MANUALLY_ADDED_DEPENDENCIES)
+  get_target_property(_definitions ${target} COMPILE_DEFINITIONS)
+  if(_depends OR _definitions MATCHES "TARGET_FILE")
+    return()
+  endif()
+  get_target_property(_sources ${target} SOURCES)
+  if(_sources MATCHES "/app/(main|application|widgets|pages|views|features)/")
+    return()
+  endif()
+  _quenzit_links_window(${target} _window)
+  if(NOT _window)
+    set(${out} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Drops the CTest registration of the discovered tests of <target> from its folder.
+function(_quenzit_unregister_tests target)
+  get_target_property(_dir ${target} BINARY_DIR)
+  get_target_property(_source_dir ${target} SOURCE_DIR)
+  get_property(_includes DIRECTORY ${_source_dir} PROPERTY TEST_INCLUDE_FILES)
+  list(FILTER _includes EXCLUDE REGEX "/${target}\\[[0-9]+\\]_include\\.cmake$")
+  set_property(DIRECTORY ${_source_dir} PROPERTY TEST_INCLUDE_FILES ${_includes})
+endfunction()
+
+# Applies QUENZIT_TEST_SET once every folder is read. Programs left out are not built by default
+# and their tests are not registered; the libraries and programs the kept tests need are still
+# built for them (a target left out of "all" is built when something in it depends on it).
+function(quenzit_apply_test_set)
+  if(QUENZIT_TEST_SET STREQUAL "all")
+    return()
+  endif()
+  _quenzit_targets_below(${PROJECT_SOURCE_DIR} _targets)
+  set(_kept 0)
+  set(_dropped 0)
+  foreach(_target IN LISTS _targets)
+    get_target_property(_type ${_target} TYPE)
+    if(_type STREQUAL "UTILITY" OR _type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    _quenzit_is_unit_test(${_target} _unit)
+    get_target_property(_discovered ${_target} CTEST_DISCOVERED_TEST_COUNTER)
+    if(QUENZIT_TEST_SET STREQUAL "unit")
+      # Only the unit tests and what they link.
+      if(NOT _unit)
+        set_target_properties(${_target} PROPERTIES EXCLUDE_FROM_ALL ON)
+        if(_discovered)
+          _quenzit_unregister_tests(${_target})
+          math(EXPR _dropped "${_dropped} + 1")
+        endif()
+      else()
+        math(EXPR _kept "${_kept} + 1")
+      endif()
+    else()
+      if(_unit)
+        set_target_properties(${_target} PROPERTIES EXCLUDE_FROM_ALL ON)
+        _quenzit_unregister_tests(${_target})
+        math(EXPR _dropped "${_dropped} + 1")
+      elseif(_discovered)
+        math(EXPR _kept "${_kept} + 1")
+      elseif(_type STREQUAL "STATIC_LIBRARY")
+        # Test helpers are built for the programs that link them.
+        get_target_property(_source_dir ${_target} SOURCE_DIR)
+        if(_source_dir MATCHES "^${PROJECT_SOURCE_DIR}/tests/")
+          set_target_properties(${_target} PROPERTIES EXCLUDE_FROM_ALL ON)
+        endif()
+      endif()
+    endif()
+  endforeach()
+  message(STATUS "Test set ${QUENZIT_TEST_SET}: ${_kept} GoogleTest programs kept, ${_dropped} left out")
+endfunction()
