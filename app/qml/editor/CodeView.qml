@@ -112,6 +112,12 @@ Rectangle {
         }
     }
 
+    readonly property int _textColumns: codeDocument.longestLine <= 400 ? 400
+        : Math.ceil(400 * Math.pow(1.5, Math.ceil(Math.log(codeDocument.longestLine / 400) / Math.log(1.5))))
+    function _columnsWidth(columns) {
+        return Math.ceil(columns * monoMetrics.advanceWidth("M")) + editor.leftPadding + editor.rightPadding + 2
+    }
+
     FontMetrics {
         id: monoMetrics
         font.family: Theme.monoFamily
@@ -127,8 +133,7 @@ Rectangle {
         anchors.left: gutter.right
         anchors.right: parent.right
         // Sized from the longest line in the monospaced font, never from the text's natural width.
-        contentWidth: Math.max(width, Math.ceil(codeDocument.longestLine * monoMetrics.advanceWidth("M"))
-                               + editor.leftPadding + editor.rightPadding + 2)
+        contentWidth: Math.max(width, root._columnsWidth(codeDocument.longestLine))
         contentHeight: editor.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
         clip: true
@@ -138,7 +143,9 @@ Rectangle {
         TextEdit {
             id: editor
             objectName: "codeEditor"
-            width: flickable.contentWidth
+            // Any change of the text item's width lays out the whole text again, so it grows in
+            // steps (half as wide again) while the scroll range follows the longest line exactly.
+            width: Math.max(flickable.width, root._columnsWidth(root._textColumns))
             rightPadding: 16
             topPadding: 4
             bottomPadding: 4
