@@ -156,6 +156,14 @@ TEST(CodeDocument, UndoReplaceAndFindWorkOnTheWholeText)
     EXPECT_TRUE(code.isFolded(0));
     EXPECT_EQ(code.reveal(code.text().indexOf("c")), code.text().indexOf("c"));
     EXPECT_FALSE(code.isFolded(0));
+
+    // A selection over a fold opens it before a copy, and grows over the hidden lines.
+    code.toggleFold(0);
+    QTextCursor selection(&shown);
+    selection.setPosition(shown.toPlainText().indexOf("d"), QTextCursor::KeepAnchor);
+    code.unfoldWithin(selection.anchor(), selection.position());
+    EXPECT_FALSE(code.isFolded(0));
+    EXPECT_EQ(selection.selectedText().replace(QChar::ParagraphSeparator, u'\n'), "a:\n  b: 1\n  c: 2\n");
 }
 
 TEST(CodeDocument, EditedFollowsTheOpenedTextWithLineBreaksNormalised)

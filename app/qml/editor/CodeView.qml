@@ -167,6 +167,9 @@ Rectangle {
                 } else if (event.matches(StandardKey.Redo)) {
                     root.redo()
                     event.accepted = true
+                } else if (event.matches(StandardKey.Copy) || event.matches(StandardKey.Cut)) {
+                    // The text item then copies the folded lines too.
+                    codeDocument.unfoldWithin(selectionStart, selectionEnd)
                 }
             }
 

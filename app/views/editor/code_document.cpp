@@ -470,6 +470,32 @@ void CodeDocument::unfoldAll()
     bumpLines();
 }
 
+void CodeDocument::unfoldWithin(int shownFrom, int shownTo)
+{
+    if (!m_shown || m_folds.empty())
+        return;
+    const auto [from, to] = std::minmax(shownFrom, shownTo);
+    // A fold lies inside when its header's line break does: from the header row up to the row
+    // before the selection's end.
+    const int firstRow = m_shown->findBlock(from).blockNumber();
+    const int lastRow = m_shown->findBlock(to).blockNumber();
+    std::vector<FoldedLines::Fold> inside;
+    for (const FoldedLines::Fold& fold : m_folds.folds()) {
+        const int row = m_folds.rowOfLine(fold.line);
+        if (row >= firstRow && row < lastRow)
+            inside.push_back(fold);
+    }
+    // The last first: opening it moves no row above it.
+    for (auto fold = inside.rbegin(); fold != inside.rend(); ++fold) {
+        m_folds.unfold(fold->line);
+        showFoldedLines(*fold);
+    }
+    if (!inside.empty()) {
+        updateCounts();
+        bumpLines();
+    }
+}
+
 int CodeDocument::reveal(int position)
 {
     position = std::clamp(position, 0, m_text.length());

@@ -90,6 +90,9 @@ public:
     Q_INVOKABLE void toggleFold(int line);
     Q_INVOKABLE bool isFolded(int line) const;
     Q_INVOKABLE void unfoldAll();
+    // Opens the folds whose hidden lines lie inside a selection of the shown text, so copying
+    // and cutting it take them too; the selection grows over them.
+    Q_INVOKABLE void unfoldWithin(int shownFrom, int shownTo);
     // Where a position of the text shows, unfolding what hides it.
     Q_INVOKABLE int reveal(int position);
     // The position of the text a position of the shown text stands for.
