@@ -201,18 +201,47 @@ TestCase {
         verify(!page.selectionMenu.shown)
     }
 
-    function test_fold_markers_follow_the_regions_and_folding_keeps_the_text() {
+    function gutterRow(page, row) {
+        return findChild(page.codeView.gutter, "line_" + row)
+    }
+
+    function test_folding_takes_the_lines_off_the_screen_and_undo_opens_them() {
         const page = makePage({})
         const document = page.document
-        tryVerify(() => document.lineInfo(1).region === 3, 2000, "regions follow the text shortly after")
-        const marker = findChild(findChild(page.codeView.gutter, "line_1"), "foldMarker")
+        const editor = page.codeView.editor
+        tryVerify(() => document.rowInfo(1).region === 3, 2000, "regions follow the text shortly after")
+        verify(!findChild(gutterRow(page, 3), "foldMarker").visible, "a line that starts no block")
+        const marker = findChild(gutterRow(page, 1), "foldMarker")
         verify(marker.visible)
         compare(marker.name, "expand_more")
+        const rulesY = editor.positionToRectangle(profile.indexOf("rules:")).y
+        const height = editor.contentHeight
+        compare(editor.lineCount, 6)
+
         mouseClick(marker)
         verify(document.isFolded(1))
-        compare(marker.name, "chevron_right")
+        compare(editor.lineCount, 4)
+        const lineHeight = page.codeView.lineHeight
+        fuzzyCompare(editor.contentHeight, height - 2 * lineHeight, 2)
+        const shownRules = editor.text.indexOf("rules:")
+        fuzzyCompare(editor.positionToRectangle(shownRules).y, rulesY - 2 * lineHeight, 2)
+        tryVerify(() => gutterRow(page, 2) !== null)
+        compare(findChild(gutterRow(page, 1), "foldMarker").name, "chevron_right")
+        compare(findChild(gutterRow(page, 2), "lineNumber").text, "5", "numbers skip the folded lines")
         compare(page.text, profile)
-        verify(!findChild(findChild(page.codeView.gutter, "line_3"), "foldMarker").visible, "a line that starts no block")
+
+        // Typing after the fold lands in the text's line; undo opens the fold and takes it back.
+        editor.forceActiveFocus()
+        editor.cursorPosition = shownRules
+        keyClick(Qt.Key_X)
+        compare(page.text, profile.replace("rules:", "xrules:"))
+        verify(page.canSave)
+        keySequence(StandardKey.Undo)
+        compare(page.text, profile)
+        verify(!document.isFolded(1))
+        compare(editor.lineCount, 6)
+        compare(editor.text, profile)
+        verify(!page.canSave)
     }
 
     function test_leaving_asks_onPop() {

@@ -1,6 +1,7 @@
 #include "accel/security/strict_decoding.h"
 #include "common/editor/editor_rules.h"
 #include "common/editor/fold_regions.h"
+#include "common/editor/folded_lines.h"
 #include "common/editor/text_finder.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,119 @@ TEST(EditorImport, UrlFieldAndFileDecoding)
     EXPECT_EQ(decodeImportedText(std::nullopt), "");
     EXPECT_EQ(decodeImportedText(QByteArray("名: 1")), QString::fromUtf8("名: 1"));
     EXPECT_THROW(decodeImportedText(QByteArray("\xff\xfe a")), DecodingError);
+}
+
+TEST(FoldedLines, MapsRowsAndLinesAroundFolds)
+{
+    // Lines 0..11; lines 3-5 hide behind 2 and 9-10 behind 8.
+    FoldedLines folded;
+    folded.fold(8, 2);
+    folded.fold(2, 3);
+    EXPECT_EQ(folded.folds(), (std::vector<FoldedLines::Fold> {{2, 3}, {8, 2}}));
+    EXPECT_EQ(folded.rowCount(12), 7);
+    const std::vector<int> lineOfRow {0, 1, 2, 6, 7, 8, 11};
+    for (int row = 0; row < static_cast<int>(lineOfRow.size()); ++row) {
+        EXPECT_EQ(folded.lineOfRow(row), lineOfRow[static_cast<std::size_t>(row)]) << "row " << row;
+        EXPECT_EQ(folded.rowOfLine(lineOfRow[static_cast<std::size_t>(row)]), row) << "row " << row;
+    }
+    for (const auto& [line, header] : std::vector<std::pair<int, int>> {{3, 2}, {5, 2}, {9, 8}, {10, 8}}) {
+        EXPECT_EQ(folded.rowOfLine(line), -1) << "line " << line;
+        EXPECT_EQ(folded.foldHiding(line), header) << "line " << line;
+    }
+    EXPECT_EQ(folded.foldHiding(2), -1) << "a header shows";
+    EXPECT_EQ(folded.foldHiding(6), -1);
+    EXPECT_EQ(folded.hiddenAfter(8), 2);
+    EXPECT_EQ(folded.hiddenAfter(7), 0);
+
+    // Folding around a fold takes it in; a hidden line folds nothing.
+    folded.fold(4, 1);
+    EXPECT_EQ(folded.folds().size(), 2U);
+    folded.fold(1, 10);
+    EXPECT_EQ(folded.folds(), (std::vector<FoldedLines::Fold> {{1, 10}}));
+    EXPECT_EQ(folded.lineOfRow(2), 12);
+    EXPECT_TRUE(folded.unfold(1));
+    EXPECT_FALSE(folded.unfold(1));
+    EXPECT_TRUE(folded.empty());
+}
+
+TEST(FoldedLines, EditsMoveFoldsAndEndThoseWhoseHeaderBreakWent)
+{
+    struct Case {
+        const char* what;
+        int first;
+        int last;
+        int delta;
+        std::vector<FoldedLines::Fold> kept;
+        std::vector<FoldedLines::Fold> ended;
+    };
+    const std::vector<Case> cases {
+        {"typing before the folds", 0, 0, 0, {{2, 3}, {8, 2}}, {}},
+        {"a new line above moves both", 1, 1, 1, {{3, 3}, {9, 2}}, {}},
+        {"typing on a header keeps its fold", 2, 2, 0, {{2, 3}, {8, 2}}, {}},
+        {"a break typed on a header moves the fold to the line after it", 2, 2, 1, {{3, 3}, {9, 2}}, {}},
+        {"joining a header to the line above", 1, 2, -1, {{1, 3}, {7, 2}}, {}},
+        {"joining the line after a fold to its header", 2, 6, -1, {{7, 2}}, {{2, 3}}},
+        {"a removal across both", 0, 11, -5, {}, {{2, 3}, {8, 2}}},
+    };
+    for (const Case& c : cases) {
+        FoldedLines folded;
+        folded.fold(2, 3);
+        folded.fold(8, 2);
+        EXPECT_EQ(folded.edited(c.first, c.last, c.delta), c.ended) << c.what;
+        EXPECT_EQ(folded.folds(), c.kept) << c.what;
+    }
+}
+
+TEST(LineText, KeepsItsLineIndexThroughEditsUndoAndRedo)
+{
+    LineText text;
+    text.setText("a: 1\nb:\n  c: 2\n");
+    const auto lines = [&text] {
+        std::vector<QString> all;
+        for (int line = 0; line < text.lineCount(); ++line)
+            all.push_back(text.mid(text.lineStart(line), text.lineEnd(line)));
+        return all;
+    };
+    EXPECT_EQ(lines(), (std::vector<QString> {"a: 1", "b:", "  c: 2", ""}));
+    EXPECT_EQ(text.lineAt(5), 1);
+    EXPECT_EQ(text.lineAt(4), 0) << "a line break belongs to the line it ends";
+    EXPECT_FALSE(text.canUndo()) << "a new text has no history";
+
+    text.replace(3, 9, "9\nx\ny"); // across two line breaks
+    EXPECT_EQ(text.text(), "a: 9\nx\ny c: 2\n");
+    EXPECT_EQ(lines(), (std::vector<QString> {"a: 9", "x", "y c: 2", ""}));
+    // Typing and deleting in a run are one step each; a line break starts a new one.
+    text.replace(4, 4, "1");
+    text.replace(5, 5, "2");
+    text.replace(5, 6, {});
+    text.replace(4, 5, {});
+    text.replace(4, 4, "\n");
+    EXPECT_EQ(text.text(), "a: 9\n\nx\ny c: 2\n");
+    EXPECT_EQ(text.longestLine(), 6);
+
+    const std::vector<LineText::Change> undone = text.undo();
+    EXPECT_EQ(undone, (std::vector<LineText::Change> {{4, "\n", ""}}));
+    text.undo();
+    EXPECT_EQ(text.text(), "a: 912\nx\ny c: 2\n");
+    text.undo();
+    text.undo();
+    EXPECT_EQ(text.text(), "a: 1\nb:\n  c: 2\n");
+    EXPECT_EQ(lines(), (std::vector<QString> {"a: 1", "b:", "  c: 2", ""}));
+    EXPECT_FALSE(text.canUndo());
+    text.redo();
+    EXPECT_EQ(text.text(), "a: 9\nx\ny c: 2\n");
+    EXPECT_TRUE(text.canRedo());
+    text.replace(0, 0, "#");
+    EXPECT_FALSE(text.canRedo()) << "an edit after undo drops what could be redone";
+
+    // Edits between beginStep and endStep undo together, in reverse order.
+    text.beginStep();
+    text.replace(0, 1, {});
+    text.replace(0, 0, "z");
+    text.endStep();
+    EXPECT_EQ(text.text(), "za: 9\nx\ny c: 2\n");
+    text.undo();
+    EXPECT_EQ(text.text(), "#a: 9\nx\ny c: 2\n");
 }
 
 } // namespace

@@ -87,28 +87,105 @@ TEST(CodeDocument, ReplacingAllIsOneUndoStepAndHistoryCanBeCleared)
     EXPECT_FALSE(code.canRedo());
 }
 
-TEST(CodeDocument, FoldingHidesTheBlockUntilItsRegionGoes)
+TEST(CodeDocument, FoldedLinesLeaveTheShownTextAndEditsReachTheRightLines)
 {
-    QTextDocument document;
-    document.setPlainText("proxies:\n- name: a\n  type: ss\nrules: []");
+    const QString profile = "proxies:\n- name: a\n  type: ss\nrules: []";
+    QTextDocument shown;
+    shown.setPlainText(profile);
     CodeDocument code;
     code.setRegionDelay(0);
-    code.setTextDocument(&document);
-    EXPECT_EQ(code.lineInfo(0).value("region").toInt(), 2);
-    EXPECT_EQ(code.lineInfo(3).value("region").toInt(), -1);
+    code.setTextDocument(&shown);
+    EXPECT_EQ(code.regionEnd(0), 2);
     code.toggleFold(3);
     EXPECT_FALSE(code.isFolded(3)) << "a line that starts no region does not fold";
+
     code.toggleFold(0);
-    EXPECT_FALSE(document.findBlockByNumber(1).isVisible());
-    EXPECT_FALSE(document.findBlockByNumber(2).isVisible());
-    EXPECT_TRUE(document.findBlockByNumber(3).isVisible());
-    EXPECT_EQ(code.text(), "proxies:\n- name: a\n  type: ss\nrules: []") << "folding keeps every line";
-    // Removing the block's body removes the region, and the fold with it.
-    QTextCursor cursor(&document);
-    cursor.select(QTextCursor::Document);
-    cursor.insertText("proxies: []\nrules: []");
+    EXPECT_EQ(shown.toPlainText(), "proxies:\nrules: []");
+    EXPECT_EQ(code.text(), profile) << "folding keeps every line of the text";
+    EXPECT_EQ(code.rowCount(), 2);
+    EXPECT_EQ(code.lineCount(), 4);
+    EXPECT_EQ(code.rowInfo(1).value("line").toInt(), 3) << "the row after the fold shows line 4";
+    EXPECT_TRUE(code.rowInfo(0).value("folded").toBool());
+
+    // Typing on the row after the fold lands on its line; the fold stays.
+    QTextCursor cursor(shown.findBlockByNumber(1));
+    cursor.insertText("x");
+    EXPECT_EQ(code.text(), "proxies:\n- name: a\n  type: ss\nxrules: []");
+    EXPECT_EQ(code.textPosition(cursor.position()), 31);
+    EXPECT_TRUE(code.isFolded(0));
+
+    // Taking away the header's line break ends the fold and keeps the hidden lines; one undo
+    // step takes it back.
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    cursor.deletePreviousChar();
+    EXPECT_EQ(code.text(), "proxies:- name: a\n  type: ss\nxrules: []");
+    EXPECT_EQ(shown.toPlainText(), code.text());
     EXPECT_FALSE(code.isFolded(0));
-    EXPECT_TRUE(document.findBlockByNumber(1).isVisible());
+    code.undo();
+    EXPECT_EQ(code.text(), "proxies:\n- name: a\n  type: ss\nxrules: []");
+    EXPECT_EQ(shown.toPlainText(), code.text());
+
+    // A selection over a folded region removes what shows and keeps what was hidden.
+    code.toggleFold(0);
+    ASSERT_EQ(shown.toPlainText(), "proxies:\nxrules: []");
+    cursor.setPosition(3);
+    cursor.setPosition(11, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    EXPECT_EQ(code.text(), "pro- name: a\n  type: ss\nules: []");
+    EXPECT_EQ(shown.toPlainText(), code.text());
+}
+
+TEST(CodeDocument, UndoReplaceAndFindWorkOnTheWholeText)
+{
+    QTextDocument shown;
+    shown.setPlainText("a:\n  b: 1\n  c: 2\nd: 3");
+    CodeDocument code;
+    code.setRegionDelay(0);
+    code.setTextDocument(&shown);
+    code.toggleFold(0);
+    code.replaceAll("e: 4");
+    EXPECT_EQ(shown.toPlainText(), "e: 4");
+    code.undo();
+    EXPECT_EQ(code.text(), "a:\n  b: 1\n  c: 2\nd: 3");
+    EXPECT_EQ(shown.toPlainText(), code.text()) << "undo opens the folds first";
+    EXPECT_TRUE(code.foldedLines().empty());
+
+    // A position inside a fold opens it; one after it maps past the hidden lines.
+    code.toggleFold(0);
+    EXPECT_EQ(code.reveal(code.text().indexOf("d")), 3);
+    EXPECT_TRUE(code.isFolded(0));
+    EXPECT_EQ(code.reveal(code.text().indexOf("c")), code.text().indexOf("c"));
+    EXPECT_FALSE(code.isFolded(0));
+
+    // A selection over a fold opens it before a copy, and grows over the hidden lines.
+    code.toggleFold(0);
+    QTextCursor selection(&shown);
+    selection.setPosition(shown.toPlainText().indexOf("d"), QTextCursor::KeepAnchor);
+    code.unfoldWithin(selection.anchor(), selection.position());
+    EXPECT_FALSE(code.isFolded(0));
+    EXPECT_EQ(selection.selectedText().replace(QChar::ParagraphSeparator, u'\n'), "a:\n  b: 1\n  c: 2\n");
+}
+
+TEST(CodeDocument, EditedFollowsTheOpenedTextWithLineBreaksNormalised)
+{
+    QTextDocument shown;
+    shown.setPlainText("a\nb");
+    CodeDocument code;
+    code.setTextDocument(&shown);
+    code.setOpenedText(QStringLiteral("a\r\nb"));
+    EXPECT_FALSE(code.edited());
+    QTextCursor cursor(&shown);
+    cursor.insertText("x");
+    EXPECT_TRUE(code.edited());
+    cursor.deletePreviousChar();
+    EXPECT_FALSE(code.edited()) << "typing and deleting leaves the text as opened";
+    cursor.insertText("y");
+    cursor.movePosition(QTextCursor::End);
+    cursor.deletePreviousChar();
+    EXPECT_TRUE(code.edited()) << "same length, other text";
+    code.setOpenedText(QVariant());
+    code.replaceAll("");
+    EXPECT_FALSE(code.edited()) << "no opened text counts as an empty one";
 }
 
 TEST(CodeDocument, LongestLineFollowsEditsWithoutLayingOutTheText)

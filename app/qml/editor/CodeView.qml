@@ -16,6 +16,7 @@ Rectangle {
     readonly property alias editor: editor
     readonly property alias flickable: flickable
     readonly property alias document: codeDocument
+    readonly property alias text: codeDocument.text
     readonly property alias gutter: gutter
     readonly property real lineHeight: Math.max(1, editor.cursorRectangle.height)
 
@@ -33,7 +34,20 @@ Rectangle {
         language: root.language
     }
 
-    // Shows the position in the text, scrolling as little as needed.
+    // Undo and redo work on the whole text (the shown one lacks the folded lines); the cursor goes
+    // where the change ended.
+    function undo() {
+        const at = codeDocument.undo()
+        if (at >= 0)
+            editor.cursorPosition = at
+    }
+    function redo() {
+        const at = codeDocument.redo()
+        if (at >= 0)
+            editor.cursorPosition = at
+    }
+
+    // Shows the position in the shown text, scrolling as little as needed.
     function reveal(position) {
         const rect = editor.positionToRectangle(position)
         if (rect.y < flickable.contentY)
@@ -58,24 +72,25 @@ Rectangle {
         readonly property real numberWidth: Math.max(2, String(codeDocument.lineCount).length) * root.fontPixelSize * 0.62 + 8
         interactive: false
         clip: true
-        model: codeDocument.lineCount
+        // One row per shown line; numbers are those of the text, skipping folded lines.
+        model: codeDocument.rowCount
         contentY: flickable.contentY - editor.topPadding
         delegate: Item {
             id: line
             required property int index
-            readonly property var info: codeDocument.revision >= 0 ? codeDocument.lineInfo(index) : ({})
+            readonly property var info: codeDocument.revision >= 0 ? codeDocument.rowInfo(index) : ({})
             objectName: "line_" + index
             width: gutter.width
-            // Qt Quick's text layout keeps hidden blocks on screen, so every number keeps its line.
             height: root.lineHeight
             clip: true
             Text {
+                objectName: "lineNumber"
                 x: 0
                 width: gutter.numberWidth
                 height: root.lineHeight
                 horizontalAlignment: Text.AlignRight
                 verticalAlignment: Text.AlignVCenter
-                text: line.index + 1
+                text: line.info.line + 1
                 font.family: Theme.monoFamily
                 font.pixelSize: root.fontPixelSize
                 color: "#A0A1A7"
@@ -91,10 +106,16 @@ Rectangle {
                 color: "#A0A1A7"
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: codeDocument.toggleFold(line.index)
+                    onClicked: codeDocument.toggleFold(line.info.line)
                 }
             }
         }
+    }
+
+    readonly property int _textColumns: codeDocument.longestLine <= 400 ? 400
+        : Math.ceil(400 * Math.pow(1.5, Math.ceil(Math.log(codeDocument.longestLine / 400) / Math.log(1.5))))
+    function _columnsWidth(columns) {
+        return Math.ceil(columns * monoMetrics.advanceWidth("M")) + editor.leftPadding + editor.rightPadding + 2
     }
 
     FontMetrics {
@@ -112,8 +133,7 @@ Rectangle {
         anchors.left: gutter.right
         anchors.right: parent.right
         // Sized from the longest line in the monospaced font, never from the text's natural width.
-        contentWidth: Math.max(width, Math.ceil(codeDocument.longestLine * monoMetrics.advanceWidth("M"))
-                               + editor.leftPadding + editor.rightPadding + 2)
+        contentWidth: Math.max(width, root._columnsWidth(codeDocument.longestLine))
         contentHeight: editor.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
         clip: true
@@ -123,7 +143,9 @@ Rectangle {
         TextEdit {
             id: editor
             objectName: "codeEditor"
-            width: flickable.contentWidth
+            // Any change of the text item's width lays out the whole text again, so it grows in
+            // steps (half as wide again) while the scroll range follows the longest line exactly.
+            width: Math.max(flickable.width, root._columnsWidth(root._textColumns))
             rightPadding: 16
             topPadding: 4
             bottomPadding: 4
@@ -138,6 +160,18 @@ Rectangle {
             selectionColor: "#33A0A1A7"
             selectedTextColor: "#383A42"
             onCursorRectangleChanged: if (activeFocus) root.reveal(cursorPosition)
+            Keys.onPressed: event => {
+                if (event.matches(StandardKey.Undo)) {
+                    root.undo()
+                    event.accepted = true
+                } else if (event.matches(StandardKey.Redo)) {
+                    root.redo()
+                    event.accepted = true
+                } else if (event.matches(StandardKey.Copy) || event.matches(StandardKey.Cut)) {
+                    // The text item then copies the folded lines too.
+                    codeDocument.unfoldWithin(selectionStart, selectionEnd)
+                }
+            }
 
             MouseArea {
                 anchors.fill: parent

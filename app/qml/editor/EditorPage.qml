@@ -35,10 +35,14 @@ CommonPopScope {
 
     // Fixed when the page starts.
     readonly property bool readOnly: _readOnly
-    readonly property string text: codeView.editor.text
+    // The whole text, folded lines included. Read on demand: nothing binds to it, so typing does
+    // not copy the text on every key.
+    readonly property alias text: codeView.text
     readonly property string titleText: titleField.text
     readonly property bool loading: content === null || content === undefined
-    readonly property bool canSave: !readOnly && codeView.document.canSave(text, titleField.text, _openedContent, _openedTitle)
+    // The document keeps the comparison with the opened text up to date as edits come, without
+    // reading the whole text on every key.
+    readonly property bool canSave: !readOnly && (codeView.document.edited || titleField.text !== _openedTitle)
     readonly property alias codeView: codeView
     readonly property alias document: codeView.document
     readonly property alias findController: findController
@@ -58,7 +62,7 @@ CommonPopScope {
     confirmPop: () => {
         if (typeof root.popCallback !== "function")
             return true
-        return Promise.resolve(root.popCallback(root, titleField.text, codeView.editor.text)).then(answer => answer === true)
+        return Promise.resolve(root.popCallback(root, titleField.text, root.text)).then(answer => answer === true)
     }
 
     Component.onCompleted: {
@@ -68,6 +72,7 @@ CommonPopScope {
         titleField.text = title
         _shownContent = content
         codeView.editor.text = loading ? "" : codeView.document.normalized(content)
+        codeView.document.setOpenedText(content)
         codeView.document.clearHistory()
     }
     // Late content: once the opener gives a different text, it replaces the editor's at once,
@@ -83,16 +88,16 @@ CommonPopScope {
 
     function save() {
         if (canSave)
-            saveCallback(root, titleField.text, codeView.editor.text)
+            saveCallback(root, titleField.text, root.text)
     }
     function openFind() {
         findController.open()
     }
     function undo() {
-        codeView.editor.undo()
+        codeView.undo()
     }
     function redo() {
-        codeView.editor.redo()
+        codeView.redo()
     }
     // Replaces the whole text as one change that undo takes back.
     function replaceText(text) {
@@ -168,8 +173,11 @@ CommonPopScope {
         onResultChanged: if (hasResult) root._showMatch()
     }
     function _showMatch() {
-        codeView.editor.select(findController.currentStart, findController.currentEnd)
-        codeView.reveal(findController.currentStart)
+        // A match inside a fold opens it.
+        const start = codeView.document.reveal(findController.currentStart)
+        const end = codeView.document.reveal(findController.currentEnd)
+        codeView.editor.select(start, end)
+        codeView.reveal(start)
     }
 
     Shortcut {

@@ -29,6 +29,8 @@ Item {
         _firstRender = true
     }
     function run(entry) {
+        if (entry === "copy" || entry === "cut")
+            document.unfoldWithin(editor.selectionStart, editor.selectionEnd)
         if (entry === "copy")
             editor.copy()
         else if (entry === "paste")

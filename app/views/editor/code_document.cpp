@@ -2,15 +2,37 @@
 
 #include "common/editor/editor_rules.h"
 
-#include <QAbstractTextDocumentLayout>
+#include <QFutureWatcher>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
 namespace quenzit {
+
+namespace {
+
+// Clamps a document's change report to what really changed: reports may count the document's
+// closing paragraph mark, so the removed length is taken from how the length moved.
+struct CodeEditSpan {
+    int from = 0;
+    int removed = 0;
+    int added = 0;
+};
+
+CodeEditSpan codeEditSpan(int from, int added, int length, int oldLength)
+{
+    CodeEditSpan span;
+    span.from = std::clamp(from, 0, std::max(0, length - 1));
+    span.added = std::clamp(added, 0, std::max(0, length - 1 - span.from));
+    span.removed = span.added - (length - oldLength);
+    return span;
+}
+
+} // namespace
 
 CodeDocument::CodeDocument(QObject* parent)
     : QObject(parent)
@@ -42,39 +64,144 @@ void CodeDocument::setTextDocument(QTextDocument* document)
     attach(document);
 }
 
-void CodeDocument::attach(QTextDocument* document)
+void CodeDocument::attach(QTextDocument* shown)
 {
-    disconnect(m_contents);
-    disconnect(m_undo);
-    disconnect(m_redo);
-    m_document = document;
-    m_folded.clear();
-    if (document) {
+    disconnect(m_shownConnection);
+    m_shown = shown;
+    m_folds.clear();
+    m_text.setText(shown ? shown->toRawText().replace(QChar::ParagraphSeparator, u'\n') : QString());
+    if (shown) {
         // The document reports what an edit changed only once it has a layout.
-        document->documentLayout();
-        // Highlighting and folding re-lay out blocks without changing a character: only real
-        // edits count.
-        m_contents = connect(
-            document, &QTextDocument::contentsChange, this, [this](int from, int removed, int added) {
-                if (removed == 0 && added == 0)
-                    return;
-                // Lines that grew are seen at once; a shortened longest line with the regions.
-                for (QTextBlock block = m_document->findBlock(from);
-                     block.isValid() && block.position() <= from + added; block = block.next())
-                    setLongestLine(std::max(m_longestLine, block.length() - 1));
-                if (m_regionDelay <= 0)
-                    refreshRegions();
-                else
-                    m_regionTimer->start(m_regionDelay);
-                updateLineCount();
-                emit textChanged();
-            });
-        m_undo = connect(document, &QTextDocument::undoAvailable, this, &CodeDocument::undoStateChanged);
-        m_redo = connect(document, &QTextDocument::redoAvailable, this, &CodeDocument::undoStateChanged);
+        shown->documentLayout();
+        // History belongs to the text: the shown document's own would undo folding.
+        shown->setUndoRedoEnabled(false);
+        m_shownLength = shown->characterCount();
+        m_shownConnection = connect(shown, &QTextDocument::contentsChange, this, &CodeDocument::shownChanged);
     }
     refreshRegions();
-    updateLineCount();
+    updateCounts();
+    updateEdited();
+    updateUndoState();
     emit textChanged();
+}
+
+template <typename Edit> void CodeDocument::editShown(Edit edit)
+{
+    if (!m_shown)
+        return;
+    const bool syncing = m_syncing;
+    m_syncing = true;
+    edit(QTextCursor(m_shown));
+    m_syncing = syncing;
+}
+
+void CodeDocument::shownChanged(int from, int /*removed*/, int added)
+{
+    const CodeEditSpan span = codeEditSpan(from, added, m_shown->characterCount(), m_shownLength);
+    m_shownLength = m_shown->characterCount();
+    if (m_syncing || (span.removed == 0 && span.added == 0))
+        return;
+    if (span.removed < 0) {
+        // A report that does not add up: take the shown text whole.
+        m_folds.clear();
+        m_text.replace(0, m_text.length(), shownBetween(0, m_shownLength - 1));
+        textEdited(0, m_text.length());
+        bumpLines();
+        return;
+    }
+
+    // Where the edit starts in the text, and which stretches of the text the removed characters
+    // were: the line break after a folded header stands for the one right after the header, and
+    // the hidden lines behind it stay.
+    const QTextBlock shownBlock = m_shown->findBlock(span.from);
+    const int firstLine = m_folds.lineOfRow(shownBlock.blockNumber());
+    const int textFrom = m_text.lineStart(firstLine) + span.from - shownBlock.position();
+    std::vector<std::pair<int, int>> stretches;
+    int line = firstLine;
+    int at = textFrom;
+    int stretchStart = textFrom;
+    for (int remaining = span.removed; remaining > 0;) {
+        const int end = m_text.lineEnd(line);
+        if (remaining <= end - at) {
+            at += remaining;
+            break;
+        }
+        remaining -= end - at + 1;
+        const int hidden = m_folds.hiddenAfter(line);
+        if (line + hidden + 1 >= m_text.lineCount()) {
+            at = end;
+            break;
+        }
+        if (hidden > 0) {
+            stretches.emplace_back(stretchStart, end + 1);
+            line += hidden + 1;
+            at = m_text.lineStart(line);
+            stretchStart = at;
+        } else {
+            ++line;
+            at = end + 1;
+        }
+    }
+    stretches.emplace_back(stretchStart, at);
+
+    const QString inserted = shownBetween(span.from, span.from + span.added);
+    if (stretches.size() == 1 && span.removed == span.added && m_text.mid(textFrom, at) == inserted)
+        return; // a change of formats only
+
+    const int linesBefore = m_text.lineCount();
+    int removedLength = 0;
+    if (stretches.size() == 1) {
+        removedLength = at - textFrom;
+        m_text.replace(textFrom, at, inserted);
+    } else {
+        // Around folded lines: one undo step.
+        m_text.beginStep();
+        for (auto stretch = stretches.rbegin(); stretch != stretches.rend(); ++stretch) {
+            removedLength += stretch->second - stretch->first;
+            m_text.replace(stretch->first, stretch->second, {});
+        }
+        m_text.replace(textFrom, textFrom, inserted);
+        m_text.endStep();
+    }
+    const int spanEnd = at - removedLength + static_cast<int>(inserted.size());
+
+    const std::vector<FoldedLines::Fold> ended
+        = m_folds.edited(firstLine, line, m_text.lineCount() - linesBefore);
+    if (!ended.empty()) {
+        // The ended folds' lines show again where they stayed.
+        const QString shownSpan = m_text.mid(textFrom, spanEnd);
+        editShown([&](QTextCursor shownCursor) {
+            shownCursor.setPosition(span.from);
+            shownCursor.setPosition(span.from + span.added, QTextCursor::KeepAnchor);
+            shownCursor.insertText(shownSpan);
+        });
+        bumpLines();
+    }
+    textEdited(textFrom, spanEnd);
+}
+
+void CodeDocument::textEdited(int from, int to)
+{
+    ++m_regionVersion;
+    // Lines that grew are seen at once; a shortened longest line with the regions.
+    for (int line = m_text.lineAt(from); line <= m_text.lineAt(to); ++line)
+        setLongestLine(std::max(m_longestLine, m_text.lineEnd(line) - m_text.lineStart(line)));
+    if (m_regionDelay <= 0)
+        refreshRegions();
+    else
+        m_regionTimer->start(m_regionDelay);
+    updateCounts();
+    updateEdited();
+    updateUndoState();
+    emit textChanged();
+}
+
+void CodeDocument::updateUndoState()
+{
+    if (m_couldUndo == m_text.canUndo() && m_couldRedo == m_text.canRedo())
+        return;
+    m_couldUndo = m_text.canUndo();
+    m_couldRedo = m_text.canRedo();
     emit undoStateChanged();
 }
 
@@ -88,19 +215,38 @@ void CodeDocument::setLongestLine(int length)
 
 void CodeDocument::measureLongestLine()
 {
-    int longest = 0;
-    if (m_document)
-        for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
-            longest = std::max(longest, block.length() - 1);
-    setLongestLine(longest);
+    setLongestLine(m_text.longestLine());
 }
 
-void CodeDocument::updateLineCount()
+void CodeDocument::updateCounts()
 {
-    if (m_lineCount == lineCount())
+    if (m_lineCount != lineCount()) {
+        m_lineCount = lineCount();
+        emit lineCountChanged();
+    }
+    if (m_rowCount != rowCount()) {
+        m_rowCount = rowCount();
+        emit rowCountChanged();
+    }
+}
+
+void CodeDocument::setOpenedText(const QVariant& content)
+{
+    m_openedContent
+        = content.isNull() || !content.isValid() ? std::nullopt : std::optional<QString>(content.toString());
+    m_openedLength = m_openedContent ? static_cast<int>(normalizeLineBreaks(*m_openedContent).size()) : 0;
+    updateEdited();
+}
+
+void CodeDocument::updateEdited()
+{
+    // Only a text of the opened length needs the whole comparison.
+    const bool edited
+        = m_text.length() != m_openedLength || editorCanSave(text(), QString(), m_openedContent, QString());
+    if (m_edited == edited)
         return;
-    m_lineCount = lineCount();
-    emit lineCountChanged();
+    m_edited = edited;
+    emit editedChanged();
 }
 
 void CodeDocument::setLanguage(const QString& language)
@@ -123,130 +269,260 @@ Language CodeDocument::languageValue() const
 
 bool CodeDocument::canUndo() const
 {
-    return m_document && m_document->isUndoAvailable();
+    return m_text.canUndo();
 }
 
 bool CodeDocument::canRedo() const
 {
-    return m_document && m_document->isRedoAvailable();
+    return m_text.canRedo();
 }
 
 int CodeDocument::lineCount() const
 {
-    return m_document ? m_document->blockCount() : 0;
+    return m_text.lineCount();
+}
+
+int CodeDocument::rowCount() const
+{
+    return m_shown ? m_shown->blockCount() : 0;
 }
 
 QString CodeDocument::text() const
 {
-    // toPlainText turns paragraph breaks into "\n"; no other line break survives loading.
-    return m_document ? m_document->toPlainText() : QString();
+    return m_text.text();
+}
+
+QString CodeDocument::shownBetween(int from, int to) const
+{
+    if (to <= from || !m_shown)
+        return {};
+    QTextCursor cursor(m_shown);
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    return cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n');
 }
 
 void CodeDocument::replaceAll(const QString& text)
 {
-    if (!m_document)
-        return;
-    QTextCursor cursor(m_document);
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(normalizeLineBreaks(text));
-    cursor.endEditBlock();
+    unfoldAll();
+    const QString replacement = normalizeLineBreaks(text);
+    m_text.beginStep();
+    m_text.replace(0, m_text.length(), replacement);
+    m_text.endStep();
+    editShown([&](QTextCursor cursor) {
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(replacement);
+    });
+    textEdited(0, m_text.length());
 }
 
 void CodeDocument::clearHistory()
 {
-    if (!m_document)
-        return;
-    m_document->clearUndoRedoStacks();
-    emit undoStateChanged();
+    m_text.clearHistory();
+    updateUndoState();
 }
 
-void CodeDocument::undo()
+int CodeDocument::undo()
 {
-    if (m_document)
-        m_document->undo();
+    return undoOrRedo(true);
 }
 
-void CodeDocument::redo()
+int CodeDocument::redo()
 {
-    if (m_document)
-        m_document->redo();
+    return undoOrRedo(false);
+}
+
+int CodeDocument::undoOrRedo(bool undo)
+{
+    if (undo ? !canUndo() : !canRedo())
+        return -1;
+    // The shown text is the text while nothing is folded.
+    unfoldAll();
+    int end = -1;
+    for (const LineText::Change& change : undo ? m_text.undo() : m_text.redo()) {
+        editShown([&](QTextCursor cursor) {
+            cursor.setPosition(change.position);
+            cursor.setPosition(
+                change.position + static_cast<int>(change.removed.size()), QTextCursor::KeepAnchor);
+            cursor.insertText(change.inserted);
+        });
+        end = change.position + static_cast<int>(change.inserted.size());
+        textEdited(change.position, end);
+    }
+    return end;
 }
 
 void CodeDocument::refreshRegions()
 {
-    measureLongestLine();
-    m_regions = m_document ? foldRegions(text(), languageValue()) : std::vector<FoldRegion> {};
-    // A fold survives an edit only while a region still starts on its line.
-    std::erase_if(m_folded, [this](int line) {
-        return std::none_of(m_regions.begin(), m_regions.end(),
-            [line](const FoldRegion& region) { return region.firstLine == line; });
-    });
     m_regionTimer->stop();
+    measureLongestLine();
+    const int version = ++m_regionVersion;
+    if (m_regionDelay <= 0) {
+        applyRegions(foldRegions(text(), languageValue()));
+        return;
+    }
+    // The scan runs beside the UI thread on a shared copy of the text; an edit meanwhile makes
+    // its answer stale, and the edit's own pass follows.
+    auto* watcher = new QFutureWatcher<std::vector<FoldRegion>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, version] {
+        watcher->deleteLater();
+        if (version == m_regionVersion)
+            applyRegions(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [text = text(), language = languageValue()] { return foldRegions(text, language); }));
+}
+
+void CodeDocument::applyRegions(const std::vector<FoldRegion>& regions)
+{
     m_regionEnd.assign(static_cast<std::size_t>(lineCount()), -1);
-    for (const FoldRegion& region : m_regions) {
+    for (const FoldRegion& region : regions) {
         if (region.firstLine < static_cast<int>(m_regionEnd.size()))
             m_regionEnd[static_cast<std::size_t>(region.firstLine)] = region.lastLine;
     }
-    applyVisibility();
+    // A fold lasts only while a region still starts on its line.
+    const std::vector<FoldedLines::Fold> folds = m_folds.folds();
+    for (auto fold = folds.rbegin(); fold != folds.rend(); ++fold) {
+        if (regionEnd(fold->line) < 0) {
+            m_folds.unfold(fold->line);
+            showFoldedLines(*fold);
+        }
+    }
+    updateCounts();
+    bumpLines();
+}
+
+void CodeDocument::bumpLines()
+{
     ++m_revision;
     emit linesChanged();
 }
 
-void CodeDocument::applyVisibility()
+int CodeDocument::regionEnd(int line) const
 {
-    if (!m_document)
-        return;
-    std::vector<bool> hidden(static_cast<std::size_t>(m_document->blockCount()), false);
-    for (int first : m_folded) {
-        for (const FoldRegion& region : m_regions) {
-            if (region.firstLine != first)
-                continue;
-            for (int line = region.firstLine + 1;
-                 line <= region.lastLine && line < static_cast<int>(hidden.size()); ++line)
-                hidden[static_cast<std::size_t>(line)] = true;
-        }
-    }
-    bool changed = false;
-    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
-        const bool visible = !hidden[static_cast<std::size_t>(block.blockNumber())];
-        if (block.isVisible() != visible) {
-            block.setVisible(visible);
-            block.setLineCount(visible ? std::max(1, block.layout()->lineCount()) : 0);
-            changed = true;
-        }
-    }
-    if (changed)
-        m_document->markContentsDirty(0, m_document->characterCount());
+    return line >= 0 && line < static_cast<int>(m_regionEnd.size())
+        ? m_regionEnd[static_cast<std::size_t>(line)]
+        : -1;
 }
 
-QVariantMap CodeDocument::lineInfo(int line) const
+QVariantMap CodeDocument::rowInfo(int row) const
 {
-    const bool known = line >= 0 && line < static_cast<int>(m_regionEnd.size());
-    const QTextBlock block = m_document ? m_document->findBlockByNumber(line) : QTextBlock();
-    return {{QStringLiteral("region"), known ? m_regionEnd[static_cast<std::size_t>(line)] : -1},
-        {QStringLiteral("folded"), isFolded(line)},
-        {QStringLiteral("visible"), !block.isValid() || block.isVisible()}};
+    const int line = m_folds.lineOfRow(row);
+    return {{QStringLiteral("line"), line}, {QStringLiteral("region"), regionEnd(line)},
+        {QStringLiteral("folded"), isFolded(line)}};
+}
+
+void CodeDocument::showFoldedLines(const FoldedLines::Fold& fold)
+{
+    const int row = m_folds.rowOfLine(fold.line);
+    const QString lines = m_text.mid(m_text.lineEnd(fold.line), m_text.lineEnd(fold.line + fold.hidden));
+    editShown([&](QTextCursor cursor) {
+        const QTextBlock header = m_shown->findBlockByNumber(row);
+        cursor.setPosition(header.position() + header.length() - 1);
+        cursor.insertText(lines);
+    });
 }
 
 void CodeDocument::toggleFold(int line)
 {
-    const bool starts = std::any_of(m_regions.begin(), m_regions.end(),
-        [line](const FoldRegion& region) { return region.firstLine == line; });
-    if (!starts)
+    if (isFolded(line)) {
+        const FoldedLines::Fold fold {line, m_folds.hiddenAfter(line)};
+        m_folds.unfold(line);
+        showFoldedLines(fold);
+        updateCounts();
+        bumpLines();
         return;
-    if (isFolded(line))
-        std::erase(m_folded, line);
-    else
-        m_folded.push_back(line);
-    applyVisibility();
-    ++m_revision;
-    emit linesChanged();
+    }
+    int last = std::min(regionEnd(line), lineCount() - 1);
+    if (last <= line || m_folds.foldHiding(line) >= 0 || !m_shown)
+        return;
+    // A fold the region ends inside is taken in whole.
+    const int inner = m_folds.foldHiding(last);
+    if (inner >= 0)
+        last = std::max(last, inner + m_folds.hiddenAfter(inner));
+    const QTextBlock header = m_shown->findBlockByNumber(m_folds.rowOfLine(line));
+    const QTextBlock lastShown = m_shown->findBlockByNumber(m_folds.rowOfLine(inner >= 0 ? inner : last));
+    editShown([&](QTextCursor cursor) {
+        cursor.setPosition(header.position() + header.length() - 1);
+        cursor.setPosition(lastShown.position() + lastShown.length() - 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    });
+    m_folds.fold(line, last - line);
+    updateCounts();
+    bumpLines();
 }
 
 bool CodeDocument::isFolded(int line) const
 {
-    return std::find(m_folded.begin(), m_folded.end(), line) != m_folded.end();
+    return m_folds.hiddenAfter(line) > 0;
+}
+
+void CodeDocument::unfoldAll()
+{
+    if (m_folds.empty())
+        return;
+    while (!m_folds.empty()) {
+        const FoldedLines::Fold fold = m_folds.folds().back();
+        m_folds.unfold(fold.line);
+        showFoldedLines(fold);
+    }
+    updateCounts();
+    bumpLines();
+}
+
+void CodeDocument::unfoldWithin(int shownFrom, int shownTo)
+{
+    if (!m_shown || m_folds.empty())
+        return;
+    const auto [from, to] = std::minmax(shownFrom, shownTo);
+    // A fold lies inside when its header's line break does: from the header row up to the row
+    // before the selection's end.
+    const int firstRow = m_shown->findBlock(from).blockNumber();
+    const int lastRow = m_shown->findBlock(to).blockNumber();
+    std::vector<FoldedLines::Fold> inside;
+    for (const FoldedLines::Fold& fold : m_folds.folds()) {
+        const int row = m_folds.rowOfLine(fold.line);
+        if (row >= firstRow && row < lastRow)
+            inside.push_back(fold);
+    }
+    // The last first: opening it moves no row above it.
+    for (auto fold = inside.rbegin(); fold != inside.rend(); ++fold) {
+        m_folds.unfold(fold->line);
+        showFoldedLines(*fold);
+    }
+    if (!inside.empty()) {
+        updateCounts();
+        bumpLines();
+    }
+}
+
+int CodeDocument::reveal(int position)
+{
+    position = std::clamp(position, 0, m_text.length());
+    const int line = m_text.lineAt(position);
+    bool unfolded = false;
+    for (int header = m_folds.foldHiding(line); header >= 0; header = m_folds.foldHiding(line)) {
+        const FoldedLines::Fold fold {header, m_folds.hiddenAfter(header)};
+        m_folds.unfold(header);
+        showFoldedLines(fold);
+        unfolded = true;
+    }
+    if (unfolded) {
+        updateCounts();
+        bumpLines();
+    }
+    if (!m_shown)
+        return position;
+    const QTextBlock row = m_shown->findBlockByNumber(m_folds.rowOfLine(line));
+    return row.position() + position - m_text.lineStart(line);
+}
+
+int CodeDocument::textPosition(int shownPosition) const
+{
+    if (!m_shown)
+        return shownPosition;
+    const QTextBlock row = m_shown->findBlock(shownPosition);
+    return m_text.lineStart(m_folds.lineOfRow(row.blockNumber())) + shownPosition - row.position();
 }
 
 QString CodeDocument::normalized(const QString& text) const
@@ -254,18 +530,10 @@ QString CodeDocument::normalized(const QString& text) const
     return normalizeLineBreaks(text);
 }
 
-bool CodeDocument::canSave(
-    const QString& text, const QString& title, const QVariant& content, const QString& openedTitle) const
-{
-    const std::optional<QString> opened
-        = content.isNull() || !content.isValid() ? std::nullopt : std::optional<QString>(content.toString());
-    return editorCanSave(text, title, opened, openedTitle);
-}
-
 QStringList CodeDocument::selectionMenuEntries(int selectionStart, int selectionEnd, bool readOnly) const
 {
     QStringList entries;
-    const int length = m_document ? m_document->characterCount() - 1 : 0;
+    const int length = m_shown ? m_shown->characterCount() - 1 : 0;
     for (const std::string& entry :
         quenzit::selectionMenuEntries(selectionStart, selectionEnd, length, readOnly))
         entries.append(QString::fromStdString(entry));
