@@ -188,6 +188,13 @@ protected:
         setGroups("a");
         model.reset(container.get(), "G", GroupType::URLTest, std::string("https://g.test"), groups[0].all);
         loop.run();
+        readEveryRow();
+    }
+    // What a view does when it shows the rows: a row follows the state once read.
+    void readEveryRow()
+    {
+        for (int row = 0; row < model.rowCount(); ++row)
+            model.data(model.index(row), ProxyCardModel::DelayRole);
     }
     void setGroups(const std::string& now)
     {
@@ -252,6 +259,7 @@ TEST_F(CardModelTest, AMemberBecomingAGroupTakesItsCurrentProxyAsDescription)
     model.reset(container.get(), "G", GroupType::URLTest, std::string("https://g.test"),
         {member("a"), member("T", "Selector"), member("S", "Selector")});
     loop.run();
+    readEveryRow();
     QSignalSpy spy(&model, &QAbstractItemModel::dataChanged);
     EXPECT_EQ(model.data(model.index(1), ProxyCardModel::DescriptionRole).toString(), "Selector");
     EXPECT_EQ(model.data(model.index(2), ProxyCardModel::DescriptionRole).toString(), "Selector(b)");
@@ -265,6 +273,37 @@ TEST_F(CardModelTest, AMemberBecomingAGroupTakesItsCurrentProxyAsDescription)
     notifier(groupsProvider)->update([&](const auto&) { return Shared<std::vector<Group>>(groups); });
     EXPECT_EQ(changes(spy), (std::set<std::pair<int, int>> {{1, ProxyCardModel::DescriptionRole}}));
     EXPECT_EQ(model.data(model.index(1), ProxyCardModel::DescriptionRole).toString(), "Selector");
+}
+
+// A big group follows the state only for the rows the view read, never more than the bound: a
+// delay of a row never read touches nothing, and a row let go reads the current value when the
+// view asks for it again.
+TEST_F(CardModelTest, OnlyRowsReadFollowTheStateUpToTheBound)
+{
+    std::vector<Proxy> many;
+    for (std::size_t i = 0; i < ProxyCardModel::kFollowedRows + 40; ++i)
+        many.push_back(member("p" + std::to_string(i)));
+    model.reset(container.get(), "G", GroupType::Selector, std::string("https://g.test"), many);
+    loop.run();
+    QSignalSpy spy(&model, &QAbstractItemModel::dataChanged);
+    EXPECT_EQ(model.followedRows(), 0u);
+
+    notifier(delayDataSourceProvider)->setDelay(Delay {"p5", "https://g.test", 70});
+    EXPECT_TRUE(changes(spy).empty());
+    EXPECT_EQ(model.data(model.index(5), ProxyCardModel::DelayRole).toLongLong(), 70);
+    notifier(delayDataSourceProvider)->setDelay(Delay {"p5", "https://g.test", 80});
+    EXPECT_EQ(changes(spy), (std::set<std::pair<int, int>> {{5, ProxyCardModel::DelayRole}}));
+
+    // Row 5 was read first: reading every row after it lets it go first.
+    for (int row = 6; row < model.rowCount(); ++row)
+        model.data(model.index(row), ProxyCardModel::DelayRole);
+    EXPECT_EQ(model.followedRows(), ProxyCardModel::kFollowedRows);
+    const int last = model.rowCount() - 1;
+    notifier(delayDataSourceProvider)->setDelay(Delay {"p5", "https://g.test", 90});
+    notifier(delayDataSourceProvider)->setDelay(Delay {"p" + std::to_string(last), "https://g.test", 30});
+    EXPECT_EQ(changes(spy), (std::set<std::pair<int, int>> {{last, ProxyCardModel::DelayRole}}));
+    EXPECT_EQ(model.data(model.index(5), ProxyCardModel::DelayRole).toLongLong(), 90);
+    EXPECT_EQ(model.followedRows(), ProxyCardModel::kFollowedRows);
 }
 
 } // namespace

@@ -119,19 +119,23 @@ TestCase {
         })
     }
 
+    // Every tab left by a two-letter search in upper case shows only matching proxies; groups left
+    // without any are gone.
     function test_a_two_letter_search_in_any_case() {
         const page = makePage({})
         page._onSearch("KO")
         compare(page.scope.query, "KO")
-        tryVerify(() => page.content && page.content.groups !== undefined)
-        const groups = page.content.groups
-        verify(groups.length > 0)
-        for (const group of groups) {
-            verify(group.all.length > 0, group.name)
-            for (const proxy of group.all)
+        tryVerify(() => page.content && page.content.controller && page.content.controller.groupCount > 0)
+        const tabs = page.content.controller.names
+        verify(tabs.length < Fixture.groups.length)
+        for (let i = 0; i < tabs.length; ++i) {
+            page.content.selectTab(i)
+            tryVerify(() => page.content.currentGroupView && page.content.currentGroupView.groupName === tabs[i])
+            const cards = page.content.currentGroupView.cards
+            tryVerify(() => cards.count > 0, 1000, tabs[i])
+            for (const proxy of cards.proxyList())
                 verify(proxy.name.toLowerCase().indexOf("ko") >= 0, proxy.name)
         }
-        verify(groups.length < Fixture.groups.length)
     }
 
     function test_settings_defaults_and_the_icon_style_section() {

@@ -81,8 +81,13 @@ TEST(EmojiRuns, SplitsWholeSequencesFromText)
         {"markup stays text", "<b>bold</b> 😀", {{"<b>bold</b> ", false}, {"😀", true}}},
         {"Chinese text", "中文测试", {{"中文测试", false}}},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(runsOf(c.text), c.runs) << c.name;
+        // The quick answer agrees with the runs, whichever way it is reached.
+        const bool emoji
+            = std::any_of(c.runs.begin(), c.runs.end(), [](const Piece& run) { return run.emoji; });
+        EXPECT_EQ(hasEmoji(QString::fromUtf8(c.text)), emoji) << c.name;
+    }
 }
 
 TEST(EmojiRuns, RichTextEscapesEveryRunAndKeepsLineBreaks)

@@ -84,6 +84,19 @@ std::vector<TextRun> emojiRuns(const QString& text)
     return runs;
 }
 
+bool hasEmoji(const QString& text)
+{
+    // Below U+2000 only the copyright and registered signs start an emoji sequence (keycaps need
+    // U+20E3, flags and most emoji lie above, in surrogate pairs or symbol blocks).
+    const bool common = std::all_of(text.begin(), text.end(), [](QChar unit) {
+        return unit.unicode() < 0x2000 && unit.unicode() != 0xA9 && unit.unicode() != 0xAE;
+    });
+    if (common)
+        return false;
+    const std::vector<TextRun> runs = emojiRuns(text);
+    return std::any_of(runs.begin(), runs.end(), [](const TextRun& run) { return run.emoji; });
+}
+
 QString emojiRichText(const QString& text, const QString& emojiFamily)
 {
     const QString familyOpen = QStringLiteral("<span style=\"font-family:'%1'\">")

@@ -21,6 +21,10 @@ struct TextRun {
 // character (grapheme cluster). The empty text gives no runs; no run is ever empty.
 std::vector<TextRun> emojiRuns(const QString& text);
 
+// Whether the text holds an emoji sequence, as emojiRuns would find one. Text of the common
+// alphabets alone is answered without the break iterator.
+bool hasEmoji(const QString& text);
+
 // The runs as rich text for a text item: every run escaped (so "<b>" shows literally), line
 // breaks and spaces kept, emoji runs set in `emojiFamily`.
 QString emojiRichText(const QString& text, const QString& emojiFamily);

@@ -8,6 +8,38 @@
 
 namespace quenzit {
 
+void ProxyEntryWatch::follow(ProviderContainer& container, const Proxy& proxy,
+    const std::optional<std::string>& testUrl, std::function<void(Changed)> changed)
+{
+    stop();
+    const DelayKey key {proxy.name, testUrl};
+    delaySubscription = container.listen(
+        delayProvider(key), [this, changed](const auto*, const std::optional<std::int64_t>& next) {
+            delay = next;
+            changed(Changed::delay);
+        });
+    // Read once subscribed, so the holder is built once.
+    delay = container.read(delayProvider(key));
+    // Only a member that may be a group has a description that changes.
+    const auto& groupTypes = groupTypeValueList();
+    if (std::find(groupTypes.begin(), groupTypes.end(), proxy.type) == groupTypes.end()) {
+        description = proxy.type;
+        return;
+    }
+    descriptionSubscription
+        = container.listen(proxyDescProvider(proxy), [this, changed](const auto*, const std::string& next) {
+              description = next;
+              changed(Changed::description);
+          });
+    description = container.read(proxyDescProvider(proxy));
+}
+
+void ProxyEntryWatch::stop()
+{
+    delaySubscription = {};
+    descriptionSubscription = {};
+}
+
 ProxyCardModel::ProxyCardModel(QObject* parent)
     : QAbstractListModel(parent)
 { }
@@ -18,10 +50,12 @@ void ProxyCardModel::clear()
 {
     m_selectedSubscription = {};
     m_pinnedSubscription = {};
+    m_followed.clear();
     m_rows.clear();
     m_proxies.clear();
     m_selected.reset();
     m_pinned.reset();
+    m_container = nullptr;
 }
 
 void ProxyCardModel::reset(ProviderContainer* container, std::string groupName, GroupType type,
@@ -33,34 +67,10 @@ void ProxyCardModel::reset(ProviderContainer* container, std::string groupName, 
     m_type = type;
     m_testUrl = std::move(testUrl);
     if (container) {
+        m_container = container;
         m_proxies = std::move(proxies);
-        m_rows.resize(m_proxies.size());
-        const auto& groupTypes = groupTypeValueList();
-        for (std::size_t i = 0; i < m_proxies.size(); ++i) {
-            const Proxy& proxy = m_proxies[i];
-            Row& row = m_rows[i];
-            const int at = static_cast<int>(i);
-            row.delaySubscription = container->listen(delayProvider(DelayKey {proxy.name, m_testUrl}),
-                [this, at](const auto*, const std::optional<std::int64_t>& delay) {
-                    m_rows[static_cast<std::size_t>(at)].delay = delay;
-                    const QModelIndex changed = index(at);
-                    emit dataChanged(changed, changed, {DelayRole});
-                });
-            // Read once subscribed, so the holder is built once.
-            row.delay = container->read(delayProvider(DelayKey {proxy.name, m_testUrl}));
-            // Only a member that may be a group has a description that changes.
-            if (std::find(groupTypes.begin(), groupTypes.end(), proxy.type) == groupTypes.end()) {
-                row.description = proxy.type;
-                continue;
-            }
-            row.descriptionSubscription = container->listen(
-                proxyDescProvider(proxy), [this, at](const auto*, const std::string& description) {
-                    m_rows[static_cast<std::size_t>(at)].description = description;
-                    const QModelIndex changed = index(at);
-                    emit dataChanged(changed, changed, {DescriptionRole});
-                });
-            row.description = container->read(proxyDescProvider(proxy));
-        }
+        // Rows follow the state once asked for (followedRow); the vector never moves after this.
+        m_rows = std::vector<Row>(m_proxies.size());
         m_selectedSubscription = container->listen(selectedProxyNameProvider(m_groupName),
             [this](const auto*, const std::optional<std::string>& selected) {
                 const std::optional<std::string> before = std::exchange(m_selected, selected);
@@ -77,6 +87,36 @@ void ProxyCardModel::reset(ProviderContainer* container, std::string groupName, 
         m_pinned = container->read(proxyNameProvider(m_groupName));
     }
     endResetModel();
+}
+
+const ProxyCardModel::Row& ProxyCardModel::followedRow(std::size_t at)
+{
+    Row& row = m_rows[at];
+    row.lastRead = ++m_reads;
+    if (row.followed || !m_container)
+        return row;
+    if (m_followed.size() >= kFollowedRows)
+        letGoOfOldest();
+    const int shown = static_cast<int>(at);
+    row.watch.follow(*m_container, m_proxies[at], m_testUrl, [this, shown](ProxyEntryWatch::Changed what) {
+        const QModelIndex changed = index(shown);
+        emit dataChanged(
+            changed, changed, {what == ProxyEntryWatch::Changed::delay ? DelayRole : DescriptionRole});
+    });
+    row.followed = true;
+    m_followed.push_back(at);
+    return row;
+}
+
+void ProxyCardModel::letGoOfOldest()
+{
+    const auto oldest = std::min_element(m_followed.begin(), m_followed.end(),
+        [this](std::size_t a, std::size_t b) { return m_rows[a].lastRead < m_rows[b].lastRead; });
+    Row& row = m_rows[*oldest];
+    row.watch.stop();
+    row.followed = false;
+    *oldest = m_followed.back();
+    m_followed.pop_back();
 }
 
 void ProxyCardModel::touchNamed(const std::optional<std::string>& name, int role)
@@ -102,16 +142,18 @@ QVariant ProxyCardModel::data(const QModelIndex& index, int role) const
         return {};
     const std::size_t at = static_cast<std::size_t>(index.row());
     const Proxy& proxy = m_proxies[at];
-    const Row& row = m_rows[at];
     switch (role) {
     case NameRole:
         return QString::fromStdString(proxy.name);
     case TypeRole:
         return QString::fromStdString(proxy.type);
     case DescriptionRole:
-        return QString::fromStdString(row.description);
-    case DelayRole:
-        return row.delay ? QVariant::fromValue(static_cast<qint64>(*row.delay)) : QVariant();
+        // Reading a row is what starts it following: the model's own bookkeeping, not its value.
+        return QString::fromStdString(const_cast<ProxyCardModel*>(this)->followedRow(at).watch.description);
+    case DelayRole: {
+        const Row& row = const_cast<ProxyCardModel*>(this)->followedRow(at);
+        return row.watch.delay ? QVariant::fromValue(static_cast<qint64>(*row.watch.delay)) : QVariant();
+    }
     case SelectedRole:
         return m_selected && *m_selected == proxy.name;
     case PinnedRole:

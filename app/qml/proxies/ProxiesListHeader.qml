@@ -9,7 +9,9 @@ CommonCard {
     id: header
 
     property ProxiesScope scope: null
+    // The group's heading { name, type, icon, testUrl }; its members come from the controller.
     property var group: null
+    property ProxiesListController controller: null
     property bool isExpand: false
     property string iconStyle: "standard"
     property var onToggle: null
@@ -42,7 +44,7 @@ CommonCard {
         scope.delayTestEnded.connect(ended)
     }
     function listProxies() {
-        return group ? group.all.map(proxy => ({ name: proxy.name, type: proxy.type })) : []
+        return controller && group ? controller.groupProxies(group.name) : []
     }
 
     Item {

@@ -10,13 +10,12 @@ Item {
 
     property ProxiesScope scope: null
 
-    readonly property var _listState: scope && scope.holders ? scope.holders.bind("proxiesListStateProvider") : null
-    // Read once: each read converts the whole state (every member of every group) for the script.
-    readonly property var listState: _listState ? _listState.value || null : null
-    readonly property var groups: listState ? listState.groups : []
-    readonly property var unfoldSet: listState ? listState.currentUnfoldSet : []
-    readonly property int columns: listState ? Math.max(1, listState.columns) : 2
-    readonly property string cardType: listState ? listState.proxyCardType : "expand"
+    // The controller reads the list state itself: the members of the groups never reach the
+    // script but one row at a time.
+    readonly property int groupCount: controller.groupNames.length
+    readonly property var unfoldSet: controller.unfoldSet
+    readonly property int columns: controller.columns
+    readonly property string cardType: controller.cardType
     readonly property string iconStyle: scope ? scope.style.iconStyle : "standard"
     readonly property alias flick: flick
     readonly property alias controller: controller
@@ -29,7 +28,7 @@ Item {
 
     ProxiesListController {
         id: controller
-        state: root.listState
+        scope: root.scope
         headerHeight: root.headerHeight
         itemHeight: cardMetrics.itemHeight
         onLayoutChanged: Qt.callLater(root._adjustHeader)
@@ -70,7 +69,7 @@ Item {
 
     NullStatus {
         anchors.fill: parent
-        visible: root.groups.length === 0
+        visible: root.groupCount === 0
         label: L10n.tr.format("nullTip", L10n.tr.text("proxies"))
         illustration: Component { ProxyEmptyIllustration {} }
     }
@@ -78,7 +77,7 @@ Item {
     Flickable {
         id: flick
         objectName: "proxiesList"
-        visible: root.groups.length > 0
+        visible: root.groupCount > 0
         anchors.fill: parent
         anchors.margins: 16
         contentWidth: width
@@ -99,10 +98,12 @@ Item {
         readonly property int last: Math.max(-1, controller.itemAt(contentY + height))
         // The slots only grow (to the most items seen in view at once) and slot k holds the item
         // whose index is k modulo their number, so scrolling past one item re-targets one slot
-        // and every other slot keeps its item.
+        // and every other slot keeps its item. Rows and gaps alternate: with an even number of
+        // slots a slot keeps its kind and re-targets its row in place, where an odd number would
+        // tear down and build a row of cards at every step.
         property int pool: 0
         readonly property int inView: controller.count > 0 ? Math.max(0, last - first + 1) : 0
-        onInViewChanged: if (inView > pool) pool = inView
+        onInViewChanged: if (inView > pool) pool = inView + inView % 2
 
         Repeater {
             model: flick.pool
@@ -128,7 +129,8 @@ Item {
             readonly property var entry: parent ? parent.entry : null
             width: parent ? parent.width : 0
             scope: root.scope
-            group: entry && entry.groupIndex >= 0 && entry.groupIndex < root.groups.length ? root.groups[entry.groupIndex] : null
+            controller: root.controller
+            group: entry ? root.controller.heading(entry.groupIndex) : null
             isExpand: entry ? root.unfoldSet.indexOf(entry.group) >= 0 : false
             iconStyle: root.iconStyle
             headerHeight: root.headerHeight
@@ -170,8 +172,8 @@ Item {
     Rectangle {
         id: pinned
         objectName: "pinnedHeader"
-        readonly property int index: root.headerState ? (root.headerState.currentIndex >= root.groups.length ? 0 : root.headerState.currentIndex) : -1
-        visible: root.groups.length > 0 && index >= 0
+        readonly property int index: root.headerState ? (root.headerState.currentIndex >= root.groupCount ? 0 : root.headerState.currentIndex) : -1
+        visible: root.groupCount > 0 && index >= 0
         x: 0
         y: -(root.headerState ? root.headerState.offset : 0)
         width: root.width
@@ -183,7 +185,8 @@ Item {
             y: 16
             width: parent.width - 32
             scope: root.scope
-            group: pinned.index >= 0 && pinned.index < root.groups.length ? root.groups[pinned.index] : null
+            controller: root.controller
+            group: root.controller.count >= 0 ? root.controller.heading(pinned.index) : null
             isExpand: group ? root.unfoldSet.indexOf(group.name) >= 0 : false
             iconStyle: root.iconStyle
             headerHeight: root.headerHeight

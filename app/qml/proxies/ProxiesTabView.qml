@@ -9,18 +9,13 @@ Item {
 
     property ProxiesScope scope: null
 
-    readonly property var _tabState: scope && scope.holders ? scope.holders.bind("proxiesTabStateProvider") : null
-    readonly property var _controllerState: scope && scope.holders
-        ? scope.holders.bind("proxiesTabControllerStateProvider") : null
     readonly property var _mobile: scope && scope.holders ? scope.holders.bind("isMobileViewProvider") : null
 
-    // Read once: each read converts the whole state (every member of every group) for the script.
-    readonly property var tabState: _tabState ? _tabState.value || null : null
-    readonly property var groups: tabState ? tabState.groups : []
-    readonly property int columns: tabState ? tabState.columns : 2
-    readonly property string cardType: tabState ? tabState.proxyCardType : "expand"
+    // The controller reads the tab state itself: the members of the groups never reach the script.
+    readonly property int columns: controller.columns
+    readonly property string cardType: controller.cardType
     readonly property bool isMobile: _mobile ? _mobile.value === true : false
-    readonly property bool showsTabs: groups.length > 0 && controller.hasTabs
+    readonly property bool showsTabs: controller.groupCount > 0 && controller.hasTabs
     // Wider than the bar with its 16 + 16 margins: the bar scrolls.
     readonly property bool overflow: tabRow.width > tabBar.width - 32 + 0.5
     readonly property alias controller: controller
@@ -32,7 +27,6 @@ Item {
     ProxiesTabController {
         id: controller
         scope: root.scope
-        value: root._controllerState ? root._controllerState.value : null
     }
     ProxyCardMetrics { id: cardMetrics; cardType: root.cardType }
 
@@ -194,8 +188,7 @@ Item {
         anchors.bottom: parent.bottom
         width: parent.width
         active: root.showsTabs
-        readonly property var group: root.showsTabs && controller.currentIndex < root.groups.length
-            ? root.groups[controller.currentIndex] : null
+        readonly property var group: root.showsTabs ? controller.currentGroup : null
         DragHandler {
             objectName: "tabSwipe"
             target: null

@@ -66,7 +66,6 @@ Item {
                     font: Theme.bodyMedium
                     color: surface.foregroundColor
                     maxLines: card.cardType === "min" ? 1 : 2
-                    clip: true
                 }
                 Item { width: 1; height: 8 }
                 Loader {
@@ -103,7 +102,6 @@ Item {
                 font: Theme.bodySmall
                 color: Theme.withAlpha(surface.foregroundColor, 204)
                 maxLines: 1
-                clip: true
             }
             Item { width: 1; height: 6 }
             DelayBox {

@@ -1,9 +1,7 @@
 #include "proxies_list_controller.h"
 
-#include "common/json/json_decode.h"
-#include "providers/screen_holders.h"
-
-#include <QJsonDocument>
+#include "providers/proxy_state_holders.h"
+#include "proxies_scope.h"
 
 #include <algorithm>
 #include <map>
@@ -15,28 +13,62 @@ namespace {
 QVariantList proxiesListVariants(const std::vector<Proxy>& proxies)
 {
     QVariantList out;
+    out.reserve(static_cast<qsizetype>(proxies.size()));
     for (const Proxy& proxy : proxies)
         out.append(QVariantMap {{QStringLiteral("name"), QString::fromStdString(proxy.name)},
             {QStringLiteral("type"), QString::fromStdString(proxy.type)}});
     return out;
 }
 
+QString proxiesListText(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 } // namespace
 
-void ProxiesListController::setState(const QVariant& state)
+void ProxiesListController::setScope(ProxiesScope* scope)
 {
-    m_state = state;
-    m_groups.clear();
-    const QVariantMap map = state.toMap();
-    for (const QVariant& group : map.value(QStringLiteral("groups")).toList()) {
-        const QByteArray text = QJsonDocument::fromVariant(group).toJson(QJsonDocument::Compact);
-        try {
-            m_groups.push_back(Group::fromJson(decodeJson(text.toStdString()), "group"));
-        } catch (const std::exception&) {
-            // A group the list cannot read is not shown.
-        }
+    if (m_scope == scope)
+        return;
+    if (m_scope)
+        disconnect(m_scope, nullptr, this, nullptr);
+    m_scope = scope;
+    if (m_scope)
+        connect(m_scope, &ProxiesScope::changed, this, &ProxiesListController::follow);
+    emit scopeChanged();
+    follow();
+}
+
+void ProxiesListController::follow()
+{
+    m_stateSubscription = {};
+    ProviderContainer* box = m_scope ? m_scope->container() : nullptr;
+    if (!box) {
+        take(ProxiesListState {});
+        return;
     }
-    emit stateChanged();
+    m_stateSubscription = box->listen(
+        proxiesListStateProvider, [this](const auto*, const ProxiesListState& next) { take(next); }, true);
+}
+
+void ProxiesListController::take(const ProxiesListState& state)
+{
+    std::vector<Group> groups = state.groups;
+    for (Group& group : groups) {
+        group.now.reset();
+        for (Proxy& proxy : group.all)
+            proxy.now.reset();
+    }
+    const int columns = std::max(1, state.columns);
+    if (groups == m_groups && state.currentUnfoldSet == m_unfold && columns == m_columns
+        && state.proxyCardType == m_cardType && m_built)
+        return;
+    m_groups = std::move(groups);
+    m_unfold = state.currentUnfoldSet;
+    m_columns = columns;
+    m_cardType = state.proxyCardType;
+    m_built = true;
     rebuild();
 }
 
@@ -58,51 +90,34 @@ void ProxiesListController::setItemHeight(double height)
 
 void ProxiesListController::rebuild()
 {
-    const QVariantMap map = m_state.toMap();
-    std::set<std::string> unfold;
-    for (const QVariant& name : map.value(QStringLiteral("currentUnfoldSet")).toList())
-        unfold.insert(name.toString().toStdString());
-    const int columns = std::max(1, map.value(QStringLiteral("columns"), 2).toInt());
-    const std::vector<ProxiesListItem> items = buildProxiesListItems(columns, unfold, m_groups);
-    const ProxiesListHeights heights = proxiesListHeights(items, m_headerHeight, m_itemHeight);
+    m_items = buildProxiesListItems(m_columns, m_unfold, m_groups);
+    const ProxiesListHeights heights = proxiesListHeights(m_items, m_headerHeight, m_itemHeight);
     m_headerOffsets = heights.headerOffsets;
-    m_items.clear();
-    m_starts.clear();
-    m_heights.clear();
-    m_startList.clear();
-    m_groupNames.clear();
-    for (const Group& group : m_groups)
-        m_groupNames.append(QString::fromStdString(group.name));
+    m_heightList = heights.heights;
     std::map<std::string, int> groupIndexes;
     for (std::size_t i = 0; i < m_groups.size(); ++i)
         groupIndexes.emplace(m_groups[i].name, static_cast<int>(i));
+    m_itemGroups.clear();
+    m_startList.clear();
+    m_itemGroups.reserve(m_items.size());
+    m_startList.reserve(m_items.size());
     double sum = 0;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const ProxiesListItem& item = items[i];
-        const char* kind = item.kind == ProxiesListItem::Kind::header ? "header"
-            : item.kind == ProxiesListItem::Kind::row                 ? "row"
-                                                                      : "gap";
-        const auto indexed = groupIndexes.find(item.group);
-        const int groupIndex = indexed == groupIndexes.end() ? -1 : indexed->second;
-        const Group* group = groupIndex >= 0 ? &m_groups[static_cast<std::size_t>(groupIndex)] : nullptr;
-        m_items.append(QVariantMap {{QStringLiteral("kind"), QString::fromLatin1(kind)},
-            {QStringLiteral("group"), QString::fromStdString(item.group)},
-            {QStringLiteral("groupIndex"), groupIndex},
-            {QStringLiteral("groupType"),
-                group
-                    ? QString::fromUtf8(enumText(group->type).data(), qsizetype(enumText(group->type).size()))
-                    : QString()},
-            {QStringLiteral("testUrl"),
-                group && group->testUrl ? QVariant(QString::fromStdString(*group->testUrl)) : QVariant()},
-            {QStringLiteral("proxies"), proxiesListVariants(item.proxies)},
-            {QStringLiteral("fillers"), item.fillers}});
-        m_starts.append(sum);
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        const auto indexed = groupIndexes.find(m_items[i].group);
+        m_itemGroups.push_back(indexed == groupIndexes.end() ? -1 : indexed->second);
         m_startList.push_back(sum);
-        m_heights.append(heights.heights[i]);
-        sum += heights.heights[i];
+        sum += m_heightList[i];
     }
     m_total = sum;
     emit layoutChanged();
+}
+
+QVariantList ProxiesListController::items() const
+{
+    QVariantList out;
+    for (int i = 0; i < count(); ++i)
+        out.append(item(i));
+    return out;
 }
 
 QVariantList ProxiesListController::headerOffsets() const
@@ -113,9 +128,45 @@ QVariantList ProxiesListController::headerOffsets() const
     return out;
 }
 
+QStringList ProxiesListController::groupNames() const
+{
+    QStringList out;
+    for (const Group& group : m_groups)
+        out.append(QString::fromStdString(group.name));
+    return out;
+}
+
+QStringList ProxiesListController::unfoldSet() const
+{
+    QStringList out;
+    for (const std::string& name : m_unfold)
+        out.append(QString::fromStdString(name));
+    return out;
+}
+
+QString ProxiesListController::cardType() const
+{
+    return proxiesListText(enumName(m_cardType));
+}
+
 QVariant ProxiesListController::item(int at) const
 {
-    return at >= 0 && at < m_items.size() ? m_items.at(at) : QVariant();
+    if (at < 0 || at >= count())
+        return {};
+    const ProxiesListItem& item = m_items[static_cast<std::size_t>(at)];
+    const char* kind = item.kind == ProxiesListItem::Kind::header ? "header"
+        : item.kind == ProxiesListItem::Kind::row                 ? "row"
+                                                                  : "gap";
+    const int groupIndex = m_itemGroups[static_cast<std::size_t>(at)];
+    const Group* group = groupIndex >= 0 ? &m_groups[static_cast<std::size_t>(groupIndex)] : nullptr;
+    return QVariantMap {{QStringLiteral("kind"), QString::fromLatin1(kind)},
+        {QStringLiteral("group"), QString::fromStdString(item.group)},
+        {QStringLiteral("groupIndex"), groupIndex},
+        {QStringLiteral("groupType"), group ? proxiesListText(enumText(group->type)) : QString()},
+        {QStringLiteral("testUrl"),
+            group && group->testUrl ? QVariant(QString::fromStdString(*group->testUrl)) : QVariant()},
+        {QStringLiteral("proxies"), proxiesListVariants(item.proxies)},
+        {QStringLiteral("fillers"), item.fillers}};
 }
 
 double ProxiesListController::start(int at) const
@@ -127,7 +178,9 @@ double ProxiesListController::start(int at) const
 
 double ProxiesListController::height(int at) const
 {
-    return at >= 0 && at < m_heights.size() ? m_heights.at(at).toDouble() : 0;
+    return at >= 0 && static_cast<std::size_t>(at) < m_heightList.size()
+        ? m_heightList[static_cast<std::size_t>(at)]
+        : 0;
 }
 
 int ProxiesListController::itemAt(double offset) const
@@ -163,20 +216,20 @@ QVariant ProxiesListController::revealTarget(double viewportHeight, double top, 
 
 QVariantList ProxiesListController::groupProxies(const QString& name) const
 {
-    for (const Group& group : m_groups) {
-        if (group.name == name.toStdString())
-            return proxiesListVariants(group.all);
-    }
-    return {};
+    const Group* group = getGroup(m_groups, name.toStdString());
+    return group ? proxiesListVariants(group->all) : QVariantList();
 }
 
-QVariant ProxiesListController::group(const QString& name) const
+QVariant ProxiesListController::heading(int index) const
 {
-    for (const Group& group : m_groups) {
-        if (group.name == name.toStdString())
-            return jsonToVariant(toJson(group));
-    }
-    return {};
+    if (index < 0 || static_cast<std::size_t>(index) >= m_groups.size())
+        return {};
+    const Group& group = m_groups[static_cast<std::size_t>(index)];
+    return QVariantMap {{QStringLiteral("name"), QString::fromStdString(group.name)},
+        {QStringLiteral("type"), proxiesListText(enumText(group.type))},
+        {QStringLiteral("icon"), QString::fromStdString(group.icon)},
+        {QStringLiteral("testUrl"),
+            group.testUrl ? QVariant(QString::fromStdString(*group.testUrl)) : QVariant()}};
 }
 
 } // namespace quenzit

@@ -630,13 +630,52 @@ void ProxyCardsModel::scheduleReset()
     QMetaObject::invokeMethod(this, &ProxyCardsModel::doReset, Qt::QueuedConnection);
 }
 
+namespace {
+// The members, type and test URL of a shown group: what a card model is reset by. Which member a
+// group (or a member that is a group) uses is left out; the rows follow that themselves.
+struct ProxiesShownMembers {
+    bool found = false;
+    GroupType type = GroupType::Selector;
+    std::optional<std::string> testUrl;
+    std::vector<Proxy> all;
+    bool operator==(const ProxiesShownMembers&) const = default;
+};
+
+ProxiesShownMembers proxiesShownMembersOf(const ProxiesTabState& state, const std::string& name)
+{
+    ProxiesShownMembers shown;
+    const Group* group = getGroup(state.groups, name);
+    if (!group)
+        return shown;
+    shown.found = true;
+    shown.type = group->type;
+    shown.testUrl = group->testUrl;
+    shown.all.reserve(group->all.size());
+    for (const Proxy& proxy : group->all)
+        shown.all.push_back(Proxy {proxy.name, proxy.type, std::nullopt});
+    return shown;
+}
+} // namespace
+
 void ProxyCardsModel::doReset()
 {
     m_pending = false;
+    m_shownSubscription = {};
     const QVariantMap group = m_group.toMap();
+    ProviderContainer* box = m_scope ? m_scope->container() : nullptr;
+    const std::string name = group.value(QStringLiteral("name")).toString().toStdString();
+    if (box && !group.contains(QStringLiteral("all")) && !name.empty()) {
+        m_shownSubscription = box->listen(
+            select(proxiesTabStateProvider,
+                [name](const ProxiesTabState& state) { return proxiesShownMembersOf(state, name); }),
+            [this, box, name](const ProxiesShownMembers*, const ProxiesShownMembers& shown) {
+                reset(box, name, shown.type, shown.testUrl, shown.all);
+            },
+            true);
+        return;
+    }
     const std::optional<GroupType> type = proxiesGroupTypeOf(group.value(QStringLiteral("type")).toString());
-    reset(m_scope ? m_scope->container() : nullptr,
-        group.value(QStringLiteral("name")).toString().toStdString(), type.value_or(GroupType::Selector),
+    reset(box, name, type.value_or(GroupType::Selector),
         proxiesOptionalText(group.value(QStringLiteral("testUrl"))),
         proxiesFromList(group.value(QStringLiteral("all")).toList()));
 }
@@ -674,19 +713,63 @@ ProxiesTabController::ProxiesTabController(QObject* parent)
           [this] { emit tabsChanged(); }})
 { }
 
-void ProxiesTabController::setValue(const QVariant& value)
+void ProxiesTabController::setScope(ProxiesScope* scope)
 {
-    m_value = value;
-    const QVariantMap map = value.toMap();
-    TabNames names;
-    for (const QVariant& name : map.value(QStringLiteral("a")).toList())
-        names.names.push_back(name.toString().toStdString());
-    names.current = proxiesOptionalText(map.value(QStringLiteral("b")));
+    if (m_scope == scope)
+        return;
+    if (m_scope)
+        disconnect(m_scope, nullptr, this, nullptr);
+    m_scope = scope;
+    if (m_scope)
+        connect(m_scope, &ProxiesScope::changed, this, &ProxiesTabController::follow);
+    emit scopeChanged();
+    follow();
+}
+
+void ProxiesTabController::follow()
+{
+    m_namesSubscription = {};
+    m_shownSubscription = {};
+    ProviderContainer* box = m_scope ? m_scope->container() : nullptr;
+    if (!box) {
+        m_shown = {};
+        emit shownChanged();
+        deliver({});
+        return;
+    }
+    m_shownSubscription = box->listen(
+        quenzit::select(proxiesTabStateProvider,
+            [](const ProxiesTabState& state) {
+                Shown shown;
+                shown.columns = state.columns;
+                shown.cardType = state.proxyCardType;
+                shown.groups.reserve(state.groups.size());
+                for (const Group& group : state.groups)
+                    shown.groups.push_back({group.name, group.type, group.testUrl});
+                return shown;
+            }),
+        [this](const Shown*, const Shown& next) {
+            m_shown = next;
+            emit shownChanged();
+            emit currentGroupChanged();
+        },
+        true);
+    m_namesSubscription = box->listen(
+        proxiesTabControllerStateProvider,
+        [this](const auto*, const auto& next) {
+            deliver(TabNames {next.a, next.b});
+        },
+        true);
+}
+
+void ProxiesTabController::deliver(const TabNames& names)
+{
     const int before = m_logic.currentIndex();
     m_logic.deliver(names);
-    emit valueChanged();
-    if (before != m_logic.currentIndex())
+    if (before != m_logic.currentIndex()) {
         emit currentIndexChanged();
+        emit currentGroupChanged();
+    }
 }
 
 QStringList ProxiesTabController::names() const
@@ -697,12 +780,33 @@ QStringList ProxiesTabController::names() const
     return out;
 }
 
+QString ProxiesTabController::cardType() const
+{
+    const std::string_view text = enumName(m_shown.cardType);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QVariant ProxiesTabController::currentGroup() const
+{
+    const int at = m_logic.currentIndex();
+    if (!m_logic.hasTabs() || at < 0 || at >= groupCount())
+        return {};
+    const Shown::Heading& group = m_shown.groups[static_cast<std::size_t>(at)];
+    const std::string_view type = enumText(group.type);
+    return QVariantMap {{QStringLiteral("name"), QString::fromStdString(group.name)},
+        {QStringLiteral("type"), QString::fromUtf8(type.data(), static_cast<qsizetype>(type.size()))},
+        {QStringLiteral("testUrl"),
+            group.testUrl ? QVariant(QString::fromStdString(*group.testUrl)) : QVariant()}};
+}
+
 void ProxiesTabController::select(int index)
 {
     const int before = m_logic.currentIndex();
     m_logic.select(index);
-    if (before != m_logic.currentIndex())
+    if (before != m_logic.currentIndex()) {
         emit currentIndexChanged();
+        emit currentGroupChanged();
+    }
 }
 
 // ---- rules -----------------------------------------------------------------------------------

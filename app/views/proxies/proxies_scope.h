@@ -3,6 +3,8 @@
 #include "core/proxies/providers_logic.h"
 #include "core/proxies/proxies_tab_logic.h"
 #include "core/proxies/proxy_card_model.h"
+#include "enum/group_type.h"
+#include "enum/settings_enums.h"
 #include "state/state.h"
 
 #include <QObject>
@@ -140,6 +142,9 @@ private:
 };
 
 // One group's cards for a grid or a list row, following only the rows concerned by a change.
+// A `group` that carries its members ("all") shows those (a harness); a group given by name alone
+// shows the scope's shown group of that name (after the search) and follows it, reset only when
+// its members, type or test URL change (a new selection is a row change, not a reset).
 class ProxyCardsModel : public ProxyCardModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(ProxyCardModel)
@@ -172,43 +177,73 @@ private:
     QPointer<ProxiesScope> m_scope;
     QVariant m_group;
     bool m_pending = false;
+    Subscription m_shownSubscription;
 };
 
 // The tab view's controller: tabs follow the shown group names and are rebuilt only when they
-// change; the selected tab's group is stored after the frame.
+// change; the selected tab's group is stored after the frame. It reads the scope's tab state
+// itself and hands the view only names and the current group's heading, never the members.
 class ProxiesTabController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(quenzit::ProxiesScope* scope MEMBER m_scope NOTIFY scopeChanged)
-    // { a: [shown group names], b: current group name or null }
-    Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY valueChanged)
+    Q_PROPERTY(quenzit::ProxiesScope* scope READ scope WRITE setScope NOTIFY scopeChanged)
     Q_PROPERTY(QStringList names READ names NOTIFY tabsChanged)
     Q_PROPERTY(bool hasTabs READ hasTabs NOTIFY tabsChanged)
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
     Q_PROPERTY(int generation READ generation NOTIFY tabsChanged)
+    // How many groups are shown, the card columns and the card size by value name.
+    Q_PROPERTY(int groupCount READ groupCount NOTIFY shownChanged)
+    Q_PROPERTY(int columns READ columns NOTIFY shownChanged)
+    Q_PROPERTY(QString cardType READ cardType NOTIFY shownChanged)
+    // The selected tab's group as { name, type (kernel text), testUrl or null }, or null.
+    Q_PROPERTY(QVariant currentGroup READ currentGroup NOTIFY currentGroupChanged)
 
 public:
+    // What the tab view shows of the tab state besides the names.
+    struct Shown {
+        struct Heading {
+            std::string name;
+            GroupType type = GroupType::Selector;
+            std::optional<std::string> testUrl;
+            bool operator==(const Heading&) const = default;
+        };
+        std::vector<Heading> groups;
+        int columns = 2;
+        ProxyCardType cardType = ProxyCardType::expand;
+        bool operator==(const Shown&) const = default;
+    };
+
     explicit ProxiesTabController(QObject* parent = nullptr);
 
-    QVariant value() const { return m_value; }
-    void setValue(const QVariant& value);
+    ProxiesScope* scope() const { return m_scope; }
+    void setScope(ProxiesScope* scope);
     QStringList names() const;
     bool hasTabs() const { return m_logic.hasTabs(); }
     int currentIndex() const { return m_logic.currentIndex(); }
     int generation() const { return m_logic.generation(); }
+    int groupCount() const { return static_cast<int>(m_shown.groups.size()); }
+    int columns() const { return m_shown.columns; }
+    QString cardType() const;
+    QVariant currentGroup() const;
 
     Q_INVOKABLE void select(int index);
 
 signals:
     void scopeChanged();
-    void valueChanged();
     void tabsChanged();
     void currentIndexChanged();
+    void shownChanged();
+    void currentGroupChanged();
 
 private:
+    void follow();
+    void deliver(const TabNames& names);
+
     QPointer<ProxiesScope> m_scope;
-    QVariant m_value;
     ProxiesTabLogic m_logic;
+    Shown m_shown;
+    Subscription m_namesSubscription;
+    Subscription m_shownSubscription;
 };
 
 // The proxies page's arithmetic for QML.

@@ -51,6 +51,11 @@ QString WidgetRulesBridge::emojiRichText(const QString& text, const QString& emo
     return quenzit::emojiRichText(text, emojiFamily);
 }
 
+bool WidgetRulesBridge::hasEmoji(const QString& text) const
+{
+    return quenzit::hasEmoji(text);
+}
+
 QVariantMap WidgetRulesBridge::richTextLines(
     const QString& html, const QFont& font, qreal width, int maxLines) const
 {

@@ -14,6 +14,7 @@ namespace quenzit {
 //   WidgetRules.dialogBox(viewWidth, viewHeight)   { width, maxHeight } of a dialog's content
 //   WidgetRules.emojiRuns(text)                    [{ text, emoji }] runs of text and emoji
 //   WidgetRules.emojiRichText(text, family)        the escaped rich text of those runs
+//   WidgetRules.hasEmoji(text)                     whether the text holds an emoji sequence
 //   WidgetRules.richTextLines(html, font, width, maxLines)
 //                                                  { lineCount, height } of rich text laid out at
 //                                                  `width`; height covers the first maxLines lines
@@ -31,6 +32,7 @@ public:
     Q_INVOKABLE QVariantMap dialogBox(qreal viewWidth, qreal viewHeight) const;
     Q_INVOKABLE QVariantList emojiRuns(const QString& text) const;
     Q_INVOKABLE QString emojiRichText(const QString& text, const QString& emojiFamily) const;
+    Q_INVOKABLE bool hasEmoji(const QString& text) const;
     Q_INVOKABLE QVariantMap richTextLines(
         const QString& html, const QFont& font, qreal width, int maxLines) const;
     Q_INVOKABLE QVariantMap timeAgo(double momentMs, double nowMs) const;

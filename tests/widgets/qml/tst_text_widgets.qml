@@ -105,15 +105,23 @@ TestCase {
         compare(WidgetRules.emojiRuns("").length, 0)
     }
 
-    function test_emoji_text_shows_at_most_its_lines() {
-        const words = "one two three four five six seven eight nine ten eleven twelve thirteen 😀 fourteen"
+    // Text without emoji takes the plain layout, which limits its own lines; both show at most
+    // `maxLines` and all of it without a limit.
+    function test_emoji_text_shows_at_most_its_lines_data() {
+        return [ { tag: "with emoji", emoji: " 😀", format: Text.RichText }, { tag: "plain", emoji: "", format: Text.PlainText } ]
+    }
+    function test_emoji_text_shows_at_most_its_lines(data) {
+        const words = "one two three four five six seven eight nine ten eleven twelve thirteen" + data.emoji + " fourteen"
         const text = createTemporaryObject(emojiComponent, testCase, { text: words, width: 120, maxLines: 2 })
+        compare(text.label.textFormat, data.format)
         verify(text.truncated)
-        verify(text.clip)
-        verify(text.implicitHeight < text.label.contentHeight * 0.75, "two lines of " + text.label.lineCount)
+        // Only the measured rich text needs a clip; plain text stops at its last line.
+        compare(text.clip, data.format === Text.RichText)
+        const twoLines = text.implicitHeight
         text.maxLines = 0
         verify(!text.truncated)
         compare(text.implicitHeight, text.label.implicitHeight)
+        verify(twoLines < text.implicitHeight * 0.75, "two lines of " + text.label.lineCount)
     }
 
     // ---- TooltipText ---------------------------------------------------------------
