@@ -10,6 +10,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <algorithm>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -98,6 +100,18 @@ template <class T> std::vector<T> carriedList(const AsyncValue<std::vector<T>>& 
 // the entry's index after the move.
 std::size_t movedIndex(std::size_t from, std::size_t to);
 
+// Moves the entry at `from` to `index` in place: the entries between shift by one, nothing is
+// copied.
+template <class T> void moveWithin(std::vector<T>& list, std::size_t from, std::size_t index)
+{
+    const auto at = [&list](std::size_t i) { return list.begin() + static_cast<std::ptrdiff_t>(i); };
+    if (index > from) {
+        std::rotate(at(from), at(from + 1), at(index + 1));
+    } else if (index < from) {
+        std::rotate(at(index), at(from), at(from + 1));
+    }
+}
+
 // Moves the entry at `from` to its drop position `to` and returns the list with its new index.
 template <class T>
 std::pair<std::vector<T>, std::size_t> moveEntry(std::vector<T> list, std::size_t from, std::size_t to)
@@ -105,10 +119,8 @@ std::pair<std::vector<T>, std::size_t> moveEntry(std::vector<T> list, std::size_
     if (from >= list.size() || to > list.size()) {
         throw std::out_of_range("move outside the list");
     }
-    T entry = std::move(list[from]);
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
     const std::size_t index = movedIndex(from, to);
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
+    moveWithin(list, from, index);
     return {std::move(list), index};
 }
 
@@ -145,22 +157,44 @@ protected:
     // reorderable list reports it), then writes it under a key between its new neighbours. When
     // the neighbours' keys are out of order the key service's error reaches the caller after the
     // moved list is shown; nothing is written then. In memory the entry keeps its old key until
-    // the stored list comes back.
+    // the stored list comes back. The moved list is stored once, and a failed write takes the
+    // entry back to where it was instead of keeping a second copy of a long list for it.
     void moveAndWrite(
         std::size_t from, std::size_t to, std::function<QCoro::Task<void>(std::string key, T entry)> write)
     {
-        std::vector<T> snapshot = currentList();
-        auto [moved, index] = moveEntry(snapshot, from, to);
-        this->setValue(moved);
+        auto [moved, index] = moveEntry(currentList(), from, to);
         const std::optional<std::string_view> lower = index > 0 ? orderKeyOf(moved[index - 1]) : std::nullopt;
         const std::optional<std::string_view> upper
             = index + 1 < moved.size() ? orderKeyOf(moved[index + 1]) : std::nullopt;
-        std::string key = indexing().generateKeyBetween(lower, upper);
+        std::optional<std::string> key;
+        std::exception_ptr keyFailure;
+        try {
+            key = indexing().generateKeyBetween(lower, upper);
+        } catch (...) {
+            keyFailure = std::current_exception();
+        }
         T entry = moved[index];
-        changeFrom(std::move(snapshot), std::move(moved),
-            [write = std::move(write), key = std::move(key), entry = std::move(entry)] {
-                return write(key, entry);
-            });
+        this->setValue(std::move(moved));
+        if (keyFailure) {
+            std::rethrow_exception(keyFailure);
+        }
+        std::weak_ptr<BasicNotifier<typename AsyncListNotifier::State>> weak = this->weak_from_this();
+        std::function<void(T)> moveBack = [weak, from](T movedEntry) {
+            auto self = weak.lock();
+            if (!self || !self->mounted()) {
+                return;
+            }
+            auto* notifier = static_cast<AsyncListNotifier*>(self.get());
+            std::vector<T> list = notifier->currentList();
+            const auto found = std::find(list.begin(), list.end(), movedEntry);
+            if (found == list.end()) {
+                return;
+            }
+            moveWithin(list, static_cast<std::size_t>(found - list.begin()), std::min(from, list.size() - 1));
+            notifier->setValue(std::move(list));
+        };
+        QCoro::Task<void> task = write(std::move(*key), entry);
+        runUnawaited(db::withRollback<T>(std::move(task), std::move(moveBack), std::move(entry)));
     }
 
     db::Database& database() const { return *this->ref().read(databaseProvider); }

@@ -107,6 +107,8 @@ struct PushFigure {
     int delegates = 0;
     // When the page's list first held rows: what of the push is waiting for the stored list.
     double rowsMs = -1;
+    // When making the page returned: what of the push is the page's own set-up.
+    double madeMs = -1;
 };
 
 QQuickItem* overwriteList(QQuickWindow* window)
@@ -138,6 +140,7 @@ PushFigure overwritePush(QQuickWindow* window, const QString& profileId)
     });
     clock.start();
     QMetaObject::invokeMethod(window, "open", Q_ARG(QVariant, profileId));
+    const double madeMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     double rowsMs = -1;
     auto* page = window->property("page").value<QQuickItem*>();
     auto* controller = page ? page->property("controller").value<QObject*>() : nullptr;
@@ -148,7 +151,7 @@ PushFigure overwritePush(QQuickWindow* window, const QString& profileId)
         return shown;
     });
     PushFigure figure {shown ? static_cast<double>(clock.nsecsElapsed()) / 1e6 : -1,
-        overwriteDelegates(overwriteList(window)), rowsMs};
+        overwriteDelegates(overwriteList(window)), rowsMs, madeMs};
     QObject::disconnect(swapped);
     return figure;
 }
@@ -257,6 +260,8 @@ int main(int argc, char** argv)
     std::printf("%-34s %10s %10s\n", "measure", "ms", "rows made");
     std::printf("%-34s %10.2f %10d\n", "push, 100 rules", few.ms, few.delegates);
     std::printf("%-34s %10.2f %10d\n", "push, 30,000 rules", many.ms, many.delegates);
+    std::printf("%-34s %10.2f\n", "  page made, 100 rules", few.madeMs);
+    std::printf("%-34s %10.2f\n", "  page made, 30,000 rules", many.madeMs);
     std::printf("%-34s %10.2f\n", "  rows listed, 100 rules", few.rowsMs);
     std::printf("%-34s %10.2f\n", "  rows listed, 30,000 rules", many.rowsMs);
     std::printf("%-34s %10.2f\n", "drop to next frame", dropMs);

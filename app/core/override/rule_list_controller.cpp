@@ -131,7 +131,9 @@ void RuleListController::attach()
         const bool wasLoaded = m_loaded;
         const int before = count();
         m_loaded = value.hasValue();
-        m_model.setRules(carriedList(value));
+        static const std::vector<Rule> none;
+        const std::vector<Rule>* rules = value.valueOrNull();
+        m_model.setRules(rules ? *rules : none);
         if (before != count() || wasLoaded != m_loaded) {
             emit countChanged();
         }

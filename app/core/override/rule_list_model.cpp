@@ -134,7 +134,7 @@ QHash<int, QByteArray> RuleListModel::roleNames() const
     };
 }
 
-void RuleListModel::setRules(std::vector<Rule> rules)
+void RuleListModel::setRules(const std::vector<Rule>& rules)
 {
     if (sameIds(m_rules, rules)) {
         changedRows(rules);
@@ -144,7 +144,7 @@ void RuleListModel::setRules(std::vector<Rule> rules)
         return;
     }
     beginResetModel();
-    m_rules = std::move(rules);
+    m_rules = rules;
     endResetModel();
 }
 

@@ -45,7 +45,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    void setRules(std::vector<Rule> rules);
+    // Takes the rules by reference: a move or changed rules touch only their rows, and only a
+    // reset copies the whole list.
+    void setRules(const std::vector<Rule>& rules);
     const std::vector<Rule>& rules() const { return m_rules; }
     // Whether MATCH counts as a built-in target in this list.
     void setAllowMatchTarget(bool allow);
