@@ -4,6 +4,13 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <utility>
+#include <vector>
+
 namespace quenzit {
 
 struct IpcBridgeLibrary::Api {
@@ -14,18 +21,82 @@ struct IpcBridgeLibrary::Api {
     decltype(&::stopIpcServer) stop = nullptr;
 };
 
-// Lives on the thread that started the server; frames are posted to it.
+// Lives on the thread that started the server. Frames arrive on the library's thread and wait in
+// an inbox; the receiving thread takes them in passes of up to kPassFrames (a burst costs one
+// posted event, not one per frame, and drawing gets its turn between passes). A receiver that
+// falls behind holds the library's reader back once kInboxFrames wait: unread frames then stay in
+// the pipe and with the sender instead of piling up in this process without bound.
 struct IpcBridgeLibrary::Sink {
+    static constexpr std::size_t kInboxFrames = 4096;
+    static constexpr std::size_t kPassFrames = 128;
+
     QObject receiver;
     FrameHandler handler;
+    std::mutex mutex;
+    std::condition_variable roomMade;
+    std::deque<QByteArray> inbox;
+    bool posted = false;
+    bool closing = false;
+    // Cleared when the sink goes: a handler may restart or stop the server mid-pass.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+    ~Sink() { *alive = false; }
 
     static void deliver(void* context, const uint8_t* frame, size_t size)
     {
         auto* sink = static_cast<Sink*>(context);
         QByteArray bytes(reinterpret_cast<const char*>(frame), qsizetype(size));
+        std::unique_lock lock(sink->mutex);
+        sink->roomMade.wait(lock, [sink] { return sink->closing || sink->inbox.size() < kInboxFrames; });
+        if (sink->closing)
+            return;
+        sink->inbox.push_back(std::move(bytes));
+        if (std::exchange(sink->posted, true))
+            return;
+        lock.unlock();
+        sink->post();
+    }
+
+    void post()
+    {
         QMetaObject::invokeMethod(
-            &sink->receiver, [sink, bytes = std::move(bytes)] { sink->handler(bytes); },
-            Qt::QueuedConnection);
+            &receiver, [this] { takePass(); }, Qt::QueuedConnection);
+    }
+
+    void takePass()
+    {
+        std::vector<QByteArray> frames;
+        bool more = false;
+        {
+            std::lock_guard lock(mutex);
+            const std::size_t count = std::min(inbox.size(), kPassFrames);
+            frames.assign(std::make_move_iterator(inbox.begin()),
+                std::make_move_iterator(inbox.begin() + static_cast<std::ptrdiff_t>(count)));
+            inbox.erase(inbox.begin(), inbox.begin() + static_cast<std::ptrdiff_t>(count));
+            more = !inbox.empty();
+            posted = more;
+        }
+        roomMade.notify_all();
+        const std::shared_ptr<bool> living = alive;
+        const FrameHandler deliverTo = handler;
+        for (const QByteArray& frame : frames) {
+            if (!*living)
+                return;
+            deliverTo(frame);
+        }
+        // After this pass's own follow-up work, which it posted meanwhile.
+        if (more && *living)
+            post();
+    }
+
+    // Lets a reader waiting for room go before the library's thread is stopped.
+    void close()
+    {
+        {
+            std::lock_guard lock(mutex);
+            closing = true;
+        }
+        roomMade.notify_all();
     }
 };
 
@@ -113,6 +184,8 @@ std::optional<std::string> IpcBridgeLibrary::restartIpcServer(
     const std::string& pipeName, FrameHandler handler)
 {
     // Stop first, so no frame of the old server reaches the new handler.
+    if (sink_)
+        sink_->close();
     api_->stop();
     sink_ = std::make_unique<Sink>();
     sink_->handler = std::move(handler);
@@ -129,6 +202,7 @@ void IpcBridgeLibrary::stopIpcServer()
 {
     if (!sink_)
         return;
+    sink_->close();
     api_->stop();
     // Frames already posted die with the receiver.
     sink_.reset();

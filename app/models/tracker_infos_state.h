@@ -22,6 +22,8 @@ struct TrackerInfosState {
     // the network, host, process or the chains joined together, compared with the search text
     // trimmed, or in the destination address, compared with it untrimmed.
     std::vector<TrackerInfo> list() const;
+    // The same connections, pointing into `trackerInfos` (no copies; for work off the UI thread).
+    std::vector<const TrackerInfo*> passing() const;
 };
 
 inline std::string toString(const TrackerInfosState& s)

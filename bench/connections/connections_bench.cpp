@@ -1,7 +1,7 @@
-// The UI thread's share of the connections page at 5,000 live connections: each refresh filters
-// the list and applies it to the rows by difference (traffic of every connection changed, a
-// tenth replaced), which must stay far below a frame so scrolling keeps 30 fps or better. And the
-// logs page at 2,000 lines a second: one redraw of the 1,000-line bound.
+// The connections page at 5,000 live connections: each refresh (traffic of every connection
+// changed, a tenth replaced) is filtered and turned into steps on a worker, and the UI thread
+// replays the steps, which must stay far below a frame so scrolling keeps 30 fps or better. And
+// the logs page at 2,000 lines a second: one redraw of the 1,000-line bound.
 #include "models/tracker_infos_state.h"
 #include "views/connections/log_list_model.h"
 #include "views/connections/tracker_list_model.h"
@@ -56,6 +56,7 @@ private:
     std::uint64_t next_ = 1;
 };
 
+// The UI thread's share: replaying the steps of a plan made beforehand.
 void BM_ConnectionsRefreshOnUiThread(benchmark::State& state)
 {
     const auto live = static_cast<std::size_t>(state.range(0));
@@ -67,12 +68,38 @@ void BM_ConnectionsRefreshOnUiThread(benchmark::State& state)
     model.setRecords(page.list());
     for (auto _ : state) {
         state.PauseTiming();
-        // The answer arrives decoded from the worker.
-        std::vector<TrackerInfo> answer = kernel.nextAnswer();
+        // The answer arrives decoded and planned from the worker.
+        page.trackerInfos = kernel.nextAnswer();
+        quenzit::TrackerRowsPlan plan = quenzit::planTrackerRows(model.snapshot(), page.passing());
+        std::vector<quenzit::TrackerRowPtr> released;
         state.ResumeTiming();
-        page.trackerInfos = std::move(answer);
-        model.setRecords(page.list());
+        model.apply(std::move(plan), &released);
         benchmark::DoNotOptimize(model.count());
+        state.PauseTiming();
+        released.clear();
+        state.ResumeTiming();
+    }
+}
+
+// The worker's share: filtering the answer and planning the steps.
+void BM_ConnectionsRefreshPlanOnWorker(benchmark::State& state)
+{
+    const auto live = static_cast<std::size_t>(state.range(0));
+    BenchKernelLoad kernel(live);
+    quenzit::TrackerListModel model;
+    quenzit::TrackerInfosState page;
+    page.query = state.range(1) ? "live1" : "";
+    page.trackerInfos = kernel.nextAnswer();
+    model.setRecords(page.list());
+    for (auto _ : state) {
+        state.PauseTiming();
+        page.trackerInfos = kernel.nextAnswer();
+        state.ResumeTiming();
+        quenzit::TrackerRowsPlan plan = quenzit::planTrackerRows(model.snapshot(), page.passing());
+        benchmark::DoNotOptimize(plan.steps.size());
+        state.PauseTiming();
+        model.apply(std::move(plan));
+        state.ResumeTiming();
     }
 }
 
@@ -103,6 +130,7 @@ void BM_LogRedrawAtTheBound(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ConnectionsRefreshOnUiThread)->Args({5000, 0})->Args({5000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConnectionsRefreshPlanOnWorker)->Args({5000, 0})->Args({5000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LogRedrawAtTheBound)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

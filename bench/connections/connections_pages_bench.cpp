@@ -35,6 +35,9 @@
 
 #include <cstdio>
 
+#include <malloc.h>
+#include <time.h>
+
 namespace {
 
 using namespace quenzit;
@@ -131,7 +134,20 @@ struct ConnectionsFigures {
     int over33 = 0;
     std::vector<double> refreshMs;
     int rows = 0;
+    // Of the intervals above 33 ms, those in which the UI thread itself ran for more than 33 ms;
+    // in the others it was not running (another process had the core, or it waited).
+    int over33Busy = 0;
+    // The longest pass of the event loop outside frames and refreshes (other UI-thread work).
+    double worstOtherPassMs = 0;
 };
+
+// CPU time of the calling thread in ms.
+double pagesThreadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 ConnectionsFigures pagesScrollConnections(QQuickWindow* window, ConnectionsViewModel& connections)
 {
@@ -162,6 +178,8 @@ ConnectionsFigures pagesScrollConnections(QQuickWindow* window, ConnectionsViewM
         list->setProperty("contentY", next);
         window->update();
     };
+    std::vector<double> swapCpuMs;
+    meter.onSwap = [&swapCpuMs] { swapCpuMs.push_back(pagesThreadCpuMs()); };
     std::size_t framesSeen = 0;
     window->update();
     QElapsedTimer clock;
@@ -174,9 +192,12 @@ ConnectionsFigures pagesScrollConnections(QQuickWindow* window, ConnectionsViewM
             frames += meter.works[framesSeen];
         if (refreshed)
             out.refreshMs.push_back(std::max(0.0, ms - frames));
+        else if (clock.elapsed() > 1000)
+            out.worstOtherPassMs = std::max(out.worstOtherPassMs, ms - frames);
         refreshed = false;
     }
     meter.onTick = {};
+    meter.onSwap = {};
     QObject::disconnect(applied);
 
     // Intervals after the first second of scrolling.
@@ -185,6 +206,8 @@ ConnectionsFigures pagesScrollConnections(QQuickWindow* window, ConnectionsViewM
         if (meter.swapTimes[i - 1] < 1000)
             continue;
         intervals.push_back(meter.swapTimes[i] - meter.swapTimes[i - 1]);
+        if (intervals.back() > 33 && i < swapCpuMs.size() && swapCpuMs[i] - swapCpuMs[i - 1] > 33)
+            ++out.over33Busy;
     }
     out.frames = intervals.size();
     out.p50 = pagePercentile(intervals, 0.5);
@@ -195,6 +218,31 @@ ConnectionsFigures pagesScrollConnections(QQuickWindow* window, ConnectionsViewM
     return out;
 }
 
+// Memory at one mark: Private_Dirty as it is, after handing free heap back to the system, and
+// the bytes the heap has handed out (what the program holds, whatever the allocator keeps).
+struct ListMemorySample {
+    long entries = 0;
+    long privateKb = -1;
+    long trimmedKb = -1;
+    long heapInUseKb = -1;
+    double trimMs = 0;
+};
+
+ListMemorySample pagesMemorySample(long entries)
+{
+    ListMemorySample sample;
+    sample.entries = entries;
+    sample.privateKb = pagePrivateDirtyKb();
+    QElapsedTimer trimming;
+    trimming.start();
+    malloc_trim(0);
+    sample.trimMs = static_cast<double>(trimming.nsecsElapsed()) / 1e6;
+    sample.trimmedKb = pagePrivateDirtyKb();
+    const struct mallinfo2 heap = mallinfo2();
+    sample.heapInUseKb = static_cast<long>((heap.uordblks + heap.hblkhd) / 1024);
+    return sample;
+}
+
 struct ListFigures {
     long entries = 0;
     int worstModel = 0;
@@ -202,6 +250,9 @@ struct ListFigures {
     long memoryAt10k = -1;
     long memoryAt120k = -1;
     double seconds = 0;
+    std::vector<ListMemorySample> samples;
+    // Entries that still arrived in the 3 s after the load stopped: a backlog of the app's.
+    long drained = 0;
 };
 
 // Runs until `produced()` reached 120,000 (or 90 s passed), watching the page's model and the
@@ -220,6 +271,12 @@ ListFigures pagesWatchList(const std::function<long()>& produced, const std::fun
         out.worstList = std::max(out.worstList, listSize());
         if (out.memoryAt10k < 0 && produced() >= 10000)
             out.memoryAt10k = pagePrivateDirtyKb();
+        static constexpr long kMarks[] = {10000, 30000, 60000, 90000};
+        for (const long mark : kMarks)
+            if (produced() >= mark
+                && std::none_of(out.samples.begin(), out.samples.end(),
+                    [mark](const ListMemorySample& s) { return s.entries >= mark; }))
+                out.samples.push_back(pagesMemorySample(produced()));
     }
     // Let the last throttled redraw land.
     pageSpin([] { return false; }, 600);
@@ -227,6 +284,7 @@ ListFigures pagesWatchList(const std::function<long()>& produced, const std::fun
     out.memoryAt120k = pagePrivateDirtyKb();
     out.entries = produced();
     out.seconds = static_cast<double>(clock.elapsed()) / 1000;
+    out.samples.push_back(pagesMemorySample(out.entries));
     return out;
 }
 
@@ -240,6 +298,12 @@ void pagesPrintList(const char* name, const ListFigures& figures, bool& met)
                 "private dirty %ld KiB at 10,000, %ld KiB at 120,000 (%+.2f %%)\n",
         name, figures.entries, figures.seconds, figures.worstModel, figures.worstList, kPagesListBound,
         figures.memoryAt10k, figures.memoryAt120k, growth);
+    for (const ListMemorySample& sample : figures.samples)
+        std::printf(
+            "%-9s   at %7ld: private dirty %7ld KiB, after trimming the heap %7ld KiB (%.1f ms), heap in "
+            "use %7ld KiB\n",
+            name, sample.entries, sample.privateKb, sample.trimmedKb, sample.trimMs, sample.heapInUseKb);
+    std::printf("%-9s   %ld more arrived in the 3 s after the load stopped\n", name, figures.drained);
     met = met && figures.entries >= 120000 && figures.worstModel <= kPagesListBound
         && figures.worstList <= kPagesListBound && figures.memoryAt10k > 0 && growth <= 5.0;
 }
@@ -289,6 +353,9 @@ int main(int argc, char** argv)
             figures.rows, figures.frames, figures.p50, figures.p99, figures.worstInterval, figures.over33);
         std::printf("connections: UI thread per refresh (%zu refreshes): median %.2f ms, max %.2f ms\n",
             figures.refreshMs.size(), refreshMedian, refreshWorst);
+        std::printf("connections: of the intervals above 33 ms, %d with the UI thread running above 33 ms; "
+                    "longest other pass %.2f ms\n",
+            figures.over33Busy, figures.worstOtherPassMs);
         met = met && figures.frames > 0 && figures.over33 == 0;
         QMetaObject::invokeMethod(window, "close");
         pageSpin([] { return false; }, 1500);
@@ -301,11 +368,14 @@ int main(int argc, char** argv)
         pagesOpen(window, "requests", model);
         model->componentComplete();
         const long start = requests.received;
-        const ListFigures figures = pagesWatchList([&] { return requests.received - start; },
+        ListFigures figures = pagesWatchList([&] { return requests.received - start; },
             [&] { return model->model()->count(); },
             [&] { return static_cast<int>(container.read(requestsProvider)->size()); });
-        pagesPrintList("requests", figures, met);
         pagesWriteControl(channel, Json::object());
+        const long stopped = requests.received;
+        pageSpin([] { return false; }, 3000);
+        figures.drained = requests.received - stopped;
+        pagesPrintList("requests", figures, met);
         QMetaObject::invokeMethod(window, "close");
         pageSpin([] { return false; }, 1500);
     }

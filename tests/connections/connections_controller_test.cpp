@@ -154,5 +154,55 @@ TEST_F(ConnectionsControllerTest, SearchAndKeywordsSurviveRefreshesAndNotifyOnly
     EXPECT_EQ(changes, 3) << "an equal list told the page again";
 }
 
+// The page works on an answer (off the UI thread) before it is stored: the state stays as it was
+// meanwhile, a search typed meanwhile is kept, and an answer overtaken by a later stored one is
+// dropped even when its work ends last.
+TEST_F(ConnectionsControllerTest, AnAnswerIsPreparedBeforeItIsStored)
+{
+    struct Preparing {
+        std::uint64_t request;
+        std::vector<std::string> ids;
+        Completer<bool> done;
+    };
+    std::deque<Preparing> preparing;
+    controller->setPrepareAnswer([&preparing](const TrackerInfosState& next, std::uint64_t request) {
+        std::vector<std::string> ids;
+        for (const TrackerInfo& info : next.trackerInfos)
+            ids.push_back(info.id);
+        preparing.push_back({request, std::move(ids), {}});
+        return [](Completer<bool> done) -> QCoro::Task<> { co_await done.future(); }(preparing.back().done);
+    });
+    int changes = 0;
+    controller->setOnChanged([&changes] { ++changes; });
+
+    controller->start();
+    drawFrame(); // periodic request 1
+    kernel.answer(0, {trackerWithId("a"), trackerWithId("b")});
+    ASSERT_EQ(preparing.size(), 1u);
+    EXPECT_EQ(preparing[0].ids, (std::vector<std::string> {"a", "b"}));
+    EXPECT_TRUE(shownIds().empty()) << "stored before its work ended";
+    controller->onSearch("b");
+    EXPECT_EQ(changes, 1);
+    preparing[0].done.complete(true);
+    EXPECT_EQ(shownIds(), (std::vector<std::string> {"a", "b"}));
+    EXPECT_EQ(controller->state().query, "b") << "the search typed meanwhile was lost";
+    EXPECT_EQ(controller->shownRequest(), preparing[0].request);
+    EXPECT_EQ(changes, 2);
+
+    timers.advance(1s);
+    drawFrame(); // periodic request 2
+    auto blocking = controller->blockConnection("a"); // request 3
+    ASSERT_EQ(kernel.pending.size(), 3u);
+    kernel.answer(1, {trackerWithId("a"), trackerWithId("b"), trackerWithId("c")});
+    kernel.answer(2, {trackerWithId("b")});
+    ASSERT_EQ(preparing.size(), 3u);
+    preparing[2].done.complete(true);
+    EXPECT_EQ(shownIds(), (std::vector<std::string> {"b"}));
+    preparing[1].done.complete(true);
+    EXPECT_EQ(shownIds(), (std::vector<std::string> {"b"})) << "an overtaken answer was stored";
+    EXPECT_EQ(controller->shownRequest(), preparing[2].request);
+    EXPECT_EQ(changes, 3);
+}
+
 } // namespace
 } // namespace quenzit

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace quenzit {
 namespace {
 
@@ -95,7 +97,73 @@ TEST(TrackerListModel, NeighbouringChangesComeAsOneRange)
     };
     EXPECT_EQ(range(0), std::make_pair(0, 1));
     EXPECT_EQ(range(1), std::make_pair(3, 4));
-    EXPECT_EQ(model.records()[3].upload, 7);
+    EXPECT_EQ(model.record(3).upload, 7);
+}
+
+// A refresh that changes only the traffic reports the row's second line and nothing else; a
+// change no row shows replaces the record without a signal; a new chain reports the chips.
+TEST(TrackerListModel, ReportsOnlyTheRolesWhoseTextChanged)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TrackerInfo&)> change;
+        QList<int> roles; // empty: no signal
+    };
+    const std::vector<Case> cases = {
+        {"traffic", [](TrackerInfo& info) { info.download += 4096; }, {TrackerListModel::SourceRestRole}},
+        {"rule", [](TrackerInfo& info) { info.rule = "Domain"; }, {}},
+        {"chains", [](TrackerInfo& info) { info.chains.push_back("Japan"); }, {TrackerListModel::ChainsRole}},
+        {"host and process",
+            [](TrackerInfo& info) {
+                info.metadata.host = "example.com";
+                info.metadata.process = "mail";
+            },
+            {TrackerListModel::TitleRole, TrackerListModel::SourceRestRole}},
+    };
+    for (const Case& c : cases) {
+        TrackerListModel model;
+        model.setRecords(trackersWithIds({"a", "b"}));
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        std::vector<TrackerInfo> next = trackersWithIds({"a", "b"});
+        c.change(next[1]);
+        model.setRecords(next);
+        EXPECT_EQ(model.record(1), next[1]) << c.name;
+        if (c.roles.isEmpty()) {
+            EXPECT_EQ(changed.count(), 0) << c.name;
+            continue;
+        }
+        ASSERT_EQ(changed.count(), 1) << c.name;
+        EXPECT_EQ(changed.first().at(0).value<QModelIndex>().row(), 1) << c.name;
+        EXPECT_EQ(changed.first().at(2).value<QList<int>>(), c.roles) << c.name;
+    }
+}
+
+// A plan is worked out away from the model's thread against a snapshot; once the rows changed
+// after that snapshot the plan would place rows wrongly, so it is refused and changes nothing.
+TEST(TrackerListModel, APlanFromAnEarlierSnapshotIsRefused)
+{
+    TrackerListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setRecords(trackersWithIds({"a", "b", "c"}));
+    const std::vector<TrackerInfo> first = trackersWithIds({"c", "d"}, 3);
+    const std::vector<TrackerInfo> second = trackersWithIds({"a", "e"});
+    const auto pointers = [](const std::vector<TrackerInfo>& list) {
+        std::vector<const TrackerInfo*> out;
+        for (const TrackerInfo& info : list)
+            out.push_back(&info);
+        return out;
+    };
+    TrackerRowsPlan toFirst = planTrackerRows(model.snapshot(), pointers(first));
+    TrackerRowsPlan toSecond = planTrackerRows(model.snapshot(), pointers(second));
+
+    std::vector<TrackerRowPtr> released;
+    ASSERT_TRUE(model.apply(std::move(toFirst), &released));
+    EXPECT_EQ(modelIds(model), (std::vector<std::string> {"c", "d"}));
+    EXPECT_EQ(model.record(0).upload, 3);
+    EXPECT_EQ(released.size(), 3u) << "a and b removed, c replaced by its new version";
+
+    EXPECT_FALSE(model.apply(std::move(toSecond)));
+    EXPECT_EQ(modelIds(model), (std::vector<std::string> {"c", "d"}));
 }
 
 Log lineOf(int number)

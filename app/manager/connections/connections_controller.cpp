@@ -1,9 +1,19 @@
 #include "manager/connections/connections_controller.h"
 
+#include "common/collections/release_on_worker.h"
 #include "core/action_hooks.h"
 #include "core/core_controller.h"
 
+#include <utility>
+
 namespace quenzit {
+
+namespace {
+
+// Below this many records freeing them here costs less than handing them over.
+constexpr std::size_t kConnectionsReleaseOnWorkerFrom = 256;
+
+} // namespace
 
 QCoro::Task<std::vector<TrackerInfo>> CoreConnectionsKernel::getConnections()
 {
@@ -36,9 +46,12 @@ void ConnectionsController::setState(TrackerInfosState next)
 {
     if (next == state_)
         return;
-    state_ = std::move(next);
+    TrackerInfosState previous = std::exchange(state_, std::move(next));
     if (onChanged_)
         onChanged_();
+    // Thousands of records each refresh: freed away from the UI thread.
+    if (previous.trackerInfos.size() > kConnectionsReleaseOnWorkerFrom)
+        releaseOnWorker(std::move(previous.trackerInfos));
 }
 
 void ConnectionsController::onSearch(std::string query)
@@ -62,9 +75,23 @@ QCoro::Task<> ConnectionsController::updateConnections()
     std::vector<TrackerInfo> connections = co_await kernel_.getConnections();
     if (!*alive || request < shown_)
         co_return;
-    shown_ = request;
-    TrackerInfosState next = state_;
+    // Only the list is new: the old one is not copied.
+    TrackerInfosState next;
     next.trackerInfos = std::move(connections);
+    const auto takePageState = [this](TrackerInfosState& into) {
+        into.keywords = state_.keywords;
+        into.query = state_.query;
+        into.autoScrollToEnd = state_.autoScrollToEnd;
+    };
+    takePageState(next);
+    if (prepare_) {
+        co_await prepare_(next, request);
+        if (!*alive || request < shown_)
+            co_return;
+        // The search may have changed meanwhile.
+        takePageState(next);
+    }
+    shown_ = request;
     setState(std::move(next));
 }
 

@@ -76,6 +76,14 @@ public:
     // Whether a periodic request is out (for tests and the benchmark).
     bool refreshing() const { return refreshing_; }
 
+    // Work of the page on an answer before it is stored, such as shaping its rows away from the
+    // UI thread: given the state the answer makes and the number of its request. The state is
+    // left alone until the returned task ends.
+    using PrepareAnswer = std::function<QCoro::Task<>(const TrackerInfosState& next, std::uint64_t request)>;
+    void setPrepareAnswer(PrepareAnswer prepare) { prepare_ = std::move(prepare); }
+    // The number of the request whose answer is stored; 0 before the first.
+    std::uint64_t shownRequest() const { return shown_; }
+
 private:
     void scheduleRefresh();
     QCoro::Task<> refreshStep();
@@ -85,6 +93,7 @@ private:
     TimerSource& timers_;
     AfterFrame afterFrame_;
     std::function<void()> onChanged_;
+    PrepareAnswer prepare_;
     TrackerInfosState state_;
     std::unique_ptr<Timer> refreshTimer_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -13,6 +13,9 @@ Item {
     // A value that changes whenever the shown entries do.
     property var revision: []
     readonly property alias list: list
+    // Rows that go out keep their items for the rows coming in (for rows without state of their
+    // own, such as a selection).
+    property alias reuseItems: list.reuseItems
 
     signal cancelFollowing()
 

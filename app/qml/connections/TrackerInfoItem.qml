@@ -35,6 +35,9 @@ T.AbstractButton {
         return Sheets.showExtend(root, detailView, { properties: { entries: entries, title: detailTitle } })
     }
 
+    // A row taken again for another record starts with its chips at the beginning.
+    ListView.onReused: chainStrip.positionViewAtBeginning()
+
     implicitWidth: 320
     implicitHeight: column.implicitHeight + 2 * (4 + 12)
     hoverEnabled: true

@@ -53,7 +53,9 @@ CommonScaffold {
                 objectName: "connectionsList"
                 anchors.fill: parent
                 model: page.connections.model
-                reuseItems: false
+                // Rows scrolled out are kept for the rows scrolled in: making a row (its chips,
+                // its button) costs more than a frame's share while scrolling.
+                reuseItems: true
                 delegate: TrackerInfoItem {
                     id: row
                     width: ListView.view ? ListView.view.width : 0

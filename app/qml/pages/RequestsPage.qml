@@ -49,6 +49,8 @@ CommonScaffold {
             model: page.requests.model
             following: page.requests.autoScrollToEnd
             revision: [page.requests.model.count, page.requests.revision]
+            // Each redraw brings hundreds of new records at the top.
+            reuseItems: true
             onCancelFollowing: page.requests.autoScrollToEnd = false
             delegate: TrackerInfoItem {
                 width: ListView.view ? ListView.view.width : 0

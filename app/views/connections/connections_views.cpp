@@ -1,6 +1,8 @@
 #include "views/connections/connections_views.h"
 
+#include "common/collections/release_on_worker.h"
 #include "common/json/json_decode.h"
+#include "common/system/heap_release.h"
 #include "common/utils.h"
 #include "core/action_hooks.h"
 #include "core/core_controller.h"
@@ -11,10 +13,12 @@
 #include "providers/log_export.h"
 #include "providers/runtime_holders.h"
 
+#include <QCoro/QCoroFuture>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -86,6 +90,22 @@ std::vector<Log> logsFromFixture(const QString& fixture)
         return {};
     }
     return lines;
+}
+
+// Rows the page let go of are freed on a worker: a refresh replaces thousands.
+void connectionsReleaseRows(std::vector<TrackerRowPtr> rows)
+{
+    if (!rows.empty())
+        releaseOnWorker(std::move(rows));
+}
+
+// Applies the shown records of a page state: filtered and shaped here, for the search and the
+// keywords the user changes; a refresh brings its rows ready.
+void connectionsShowState(TrackerListModel& model, const TrackerInfosState& state)
+{
+    std::vector<TrackerRowPtr> released;
+    model.apply(planTrackerRows(model.snapshot(), state.passing()), &released);
+    connectionsReleaseRows(std::move(released));
 }
 
 std::vector<std::string> connectionsKeywordList(const QStringList& keywords)
@@ -196,6 +216,10 @@ void ConnectionsViewModel::componentComplete()
     }
     controller_
         = std::make_unique<ConnectionsController>(*kernel_, qtTimerSource(), connectionsAfterFrame(this));
+    // Filtering an answer and working out its rows happen on a worker, before it is stored.
+    controller_->setPrepareAnswer([this](const TrackerInfosState& next, std::uint64_t request) {
+        return prepareRows(this, model_.snapshot(), next, request);
+    });
     controller_->setOnChanged([this] {
         applyState();
         if (memory_) {
@@ -206,9 +230,31 @@ void ConnectionsViewModel::componentComplete()
     controller_->start();
 }
 
+QCoro::Task<> ConnectionsViewModel::prepareRows(QPointer<ConnectionsViewModel> self,
+    TrackerRowsSnapshot shown, const TrackerInfosState& next, std::uint64_t request)
+{
+    QFuture<TrackerRowsPlan> planning = QtConcurrent::run(
+        [&next](TrackerRowsSnapshot rows) { return planTrackerRows(rows, next.passing()); },
+        std::move(shown));
+    TrackerRowsPlan plan = co_await planning;
+    if (self)
+        self->prepared_ = PreparedRows {request, next.query, next.keywords, std::move(plan)};
+}
+
 void ConnectionsViewModel::applyState()
 {
-    model_.setRecords(controller_->state().list());
+    const TrackerInfosState& state = controller_->state();
+    std::optional<PreparedRows> prepared = std::exchange(prepared_, std::nullopt);
+    // The rows worked out for the stored answer, unless the search or the rows changed since.
+    if (prepared && prepared->request == controller_->shownRequest() && prepared->query == state.query
+        && prepared->keywords == state.keywords) {
+        std::vector<TrackerRowPtr> released;
+        if (model_.apply(std::move(prepared->plan), &released)) {
+            connectionsReleaseRows(std::move(released));
+            return;
+        }
+    }
+    connectionsShowState(model_, state);
 }
 
 void ConnectionsViewModel::onSearch(const QString& query)
@@ -300,9 +346,13 @@ void RequestsViewModel::componentComplete()
 void RequestsViewModel::applyState()
 {
     // Newest first: the page shows the latest record at the top.
-    std::vector<TrackerInfo> shown = feed_->state().list();
+    std::vector<const TrackerInfo*> shown = feed_->state().passing();
     std::reverse(shown.begin(), shown.end());
-    model_.setRecords(std::move(shown));
+    std::vector<TrackerRowPtr> released;
+    model_.apply(planTrackerRows(model_.snapshot(), shown), &released);
+    connectionsReleaseRows(std::move(released));
+    // Records come and go by the thousand while the page is open.
+    releaseFreeHeapSoon();
     ++revision_;
     emit revisionChanged();
     if (lastFollow_ != feed_->state().autoScrollToEnd) {
@@ -380,6 +430,8 @@ void LogsViewModel::componentComplete()
 void LogsViewModel::applyState()
 {
     model_.setLines(feed_->state().list());
+    // Lines come and go by the thousand while the page is open.
+    releaseFreeHeapSoon();
     ++revision_;
     emit revisionChanged();
     if (lastFollow_ != feed_->state().autoScrollToEnd) {

@@ -58,9 +58,19 @@ signals:
     void requestCountChanged();
 
 private:
+    // The rows of an answer, worked out against the rows shown when it arrived.
+    struct PreparedRows {
+        std::uint64_t request = 0;
+        std::string query;
+        std::vector<std::string> keywords;
+        TrackerRowsPlan plan;
+    };
+    static QCoro::Task<> prepareRows(QPointer<ConnectionsViewModel> self, TrackerRowsSnapshot shown,
+        const TrackerInfosState& next, std::uint64_t request);
     void applyState();
 
     TrackerListModel model_;
+    std::optional<PreparedRows> prepared_;
     QString fixture_;
     std::unique_ptr<ConnectionsKernel> kernel_;
     MemoryConnectionsKernel* memory_ = nullptr;
