@@ -29,13 +29,8 @@ QString proxiesListText(std::string_view text)
 
 void ProxiesListController::setScope(ProxiesScope* scope)
 {
-    if (m_scope == scope)
+    if (!followProxiesScope(m_scope, scope, this, &ProxiesListController::follow))
         return;
-    if (m_scope)
-        disconnect(m_scope, nullptr, this, nullptr);
-    m_scope = scope;
-    if (m_scope)
-        connect(m_scope, &ProxiesScope::changed, this, &ProxiesListController::follow);
     emit scopeChanged();
     follow();
 }

@@ -602,13 +602,8 @@ ProxyCardsModel::ProxyCardsModel(QObject* parent)
 
 void ProxyCardsModel::setScope(ProxiesScope* scope)
 {
-    if (m_scope == scope)
+    if (!followProxiesScope(m_scope, scope, this, &ProxyCardsModel::scheduleReset))
         return;
-    if (m_scope)
-        disconnect(m_scope, nullptr, this, nullptr);
-    m_scope = scope;
-    if (m_scope)
-        connect(m_scope, &ProxiesScope::changed, this, &ProxyCardsModel::scheduleReset);
     emit inputChanged();
     scheduleReset();
 }
@@ -715,13 +710,8 @@ ProxiesTabController::ProxiesTabController(QObject* parent)
 
 void ProxiesTabController::setScope(ProxiesScope* scope)
 {
-    if (m_scope == scope)
+    if (!followProxiesScope(m_scope, scope, this, &ProxiesTabController::follow))
         return;
-    if (m_scope)
-        disconnect(m_scope, nullptr, this, nullptr);
-    m_scope = scope;
-    if (m_scope)
-        connect(m_scope, &ProxiesScope::changed, this, &ProxiesTabController::follow);
     emit scopeChanged();
     follow();
 }

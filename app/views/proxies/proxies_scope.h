@@ -268,4 +268,19 @@ public:
     Q_INVOKABLE QString pageKey(const QString& profileKey, const QString& groupName) const;
 };
 
+// Points `current` at `scope` and has `owner` follow the scope's changes with `onChanged`;
+// false when `scope` is the one already followed.
+template <class Owner, class Slot>
+bool followProxiesScope(QPointer<ProxiesScope>& current, ProxiesScope* scope, Owner* owner, Slot onChanged)
+{
+    if (current == scope)
+        return false;
+    if (current)
+        QObject::disconnect(current, nullptr, owner, nullptr);
+    current = scope;
+    if (current)
+        QObject::connect(current, &ProxiesScope::changed, owner, onChanged);
+    return true;
+}
+
 } // namespace quenzit

@@ -13,17 +13,13 @@ ProxyCardBinding::~ProxyCardBinding() = default;
 
 void ProxyCardBinding::setScope(ProxiesScope* scope)
 {
-    if (m_scope == scope)
-        return;
-    if (m_scope)
-        disconnect(m_scope, nullptr, this, nullptr);
-    m_scope = scope;
     // A new preview is a new container: everything is read again from it.
-    if (m_scope)
-        connect(m_scope, &ProxiesScope::changed, this, [this] {
-            groupInputMoved();
-            proxyInputMoved();
-        });
+    const bool moved = followProxiesScope(m_scope, scope, this, [this] {
+        groupInputMoved();
+        proxyInputMoved();
+    });
+    if (!moved)
+        return;
     groupInputMoved();
     proxyInputMoved();
 }
