@@ -149,26 +149,30 @@ std::string midpoint(std::string_view a, std::optional<std::string_view> b)
         failPair("Second order key must be greater than the first: ", a, b);
     if ((!a.empty() && a.back() == '0') || (b && !b->empty() && b->back() == '0'))
         failPair("Trailing zeros are not allowed: ", a, b);
+    // A flag and a plain view rather than the optional: GCC 12 at -O2 takes the optional's payload
+    // for uninitialised inside this loop.
+    bool bounded = b.has_value();
+    std::string_view upper = b.value_or(std::string_view());
     std::string out;
     for (;;) {
-        if (b) {
+        if (bounded) {
             // The common prefix (a padded with "0") is kept as it is.
             std::size_t n = 0;
-            while (n < b->size() && (n < a.size() ? a[n] : '0') == (*b)[n])
+            while (n < upper.size() && (n < a.size() ? a[n] : '0') == upper[n])
                 ++n;
-            out += b->substr(0, n);
+            out += upper.substr(0, n);
             a = n < a.size() ? a.substr(n) : std::string_view();
-            b = b->substr(n);
+            upper = upper.substr(n);
         }
         const int digitA = a.empty() ? 0 : digitValue(a.front());
-        const int digitB = (!b || b->empty()) ? kBase : digitValue(b->front());
+        const int digitB = (!bounded || upper.empty()) ? kBase : digitValue(upper.front());
         if (digitB - digitA > 1)
             return out + Indexing::kDigits[static_cast<std::size_t>((digitA + digitB + 1) / 2)];
-        if (b && b->size() > 1)
-            return out + b->front();
+        if (bounded && upper.size() > 1)
+            return out + upper.front();
         out += Indexing::kDigits[static_cast<std::size_t>(digitA)];
         a = a.empty() ? std::string_view() : a.substr(1);
-        b.reset();
+        bounded = false;
     }
 }
 
