@@ -49,7 +49,7 @@ Item {
     function _tryToEnd() {
         return new Promise(resolve => {
             Qt.callLater(() => {
-                if (!root._alive || !root.controller || Math.abs(root.controller.contentY - root._endY) < 0.5) {
+                if (!root || !root._alive || !root.controller || Math.abs(root.controller.contentY - root._endY) < 0.5) {
                     resolve()
                     return
                 }
