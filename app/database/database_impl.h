@@ -5,7 +5,9 @@
 #include <QMetaObject>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <qcoro/qcorofuture.h>
+#include <QFutureWatcher>
+
+#include <qcoro/qcorosignal.h>
 
 namespace quenzit::db {
 
@@ -18,8 +20,13 @@ template <class T> QCoro::Task<Outcome<T>> Database::onWorker(std::function<T()>
             return Outcome<T>::failure(error.what());
         }
     });
-    auto outcome = co_await future;
-    co_return outcome;
+    // The caller always goes on before the result is taken, even when the worker was quicker than
+    // this line: a watcher reports a finished future through the event loop, where awaiting the
+    // future itself would resume at once and, say, undo an optimistic change before it was shown.
+    QFutureWatcher<Outcome<T>> watcher;
+    watcher.setFuture(future);
+    co_await qCoro(&watcher, &QFutureWatcherBase::finished);
+    co_return future.result();
 }
 
 template <class T> QCoro::Task<T> Database::run(std::function<T(SqliteConnection&)> job, TableSet writes)
