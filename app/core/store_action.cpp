@@ -120,8 +120,8 @@ QCoro::Task<> StoreAction::shakingStore()
     for (const Profile& profile : *state.read(profilesProvider))
         profileIds.insert(profile.id);
     auto loading
-        = readAsyncValue<std::vector<Script>, const NotifierProvider<Scripts>&>(state, scriptsProvider);
-    const std::vector<Script> scripts = co_await std::move(loading);
+        = readAsyncValue<SharedList<Script>, const NotifierProvider<Scripts>&>(state, scriptsProvider);
+    const SharedList<Script> scripts = co_await std::move(loading);
     std::set<std::int64_t> scriptIds;
     for (const Script& script : scripts)
         scriptIds.insert(script.id);

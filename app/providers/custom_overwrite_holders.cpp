@@ -75,7 +75,7 @@ const ProviderFamily<CustomOverwriteDate, std::int64_t> customOverwriteDateProvi
     "customOverwriteDateProvider", Lifetime::autoDispose, [](Ref& ref, const std::int64_t& profileId) {
         ClashConfig parts = ref.watch(select(clashConfigProvider(profileId), namedParts));
         std::vector<ProxyGroup> groups = ref.watch(select(proxyGroupsProvider(profileId),
-            [](const AsyncValue<std::vector<ProxyGroup>>& value) { return carriedList(value); }));
+            [](const AsyncValue<SharedList<ProxyGroup>>& value) { return carriedList(value); }));
         return CustomOverwriteDate::build(parts, std::move(groups));
     }};
 

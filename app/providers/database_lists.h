@@ -6,6 +6,7 @@
 #include "common/ids/indexing.h"
 #include "database/database.h"
 #include "database/with_rollback.h"
+#include "state/shared_list.h"
 #include "state/state.h"
 
 #include <QCoro/QCoroTask>
@@ -53,7 +54,8 @@ template <class T, class U, class F> Stream<U> mapStream(Stream<T> source, F con
     return Stream<U>([source = std::move(source), convert](
                          typename Stream<U>::OnData onData, typename Stream<U>::OnError onError) {
         return source.listen(
-            [onData = std::move(onData), convert](T value) { onData(convert(value)); }, std::move(onError));
+            [onData = std::move(onData), convert](T value) { onData(convert(std::move(value))); },
+            std::move(onError));
     });
 }
 
@@ -95,6 +97,19 @@ template <class T> std::vector<T> carriedList(const AsyncValue<std::vector<T>>& 
     const auto* list = value.valueOrNull();
     return list ? *list : std::vector<T> {};
 }
+// The same for a database-backed list holder: a handle on its list, nothing copied.
+template <class T> SharedList<T> carriedList(const AsyncValue<SharedList<T>>& value)
+{
+    const auto* list = value.valueOrNull();
+    return list ? *list : SharedList<T> {};
+}
+
+// A watched query's rows as a shared list: each delivery is published as it comes, uncopied.
+template <class T> Stream<SharedList<T>> sharedListStream(db::Query<std::vector<T>> query)
+{
+    return mapStream<std::vector<T>, SharedList<T>>(
+        queryStream(std::move(query)), [](std::vector<T> rows) { return SharedList<T>(std::move(rows)); });
+}
 
 // The position a reorderable list reports as the drop point of the entry at `from`, turned into
 // the entry's index after the move.
@@ -131,26 +146,36 @@ template <class T> std::optional<std::string_view> orderKeyOf(const T& entry)
                                                 : std::nullopt;
 }
 
-// Listeners of an asynchronous list hear only when the carried list changes.
-template <class T> class AsyncListNotifier : public AsyncNotifierMixin<std::vector<T>> {
+// A database-backed list holder. Its state carries a shared read-only list, so a listener's copy
+// of the state and the snapshot an optimistic write keeps for its rollback copy a handle, not the
+// entries; a change builds the next list and stores it. Listeners hear only when the carried
+// list changes: the same list, or one with equal entries, is no change.
+template <class T> class AsyncListNotifier : public AsyncNotifierMixin<SharedList<T>> {
 public:
-    bool updateShouldNotify(
-        const AsyncValue<std::vector<T>>& previous, const AsyncValue<std::vector<T>>& next) const override
+    using List = SharedList<T>;
+
+    bool updateShouldNotify(const AsyncValue<List>& previous, const AsyncValue<List>& next) const override
     {
         return !previous.sameValue(next);
     }
 
 protected:
-    std::vector<T> currentList() const { return carriedList(this->state()); }
+    // The holder's watched query, its deliveries stored as they come.
+    static Stream<List> listStream(db::Query<std::vector<T>> query)
+    {
+        return sharedListStream(std::move(query));
+    }
+
+    List currentList() const { return carriedList(this->state()); }
 
     void change(std::vector<T> next, std::function<QCoro::Task<void>()> write)
     {
         changeFrom(currentList(), std::move(next), std::move(write));
     }
-    void changeFrom(std::vector<T> snapshot, std::vector<T> next, std::function<QCoro::Task<void>()> write)
+    void changeFrom(List snapshot, std::vector<T> next, std::function<QCoro::Task<void>()> write)
     {
-        writeOptimistically<std::vector<T>>(storeAsData<AsyncListNotifier, std::vector<T>>(*this),
-            std::move(snapshot), std::move(next), std::move(write));
+        writeOptimistically<List>(storeAsData<AsyncListNotifier, List>(*this), std::move(snapshot),
+            List(std::move(next)), std::move(write));
     }
 
     // Shows the entry at `from` moved to the drop position `to` (counted before the move, as a
@@ -162,7 +187,7 @@ protected:
     void moveAndWrite(
         std::size_t from, std::size_t to, std::function<QCoro::Task<void>(std::string key, T entry)> write)
     {
-        auto [moved, index] = moveEntry(currentList(), from, to);
+        auto [moved, index] = moveEntry<T>(currentList(), from, to);
         const std::optional<std::string_view> lower = index > 0 ? orderKeyOf(moved[index - 1]) : std::nullopt;
         const std::optional<std::string_view> upper
             = index + 1 < moved.size() ? orderKeyOf(moved[index + 1]) : std::nullopt;
@@ -174,7 +199,7 @@ protected:
             keyFailure = std::current_exception();
         }
         T entry = moved[index];
-        this->setValue(std::move(moved));
+        this->setValue(List(std::move(moved)));
         if (keyFailure) {
             std::rethrow_exception(keyFailure);
         }

@@ -206,23 +206,23 @@ void registerProfileDataHolders(HolderRegistry& registry)
 
     registry.add(profilesProvider,
         [](const Shared<std::vector<Profile>>& profiles) { return listVariant(profiles.get()); });
-    registry.add(scriptsProvider, asyncVariant<std::vector<Script>>(listVariant<Script>));
+    registry.add(scriptsProvider, asyncVariant<SharedList<Script>>(listVariant<Script>));
     registry.addFamily(scriptProvider, optionalIdKey,
         asyncVariant<std::optional<Script>>([](const std::optional<Script>& script) {
             return script ? recordVariant(*script) : QVariant();
         }));
 
-    registry.add(globalRulesProvider, asyncVariant<std::vector<Rule>>(listVariant<Rule>));
+    registry.add(globalRulesProvider, asyncVariant<SharedList<Rule>>(listVariant<Rule>));
     registry.addFamily(
-        profileAddedRulesProvider, profileId, asyncVariant<std::vector<Rule>>(listVariant<Rule>));
+        profileAddedRulesProvider, profileId, asyncVariant<SharedList<Rule>>(listVariant<Rule>));
     registry.addFamily(
-        profileCustomRulesProvider, profileId, asyncVariant<std::vector<Rule>>(listVariant<Rule>));
+        profileCustomRulesProvider, profileId, asyncVariant<SharedList<Rule>>(listVariant<Rule>));
     registry.addFamily(
-        profileDisabledRuleIdsProvider, profileId, asyncVariant<std::vector<std::int64_t>>(idsVariant));
+        profileDisabledRuleIdsProvider, profileId, asyncVariant<SharedList<std::int64_t>>(idsVariant));
     registry.addFamily(customRulesCountProvider, profileId, asyncVariant<std::int64_t>(countVariant));
 
     registry.addFamily(
-        proxyGroupsProvider, profileId, asyncVariant<std::vector<ProxyGroup>>(listVariant<ProxyGroup>));
+        proxyGroupsProvider, profileId, asyncVariant<SharedList<ProxyGroup>>(listVariant<ProxyGroup>));
     registry.addFamily(proxyGroupsCountProvider, profileId, asyncVariant<std::int64_t>(countVariant));
     registry.addFamily(clashConfigProvider, profileId, asyncVariant<ClashConfig>(recordVariant<ClashConfig>));
 

@@ -89,9 +89,9 @@ void Profiles::setAndReorder(std::vector<Profile> profiles)
 
 const NotifierProvider<Scripts> scriptsProvider {"scriptsProvider", Lifetime::autoDispose};
 
-AsyncSource<std::vector<Script>> Scripts::build()
+AsyncSource<Scripts::List> Scripts::build()
 {
-    return queryStream(database().scriptsDao().query());
+    return listStream(database().scriptsDao().query());
 }
 
 void Scripts::put(const Script& script)
@@ -128,7 +128,7 @@ bool Scripts::isExits(const std::string& label) const
 const AsyncProviderFamily<std::optional<Script>, std::optional<std::int64_t>> scriptProvider {
     "scriptProvider", Lifetime::autoDispose,
     [](Ref& ref, const std::optional<std::int64_t>& id) -> AsyncSource<std::optional<Script>> {
-        const AsyncValue<std::vector<Script>> scripts = ref.watch(scriptsProvider);
+        const AsyncValue<Scripts::List> scripts = ref.watch(scriptsProvider);
         if (scripts.isLoading()) {
             return AsyncSource<std::optional<Script>>::pending();
         }

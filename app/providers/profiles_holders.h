@@ -44,7 +44,7 @@ extern const NotifierProvider<Profiles> profilesProvider;
 
 class Scripts : public AsyncListNotifier<Script> {
 public:
-    AsyncSource<std::vector<Script>> build() override;
+    AsyncSource<List> build() override;
 
     // Replaces the script with the same id in place, or appends a new one.
     void put(const Script& script);

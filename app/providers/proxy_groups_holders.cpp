@@ -8,14 +8,14 @@
 
 namespace quenzit {
 
-AsyncSource<std::vector<ProxyGroup>> ProxyGroups::build()
+AsyncSource<ProxyGroups::List> ProxyGroups::build()
 {
-    return queryStream(database().proxyGroupsDao().query(key()));
+    return listStream(database().proxyGroupsDao().query(key()));
 }
 
 bool ProxyGroups::put(const ProxyGroup& group)
 {
-    const std::vector<ProxyGroup> snapshot = currentList();
+    const List snapshot = currentList();
     const auto found = std::find_if(
         snapshot.begin(), snapshot.end(), [&group](const ProxyGroup& each) { return each.id == group.id; });
     const bool isNew = found == snapshot.end();
@@ -46,7 +46,7 @@ bool ProxyGroups::put(const ProxyGroup& group)
     } else {
         next[static_cast<std::size_t>(found - snapshot.begin())] = stored;
     }
-    change(std::move(next), [this, stored, oldName] {
+    changeFrom(snapshot, std::move(next), [this, stored, oldName] {
         auto& dao = database().proxyGroupsDao();
         // The references move with the name in the same transaction as the group, so a refused
         // write never leaves them pointing at a name no group bears.

@@ -13,7 +13,7 @@ namespace quenzit {
 
 class ProxyGroups : public WithKey<AsyncListNotifier<ProxyGroup>, std::int64_t> {
 public:
-    AsyncSource<std::vector<ProxyGroup>> build() override;
+    AsyncSource<List> build() override;
 
     // Replaces the group with the same id in place, or appends a new one keyed after the last.
     // A new name another group of the profile bears is refused (false; nothing stored or

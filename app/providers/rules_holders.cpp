@@ -6,18 +6,19 @@
 
 namespace quenzit {
 
-AsyncSource<std::vector<Rule>> RuleList::build()
+AsyncSource<RuleList::List> RuleList::build()
 {
-    return queryStream(query(database().rulesDao()));
+    return listStream(query(database().rulesDao()));
 }
 
 void RuleList::put(const Rule& rule)
 {
-    const std::vector<Rule> snapshot = currentList();
+    const List snapshot = currentList();
     Rule keyed = autoOrder(rule, snapshot.empty() ? std::nullopt : orderKeyOf(snapshot.front()));
     std::vector<Rule> next
-        = copyAndPut(snapshot, keyed, [id = keyed.id](const Rule& each) { return each.id == id; });
-    change(std::move(next), [this, keyed] { return discardResult(putRule(database().rulesDao(), keyed)); });
+        = copyAndPut(snapshot.get(), keyed, [id = keyed.id](const Rule& each) { return each.id == id; });
+    changeFrom(snapshot, std::move(next),
+        [this, keyed] { return discardResult(putRule(database().rulesDao(), keyed)); });
 }
 
 void RuleList::delAll(const std::set<std::int64_t>& ids)
@@ -76,9 +77,9 @@ QCoro::Task<std::int64_t> ProfileCustomRules::orderRule(
     return dao.orderProfileCustomRule(key(), std::move(order), ruleId);
 }
 
-AsyncSource<std::vector<std::int64_t>> ProfileDisabledRuleIds::build()
+AsyncSource<ProfileDisabledRuleIds::List> ProfileDisabledRuleIds::build()
 {
-    return mapStream<std::vector<Rule>, std::vector<std::int64_t>>(
+    return mapStream<std::vector<Rule>, List>(
         queryStream(database().rulesDao().queryProfileDisabledRules(key())),
         [](const std::vector<Rule>& rules) {
             std::vector<std::int64_t> ids;
@@ -86,14 +87,14 @@ AsyncSource<std::vector<std::int64_t>> ProfileDisabledRuleIds::build()
             for (const Rule& rule : rules) {
                 ids.push_back(rule.id);
             }
-            return ids;
+            return List(std::move(ids));
         });
 }
 
 void ProfileDisabledRuleIds::put(std::int64_t ruleId)
 {
     std::vector<std::int64_t> next
-        = copyAndPut(currentList(), ruleId, [ruleId](std::int64_t each) { return each == ruleId; });
+        = copyAndPut(currentList().get(), ruleId, [ruleId](std::int64_t each) { return each == ruleId; });
     change(std::move(next),
         [this, ruleId] { return discardResult(database().rulesDao().putDisabledLink(key(), ruleId)); });
 }

@@ -16,7 +16,7 @@ namespace quenzit {
 // A list of rules in key order. A new rule goes first; a move writes only the moved rule's key.
 class RuleList : public AsyncListNotifier<Rule> {
 public:
-    AsyncSource<std::vector<Rule>> build() override;
+    AsyncSource<List> build() override;
 
     // Replaces the rule with the same id in place, or puts it first with a key before the first.
     void put(const Rule& rule);
@@ -60,7 +60,7 @@ protected:
 // The ids of the global rules a profile switches off.
 class ProfileDisabledRuleIds : public WithKey<AsyncListNotifier<std::int64_t>, std::int64_t> {
 public:
-    AsyncSource<std::vector<std::int64_t>> build() override;
+    AsyncSource<List> build() override;
     // Switches the rule off; an id already present keeps its one place.
     void put(std::int64_t ruleId);
     void del(std::int64_t ruleId);

@@ -109,6 +109,8 @@ struct PushFigure {
     double rowsMs = -1;
     // When making the page returned: what of the push is the page's own set-up.
     double madeMs = -1;
+    double longestPassMs = 0;
+    int framesBefore = 0;
 };
 
 QQuickItem* overwriteList(QQuickWindow* window)
@@ -128,6 +130,20 @@ int overwriteDelegates(QQuickItem* list)
     return made;
 }
 
+// The watched query on its own, outside any page: from the watch to its first delivery.
+double overwriteQueryFirstDelivery(db::Database& database, std::int64_t profileId)
+{
+    bool delivered = false;
+    QElapsedTimer clock;
+    clock.start();
+    db::WatchSubscription watch = database.rulesDao().queryProfileCustomRules(profileId).watch(
+        [&delivered](db::Outcome<std::vector<Rule>>) { delivered = true; });
+    overwriteSpin([&delivered] { return delivered; });
+    const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    watch.cancel();
+    return delivered ? ms : -1;
+}
+
 PushFigure overwritePush(QQuickWindow* window, const QString& profileId)
 {
     QMetaObject::invokeMethod(window, "close");
@@ -145,13 +161,26 @@ PushFigure overwritePush(QQuickWindow* window, const QString& profileId)
     auto* page = window->property("page").value<QQuickItem*>();
     auto* controller = page ? page->property("controller").value<QObject*>() : nullptr;
     window->update();
-    overwriteSpin([&] {
+    // What keeps the rows from the screen: the longest single pass of the event loop before they
+    // are listed, and the frames drawn before they are.
+    double longestPassMs = 0;
+    int framesBefore = 0;
+    const auto counted = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        if (rowsMs < 0)
+            ++framesBefore;
+    });
+    QElapsedTimer pass;
+    while (!shown && clock.elapsed() < 20000) {
+        pass.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (rowsMs < 0)
+            longestPassMs = std::max(longestPassMs, static_cast<double>(pass.nsecsElapsed()) / 1e6);
         if (rowsMs < 0 && controller && controller->property("count").toInt() > 0)
             rowsMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        return shown;
-    });
+    }
+    QObject::disconnect(counted);
     PushFigure figure {shown ? static_cast<double>(clock.nsecsElapsed()) / 1e6 : -1,
-        overwriteDelegates(overwriteList(window)), rowsMs, madeMs};
+        overwriteDelegates(overwriteList(window)), rowsMs, madeMs, longestPassMs, framesBefore};
     QObject::disconnect(swapped);
     return figure;
 }
@@ -201,6 +230,9 @@ int main(int argc, char** argv)
         return 1;
     overwriteSpin([window] { return window->isExposed(); }, 10000);
 
+    const double queryFew = overwriteQueryFirstDelivery(database, 2);
+    const double queryMany = overwriteQueryFirstDelivery(database, 1);
+    const PushFigure cold = overwritePush(window, QStringLiteral("2"));
     const PushFigure few = overwritePush(window, QStringLiteral("2"));
     const PushFigure many = overwritePush(window, QStringLiteral("1"));
 
@@ -257,13 +289,31 @@ int main(int argc, char** argv)
             redeliveryMs = ms;
     }
 
+    // One copy of the whole list on the UI thread, for scale: what a change that copies costs (taken after
+    // the drop, so its freed memory does not speed the drop up).
+    double copyMs = -1;
+    {
+        QElapsedTimer copying;
+        copying.start();
+        const std::vector<Rule> copy = model->rules();
+        copyMs = static_cast<double>(copying.nsecsElapsed()) / 1e6;
+    }
+
     std::printf("%-34s %10s %10s\n", "measure", "ms", "rows made");
+    std::printf("%-34s %10.2f %10d\n", "first push of the run, 100 rules", cold.ms, cold.delegates);
+    std::printf("%-34s %10.2f\n", "  longest pass before rows", cold.longestPassMs);
+    std::printf("%-34s %10d\n", "  frames before rows", cold.framesBefore);
     std::printf("%-34s %10.2f %10d\n", "push, 100 rules", few.ms, few.delegates);
     std::printf("%-34s %10.2f %10d\n", "push, 30,000 rules", many.ms, many.delegates);
     std::printf("%-34s %10.2f\n", "  page made, 100 rules", few.madeMs);
     std::printf("%-34s %10.2f\n", "  page made, 30,000 rules", many.madeMs);
     std::printf("%-34s %10.2f\n", "  rows listed, 100 rules", few.rowsMs);
     std::printf("%-34s %10.2f\n", "  rows listed, 30,000 rules", many.rowsMs);
+    std::printf("%-34s %10.2f\n", "  longest pass before rows, 100", few.longestPassMs);
+    std::printf("%-34s %10.2f\n", "  longest pass before rows, 30,000", many.longestPassMs);
+    std::printf("%-34s %10.2f\n", "  query alone, 100 rules", queryFew);
+    std::printf("%-34s %10.2f\n", "  query alone, 30,000 rules", queryMany);
+    std::printf("%-34s %10.2f\n", "  one copy of 30,000 rules", copyMs);
     std::printf("%-34s %10.2f\n", "drop to next frame", dropMs);
     std::printf("%-34s %10.2f\n", "  drop to the model's move", movedMs);
     std::printf("%-34s %10.2f\n", "re-delivery of 30,000 rows", redeliveryMs);

@@ -158,7 +158,7 @@ TEST_F(ProfilesHoldersTest, ScriptsAppendDeleteAndLookUp)
     notifier(scriptsProvider)->put({1, "a2", time});
     const auto names = [&] {
         std::vector<std::string> out;
-        const AsyncValue<std::vector<Script>> value = read(scriptsProvider);
+        const AsyncValue<SharedList<Script>> value = read(scriptsProvider);
         for (const auto& s : *value.valueOrNull()) {
             out.push_back(s.label);
         }

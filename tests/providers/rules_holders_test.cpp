@@ -17,11 +17,7 @@ Rule rule(std::int64_t id, std::optional<std::string> order = std::nullopt)
 
 class RulesHoldersTest : public ListsTest {
 protected:
-    std::vector<Rule> global()
-    {
-        const AsyncValue<std::vector<Rule>> value = read(globalRulesProvider);
-        return carriedList(value);
-    }
+    std::vector<Rule> global() { return carriedList(read(globalRulesProvider)); }
 };
 
 TEST_F(RulesHoldersTest, NewRulesGoFirstAndMovesGetKeysBetweenTheirNeighbours)
@@ -174,6 +170,35 @@ TEST_F(RulesHoldersTest, DeletesOfNothingTellNobodyAndDeletedGlobalRulesLeaveDis
         return *read(profileDisabledRuleIdsProvider(7)).valueOrNull() == std::vector<std::int64_t> {2};
     }));
     EXPECT_TRUE(uncaught.empty());
+}
+
+TEST_F(RulesHoldersTest, ListenersShareTheHoldersListAndARefusedDeleteRestoresThatVeryList)
+{
+    auto holder = notifier(globalRulesProvider);
+    std::vector<SharedList<Rule>> handed; // what the listener was given, kept past later changes
+    bool allShared = true;
+    auto subscription = container->listen(globalRulesProvider, [&](const auto*, const auto& value) {
+        handed.push_back(carriedList(value));
+        allShared = allShared && handed.back().isSameAs(carriedList(holder->state()));
+    });
+    ASSERT_TRUE(waitUntil([&] { return read(globalRulesProvider).hasValue(); }));
+    notifier(globalRulesProvider)->put(rule(2));
+    notifier(globalRulesProvider)->put(rule(1));
+    ASSERT_TRUE(waitUntil([&] { return sql("SELECT COUNT(*) FROM rules").at(0).integer(0) == 2; }));
+    refuseWrites("rules");
+    const SharedList<Rule> before = carriedList(read(globalRulesProvider));
+    ASSERT_EQ(before.size(), 2u);
+    ASSERT_GE(handed.size(), 3u);
+    const std::vector<Rule> entriesBefore = before;
+
+    notifier(globalRulesProvider)->delAll({1});
+    EXPECT_EQ(global().size(), 1u) << "the delete is shown at once";
+    ASSERT_TRUE(waitUntil([&] { return !uncaught.empty(); }));
+    EXPECT_TRUE(waitUntil([&] { return carriedList(read(globalRulesProvider)).isSameAs(before); }))
+        << "the refused delete stores the list of before again, uncopied";
+    EXPECT_TRUE(allShared) << "a listener is handed the holder's own list, never a copy";
+    EXPECT_EQ(before.get(), entriesBefore) << "a list once handed out never changes";
+    EXPECT_EQ(handed.front().size(), 0u) << "the first list handed out stays the empty one it was";
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // identity, update() storing only a different value.
 #include "test_support.h"
 
+#include "state/shared_list.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -133,6 +135,35 @@ TEST(UpdateSemantics, BooleanSetToItsValueIsSilent)
     ASSERT_EQ(heard.calls.size(), 1u);
     EXPECT_EQ(heard.calls[0].first, false);
     EXPECT_TRUE(heard.calls[0].second);
+}
+
+TEST(UpdateSemantics, SharedListsAreOneListOrEqualEntries)
+{
+    const SharedList<int> one(std::vector<int> {1, 2});
+    const SharedList<int> handle = one;
+    EXPECT_EQ(&handle.get(), &one.get()) << "a copy is a handle on the same entries";
+    struct Case {
+        const char* what;
+        SharedList<int> a;
+        SharedList<int> b;
+        bool same;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"a handle on the same list", one, handle, true, true},
+        {"another list with equal entries", one, SharedList<int>(std::vector<int> {1, 2}), false, true},
+        {"other entries", one, SharedList<int>(std::vector<int> {2, 1}), false, false},
+        {"a list and an empty one", one, SharedList<int>(), false, false},
+        {"two empty lists", SharedList<int>(), SharedList<int>(std::vector<int> {}), true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.a.isSameAs(c.b), c.same) << c.what;
+        EXPECT_EQ(c.a == c.b, c.equal) << c.what;
+    }
+    const std::vector<int>& asVector = one;
+    EXPECT_EQ(asVector, (std::vector<int> {1, 2}));
+    static_assert(HolderState<SharedList<int>>);
+    static_assert(HolderState<AsyncValue<SharedList<int>>>);
 }
 
 } // namespace

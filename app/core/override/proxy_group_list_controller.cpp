@@ -116,7 +116,7 @@ void ProxyGroupListController::attachTo(ProviderContainer* target, std::optional
     attached->profile = *profile;
     attached->groups = target->listen(
         proxyGroupsProvider(*profile),
-        [this](const auto*, const AsyncValue<std::vector<ProxyGroup>>& value) {
+        [this](const auto*, const AsyncValue<SharedList<ProxyGroup>>& value) {
             const bool wasLoaded = m_loaded;
             const int before = count();
             m_loaded = m_loaded || value.hasValue();

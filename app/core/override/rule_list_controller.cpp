@@ -127,13 +127,11 @@ void RuleListController::attach()
     }
     auto attached = std::make_unique<Attached>();
     attached->container = target;
-    const auto onRules = [this](const auto*, const AsyncValue<std::vector<Rule>>& value) {
+    const auto onRules = [this](const auto*, const AsyncValue<SharedList<Rule>>& value) {
         const bool wasLoaded = m_loaded;
         const int before = count();
         m_loaded = value.hasValue();
-        static const std::vector<Rule> none;
-        const std::vector<Rule>* rules = value.valueOrNull();
-        m_model.setRules(rules ? *rules : none);
+        m_model.setRules(carriedList(value));
         if (before != count() || wasLoaded != m_loaded) {
             emit countChanged();
         }
@@ -181,8 +179,8 @@ void RuleListController::attach()
     if (ok) {
         attached->disabled = target->listen(
             profileDisabledRuleIdsProvider(disabledProfile),
-            [this](const auto*, const AsyncValue<std::vector<std::int64_t>>& ids) {
-                const std::vector<std::int64_t> list = carriedList(ids);
+            [this](const auto*, const AsyncValue<SharedList<std::int64_t>>& ids) {
+                const SharedList<std::int64_t> list = carriedList(ids);
                 m_model.setDisabledIds({list.begin(), list.end()});
             },
             true);

@@ -111,7 +111,7 @@ void ScriptsController::attach()
     attached->container = target;
     attached->scripts = target->listen(
         scriptsProvider,
-        [this](const auto*, const AsyncValue<std::vector<Script>>& value) {
+        [this](const auto*, const AsyncValue<SharedList<Script>>& value) {
             std::vector<Script> next = carriedList(value);
             if (next != m_scripts) {
                 m_scripts = std::move(next);
