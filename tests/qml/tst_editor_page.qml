@@ -244,6 +244,118 @@ TestCase {
         verify(!page.canSave)
     }
 
+    // 1501 lines: the text item holds a window of them.
+    readonly property string longProfile: {
+        const lines = ["proxies:"]
+        for (let i = 0; i < 500; ++i)
+            lines.push("- name: node " + i, "  type: ss", "  port: " + (1000 + i))
+        return lines.join("\n")
+    }
+    function scrollToRow(page, row) {
+        const flickable = page.codeView.flickable
+        flickable.contentY = Math.min(row * page.codeView.lineHeight, flickable.contentHeight - flickable.height)
+    }
+
+    function test_a_long_text_shows_a_window_at_the_rows_in_view() {
+        const page = makePage({ content: longProfile })
+        const view = page.codeView
+        const editor = view.editor
+        verify(editor.lineCount < 400, "the text item holds " + editor.lineCount + " lines")
+        compare(page.document.rowCount, 1501)
+        fuzzyCompare(view.flickable.contentHeight, 1501 * view.lineHeight + 8, 2)
+        compare(page.text, longProfile)
+        scrollToRow(page, 1200)
+        verify(page.document.windowRow > 1000)
+        // Row 1201 sits at its own height and the gutter numbers it as the text's line.
+        const at = page.document.shownPosition(longProfile.indexOf("node 400\n"))
+        verify(at >= 0)
+        fuzzyCompare(editor.y + editor.positionToRectangle(at).y, 1201 * view.lineHeight + 4, 2)
+        tryVerify(() => gutterRow(page, 1201) !== null)
+        compare(findChild(gutterRow(page, 1201), "lineNumber").text, "1202")
+        // The text's start and end lie beyond the window.
+        editor.forceActiveFocus()
+        keyPress(Qt.Key_End, Qt.ControlModifier)
+        keyRelease(Qt.Key_End, Qt.ControlModifier)
+        compare(page.document.textPosition(editor.cursorPosition), longProfile.length)
+        keyPress(Qt.Key_Home, Qt.ControlModifier)
+        keyRelease(Qt.Key_Home, Qt.ControlModifier)
+        compare(page.document.textPosition(editor.cursorPosition), 0)
+        compare(page.document.windowRow, 0)
+        verify(page.codeView.flickable.contentY <= 4, "scrolled to the top")
+    }
+
+    function test_keys_across_the_window_act_on_the_whole_text_data() {
+        const typedAt = longProfile.indexOf("node 3\n") + 5
+        return [
+            { tag: "a cursor scrolled away comes back for typing", keys: [Qt.Key_Z], selectAll: false,
+              expected: longProfile.slice(0, typedAt) + "z" + longProfile.slice(typedAt), cursor: typedAt + 1 },
+            { tag: "undo after scrolling away takes the typing back", keys: [Qt.Key_Z, "undo"], selectAll: false,
+              expected: longProfile, cursor: typedAt },
+            { tag: "select all and type replaces the whole text", keys: [Qt.Key_Q], selectAll: true, expected: "q",
+              cursor: 1 },
+            { tag: "select all, type and undo", keys: [Qt.Key_Q, "undo"], selectAll: true, expected: longProfile,
+              cursor: longProfile.length },
+        ]
+    }
+    function test_keys_across_the_window_act_on_the_whole_text(data) {
+        const page = makePage({ content: longProfile })
+        const editor = page.codeView.editor
+        editor.forceActiveFocus()
+        editor.cursorPosition = longProfile.indexOf("node 3\n") + 5
+        if (data.selectAll)
+            keySequence(StandardKey.SelectAll)
+        scrollToRow(page, 1200)
+        verify(page.codeView.parked)
+        for (const key of data.keys) {
+            if (key === "undo") {
+                scrollToRow(page, 1200)
+                keySequence(StandardKey.Undo)
+            } else {
+                keyClick(key)
+            }
+        }
+        compare(page.text, data.expected)
+        verify(!page.codeView.parked)
+        compare(page.document.textPosition(editor.cursorPosition), data.cursor, "the cursor is where the change was")
+        const rect = editor.positionToRectangle(editor.cursorPosition)
+        const flickable = page.codeView.flickable
+        verify(editor.y + rect.y >= flickable.contentY - 1 && editor.y + rect.y < flickable.contentY + flickable.height,
+               "and in view")
+    }
+
+    function test_select_all_copies_and_cuts_the_whole_text() {
+        const page = makePage({ content: longProfile })
+        const editor = page.codeView.editor
+        editor.forceActiveFocus()
+        keySequence(StandardKey.SelectAll)
+        scrollToRow(page, 1200)
+        keySequence(StandardKey.Copy)
+        compare(Clipboard.text(), longProfile)
+        // A selection from the top to a row far below, cut while the view is elsewhere.
+        const end = longProfile.indexOf("- name: node 450")
+        page.codeView.setSelection(0, end)
+        scrollToRow(page, 10)
+        verify(page.codeView.parked)
+        keySequence(StandardKey.Cut)
+        compare(Clipboard.text(), longProfile.slice(0, end))
+        compare(page.text, longProfile.slice(end))
+        page.undo()
+        compare(page.text, longProfile)
+    }
+
+    function test_a_find_hit_outside_the_window_moves_the_window_to_it() {
+        const page = makePage({ content: longProfile })
+        page.openFind()
+        page.findController.searchText = "node 480"
+        compare(page.findController.resultText, "1/1")
+        const editor = page.codeView.editor
+        compare(editor.selectedText, "node 480")
+        verify(page.document.windowRow > 1000)
+        const flickable = page.codeView.flickable
+        const y = editor.y + editor.positionToRectangle(editor.selectionStart).y
+        verify(y >= flickable.contentY && y < flickable.contentY + flickable.height, "the hit shows")
+    }
+
     function test_leaving_asks_onPop() {
         let asked = null
         const page = makePage({ popCallback: (context, title, text) => { asked = [title, text]; return false } })

@@ -2,6 +2,7 @@
 #include "views/editor/code_highlighter.h"
 #include "views/editor/find_controller.h"
 
+#include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -204,6 +205,154 @@ TEST(CodeDocument, LongestLineFollowsEditsWithoutLayingOutTheText)
     cursor.select(QTextCursor::BlockUnderCursor);
     cursor.removeSelectedText();
     EXPECT_EQ(code.longestLine(), 10);
+}
+
+QString numberedLines(int count, const QString& pattern)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines.append(pattern.arg(i));
+    return lines.join(u'\n');
+}
+
+QString shownLine(const QTextDocument& shown, int block)
+{
+    return shown.findBlockByNumber(block).text();
+}
+
+TEST(CodeDocument, AWindowHoldsRowsAroundTheViewAndEditsReachTheirLines)
+{
+    const QString text = numberedLines(100, "line %1");
+    QTextDocument shown;
+    CodeDocument code;
+    code.setRegionDelay(0);
+    code.setWindowRows(10);
+    code.setTextDocument(&shown);
+    code.setText(text);
+    EXPECT_EQ(shown.blockCount(), 10);
+    EXPECT_EQ(code.rowCount(), 100);
+    EXPECT_EQ(code.windowRow(), 0);
+
+    // Near the window's edge the view gets a new window centred on what it shows; far inside,
+    // none.
+    code.showRows(3, 5);
+    EXPECT_EQ(code.windowRow(), 0);
+    code.showRows(50, 52);
+    EXPECT_EQ(code.windowRow(), 46);
+    EXPECT_EQ(shownLine(shown, 0), "line 46");
+    EXPECT_EQ(shownLine(shown, 9), "line 55");
+    EXPECT_EQ(code.shownPosition(text.indexOf("line 3\n")), -1) << "outside the window";
+    EXPECT_EQ(code.textPosition(code.shownPosition(text.indexOf("line 50"))), text.indexOf("line 50"));
+
+    struct Edit {
+        const char* name;
+        int block;
+        bool atEnd;
+        QString typed;
+        QString line; // the text's line the edit lands on
+        QString expected;
+    };
+    const Edit edits[] = {
+        {"the window's first line", 0, false, "x", "line 46", "xline 46"},
+        {"the window's last line", 9, true, "y", "line 55", "line 55y"},
+        {"a new line at the window's end", 9, true, "\nadded", "line 55y", "line 55y\nadded"},
+    };
+    QString expected = text;
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        QTextCursor cursor(shown.findBlockByNumber(edit.block));
+        if (edit.atEnd)
+            cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.insertText(edit.typed);
+        expected.replace(
+            expected.indexOf(edit.line + (edit.atEnd ? "\n" : "")), edit.line.size(), edit.expected);
+        EXPECT_EQ(code.text(), expected);
+        EXPECT_EQ(code.windowRow(), 46) << "edits inside the window leave it where it is";
+    }
+    EXPECT_EQ(code.rowCount(), 101);
+
+    // Undo after the window moved away takes the edits back and shows where.
+    code.showRows(0, 2);
+    ASSERT_EQ(code.windowRow(), 0);
+    while (code.canUndo())
+        code.undo();
+    EXPECT_EQ(code.text(), text);
+    EXPECT_GE(code.shownPosition(text.indexOf("line 46")), 0);
+    EXPECT_EQ(shown.toPlainText(), QStringList(text.split(u'\n').mid(code.windowRow(), 10)).join(u'\n'));
+
+    // A find hit far away moves the window to it.
+    const int hit = text.indexOf("line 90");
+    const int at = code.reveal(hit);
+    EXPECT_EQ(shown.findBlock(at).text(), "line 90");
+    EXPECT_EQ(code.textPosition(at), hit);
+
+    // Replacing across the window's edge reaches the whole text, in one undo step.
+    code.replaceText(text.indexOf("line 10\n"), text.indexOf("line 95"), "");
+    EXPECT_TRUE(code.text().startsWith("line 0\n"));
+    EXPECT_TRUE(code.text().contains("line 9\nline 95"));
+    EXPECT_EQ(code.rowCount(), 15);
+    EXPECT_EQ(shown.blockCount(), 10);
+    EXPECT_EQ(shownLine(shown, 9), "line 99") << "the window ends with the shorter text";
+    code.undo();
+    EXPECT_EQ(code.text(), text);
+}
+
+TEST(CodeDocument, FoldsReachingPastTheWindowAndOutsideItKeepRowsInStep)
+{
+    const QString text = numberedLines(40, "group %1:\n  a: 1\n  b: 2");
+    QTextDocument shown;
+    CodeDocument code;
+    code.setRegionDelay(0);
+    code.setWindowRows(8);
+    code.setTextDocument(&shown);
+    code.setText(text);
+    ASSERT_EQ(code.regionEnd(6), 8);
+    code.showRows(60, 62);
+    const int start = code.windowRow();
+    ASSERT_EQ(start, 57);
+    // A region running past the window's end folds; the window fills up again after it.
+    code.toggleFold(63);
+    EXPECT_TRUE(code.isFolded(63));
+    EXPECT_EQ(code.windowRow(), 57);
+    EXPECT_EQ(shownLine(shown, 6), "group 21:");
+    EXPECT_EQ(shownLine(shown, 7), "group 22:");
+    // A fold above the window moves the window's rows, not its lines.
+    code.reveal(0);
+    code.toggleFold(0);
+    code.showRows(56, 58);
+    EXPECT_EQ(shownLine(shown, 0),
+        code.text().split(u'\n').at(code.rowInfo(code.windowRow()).value("line").toInt()));
+    code.toggleFold(0);
+    code.reveal(text.indexOf("group 19:"));
+    const int row = code.rowInfo(code.windowRow()).value("line").toInt();
+    EXPECT_EQ(shownLine(shown, 0), text.split(u'\n').at(row));
+    EXPECT_EQ(code.text(), text) << "folding never changes the text";
+}
+
+TEST(CodeHighlighter, AWindowStartingInsideABlockCommentColoursItAsComment)
+{
+    QString text = "/* a long note\n";
+    for (int i = 0; i < 30; ++i)
+        text += "const x = " + QString::number(i) + "\n";
+    text += "*/ const y = 1";
+    QTextDocument shown;
+    CodeDocument code;
+    code.setLanguage("javascript");
+    code.setWindowRows(6);
+    code.setTextDocument(&shown);
+    CodeHighlighter highlighter;
+    highlighter.setLanguage("javascript");
+    highlighter.setDocument(&shown);
+    code.setText(text);
+    code.showRows(29, 30);
+    ASSERT_EQ(code.windowRow(), 26);
+    EXPECT_EQ(code.windowStartState(), 1);
+    highlighter.setFirstBlockState(code.windowStartState());
+    EXPECT_EQ(highlighter.colorAt(0, 0), rgb(0xFFA0A1A7)) << "still inside the comment";
+    EXPECT_EQ(highlighter.colorAt(shown.blockCount() - 1, 3), rgb(0xFFA626A4)) << "after its end";
+    code.setText("const a = 1 /* closed */\n" + text.mid(text.indexOf("const x")));
+    code.showRows(25, 26);
+    EXPECT_EQ(code.windowStartState(), 0) << "a comment closed on its own line";
 }
 
 TEST(FindController, FollowsTheTextAndWraps)

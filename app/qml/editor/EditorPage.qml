@@ -71,9 +71,8 @@ CommonPopScope {
         _openedTitle = title
         titleField.text = title
         _shownContent = content
-        codeView.editor.text = loading ? "" : codeView.document.normalized(content)
+        codeView.setText(loading ? "" : content)
         codeView.document.setOpenedText(content)
-        codeView.document.clearHistory()
     }
     // Late content: once the opener gives a different text, it replaces the editor's at once,
     // with nothing to undo.
@@ -264,6 +263,7 @@ CommonPopScope {
         anchors.fill: parent
         z: 10
         editor: codeView.editor
+        view: codeView
         document: codeView.document
         readOnly: root.readOnly
     }

@@ -9,6 +9,8 @@ Item {
     id: menu
 
     property Item editor: null
+    // The code view around the editor.
+    property Item view: null
     property CodeDocument document: null
     property bool readOnly: false
     readonly property bool shown: _open && entries.length > 0
@@ -29,16 +31,15 @@ Item {
         _firstRender = true
     }
     function run(entry) {
-        if (entry === "copy" || entry === "cut")
-            document.unfoldWithin(editor.selectionStart, editor.selectionEnd)
+        // The code view acts on the whole text, beyond the rows its text item holds.
         if (entry === "copy")
-            editor.copy()
+            view.copy()
         else if (entry === "paste")
-            editor.paste()
+            view.paste()
         else if (entry === "cut")
-            editor.cut()
+            view.cut()
         else if (entry === "selectAll")
-            editor.selectAll()
+            view.selectAll()
         hide()
     }
 

@@ -1,6 +1,7 @@
 #include "views/editor/code_document.h"
 
 #include "common/editor/editor_rules.h"
+#include "views/editor/code_highlighter.h"
 
 #include <QFutureWatcher>
 #include <QTextBlock>
@@ -10,6 +11,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <utility>
 
 namespace quenzit {
 
@@ -33,6 +35,23 @@ CodeEditSpan codeEditSpan(int from, int added, int length, int oldLength)
 }
 
 } // namespace
+
+// Brackets a change of the window or the folds: the view hears of it before and after, once
+// however many changes nest inside.
+class CodeWindowChange {
+public:
+    explicit CodeWindowChange(CodeDocument& document)
+        : m_document(document)
+    {
+        m_document.beginWindowChange();
+    }
+    ~CodeWindowChange() { m_document.endWindowChange(); }
+    CodeWindowChange(const CodeWindowChange&) = delete;
+    CodeWindowChange& operator=(const CodeWindowChange&) = delete;
+
+private:
+    CodeDocument& m_document;
+};
 
 CodeDocument::CodeDocument(QObject* parent)
     : QObject(parent)
@@ -64,11 +83,191 @@ void CodeDocument::setTextDocument(QTextDocument* document)
     attach(document);
 }
 
+void CodeDocument::beginWindowChange()
+{
+    if (m_windowChangeDepth++ == 0)
+        emit windowAboutToChange();
+}
+
+void CodeDocument::endWindowChange()
+{
+    if (--m_windowChangeDepth == 0)
+        emit windowChanged();
+}
+
+void CodeDocument::setWindowRows(int rows)
+{
+    rows = std::max(0, rows);
+    if (m_windowRows == rows)
+        return;
+    m_windowRows = rows;
+    if (m_shown) {
+        CodeWindowChange change(*this);
+        cutWindow(clampedWindowRow(windowRow()));
+    }
+    emit windowRowsChanged();
+}
+
+int CodeDocument::windowRow() const
+{
+    return std::max(0, m_folds.rowOfLine(m_windowLine));
+}
+
+int CodeDocument::shownRows() const
+{
+    return m_shown ? m_shown->blockCount() : 0;
+}
+
+int CodeDocument::clampedWindowRow(int row) const
+{
+    return m_windowRows > 0 ? std::clamp(row, 0, std::max(0, rowCount() - m_windowRows)) : 0;
+}
+
+int CodeDocument::centredWindowRow(int row) const
+{
+    return clampedWindowRow(row - m_windowRows / 2);
+}
+
+int CodeDocument::windowStartState() const
+{
+    if (m_language != QLatin1String("javascript") || m_windowLine <= 0)
+        return 0;
+    return CodeHighlighter::commentStateAfter(m_text.mid(0, m_text.lineStart(m_windowLine)));
+}
+
+void CodeDocument::cutWindow(int firstRow)
+{
+    if (!m_shown)
+        return;
+    const int rows = rowCount();
+    firstRow = std::clamp(firstRow, 0, std::max(0, rows - 1));
+    const int end = m_windowRows > 0 ? std::min(rows, firstRow + m_windowRows) : rows;
+    m_windowLine = m_folds.lineOfRow(firstRow);
+    // Lines between folds lie side by side in the text and go over as one stretch.
+    QString shown;
+    for (int row = firstRow; row < end;) {
+        const int line = m_folds.lineOfRow(row);
+        int last = line;
+        while (row + (last - line) + 1 < end && m_folds.hiddenAfter(last) == 0)
+            ++last;
+        shown += m_text.mid(m_text.lineStart(line), m_text.lineEnd(last));
+        row += last - line + 1;
+        if (row < end)
+            shown += u'\n';
+    }
+    editShown([&](QTextCursor cursor) {
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(shown);
+    });
+}
+
+void CodeDocument::setText(const QString& text)
+{
+    CodeWindowChange change(*this);
+    m_folds.clear();
+    m_text.setText(normalizeLineBreaks(text));
+    cutWindow(0);
+    refreshRegions();
+    updateCounts();
+    updateEdited();
+    updateUndoState();
+    bumpLines();
+    emit textChanged();
+}
+
+QString CodeDocument::textBetween(int from, int to) const
+{
+    return m_text.mid(from, to);
+}
+
+int CodeDocument::replaceText(int from, int to, const QString& text)
+{
+    CodeWindowChange change(*this);
+    from = std::clamp(from, 0, m_text.length());
+    to = std::clamp(to, from, m_text.length());
+    const QString inserted = normalizeLineBreaks(text);
+    const int firstLine = m_text.lineAt(from);
+    const int lastLine = m_text.lineAt(to);
+    const int linesBefore = lineCount();
+    m_text.beginStep();
+    m_text.replace(from, to, inserted);
+    m_text.endStep();
+    // Folds inside the replaced lines went with them.
+    m_folds.edited(firstLine, lastLine, lineCount() - linesBefore);
+    const int end = from + static_cast<int>(inserted.size());
+    m_windowLine = std::clamp(m_windowLine, 0, lineCount() - 1);
+    if (const int header = m_folds.foldHiding(m_windowLine); header >= 0)
+        m_windowLine = header;
+    int start = windowRow();
+    const int endRow = m_folds.rowOfLine(m_text.lineAt(end));
+    if (m_windowRows > 0 && (endRow < start || endRow >= start + m_windowRows))
+        start = centredWindowRow(endRow);
+    cutWindow(clampedWindowRow(start));
+    textEdited(from, end);
+    bumpLines();
+    return shownPosition(end);
+}
+
+void CodeDocument::showRows(int first, int last)
+{
+    if (m_windowRows <= 0 || !m_shown)
+        return;
+    const int rows = rowCount();
+    const int start = windowRow();
+    const int count = shownRows();
+    const int margin = std::max(1, (m_windowRows - (last - first + 1)) / 4);
+    const bool nearTop = start > 0 && first < start + margin;
+    const bool nearBottom = start + count < rows && last >= start + count - margin;
+    // Folding inside the window leaves it short.
+    const bool shortWindow = count < std::min(m_windowRows, rows - start);
+    if (!nearTop && !nearBottom && !shortWindow)
+        return;
+    const int target = centredWindowRow((first + last) / 2);
+    if (target == start && !shortWindow)
+        return;
+    CodeWindowChange change(*this);
+    cutWindow(target);
+}
+
+void CodeDocument::centerIfNearEdge(int shownPosition, int rows)
+{
+    if (m_windowRows <= 0 || !m_shown)
+        return;
+    const int block = m_shown->findBlock(shownPosition).blockNumber();
+    const int start = windowRow();
+    const int count = shownRows();
+    const bool nearTop = start > 0 && block < rows;
+    const bool nearBottom = start + count < rowCount() && block >= count - rows;
+    if (!nearTop && !nearBottom)
+        return;
+    CodeWindowChange change(*this);
+    cutWindow(centredWindowRow(start + block));
+}
+
+int CodeDocument::shownPosition(int position) const
+{
+    position = std::clamp(position, 0, m_text.length());
+    int line = m_text.lineAt(position);
+    int column = position - m_text.lineStart(line);
+    if (const int header = m_folds.foldHiding(line); header >= 0) {
+        line = header;
+        column = m_text.lineEnd(header) - m_text.lineStart(header);
+    }
+    if (!m_shown)
+        return position;
+    const int row = m_folds.rowOfLine(line) - windowRow();
+    if (row < 0 || row >= shownRows())
+        return -1;
+    return m_shown->findBlockByNumber(row).position() + column;
+}
+
 void CodeDocument::attach(QTextDocument* shown)
 {
+    CodeWindowChange change(*this);
     disconnect(m_shownConnection);
     m_shown = shown;
     m_folds.clear();
+    m_windowLine = 0;
     m_text.setText(shown ? shown->toRawText().replace(QChar::ParagraphSeparator, u'\n') : QString());
     if (shown) {
         // The document reports what an edit changed only once it has a layout.
@@ -77,6 +276,9 @@ void CodeDocument::attach(QTextDocument* shown)
         shown->setUndoRedoEnabled(false);
         m_shownLength = shown->characterCount();
         m_shownConnection = connect(shown, &QTextDocument::contentsChange, this, &CodeDocument::shownChanged);
+        m_shownBlocks = shown->blockCount();
+        if (m_windowRows > 0)
+            cutWindow(0);
     }
     refreshRegions();
     updateCounts();
@@ -99,13 +301,22 @@ void CodeDocument::shownChanged(int from, int /*removed*/, int added)
 {
     const CodeEditSpan span = codeEditSpan(from, added, m_shown->characterCount(), m_shownLength);
     m_shownLength = m_shown->characterCount();
+    const int blocksBefore = std::exchange(m_shownBlocks, m_shown->blockCount());
     if (m_syncing || (span.removed == 0 && span.added == 0))
         return;
     if (span.removed < 0) {
-        // A report that does not add up: take the shown text whole.
-        m_folds.clear();
-        m_text.replace(0, m_text.length(), shownBetween(0, m_shownLength - 1));
-        textEdited(0, m_text.length());
+        // A report that does not add up: take the shown text whole for the lines of the window.
+        const int lastLine = m_folds.lineOfRow(windowRow() + blocksBefore - 1);
+        const int from = m_text.lineStart(m_windowLine);
+        const int to = m_text.lineEnd(lastLine + m_folds.hiddenAfter(lastLine));
+        for (const FoldedLines::Fold& fold : std::vector<FoldedLines::Fold>(m_folds.folds())) {
+            if (fold.line >= m_windowLine && fold.line <= lastLine)
+                m_folds.unfold(fold.line);
+        }
+        const int linesBefore = m_text.lineCount();
+        m_text.replace(from, to, shownBetween(0, m_shownLength - 1));
+        m_folds.edited(lastLine + 1, lastLine + 1, m_text.lineCount() - linesBefore);
+        textEdited(from, m_text.length());
         bumpLines();
         return;
     }
@@ -114,7 +325,7 @@ void CodeDocument::shownChanged(int from, int /*removed*/, int added)
     // were: the line break after a folded header stands for the one right after the header, and
     // the hidden lines behind it stay.
     const QTextBlock shownBlock = m_shown->findBlock(span.from);
-    const int firstLine = m_folds.lineOfRow(shownBlock.blockNumber());
+    const int firstLine = m_folds.lineOfRow(rowOfShownBlock(shownBlock.blockNumber()));
     const int textFrom = m_text.lineStart(firstLine) + span.from - shownBlock.position();
     std::vector<std::pair<int, int>> stretches;
     int line = firstLine;
@@ -284,7 +495,7 @@ int CodeDocument::lineCount() const
 
 int CodeDocument::rowCount() const
 {
-    return m_shown ? m_shown->blockCount() : 0;
+    return m_shown ? m_folds.rowCount(lineCount()) : 0;
 }
 
 QString CodeDocument::text() const
@@ -304,16 +515,16 @@ QString CodeDocument::shownBetween(int from, int to) const
 
 void CodeDocument::replaceAll(const QString& text)
 {
-    unfoldAll();
-    const QString replacement = normalizeLineBreaks(text);
+    CodeWindowChange change(*this);
+    const bool hadFolds = !m_folds.empty();
+    m_folds.clear();
     m_text.beginStep();
-    m_text.replace(0, m_text.length(), replacement);
+    m_text.replace(0, m_text.length(), normalizeLineBreaks(text));
     m_text.endStep();
-    editShown([&](QTextCursor cursor) {
-        cursor.select(QTextCursor::Document);
-        cursor.insertText(replacement);
-    });
+    cutWindow(clampedWindowRow(m_windowLine));
     textEdited(0, m_text.length());
+    if (hadFolds)
+        bumpLines();
 }
 
 void CodeDocument::clearHistory()
@@ -336,20 +547,23 @@ int CodeDocument::undoOrRedo(bool undo)
 {
     if (undo ? !canUndo() : !canRedo())
         return -1;
-    // The shown text is the text while nothing is folded.
-    unfoldAll();
+    // Every fold opens; the window then shows where the change ended.
+    CodeWindowChange change(*this);
+    const bool hadFolds = !m_folds.empty();
+    m_folds.clear();
     int end = -1;
-    for (const LineText::Change& change : undo ? m_text.undo() : m_text.redo()) {
-        editShown([&](QTextCursor cursor) {
-            cursor.setPosition(change.position);
-            cursor.setPosition(
-                change.position + static_cast<int>(change.removed.size()), QTextCursor::KeepAnchor);
-            cursor.insertText(change.inserted);
-        });
-        end = change.position + static_cast<int>(change.inserted.size());
-        textEdited(change.position, end);
+    for (const LineText::Change& each : undo ? m_text.undo() : m_text.redo()) {
+        end = each.position + static_cast<int>(each.inserted.size());
+        textEdited(each.position, end);
     }
-    return end;
+    int start = clampedWindowRow(m_windowLine);
+    const int endLine = m_text.lineAt(end);
+    if (m_windowRows > 0 && (endLine < start || endLine >= start + m_windowRows))
+        start = centredWindowRow(endLine);
+    cutWindow(start);
+    if (hadFolds)
+        bumpLines();
+    return shownPosition(end);
 }
 
 void CodeDocument::refreshRegions()
@@ -382,8 +596,11 @@ void CodeDocument::applyRegions(const std::vector<FoldRegion>& regions)
     }
     // A fold lasts only while a region still starts on its line.
     const std::vector<FoldedLines::Fold> folds = m_folds.folds();
+    std::optional<CodeWindowChange> change;
     for (auto fold = folds.rbegin(); fold != folds.rend(); ++fold) {
         if (regionEnd(fold->line) < 0) {
+            if (!change)
+                change.emplace(*this);
             m_folds.unfold(fold->line);
             showFoldedLines(*fold);
         }
@@ -414,7 +631,10 @@ QVariantMap CodeDocument::rowInfo(int row) const
 
 void CodeDocument::showFoldedLines(const FoldedLines::Fold& fold)
 {
-    const int row = m_folds.rowOfLine(fold.line);
+    // Folds outside the window change only which row it starts at.
+    const int row = m_folds.rowOfLine(fold.line) - windowRow();
+    if (row < 0 || row >= shownRows())
+        return;
     const QString lines = m_text.mid(m_text.lineEnd(fold.line), m_text.lineEnd(fold.line + fold.hidden));
     editShown([&](QTextCursor cursor) {
         const QTextBlock header = m_shown->findBlockByNumber(row);
@@ -425,6 +645,7 @@ void CodeDocument::showFoldedLines(const FoldedLines::Fold& fold)
 
 void CodeDocument::toggleFold(int line)
 {
+    CodeWindowChange change(*this);
     if (isFolded(line)) {
         const FoldedLines::Fold fold {line, m_folds.hiddenAfter(line)};
         m_folds.unfold(line);
@@ -440,14 +661,24 @@ void CodeDocument::toggleFold(int line)
     const int inner = m_folds.foldHiding(last);
     if (inner >= 0)
         last = std::max(last, inner + m_folds.hiddenAfter(inner));
-    const QTextBlock header = m_shown->findBlockByNumber(m_folds.rowOfLine(line));
-    const QTextBlock lastShown = m_shown->findBlockByNumber(m_folds.rowOfLine(inner >= 0 ? inner : last));
-    editShown([&](QTextCursor cursor) {
-        cursor.setPosition(header.position() + header.length() - 1);
-        cursor.setPosition(lastShown.position() + lastShown.length() - 1, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-    });
-    m_folds.fold(line, last - line);
+    const int headerRow = m_folds.rowOfLine(line) - windowRow();
+    const int lastRow = m_folds.rowOfLine(inner >= 0 ? inner : last) - windowRow();
+    if (headerRow >= 0 && lastRow < shownRows()) {
+        const QTextBlock header = m_shown->findBlockByNumber(headerRow);
+        const QTextBlock lastShown = m_shown->findBlockByNumber(lastRow);
+        editShown([&](QTextCursor cursor) {
+            cursor.setPosition(header.position() + header.length() - 1);
+            cursor.setPosition(lastShown.position() + lastShown.length() - 1, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        });
+        m_folds.fold(line, last - line);
+    } else {
+        // A region reaching past the window: the window is cut again from where it starts.
+        m_folds.fold(line, last - line);
+        if (const int header = m_folds.foldHiding(m_windowLine); header >= 0)
+            m_windowLine = header;
+        cutWindow(windowRow());
+    }
     updateCounts();
     bumpLines();
 }
@@ -461,6 +692,7 @@ void CodeDocument::unfoldAll()
 {
     if (m_folds.empty())
         return;
+    CodeWindowChange change(*this);
     while (!m_folds.empty()) {
         const FoldedLines::Fold fold = m_folds.folds().back();
         m_folds.unfold(fold.line);
@@ -477,8 +709,9 @@ void CodeDocument::unfoldWithin(int shownFrom, int shownTo)
     const auto [from, to] = std::minmax(shownFrom, shownTo);
     // A fold lies inside when its header's line break does: from the header row up to the row
     // before the selection's end.
-    const int firstRow = m_shown->findBlock(from).blockNumber();
-    const int lastRow = m_shown->findBlock(to).blockNumber();
+    CodeWindowChange change(*this);
+    const int firstRow = rowOfShownBlock(m_shown->findBlock(from).blockNumber());
+    const int lastRow = rowOfShownBlock(m_shown->findBlock(to).blockNumber());
     std::vector<FoldedLines::Fold> inside;
     for (const FoldedLines::Fold& fold : m_folds.folds()) {
         const int row = m_folds.rowOfLine(fold.line);
@@ -498,6 +731,7 @@ void CodeDocument::unfoldWithin(int shownFrom, int shownTo)
 
 int CodeDocument::reveal(int position)
 {
+    CodeWindowChange change(*this);
     position = std::clamp(position, 0, m_text.length());
     const int line = m_text.lineAt(position);
     bool unfolded = false;
@@ -513,8 +747,10 @@ int CodeDocument::reveal(int position)
     }
     if (!m_shown)
         return position;
-    const QTextBlock row = m_shown->findBlockByNumber(m_folds.rowOfLine(line));
-    return row.position() + position - m_text.lineStart(line);
+    const int row = m_folds.rowOfLine(line);
+    if (row < windowRow() || row >= windowRow() + shownRows())
+        cutWindow(centredWindowRow(row));
+    return m_shown->findBlockByNumber(row - windowRow()).position() + position - m_text.lineStart(line);
 }
 
 int CodeDocument::textPosition(int shownPosition) const
@@ -522,7 +758,8 @@ int CodeDocument::textPosition(int shownPosition) const
     if (!m_shown)
         return shownPosition;
     const QTextBlock row = m_shown->findBlock(shownPosition);
-    return m_text.lineStart(m_folds.lineOfRow(row.blockNumber())) + shownPosition - row.position();
+    return m_text.lineStart(m_folds.lineOfRow(rowOfShownBlock(row.blockNumber()))) + shownPosition
+        - row.position();
 }
 
 QString CodeDocument::normalized(const QString& text) const

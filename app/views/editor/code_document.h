@@ -26,6 +26,14 @@ namespace quenzit {
 // map; an edit that takes away a folded header's line break ends the fold and leaves the hidden
 // lines in place. Undo, redo and whole replacements work on the text, with every fold opened
 // first, and the shown document follows.
+//
+// With `windowRows` set, the shown document holds only that many rows around what the view
+// shows (a window over the rows, cut again as the view scrolls): the text item then lays out,
+// shapes and highlights a few screens of lines whatever the size of the text. Rows before the
+// window are `windowRow`; the view places the text item that far down and sizes its scroll range
+// from `rowCount`. Whenever the shown document is cut again or folds change, windowAboutToChange
+// and windowChanged come around it so the view can keep its cursor and selection, which it holds
+// as positions of the text.
 class CodeDocument : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -46,8 +54,16 @@ class CodeDocument : public QObject {
     Q_PROPERTY(int regionDelay READ regionDelay WRITE setRegionDelay NOTIFY regionDelayChanged)
     // The whole text, folded lines included (a copy on every read).
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
+    // Characters of the whole text.
+    Q_PROPERTY(int length READ length NOTIFY textChanged)
     // Whether the text differs from the one the editor opened with (setOpenedText).
     Q_PROPERTY(bool edited READ edited NOTIFY editedChanged)
+    // Rows the shown document holds at most (0: every row).
+    Q_PROPERTY(int windowRows READ windowRows WRITE setWindowRows NOTIFY windowRowsChanged)
+    // The first row the shown document holds.
+    Q_PROPERTY(int windowRow READ windowRow NOTIFY windowChanged)
+    // The highlighter's state where the window starts (inside a block comment or not).
+    Q_PROPERTY(int windowStartState READ windowStartState NOTIFY windowChanged)
 
 public:
     explicit CodeDocument(QObject* parent = nullptr);
@@ -70,6 +86,10 @@ public:
     int revision() const { return m_revision; }
     bool edited() const { return m_edited; }
     const FoldedLines& foldedLines() const { return m_folds; }
+    int windowRows() const { return m_windowRows; }
+    void setWindowRows(int rows);
+    int windowRow() const;
+    int windowStartState() const;
 
     // {line: the text's line the row shows, region: last line of the region starting there or
     // -1, folded}.
@@ -78,6 +98,21 @@ public:
     Q_INVOKABLE int regionEnd(int line) const;
 
     QString text() const;
+    int length() const { return m_text.length(); }
+    // A new text with no history and nothing folded (line breaks made "\n"); the window goes to
+    // its top.
+    Q_INVOKABLE void setText(const QString& text);
+    // Characters [from, to) of the text.
+    Q_INVOKABLE QString textBetween(int from, int to) const;
+    // Replaces characters [from, to) of the text as one undoable step (for edits that reach past
+    // the window); answers where the inserted text ends in the shown text, which shows it.
+    Q_INVOKABLE int replaceText(int from, int to, const QString& text);
+    // The view shows rows first..last: the window is cut again around them once they come near
+    // its edge.
+    Q_INVOKABLE void showRows(int first, int last);
+    // Centres the window on a shown position that lies within `rows` rows of an edge the text goes
+    // on past (so keys that move or delete across lines find the lines they need).
+    Q_INVOKABLE void centerIfNearEdge(int shownPosition, int rows);
     // The whole text becomes `text` in one step that undo takes back at once.
     Q_INVOKABLE void replaceAll(const QString& text);
     // Undo and redo then have nothing to do.
@@ -93,10 +128,13 @@ public:
     // Opens the folds whose hidden lines lie inside a selection of the shown text, so copying
     // and cutting it take them too; the selection grows over them.
     Q_INVOKABLE void unfoldWithin(int shownFrom, int shownTo);
-    // Where a position of the text shows, unfolding what hides it.
+    // Where a position of the text shows, unfolding what hides it and moving the window to it.
     Q_INVOKABLE int reveal(int position);
     // The position of the text a position of the shown text stands for.
     Q_INVOKABLE int textPosition(int shownPosition) const;
+    // Where a position of the text shows (the end of the fold's header line when it is folded),
+    // or -1 when it lies outside the window.
+    Q_INVOKABLE int shownPosition(int position) const;
     // The text the editor opened with; null or undefined while it was loading (then an empty
     // text counts as unchanged).
     Q_INVOKABLE void setOpenedText(const QVariant& content);
@@ -117,8 +155,22 @@ signals:
     void regionDelayChanged();
     void longestLineChanged();
     void editedChanged();
+    void windowRowsChanged();
+    void windowAboutToChange();
+    void windowChanged();
 
 private:
+    friend class CodeWindowChange;
+    void beginWindowChange();
+    void endWindowChange();
+    // Fills the shown document with the rows of the window starting at `firstRow`.
+    void cutWindow(int firstRow);
+    // The window's first row for one centred on `row`.
+    int centredWindowRow(int row) const;
+    int shownRows() const;
+    // A window start that leaves no short window at the text's end.
+    int clampedWindowRow(int row) const;
+    int rowOfShownBlock(int block) const { return block + windowRow(); }
     void attach(QTextDocument* shown);
     void shownChanged(int from, int removed, int added);
     // Bookkeeping after the text changed between positions from and to (as it is now).
@@ -160,6 +212,10 @@ private:
     QTimer* m_regionTimer = nullptr;
     int m_regionDelay = 150;
     int m_regionVersion = 0; // a region scan's answer counts only for the text it read
+    int m_windowRows = 0;
+    int m_windowLine = 0; // the text's line the window starts with; always a shown one
+    int m_windowChangeDepth = 0;
+    int m_shownBlocks = 1; // blocks of the shown document as the last edit left it
     QMetaObject::Connection m_shownConnection;
 };
 

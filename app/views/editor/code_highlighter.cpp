@@ -1,5 +1,6 @@
 #include "views/editor/code_highlighter.h"
 
+#include <QTextBlock>
 #include <QTextDocument>
 
 namespace quenzit {
@@ -54,6 +55,28 @@ void CodeHighlighter::setLanguage(const QString& language)
     buildRules();
     rehighlight();
     emit languageChanged();
+}
+
+void CodeHighlighter::setFirstBlockState(int state)
+{
+    if (m_firstBlockState == state)
+        return;
+    m_firstBlockState = state;
+    if (m_blockComments)
+        rehighlight();
+    emit firstBlockStateChanged();
+}
+
+int CodeHighlighter::commentStateAfter(const QString& text)
+{
+    bool inside = false;
+    for (qsizetype at = 0;;) {
+        at = text.indexOf(inside ? QLatin1String("*/") : QLatin1String("/*"), at);
+        if (at < 0)
+            return inside ? 1 : 0;
+        inside = !inside;
+        at += 2;
+    }
 }
 
 void CodeHighlighter::buildRules()
@@ -111,10 +134,10 @@ void CodeHighlighter::highlightBlock(const QString& text)
         return;
     }
     // Block comments may span lines: state 1 means the block ends inside a comment.
-    int start = previousBlockState() == 1 ? 0 : static_cast<int>(text.indexOf(QLatin1String("/*")));
+    const int previous = currentBlock().previous().isValid() ? previousBlockState() : m_firstBlockState;
+    int start = previous == 1 ? 0 : static_cast<int>(text.indexOf(QLatin1String("/*")));
     while (start >= 0) {
-        const qsizetype end
-            = text.indexOf(QLatin1String("*/"), previousBlockState() == 1 && start == 0 ? 0 : start + 2);
+        const qsizetype end = text.indexOf(QLatin1String("*/"), previous == 1 && start == 0 ? 0 : start + 2);
         if (end < 0) {
             setFormat(start, static_cast<int>(text.size()) - start, m_comment);
             setCurrentBlockState(1);

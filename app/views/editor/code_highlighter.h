@@ -20,6 +20,10 @@ class CodeHighlighter : public QSyntaxHighlighter {
     QML_ELEMENT
     Q_PROPERTY(QQuickTextDocument* document READ quickDocument WRITE setQuickDocument NOTIFY documentChanged)
     Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
+    // The state the document's first block starts in: a shown window of a longer text may begin
+    // inside a block comment (1).
+    Q_PROPERTY(
+        int firstBlockState READ firstBlockState WRITE setFirstBlockState NOTIFY firstBlockStateChanged)
 
 public:
     explicit CodeHighlighter(QObject* parent = nullptr);
@@ -32,6 +36,11 @@ public:
     void setQuickDocument(QQuickTextDocument* document);
     QString language() const { return m_language; }
     void setLanguage(const QString& language);
+    int firstBlockState() const { return m_firstBlockState; }
+    void setFirstBlockState(int state);
+
+    // The block-comment state a text leaves the line after it in.
+    static int commentStateAfter(const QString& text);
 
     // The colour given to the character at `position` of a block (for tests and the gutter).
     QColor colorAt(int blockNumber, int position) const;
@@ -39,6 +48,7 @@ public:
 signals:
     void documentChanged();
     void languageChanged();
+    void firstBlockStateChanged();
 
 protected:
     void highlightBlock(const QString& text) override;
@@ -56,6 +66,7 @@ private:
     std::vector<Rule> m_rules;
     QTextCharFormat m_comment;
     bool m_blockComments = false;
+    int m_firstBlockState = 0;
 };
 
 } // namespace quenzit
