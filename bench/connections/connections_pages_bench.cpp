@@ -225,6 +225,9 @@ struct ListMemorySample {
     long privateKb = -1;
     long trimmedKb = -1;
     long heapInUseKb = -1;
+    // What the heap holds from the system (in use and free, every arena): the rest of the private
+    // memory is the script engine's and the renderer's own mappings and the program's data.
+    long heapHeldKb = -1;
     double trimMs = 0;
 };
 
@@ -240,6 +243,7 @@ ListMemorySample pagesMemorySample(long entries)
     sample.trimmedKb = pagePrivateDirtyKb();
     const struct mallinfo2 heap = mallinfo2();
     sample.heapInUseKb = static_cast<long>((heap.uordblks + heap.hblkhd) / 1024);
+    sample.heapHeldKb = static_cast<long>((heap.arena + heap.hblkhd) / 1024);
     return sample;
 }
 
@@ -301,8 +305,9 @@ void pagesPrintList(const char* name, const ListFigures& figures, bool& met)
     for (const ListMemorySample& sample : figures.samples)
         std::printf(
             "%-9s   at %7ld: private dirty %7ld KiB, after trimming the heap %7ld KiB (%.1f ms), heap in "
-            "use %7ld KiB\n",
-            name, sample.entries, sample.privateKb, sample.trimmedKb, sample.trimMs, sample.heapInUseKb);
+            "use %7ld KiB, held %7ld KiB\n",
+            name, sample.entries, sample.privateKb, sample.trimmedKb, sample.trimMs, sample.heapInUseKb,
+            sample.heapHeldKb);
     std::printf("%-9s   %ld more arrived in the 3 s after the load stopped\n", name, figures.drained);
     met = met && figures.entries >= 120000 && figures.worstModel <= kPagesListBound
         && figures.worstList <= kPagesListBound && figures.memoryAt10k > 0 && growth <= 5.0;
@@ -338,9 +343,14 @@ int main(int argc, char** argv)
         return 1;
     pageSpin([window] { return window->isExposed(); }, 10000);
     bool met = true;
+    // QUENZIT_BENCH_PAGES="requests,logs" runs only the pages named.
+    const QByteArray onlyPages = qgetenv("QUENZIT_BENCH_PAGES");
+    const auto pagesWanted = [&onlyPages](const char* kind) {
+        return onlyPages.isEmpty() || onlyPages.split(',').contains(kind);
+    };
 
     // Connections.
-    {
+    if (pagesWanted("connections")) {
         auto* connections = new ConnectionsViewModel;
         pagesOpen(window, "connections", connections);
         connections->componentComplete();
@@ -362,7 +372,7 @@ int main(int argc, char** argv)
     }
 
     // Requests: a tenth of 20,000 live connections replaced each second, each a request event.
-    {
+    if (pagesWanted("requests")) {
         pagesWriteControl(channel, Json {{"liveConnections", 20000}});
         auto* model = new RequestsViewModel;
         pagesOpen(window, "requests", model);
@@ -381,7 +391,7 @@ int main(int argc, char** argv)
     }
 
     // Logs: the app's own lines at 2,000 a second, through the app's log entry point.
-    {
+    if (pagesWanted("logs")) {
         CommonPrint print(systemClock(), [](std::string_view) {});
         print.attachLogList(
             [&container](Log line) { container.notifier(logsProvider)->add(std::move(line)); });
