@@ -279,18 +279,25 @@ QCoro::Task<> CoreService::decodeOnWorker(std::string text)
 QCoro::Task<> CoreService::decodeBytesOnWorker(QByteArray payload)
 {
     std::weak_ptr<int> alive = alive_;
-    // The decoded message, or the line to log. The JSON reader refuses ill-formed UTF-8 itself;
-    // only then is the text checked, to say which of the two faults it was.
-    using Outcome = std::variant<Json, std::string>;
+    // The message read, or the line to log. The JSON reader refuses ill-formed UTF-8 itself;
+    // only then is the text checked, to say which of the two faults it was. The result is made
+    // here too: its data (megabytes for a connections report) is copied out of the message.
+    using Outcome = std::variant<ActionResult, std::string>;
     QFuture<Outcome> decoding = QtConcurrent::run([payload = std::move(payload)]() -> Outcome {
         const QByteArrayView text = coreServiceTrimmedBytes(payload);
+        Json message;
         try {
-            return decodeJson(std::string_view(text.data(), static_cast<std::size_t>(text.size())));
+            message = decodeJson(std::string_view(text.data(), static_cast<std::size_t>(text.size())));
         } catch (const std::exception& error) {
             QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             [[maybe_unused]] const QString checked = check.decode(text);
             if (check.hasError())
                 return std::string(kCoreServiceMalformedUtf8);
+            return std::string("Failed to parse transport data: ") + error.what();
+        }
+        try {
+            return ActionResult::fromJson(message);
+        } catch (const std::exception& error) {
             return std::string("Failed to parse transport data: ") + error.what();
         }
     });
@@ -301,7 +308,7 @@ QCoro::Task<> CoreService::decodeBytesOnWorker(QByteArray payload)
         log_(LogLevel::error, *line);
         co_return;
     }
-    dispatch(std::get<Json>(outcome));
+    handleResult(std::move(std::get<ActionResult>(outcome)));
 }
 
 void CoreService::dispatch(const Json& message)
@@ -313,10 +320,10 @@ void CoreService::dispatch(const Json& message)
         log_(LogLevel::error, std::string("Failed to parse transport data: ") + error.what());
         return;
     }
-    handleResult(result);
+    handleResult(std::move(result));
 }
 
-void CoreService::handleResult(const ActionResult& result)
+void CoreService::handleResult(ActionResult result)
 {
     if (result.isEvent()) {
         try {
@@ -336,7 +343,7 @@ void CoreService::handleResult(const ActionResult& result)
         return;
     // Copy first: completing resumes the caller, which may change the table.
     auto completer = call.completer;
-    completer.safeComplete(result);
+    completer.safeComplete(std::move(result));
 }
 
 } // namespace quenzit

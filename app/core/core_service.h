@@ -57,7 +57,7 @@ public:
         std::optional<std::chrono::milliseconds> timeout = {});
 
     // Completes the matching waiting call, or raises the event a reply with the empty id carries.
-    void handleResult(const ActionResult& result);
+    void handleResult(ActionResult result);
 
     // Releases every waiting call with null at once; entries leave with their clean-up timers.
     void clearCompleter();

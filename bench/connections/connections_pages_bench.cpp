@@ -28,6 +28,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -126,6 +127,24 @@ QQuickItem* pagesOpen(QQuickWindow* window, const char* kind, QObject* source)
     // The model finds the page's window through its parent, like the page's own model.
     source->setParent(item);
     return item;
+}
+
+// Closes the open page and deletes it with its model. The page goes by a deferred delete, which
+// an event loop spun by hand from main() never delivers: the page would stay, refreshing and
+// drawn under the next one.
+void pagesClose(QQuickWindow* window, int settleMs)
+{
+    QPointer<QObject> page = window->property("page").value<QObject*>();
+    QMetaObject::invokeMethod(window, "close");
+    pageSpin(
+        [&page] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return page.isNull();
+        },
+        5000);
+    if (page)
+        qFatal("the closed page was not deleted");
+    pageSpin([] { return false; }, settleMs);
 }
 
 struct ConnectionsFigures {
@@ -367,8 +386,7 @@ int main(int argc, char** argv)
                     "longest other pass %.2f ms\n",
             figures.over33Busy, figures.worstOtherPassMs);
         met = met && figures.frames > 0 && figures.over33 == 0;
-        QMetaObject::invokeMethod(window, "close");
-        pageSpin([] { return false; }, 1500);
+        pagesClose(window, 1500);
     }
 
     // Requests: a tenth of 20,000 live connections replaced each second, each a request event.
@@ -386,8 +404,7 @@ int main(int argc, char** argv)
         pageSpin([] { return false; }, 3000);
         figures.drained = requests.received - stopped;
         pagesPrintList("requests", figures, met);
-        QMetaObject::invokeMethod(window, "close");
-        pageSpin([] { return false; }, 1500);
+        pagesClose(window, 1500);
     }
 
     // Logs: the app's own lines at 2,000 a second, through the app's log entry point.
@@ -409,8 +426,7 @@ int main(int argc, char** argv)
                             written % 4 == 0 ? LogLevel::debug : LogLevel::info);
                 });
         pagesPrintList("logs", figures, met);
-        QMetaObject::invokeMethod(window, "close");
-        pageSpin([] { return false; }, 500);
+        pagesClose(window, 500);
     }
 
     std::printf("targets: no frame interval above 33 ms; lists within their bound; memory within 5 %%: %s\n",
