@@ -156,6 +156,8 @@ struct ConnectionsFigures {
     // Of the intervals above 33 ms, those in which the UI thread itself ran for more than 33 ms;
     // in the others it was not running (another process had the core, or it waited).
     int over33Busy = 0;
+    // The UI thread's CPU time within those intervals: the median and the longest.
+    double over33CpuMedian = 0, over33CpuWorst = 0;
     // The longest pass of the event loop outside frames and refreshes (other UI-thread work).
     double worstOtherPassMs = 0;
 };
@@ -221,13 +223,19 @@ ConnectionsFigures pagesScrollConnections(QQuickWindow* window, ConnectionsViewM
 
     // Intervals after the first second of scrolling.
     std::vector<double> intervals;
+    std::vector<double> longCpu;
     for (std::size_t i = 1; i < meter.swapTimes.size(); ++i) {
         if (meter.swapTimes[i - 1] < 1000)
             continue;
         intervals.push_back(meter.swapTimes[i] - meter.swapTimes[i - 1]);
-        if (intervals.back() > 33 && i < swapCpuMs.size() && swapCpuMs[i] - swapCpuMs[i - 1] > 33)
-            ++out.over33Busy;
+        if (intervals.back() > 33 && i < swapCpuMs.size()) {
+            longCpu.push_back(swapCpuMs[i] - swapCpuMs[i - 1]);
+            if (longCpu.back() > 33)
+                ++out.over33Busy;
+        }
     }
+    out.over33CpuMedian = pagePercentile(longCpu, 0.5);
+    out.over33CpuWorst = longCpu.empty() ? 0 : *std::max_element(longCpu.begin(), longCpu.end());
     out.frames = intervals.size();
     out.p50 = pagePercentile(intervals, 0.5);
     out.p99 = pagePercentile(intervals, 0.99);
@@ -382,9 +390,9 @@ int main(int argc, char** argv)
             figures.rows, figures.frames, figures.p50, figures.p99, figures.worstInterval, figures.over33);
         std::printf("connections: UI thread per refresh (%zu refreshes): median %.2f ms, max %.2f ms\n",
             figures.refreshMs.size(), refreshMedian, refreshWorst);
-        std::printf("connections: of the intervals above 33 ms, %d with the UI thread running above 33 ms; "
-                    "longest other pass %.2f ms\n",
-            figures.over33Busy, figures.worstOtherPassMs);
+        std::printf("connections: of the intervals above 33 ms, %d with the UI thread running above 33 ms "
+                    "(its CPU time in them: median %.2f ms, max %.2f ms); longest other pass %.2f ms\n",
+            figures.over33Busy, figures.over33CpuMedian, figures.over33CpuWorst, figures.worstOtherPassMs);
         met = met && figures.frames > 0 && figures.over33 == 0;
         pagesClose(window, 1500);
     }
