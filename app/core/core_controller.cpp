@@ -23,9 +23,10 @@ namespace {
 
 constexpr std::chrono::milliseconds kDelayTestTimeout {6000};
 
-std::string textOf(const std::optional<ActionResult>& reply)
+// Takes the text out of the reply: a connections report is megabytes.
+std::string textOf(std::optional<ActionResult> reply)
 {
-    return reply && reply->data.is_string() ? reply->data.get<std::string>() : std::string {};
+    return reply && reply->data.is_string() ? std::move(reply->data.get_ref<std::string&>()) : std::string {};
 }
 
 } // namespace

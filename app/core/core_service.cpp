@@ -6,10 +6,38 @@
 #include "core/pipe_name.h"
 #include "models/action.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+
 #include <stdexcept>
+#include <variant>
 
 namespace quenzit {
-namespace { } // namespace
+namespace {
+
+constexpr const char* kCoreServiceMalformedUtf8
+    = "Transport data stream error: malformed UTF-8 in a kernel message";
+
+bool coreServiceAsciiSpace(char byte)
+{
+    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\v' || byte == '\f';
+}
+
+// The payload without the white space around it (white space of ASCII only: a message's JSON
+// text starts and ends with ASCII).
+QByteArrayView coreServiceTrimmedBytes(const QByteArray& payload)
+{
+    qsizetype begin = 0;
+    qsizetype end = payload.size();
+    while (begin < end && coreServiceAsciiSpace(payload[begin]))
+        ++begin;
+    while (end > begin && coreServiceAsciiSpace(payload[end - 1]))
+        --end;
+    return QByteArrayView(payload.constData() + begin, end - begin);
+}
+
+} // namespace
 
 CoreService::CoreService(Collaborators collaborators, std::string pipeName)
     : bridge_(collaborators.bridge)
@@ -185,10 +213,27 @@ void CoreService::clearCompleter()
 
 void CoreService::handlePayload(const QByteArray& payload)
 {
+    // A long message goes to a worker as it came, in UTF-8: the connections report (megabytes a
+    // second) would otherwise be turned into UTF-16 and back on this thread before its decoding.
+    // Only when no character begun in an earlier payload waits for its end: a payload starting
+    // with a continuation byte goes through the decoder; otherwise a space shows whether the
+    // decoder holds half a character, which such a payload breaks.
+    if (coreServiceTrimmedBytes(payload).size() >= kWorkerDecodeThreshold
+        && (static_cast<unsigned char>(payload.front()) & 0xc0) != 0x80) {
+        [[maybe_unused]] const QString probe = utf8_.decode(QByteArrayView(" ", 1));
+        if (utf8_.hasError()) {
+            utf8_.resetState();
+            log_(LogLevel::error, kCoreServiceMalformedUtf8);
+            return;
+        }
+        ++decodeCounts_.workerDecodes;
+        decodeBytesOnWorker(payload);
+        return;
+    }
     QString text = utf8_.decode(payload);
     if (utf8_.hasError()) {
         utf8_.resetState();
-        log_(LogLevel::error, "Transport data stream error: malformed UTF-8 in a kernel message");
+        log_(LogLevel::error, kCoreServiceMalformedUtf8);
         return;
     }
     if (text.isEmpty())
@@ -231,6 +276,41 @@ QCoro::Task<> CoreService::decodeOnWorker(std::string text)
         dispatch(message);
 }
 
+QCoro::Task<> CoreService::decodeBytesOnWorker(QByteArray payload)
+{
+    std::weak_ptr<int> alive = alive_;
+    // The message read, or the line to log. The JSON reader refuses ill-formed UTF-8 itself;
+    // only then is the text checked, to say which of the two faults it was. The result is made
+    // here too: its data (megabytes for a connections report) is copied out of the message.
+    using Outcome = std::variant<ActionResult, std::string>;
+    QFuture<Outcome> decoding = QtConcurrent::run([payload = std::move(payload)]() -> Outcome {
+        const QByteArrayView text = coreServiceTrimmedBytes(payload);
+        Json message;
+        try {
+            message = decodeJson(std::string_view(text.data(), static_cast<std::size_t>(text.size())));
+        } catch (const std::exception& error) {
+            QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            [[maybe_unused]] const QString checked = check.decode(text);
+            if (check.hasError())
+                return std::string(kCoreServiceMalformedUtf8);
+            return std::string("Failed to parse transport data: ") + error.what();
+        }
+        try {
+            return ActionResult::fromJson(message);
+        } catch (const std::exception& error) {
+            return std::string("Failed to parse transport data: ") + error.what();
+        }
+    });
+    Outcome outcome = co_await decoding;
+    if (alive.expired())
+        co_return;
+    if (auto* line = std::get_if<std::string>(&outcome)) {
+        log_(LogLevel::error, *line);
+        co_return;
+    }
+    handleResult(std::move(std::get<ActionResult>(outcome)));
+}
+
 void CoreService::dispatch(const Json& message)
 {
     ActionResult result;
@@ -240,10 +320,10 @@ void CoreService::dispatch(const Json& message)
         log_(LogLevel::error, std::string("Failed to parse transport data: ") + error.what());
         return;
     }
-    handleResult(result);
+    handleResult(std::move(result));
 }
 
-void CoreService::handleResult(const ActionResult& result)
+void CoreService::handleResult(ActionResult result)
 {
     if (result.isEvent()) {
         try {
@@ -263,7 +343,7 @@ void CoreService::handleResult(const ActionResult& result)
         return;
     // Copy first: completing resumes the caller, which may change the table.
     auto completer = call.completer;
-    completer.safeComplete(result);
+    completer.safeComplete(std::move(result));
 }
 
 } // namespace quenzit

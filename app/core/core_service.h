@@ -25,7 +25,9 @@ namespace quenzit {
 // wait for them and hands events to the event manager. All of it runs on one thread.
 class CoreService final : public CoreHandlerInterface {
 public:
-    // Messages this long (UTF-16 code units, after trimming) are decoded on a worker thread.
+    // Messages this long are decoded on a worker thread: counted in UTF-8 bytes after trimming
+    // as they arrive (straight from the bytes), in UTF-16 code units when a character split
+    // over two payloads sent them through the stream's decoder.
     static constexpr qsizetype kWorkerDecodeThreshold = 51200;
     static constexpr std::chrono::milliseconds kConnectTimeout {10000};
     static constexpr std::chrono::milliseconds kDefaultCallTimeout {180000};
@@ -55,7 +57,7 @@ public:
         std::optional<std::chrono::milliseconds> timeout = {});
 
     // Completes the matching waiting call, or raises the event a reply with the empty id carries.
-    void handleResult(const ActionResult& result);
+    void handleResult(ActionResult result);
 
     // Releases every waiting call with null at once; entries leave with their clean-up timers.
     void clearCompleter();
@@ -117,6 +119,7 @@ private:
     void handlePayload(const QByteArray& payload);
     void handleText(QString text);
     QCoro::Task<> decodeOnWorker(std::string text);
+    QCoro::Task<> decodeBytesOnWorker(QByteArray payload);
     void dispatch(const Json& message);
 
     IpcBridge& bridge_;

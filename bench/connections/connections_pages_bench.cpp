@@ -28,6 +28,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -128,6 +129,24 @@ QQuickItem* pagesOpen(QQuickWindow* window, const char* kind, QObject* source)
     return item;
 }
 
+// Closes the open page and deletes it with its model. The page goes by a deferred delete, which
+// an event loop spun by hand from main() never delivers: the page would stay, refreshing and
+// drawn under the next one.
+void pagesClose(QQuickWindow* window, int settleMs)
+{
+    QPointer<QObject> page = window->property("page").value<QObject*>();
+    QMetaObject::invokeMethod(window, "close");
+    pageSpin(
+        [&page] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return page.isNull();
+        },
+        5000);
+    if (page)
+        qFatal("the closed page was not deleted");
+    pageSpin([] { return false; }, settleMs);
+}
+
 struct ConnectionsFigures {
     std::size_t frames = 0;
     double p50 = 0, p99 = 0, worstInterval = 0;
@@ -137,6 +156,8 @@ struct ConnectionsFigures {
     // Of the intervals above 33 ms, those in which the UI thread itself ran for more than 33 ms;
     // in the others it was not running (another process had the core, or it waited).
     int over33Busy = 0;
+    // The UI thread's CPU time within those intervals: the median and the longest.
+    double over33CpuMedian = 0, over33CpuWorst = 0;
     // The longest pass of the event loop outside frames and refreshes (other UI-thread work).
     double worstOtherPassMs = 0;
 };
@@ -202,13 +223,19 @@ ConnectionsFigures pagesScrollConnections(QQuickWindow* window, ConnectionsViewM
 
     // Intervals after the first second of scrolling.
     std::vector<double> intervals;
+    std::vector<double> longCpu;
     for (std::size_t i = 1; i < meter.swapTimes.size(); ++i) {
         if (meter.swapTimes[i - 1] < 1000)
             continue;
         intervals.push_back(meter.swapTimes[i] - meter.swapTimes[i - 1]);
-        if (intervals.back() > 33 && i < swapCpuMs.size() && swapCpuMs[i] - swapCpuMs[i - 1] > 33)
-            ++out.over33Busy;
+        if (intervals.back() > 33 && i < swapCpuMs.size()) {
+            longCpu.push_back(swapCpuMs[i] - swapCpuMs[i - 1]);
+            if (longCpu.back() > 33)
+                ++out.over33Busy;
+        }
     }
+    out.over33CpuMedian = pagePercentile(longCpu, 0.5);
+    out.over33CpuWorst = longCpu.empty() ? 0 : *std::max_element(longCpu.begin(), longCpu.end());
     out.frames = intervals.size();
     out.p50 = pagePercentile(intervals, 0.5);
     out.p99 = pagePercentile(intervals, 0.99);
@@ -225,6 +252,9 @@ struct ListMemorySample {
     long privateKb = -1;
     long trimmedKb = -1;
     long heapInUseKb = -1;
+    // What the heap holds from the system (in use and free, every arena): the rest of the private
+    // memory is the script engine's and the renderer's own mappings and the program's data.
+    long heapHeldKb = -1;
     double trimMs = 0;
 };
 
@@ -240,6 +270,7 @@ ListMemorySample pagesMemorySample(long entries)
     sample.trimmedKb = pagePrivateDirtyKb();
     const struct mallinfo2 heap = mallinfo2();
     sample.heapInUseKb = static_cast<long>((heap.uordblks + heap.hblkhd) / 1024);
+    sample.heapHeldKb = static_cast<long>((heap.arena + heap.hblkhd) / 1024);
     return sample;
 }
 
@@ -301,8 +332,9 @@ void pagesPrintList(const char* name, const ListFigures& figures, bool& met)
     for (const ListMemorySample& sample : figures.samples)
         std::printf(
             "%-9s   at %7ld: private dirty %7ld KiB, after trimming the heap %7ld KiB (%.1f ms), heap in "
-            "use %7ld KiB\n",
-            name, sample.entries, sample.privateKb, sample.trimmedKb, sample.trimMs, sample.heapInUseKb);
+            "use %7ld KiB, held %7ld KiB\n",
+            name, sample.entries, sample.privateKb, sample.trimmedKb, sample.trimMs, sample.heapInUseKb,
+            sample.heapHeldKb);
     std::printf("%-9s   %ld more arrived in the 3 s after the load stopped\n", name, figures.drained);
     met = met && figures.entries >= 120000 && figures.worstModel <= kPagesListBound
         && figures.worstList <= kPagesListBound && figures.memoryAt10k > 0 && growth <= 5.0;
@@ -338,9 +370,14 @@ int main(int argc, char** argv)
         return 1;
     pageSpin([window] { return window->isExposed(); }, 10000);
     bool met = true;
+    // QUENZIT_BENCH_PAGES="requests,logs" runs only the pages named.
+    const QByteArray onlyPages = qgetenv("QUENZIT_BENCH_PAGES");
+    const auto pagesWanted = [&onlyPages](const char* kind) {
+        return onlyPages.isEmpty() || onlyPages.split(',').contains(kind);
+    };
 
     // Connections.
-    {
+    if (pagesWanted("connections")) {
         auto* connections = new ConnectionsViewModel;
         pagesOpen(window, "connections", connections);
         connections->componentComplete();
@@ -353,16 +390,15 @@ int main(int argc, char** argv)
             figures.rows, figures.frames, figures.p50, figures.p99, figures.worstInterval, figures.over33);
         std::printf("connections: UI thread per refresh (%zu refreshes): median %.2f ms, max %.2f ms\n",
             figures.refreshMs.size(), refreshMedian, refreshWorst);
-        std::printf("connections: of the intervals above 33 ms, %d with the UI thread running above 33 ms; "
-                    "longest other pass %.2f ms\n",
-            figures.over33Busy, figures.worstOtherPassMs);
+        std::printf("connections: of the intervals above 33 ms, %d with the UI thread running above 33 ms "
+                    "(its CPU time in them: median %.2f ms, max %.2f ms); longest other pass %.2f ms\n",
+            figures.over33Busy, figures.over33CpuMedian, figures.over33CpuWorst, figures.worstOtherPassMs);
         met = met && figures.frames > 0 && figures.over33 == 0;
-        QMetaObject::invokeMethod(window, "close");
-        pageSpin([] { return false; }, 1500);
+        pagesClose(window, 1500);
     }
 
     // Requests: a tenth of 20,000 live connections replaced each second, each a request event.
-    {
+    if (pagesWanted("requests")) {
         pagesWriteControl(channel, Json {{"liveConnections", 20000}});
         auto* model = new RequestsViewModel;
         pagesOpen(window, "requests", model);
@@ -376,12 +412,11 @@ int main(int argc, char** argv)
         pageSpin([] { return false; }, 3000);
         figures.drained = requests.received - stopped;
         pagesPrintList("requests", figures, met);
-        QMetaObject::invokeMethod(window, "close");
-        pageSpin([] { return false; }, 1500);
+        pagesClose(window, 1500);
     }
 
     // Logs: the app's own lines at 2,000 a second, through the app's log entry point.
-    {
+    if (pagesWanted("logs")) {
         CommonPrint print(systemClock(), [](std::string_view) {});
         print.attachLogList(
             [&container](Log line) { container.notifier(logsProvider)->add(std::move(line)); });
@@ -399,8 +434,7 @@ int main(int argc, char** argv)
                             written % 4 == 0 ? LogLevel::debug : LogLevel::info);
                 });
         pagesPrintList("logs", figures, met);
-        QMetaObject::invokeMethod(window, "close");
-        pageSpin([] { return false; }, 500);
+        pagesClose(window, 500);
     }
 
     std::printf("targets: no frame interval above 33 ms; lists within their bound; memory within 5 %%: %s\n",

@@ -14,7 +14,8 @@
 //   "events": [{"afterMs": 0, "type": "loaded", "data": "name"}],   sent once connected
 //   "liveConnections": 0,         keep this many connections (stable ids; each second their
 //                                 traffic grows and a tenth are replaced, each new one sent as a
-//                                 request event); 0 keeps the usual few
+//                                 request event; below the count a tenth more come each second
+//                                 instead); 0 keeps the usual few
 //   "logLinesPerSecond": 0,       log lines sent each second while logging is on
 //   "asyncTestDelay": {           delay tests on a timetable of their own (absent: the simulated)
 //     "latencyMs": 200,           how long each test takes; its value unless named below

@@ -474,14 +474,18 @@ void KernelModel::simulateLoad(std::size_t live, int logLines)
         return;
     if (live > 0) {
         const std::string chain = groups_.empty() ? std::string("DIRECT") : groups_.front().now;
-        // A tenth of the oldest leave; the rest grow.
-        const std::size_t leaving = std::min(connections_.size(), std::max<std::size_t>(1, live / 10));
+        // A tenth of the oldest leave and as many new ones come; the rest grow. Below the target
+        // the count grows by a tenth a second instead, so a raised target brings the same steady
+        // stream of request events as the replacing does, not one burst of thousands.
+        const std::size_t share = std::max<std::size_t>(1, live / 10);
+        const std::size_t leaving = connections_.size() >= live ? connections_.size() - live + share : 0;
         connections_.erase(connections_.begin(), connections_.begin() + static_cast<std::ptrdiff_t>(leaving));
         for (auto& connection : connections_) {
             connection["upload"] = connection.value("upload", int64_t {0}) + 512;
             connection["download"] = connection.value("download", int64_t {0}) + 4096;
         }
-        while (connections_.size() < live) {
+        const std::size_t target = std::min(live, connections_.size() + share);
+        while (connections_.size() < target) {
             Json connection
                 = simulatedConnection("live" + std::to_string(nextConnection_ % 97) + ".example.com", chain);
             events_.push_back({"request", connection});

@@ -32,7 +32,8 @@ public:
     // One simulated second: traffic, connections and log lines while active.
     void tick();
     // The load a test asked for, applied after each tick: `live` connections kept (a tenth
-    // replaced each second, traffic growing) and `logLines` lines while logging.
+    // replaced each second, traffic growing; reached by a tenth more a second) and `logLines`
+    // lines while logging.
     void simulateLoad(std::size_t live, int logLines);
 
     // Events raised since the last call, in order.

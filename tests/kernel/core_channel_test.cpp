@@ -223,6 +223,54 @@ TEST_F(CoreChannel, MessagesFrom51200CharactersAreDecodedOnAWorker)
     }
 }
 
+// Long messages reach the worker as UTF-8 bytes: their characters, their faults and a character
+// left half-way by the payload before are read as the stream's decoder reads them.
+TEST_F(CoreChannel, LongMessagesKeepTheirCharactersAndFaultsOnTheWorker)
+{
+    bridge.connected();
+    const std::string padding(std::size_t(CoreService::kWorkerDecodeThreshold), 'x');
+    struct Case {
+        const char* name;
+        QByteArray before; // a payload sent first, through the stream's decoder
+        std::string data; // the long message's "data" text, as bytes
+        const char* line; // expected log prefix, or null for a reply that arrives
+    };
+    const Case cases[] = {
+        {"characters of two to four bytes", {}, "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80" + padding, nullptr},
+        {"ill-formed byte in the text", {}, padding + "\xff", "Transport data stream error: "},
+        {"cut-off character in the text", {}, padding + "\xe2\x82", "Transport data stream error: "},
+        {"half a character before", QByteArray("\xc3"), padding, "Transport data stream error: "},
+        // The decoder was reset after the fault above: the same message now arrives.
+        {"after the fault", {}, padding, nullptr},
+    };
+    for (const auto& c : cases) {
+        log.lines.clear();
+        auto outcome = call(ActionMethod::getExternalProviders, ReplyKind::text);
+        if (!c.before.isEmpty())
+            bridge.data(c.before);
+        // Built by hand: the JSON writer refuses ill-formed UTF-8.
+        const std::string text
+            = R"({"method":"getExternalProviders","data":")" + c.data + R"(","id":")" + lastId() + R"("})";
+        bridge.data(QByteArray::fromStdString(" " + text + "\n"));
+        if (c.line) {
+            ASSERT_TRUE(pumpUntil([&] { return !log.lines.empty(); })) << c.name;
+            EXPECT_EQ(log.lines[0].second.rfind(c.line, 0), 0u) << c.name << ": " << log.lines[0].second;
+            EXPECT_FALSE(outcome->done) << c.name;
+            service->clearCompleter();
+        } else {
+            ASSERT_TRUE(pumpUntil([&] { return outcome->done; })) << c.name;
+            ASSERT_TRUE(outcome->value->has_value()) << c.name;
+            EXPECT_EQ((*outcome->value)->data.get<std::string>(), c.data) << c.name;
+            EXPECT_TRUE(log.lines.empty()) << c.name;
+        }
+    }
+    const std::string unreadable(std::size_t(CoreService::kWorkerDecodeThreshold), '{');
+    log.lines.clear();
+    bridge.data(QByteArray::fromStdString(unreadable));
+    ASSERT_TRUE(pumpUntil([&] { return !log.lines.empty(); }));
+    EXPECT_EQ(log.lines[0].second.rfind("Failed to parse transport data: ", 0), 0u) << log.lines[0].second;
+}
+
 TEST_F(CoreChannel, EventsReachEveryListenerAfterTheSenderReturnedInOrder)
 {
     bridge.connected();
