@@ -12,6 +12,17 @@ if(WIN32)
   set(QUENZIT_SHARED_CORE OFF)
 endif()
 
+# quenzit_core's batches in the sanitizer build: merging two of its batches into one saved about a
+# sixth of their compile time there (the headers parsed once), and that build is compiled afresh
+# in CI rather than edited file by file.
+if(QUENZIT_SANITIZE)
+  set(_quenzit_core_batch_default 32)
+else()
+  set(_quenzit_core_batch_default ${QUENZIT_UNITY_BATCH})
+endif()
+set(QUENZIT_CORE_UNITY_BATCH ${_quenzit_core_batch_default} CACHE STRING
+  "Files per unity batch of quenzit_core")
+
 function(quenzit_target_defaults target)
   if(QUENZIT_SHARED_CORE)
     # Programs and the shared core must agree on one copy of every inline variable and function
@@ -33,6 +44,9 @@ function(quenzit_target_defaults target)
   # once. Names in anonymous namespaces therefore have to differ between the files of a target.
   set_target_properties(${target} PROPERTIES
     UNITY_BUILD ${QUENZIT_UNITY} UNITY_BUILD_BATCH_SIZE ${QUENZIT_UNITY_BATCH})
+  if(target STREQUAL "quenzit_core")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${QUENZIT_CORE_UNITY_BATCH})
+  endif()
   if(QUENZIT_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC takes a file included into a batch for a header and warns about its own types with
     # internal linkage (coroutine frames holding anonymous-namespace types); that warning is meant
@@ -74,13 +88,79 @@ function(quenzit_autogen_follows_sources target)
   target_sources(${target} PRIVATE ${_list})
 endfunction()
 
-# A GoogleTest program registered with CTest, one CTest entry per test case.
+# How a GoogleTest program is registered with CTest. One entry per test case starts the program
+# afresh for each case (`ctest -R` picks one case, a crash names its case in the entry); one entry
+# per program runs all its cases in one process. A program start costs about a second of CPU under
+# the sanitizers, which with a thousand cases was a fifth of a two-core CI run, so the sanitizer
+# build runs each program once. GoogleTest still prints each case's name as it starts and every
+# failed case at the end, and leak detection still runs when the program ends.
+if(QUENZIT_SANITIZE)
+  set(_quenzit_per_case_default OFF)
+else()
+  set(_quenzit_per_case_default ON)
+endif()
+option(QUENZIT_GTEST_PER_CASE "One CTest entry per GoogleTest case rather than per program"
+  ${_quenzit_per_case_default})
+# The limit for a whole program: its cases together, slowed by the sanitizers and a busy machine.
+set(QUENZIT_GTEST_PROGRAM_TIMEOUT 600 CACHE STRING "CTest time limit of a whole GoogleTest program (s)")
+
+# Registers the cases of the GoogleTest program <target> with CTest; takes the arguments of
+# gtest_discover_tests. Per case it is gtest_discover_tests; per program one entry named after the
+# target runs every case, with the same environment and working folder, the per-case TIMEOUT
+# replaced by QUENZIT_GTEST_PROGRAM_TIMEOUT. (No skip pattern: one skipped case must not mark the
+# whole program skipped.)
+function(quenzit_discover_tests target)
+  if(QUENZIT_GTEST_PER_CASE)
+    include(GoogleTest)
+    gtest_discover_tests(${ARGV})
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "TEST_PREFIX;DISCOVERY_MODE;WORKING_DIRECTORY" "PROPERTIES" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "quenzit_discover_tests(${target}): unsupported ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT ARG_WORKING_DIRECTORY)
+    set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  # PROPERTIES is a flat list of NAME value... pairs in which a value may itself be a list
+  # (ENVIRONMENT "A=1;B=2"): a word in capitals starts the next property.
+  set(_properties)
+  set(_name)
+  set(_values)
+  foreach(_item IN LISTS ARG_PROPERTIES)
+    if(_item MATCHES "^[A-Z_]+$")
+      if(_name AND NOT _name STREQUAL "TIMEOUT")
+        string(APPEND _properties " ${_name} [==[${_values}]==]")
+      endif()
+      set(_name ${_item})
+      set(_values)
+    else()
+      list(APPEND _values "${_item}")
+    endif()
+  endforeach()
+  if(_name AND NOT _name STREQUAL "TIMEOUT")
+    string(APPEND _properties " ${_name} [==[${_values}]==]")
+  endif()
+  set(_include ${CMAKE_CURRENT_BINARY_DIR}/${target}_program_include.cmake)
+  file(GENERATE OUTPUT ${_include} CONTENT
+"if(EXISTS [==[$<TARGET_FILE:${target}>]==])
+  add_test([==[${target}]==] [==[$<TARGET_FILE:${target}>]==])
+  set_tests_properties([==[${target}]==] PROPERTIES WORKING_DIRECTORY [==[${ARG_WORKING_DIRECTORY}]==]
+    TIMEOUT ${QUENZIT_GTEST_PROGRAM_TIMEOUT}${_properties})
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
+  set_property(TARGET ${target} PROPERTY QUENZIT_GTEST_PROGRAM ON)
+endfunction()
+
+# A GoogleTest program registered with CTest (quenzit_discover_tests).
 function(quenzit_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   quenzit_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  quenzit_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endfunction()

@@ -73,12 +73,24 @@ function(_quenzit_links_window target out)
   set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
-# Whether <target> is a unit test: a GoogleTest program registered for discovery that needs no
-# window and starts none of our programs.
+# Whether <target> is a GoogleTest program registered with CTest, case by case
+# (gtest_discover_tests) or whole (quenzit_discover_tests).
+function(_quenzit_is_gtest target out)
+  get_target_property(_discovered ${target} CTEST_DISCOVERED_TEST_COUNTER)
+  get_target_property(_program ${target} QUENZIT_GTEST_PROGRAM)
+  if(_discovered OR _program)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Whether <target> is a unit test: a registered GoogleTest program that needs no window and starts
+# none of our programs.
 function(_quenzit_is_unit_test target out)
   set(${out} FALSE PARENT_SCOPE)
   get_target_property(_type ${target} TYPE)
-  get_target_property(_discovered ${target} CTEST_DISCOVERED_TEST_COUNTER)
+  _quenzit_is_gtest(${target} _discovered)
   if(NOT _type STREQUAL "EXECUTABLE" OR NOT _discovered)
     return()
   endif()
@@ -97,12 +109,11 @@ function(_quenzit_is_unit_test target out)
   endif()
 endfunction()
 
-# Drops the CTest registration of the discovered tests of <target> from its folder.
+# Drops the CTest registration of the tests of <target> from its folder.
 function(_quenzit_unregister_tests target)
-  get_target_property(_dir ${target} BINARY_DIR)
   get_target_property(_source_dir ${target} SOURCE_DIR)
   get_property(_includes DIRECTORY ${_source_dir} PROPERTY TEST_INCLUDE_FILES)
-  list(FILTER _includes EXCLUDE REGEX "/${target}\\[[0-9]+\\]_include\\.cmake$")
+  list(FILTER _includes EXCLUDE REGEX "/${target}(\\[[0-9]+\\]|_program)_include\\.cmake$")
   set_property(DIRECTORY ${_source_dir} PROPERTY TEST_INCLUDE_FILES ${_includes})
 endfunction()
 
@@ -110,10 +121,23 @@ endfunction()
 # and their tests are not registered; the libraries and programs the kept tests need are still
 # built for them (a target left out of "all" is built when something in it depends on it).
 function(quenzit_apply_test_set)
+  _quenzit_targets_below(${PROJECT_SOURCE_DIR} _targets)
+  if(NOT QUENZIT_GTEST_PER_CASE)
+    # A program registered with gtest_discover_tests itself still runs case by case.
+    set(_per_case)
+    foreach(_target IN LISTS _targets)
+      get_target_property(_discovered ${_target} CTEST_DISCOVERED_TEST_COUNTER)
+      if(_discovered)
+        list(APPEND _per_case ${_target})
+      endif()
+    endforeach()
+    if(_per_case)
+      message(STATUS "Registered case by case (use quenzit_discover_tests): ${_per_case}")
+    endif()
+  endif()
   if(QUENZIT_TEST_SET STREQUAL "all")
     return()
   endif()
-  _quenzit_targets_below(${PROJECT_SOURCE_DIR} _targets)
   set(_kept 0)
   set(_dropped 0)
   foreach(_target IN LISTS _targets)
@@ -122,7 +146,7 @@ function(quenzit_apply_test_set)
       continue()
     endif()
     _quenzit_is_unit_test(${_target} _unit)
-    get_target_property(_discovered ${_target} CTEST_DISCOVERED_TEST_COUNTER)
+    _quenzit_is_gtest(${_target} _discovered)
     if(QUENZIT_TEST_SET STREQUAL "unit")
       # Only the unit tests and what they link.
       if(NOT _unit)

@@ -88,8 +88,32 @@ protected:
     }
     void TearDown() override
     {
+        // A case may leave work of the action running: a debounced group refresh, or its retry
+        // waiting on the fake timers. It runs to its end here, while the fixture it uses lives;
+        // left pending it would resume in a later case after this one's timers and controller
+        // were freed.
+        EXPECT_TRUE(runLeftoverWork()) << "the action's work did not end";
         commonPrint().detachLogList();
         ListsTest::TearDown();
+    }
+
+    // Runs the group-building workers, the event loop and the fake timers until a few rounds in a
+    // row find none of them with anything to do.
+    bool runLeftoverWork()
+    {
+        int idleRounds = 0;
+        for (int round = 0; round < 1000; ++round) {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            loop.run();
+            if (timers.pendingCount() > 0) {
+                timers.advance(std::max(timers.nextDueIn(), 0ms));
+                idleRounds = 0;
+            } else if (++idleRounds == 3) {
+                return true;
+            }
+        }
+        return false;
     }
 
     std::shared_ptr<ProxiesAction> action() { return notifier(proxiesActionProvider); }

@@ -243,7 +243,8 @@ TEST_F(AddFromUrlTest, AGoodDownloadIsStoredUnderItsFileNameAndBecomesCurrent)
 
     finish(profiles()->addProfileFormURL(server.url(QStringLiteral("/sub")).toString().toStdString()));
 
-    ASSERT_EQ(listed().size(), 1u);
+    // The stored list reaches its holder through the database's answer, after the add returns.
+    ASSERT_TRUE(settleAll([&] { return listed().size() == 1; })) << listed().size() << " profiles listed";
     EXPECT_EQ(listed()[0].label, "Work.yaml");
     EXPECT_EQ(currentId(), listed()[0].id);
     EXPECT_EQ(state().read(currentPageLabelProvider), PageLabel::profiles);
