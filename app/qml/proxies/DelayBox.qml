@@ -28,16 +28,33 @@ Item {
         child: box.look === "untested" ? boltComponent : box.look === "testing" ? spinnerComponent : textComponent
     }
 
+    // The bolt of every untested card: an icon with a tap and hover layer of its own, lighter than a
+    // button control, since a list shows one per card.
     Component {
         id: boltComponent
-        CommonIconButton {
+        Item {
+            id: bolt
             objectName: "delayBolt"
             implicitWidth: box.lineHeight
             implicitHeight: box.lineHeight
-            padding: 0
-            iconName: "bolt"
-            iconSize: box.lineHeight
-            onClicked: box.testRequested()
+            Accessible.role: Accessible.Button
+            Accessible.name: "bolt"
+            StateLayer {
+                radius: Math.min(width, height) / 2
+                tint: Theme.onSurfaceVariant
+                hovered: boltHover.hovered
+                pressed: boltTap.pressed
+            }
+            CommonIcon {
+                anchors.fill: parent
+                name: "bolt"
+                size: box.lineHeight
+            }
+            HoverHandler { id: boltHover }
+            TapHandler {
+                id: boltTap
+                onTapped: box.testRequested()
+            }
         }
     }
     Component {

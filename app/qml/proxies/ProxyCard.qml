@@ -75,17 +75,21 @@ Item {
             }
             // The pin of a url-test or fallback group's fixed choice, at the end of the name's
             // first line, which leaves it room; the footer line stays clear in every size.
-            Rectangle {
+            // Built only where it shows, so the many cards without one carry nothing for it.
+            Loader {
                 id: pinMark
-                objectName: "pinMark"
-                visible: card.computed && card.pinned
+                active: card.computed && card.pinned
+                visible: active
                 x: parent.width - 8 - width
                 y: card.cardType === "min" ? column.y + (card._bm - height) / 2 : 8
-                width: pin.implicitWidth + 8
-                height: width
-                radius: width / 2
-                color: Theme.secondaryContainer
-                SelectIcon { id: pin; anchors.centerIn: parent }
+                sourceComponent: Rectangle {
+                    objectName: "pinMark"
+                    width: pin.implicitWidth + 8
+                    height: width
+                    radius: width / 2
+                    color: Theme.secondaryContainer
+                    SelectIcon { id: pin; anchors.centerIn: parent }
+                }
             }
         }
     }

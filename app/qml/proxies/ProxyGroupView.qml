@@ -1,8 +1,8 @@
 import QtQuick
 import Quenzit
 
-// One tab: the group's shown proxies as a grid of cards, a fixed number of columns, 8 between
-// cells, every cell exactly one card high, 16 around and 96 below (room for the floating
+// One tab: the group's shown proxies as rows of cards, a fixed number of columns, 8 between
+// cells, every row exactly one card high, 16 around and 96 below (room for the floating
 // button). Only the rows in view are built. The scroll position is kept per profile and group
 // while the app runs.
 Item {
@@ -59,7 +59,10 @@ Item {
         easing.type: Easing.InCubic
     }
 
-    GridView {
+    // Rows of `columns` cards in a list that re-uses its rows: a row scrolled out is re-targeted
+    // at the row scrolled in, its cards following their new proxies, where a grid of cells builds
+    // every card that comes into view afresh.
+    ListView {
         id: grid
         objectName: "proxyGrid"
         anchors.fill: parent
@@ -68,36 +71,35 @@ Item {
         topMargin: 16
         bottomMargin: 96
         clip: true
-        model: cards
-        cellWidth: Math.floor(width / Math.max(1, root.columns))
-        cellHeight: root.itemHeight + 8
+        readonly property real cellWidth: Math.floor(width / Math.max(1, root.columns))
+        readonly property real cellHeight: root.itemHeight + 8
+        model: Math.ceil(cards.count / Math.max(1, root.columns))
         boundsBehavior: Flickable.StopAtBounds
         reuseItems: true
         delegate: Item {
-            id: cell
-            required property string name
-            required property string type
-            required property string description
-            required property var delay
-            required property bool selected
-            required property bool pinned
-            width: grid.cellWidth
+            id: cardRow
+            required property int index
+            width: grid.width
             height: grid.cellHeight
-            ProxyCard {
-                width: cell.width - 8
-                height: root.itemHeight
-                scope: root.scope
-                groupName: root.groupName
-                groupType: root.group ? root.group.type : ""
-                testUrl: root.testUrl
-                cardType: root.cardType
-                metrics: root.metrics
-                name: cell.name
-                type: cell.type
-                description: cell.description
-                delay: cell.delay
-                selected: cell.selected
-                pinned: cell.pinned
+            Repeater {
+                model: root.columns
+                BoundProxyCard {
+                    required property int index
+                    // The count is re-announced at every reset: the proxy is read afresh then.
+                    readonly property var proxy: cards.count >= 0 ? cards.proxyAt(cardRow.index * root.columns + index) : null
+                    x: index * grid.cellWidth
+                    width: grid.cellWidth - 8
+                    height: root.itemHeight
+                    visible: proxy !== null && proxy !== undefined
+                    scope: root.scope
+                    groupName: root.groupName
+                    groupType: root.group ? root.group.type : ""
+                    testUrl: root.testUrl
+                    cardType: root.cardType
+                    metrics: root.metrics
+                    name: proxy ? proxy.name : ""
+                    type: proxy ? proxy.type : ""
+                }
             }
         }
         onContentYChanged: if (movingVertically || scrollMotion.running) ScrollPositions.save(root.pageKey, contentY + topMargin)

@@ -78,12 +78,17 @@ T.Button {
         implicitHeight: (header.visible ? header.implicitHeight : 0) + holder.implicitHeight
         clip: true
 
-        InfoHeader {
+        // Built only for a card with an info: most cards (a list's rows) have none, and the
+        // header's row, label and tooltip would be made for each of them.
+        Loader {
             id: header
-            visible: root.info !== null
-            info: root.info
+            active: root.info !== null
+            visible: active
             width: parent.width
-            padding: ({ left: Theme.mAp(16), top: Theme.mAp(16), right: Theme.mAp(16), bottom: 0 })
+            sourceComponent: InfoHeader {
+                info: root.info
+                padding: ({ left: Theme.mAp(16), top: Theme.mAp(16), right: Theme.mAp(16), bottom: 0 })
+            }
         }
         Item {
             id: holder

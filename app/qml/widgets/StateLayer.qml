@@ -10,5 +10,8 @@ RoundedBox {
     anchors.fill: parent
     color: tint
     opacity: pressed ? Theme.pressOpacity : hovered ? Theme.hoverOpacity : 0
+    // A layer at rest is left out of the scene: each one is a painted texture, and a list holds
+    // one per card and button.
+    visible: opacity > 0
     Behavior on opacity { NumberAnimation { duration: 100 } }
 }

@@ -693,6 +693,15 @@ QVariantList ProxyCardsModel::proxyList() const
     return out;
 }
 
+QVariant ProxyCardsModel::proxyAt(int row) const
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= proxies().size())
+        return {};
+    const Proxy& proxy = proxies()[static_cast<std::size_t>(row)];
+    return QVariantMap {{QStringLiteral("name"), QString::fromStdString(proxy.name)},
+        {QStringLiteral("type"), QString::fromStdString(proxy.type)}};
+}
+
 // ---- tabs ------------------------------------------------------------------------------------
 
 ProxiesTabController::ProxiesTabController(QObject* parent)

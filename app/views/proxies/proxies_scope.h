@@ -165,6 +165,9 @@ public:
     Q_INVOKABLE QVariantMap get(int row) const;
     // The shown proxies as [{ name, type }].
     Q_INVOKABLE QVariantList proxyList() const;
+    // One shown proxy as { name, type }, or null past the end; unlike a row read, it starts no
+    // following (a card that follows its proxy itself reads only this).
+    Q_INVOKABLE QVariant proxyAt(int row) const;
 
 signals:
     void inputChanged();
