@@ -245,8 +245,9 @@ void CoreService::handleText(QString text)
 {
     text = text.trimmed();
     if (text.size() >= kWorkerDecodeThreshold) {
+        // Rare: a long message whose first bytes finished a character of the payload before.
         ++decodeCounts_.workerDecodes;
-        decodeOnWorker(text.toStdString());
+        decodeBytesOnWorker(text.toUtf8());
         return;
     }
     ++decodeCounts_.inlineDecodes;
@@ -258,22 +259,6 @@ void CoreService::handleText(QString text)
         return;
     }
     dispatch(message);
-}
-
-QCoro::Task<> CoreService::decodeOnWorker(std::string text)
-{
-    std::weak_ptr<int> alive = alive_;
-    Json message;
-    try {
-        auto decoding = commonToJSON(std::move(text));
-        message = co_await std::move(decoding);
-    } catch (const std::exception& error) {
-        if (!alive.expired())
-            log_(LogLevel::error, std::string("Failed to parse transport data: ") + error.what());
-        co_return;
-    }
-    if (!alive.expired())
-        dispatch(message);
 }
 
 QCoro::Task<> CoreService::decodeBytesOnWorker(QByteArray payload)

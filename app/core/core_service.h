@@ -118,7 +118,6 @@ private:
     void fireDeadlines();
     void handlePayload(const QByteArray& payload);
     void handleText(QString text);
-    QCoro::Task<> decodeOnWorker(std::string text);
     QCoro::Task<> decodeBytesOnWorker(QByteArray payload);
     void dispatch(const Json& message);
 
