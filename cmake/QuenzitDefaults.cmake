@@ -60,8 +60,8 @@ function(quenzit_target_defaults target)
       $<$<BOOL:${QUENZIT_WERROR}>:-Werror>)
   endif()
   if(QUENZIT_SANITIZE AND NOT WIN32)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
-      -fno-sanitize-recover=undefined)
+    # Every program carries the sanitizers' runtime; which targets are instrumented is decided
+    # once every folder is read (quenzit_apply_sanitizers).
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
   quenzit_autogen_follows_sources(${target})
@@ -146,7 +146,8 @@ function(quenzit_discover_tests target)
 "if(EXISTS [==[$<TARGET_FILE:${target}>]==])
   add_test([==[${target}]==] [==[$<TARGET_FILE:${target}>]==])
   set_tests_properties([==[${target}]==] PROPERTIES WORKING_DIRECTORY [==[${ARG_WORKING_DIRECTORY}]==]
-    TIMEOUT ${QUENZIT_GTEST_PROGRAM_TIMEOUT}${_properties})
+    TIMEOUT ${QUENZIT_GTEST_PROGRAM_TIMEOUT}${_properties}
+    ENVIRONMENT_MODIFICATION [==[$<TARGET_PROPERTY:${target},QUENZIT_TEST_ENVIRONMENT_MODIFICATION>]==])
 else()
   add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
 endif()

@@ -1,7 +1,7 @@
 // Renders every scene of Gallery.qml, light and dark, at each width into
 // <out>/<scene>[-dark]-<width>.png once its animations have settled.
 //   quenzit_shots [--out DIR] [--widths 1280,400] [--scene NAME] [--shard K/N] [--check]
-// With --check it exits with 1 when any scene logged a QML warning.
+// With --check it writes no pictures and exits with 1 when any scene logged a QML warning.
 #include "gallery_account.h"
 #include "gallery_override.h"
 #include "gallery_settings.h"
@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     const QCommandLineOption outOption("out", "Folder of the PNG files.", "dir", "build/shots");
     const QCommandLineOption widthsOption("widths", "Window widths.", "list", "1280,400");
     const QCommandLineOption sceneOption("scene", "Render only this scene.", "name");
-    const QCommandLineOption checkOption("check", "Fail on any QML warning.");
+    const QCommandLineOption checkOption("check", "Write no pictures; fail on any QML warning.");
     const QCommandLineOption shardOption(
         "shard", "Render only every Nth scene, starting at the Kth (counted from 0).", "K/N");
     parser.addOptions({outOption, widthsOption, sceneOption, checkOption, shardOption});
@@ -117,6 +117,7 @@ int main(int argc, char** argv)
         scenes = mine;
     }
 
+    const bool checkOnly = parser.isSet(checkOption);
     QStringList failed;
     int written = 0;
     for (const QString& scene : scenes) {
@@ -132,7 +133,9 @@ int main(int argc, char** argv)
                                          .arg(scene, dark ? QStringLiteral("-dark") : QString())
                                          .arg(width);
                 const QImage image = window->grabWindow();
-                if (image.isNull() || !image.save(out.filePath(name))) {
+                // A check looks for warnings and a rendered frame; encoding the picture would
+                // take a tenth of its time.
+                if (image.isNull() || (!checkOnly && !image.save(out.filePath(name)))) {
                     std::fprintf(stderr, "could not write %s\n", qPrintable(name));
                     failed << name;
                 } else {
@@ -144,10 +147,13 @@ int main(int argc, char** argv)
         }
     }
     QMetaObject::invokeMethod(window, "showScene", Q_ARG(QVariant, QString()), Q_ARG(QVariant, false));
-    std::fprintf(stdout, "%d shots in %s\n", written, qPrintable(out.absolutePath()));
+    if (checkOnly)
+        std::fprintf(stdout, "%d shots checked\n", written);
+    else
+        std::fprintf(stdout, "%d shots in %s\n", written, qPrintable(out.absolutePath()));
     for (const QString& failure : failed)
         std::fprintf(stderr, "FAILED %s\n", qPrintable(failure));
-    if (parser.isSet(checkOption) && !failed.isEmpty())
+    if (checkOnly && !failed.isEmpty())
         return 1;
     return written > 0 ? 0 : 1;
 }
