@@ -115,30 +115,6 @@ template <class T> Stream<SharedList<T>> sharedListStream(db::Query<std::vector<
 // the entry's index after the move.
 std::size_t movedIndex(std::size_t from, std::size_t to);
 
-// Moves the entry at `from` to `index` in place: the entries between shift by one, nothing is
-// copied.
-template <class T> void moveWithin(std::vector<T>& list, std::size_t from, std::size_t index)
-{
-    const auto at = [&list](std::size_t i) { return list.begin() + static_cast<std::ptrdiff_t>(i); };
-    if (index > from) {
-        std::rotate(at(from), at(from + 1), at(index + 1));
-    } else if (index < from) {
-        std::rotate(at(index), at(from), at(from + 1));
-    }
-}
-
-// Moves the entry at `from` to its drop position `to` and returns the list with its new index.
-template <class T>
-std::pair<std::vector<T>, std::size_t> moveEntry(std::vector<T> list, std::size_t from, std::size_t to)
-{
-    if (from >= list.size() || to > list.size()) {
-        throw std::out_of_range("move outside the list");
-    }
-    const std::size_t index = movedIndex(from, to);
-    moveWithin(list, from, index);
-    return {std::move(list), index};
-}
-
 // The fractional key of an ordered entry; an empty key counts as none.
 template <class T> std::optional<std::string_view> orderKeyOf(const T& entry)
 {
@@ -182,12 +158,18 @@ protected:
     // reorderable list reports it), then writes it under a key between its new neighbours. When
     // the neighbours' keys are out of order the key service's error reaches the caller after the
     // moved list is shown; nothing is written then. In memory the entry keeps its old key until
-    // the stored list comes back. The moved list is stored once, and a failed write takes the
-    // entry back to where it was instead of keeping a second copy of a long list for it.
+    // the stored list comes back. The moved list shares the entries of the one it replaces (only
+    // its order is new), so a drop on a long list copies no entry; a failed write takes the
+    // entry back to where it was the same way.
     void moveAndWrite(
         std::size_t from, std::size_t to, std::function<QCoro::Task<void>(std::string key, T entry)> write)
     {
-        auto [moved, index] = moveEntry<T>(currentList(), from, to);
+        const List current = currentList();
+        if (from >= current.size() || to > current.size()) {
+            throw std::out_of_range("move outside the list");
+        }
+        const std::size_t index = movedIndex(from, to);
+        List moved = current.withMove(from, index);
         const std::optional<std::string_view> lower = index > 0 ? orderKeyOf(moved[index - 1]) : std::nullopt;
         const std::optional<std::string_view> upper
             = index + 1 < moved.size() ? orderKeyOf(moved[index + 1]) : std::nullopt;
@@ -199,7 +181,7 @@ protected:
             keyFailure = std::current_exception();
         }
         T entry = moved[index];
-        this->setValue(List(std::move(moved)));
+        this->setValue(std::move(moved));
         if (keyFailure) {
             std::rethrow_exception(keyFailure);
         }
@@ -210,13 +192,13 @@ protected:
                 return;
             }
             auto* notifier = static_cast<AsyncListNotifier*>(self.get());
-            std::vector<T> list = notifier->currentList();
+            const List list = notifier->currentList();
             const auto found = std::find(list.begin(), list.end(), movedEntry);
             if (found == list.end()) {
                 return;
             }
-            moveWithin(list, static_cast<std::size_t>(found - list.begin()), std::min(from, list.size() - 1));
-            notifier->setValue(std::move(list));
+            notifier->setValue(list.withMove(
+                static_cast<std::size_t>(found - list.begin()), std::min(from, list.size() - 1)));
         };
         QCoro::Task<void> task = write(std::move(*key), entry);
         runUnawaited(db::withRollback<T>(std::move(task), std::move(moveBack), std::move(entry)));

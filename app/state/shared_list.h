@@ -1,58 +1,164 @@
 #pragma once
 
+#include "common/collections/index_iterator.h"
+
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <limits>
 #include <memory>
+#include <mutex>
+#include <numeric>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
 namespace quenzit {
 
+// Moves the entry at `from` to `index` in place: the entries between shift by one, nothing is
+// copied.
+template <class T> void moveWithin(std::vector<T>& list, std::size_t from, std::size_t index)
+{
+    const auto at = [&list](std::size_t i) { return list.begin() + static_cast<std::ptrdiff_t>(i); };
+    if (index > from) {
+        std::rotate(at(from), at(from + 1), at(index + 1));
+    } else if (index < from) {
+        std::rotate(at(index), at(from), at(from + 1));
+    }
+}
+
 // A read-only list that many hold at once: copying it copies a handle, never the entries, so a
 // holder can hand a long list to every listener and keep the one it replaced for a rollback at no
 // cost. Nothing changes the entries in place; a writer builds the next list and publishes it.
 // Two lists are equal when they are the same list or carry equal entries, so a list stored again
-// with the same content is no change. Reads as a const std::vector wherever one is asked for.
+// with the same content is no change.
+//
+// A list with one entry moved (`withMove`) shares the entries of the list it came from and keeps
+// only its own order, so a reorder on a long list copies no entry. Indexing, iteration and the
+// comparisons read through that order; `get()` (and the conversion to a const std::vector) lays
+// such a list out once, on first use, for readers that need a real vector.
 template <class T> class SharedList {
+    struct Body;
+
 public:
     using value_type = T;
-    using const_iterator = typename std::vector<T>::const_iterator;
-    using iterator = const_iterator;
     using size_type = std::size_t;
+
+    // Reads the entries in the list's order.
+    using const_iterator = IndexIterator<SharedList, T>;
+    using iterator = const_iterator;
 
     SharedList() = default;
     SharedList(std::vector<T> entries) // NOLINT(google-explicit-constructor): publishing a built list
-        : m_entries(entries.empty() ? nullptr : std::make_shared<const std::vector<T>>(std::move(entries)))
+        : m_body(entries.empty() ? nullptr : std::make_shared<const Body>(std::move(entries)))
     { }
 
-    const std::vector<T>& get() const { return m_entries ? *m_entries : emptyList(); }
+    // This list with the entry at `from` moved to `index` (its index after the move); the entries
+    // between shift by one. The entries stay where they are, shared with this list: only the
+    // order is new.
+    SharedList withMove(std::size_t from, std::size_t index) const
+    {
+        const std::size_t count = size();
+        if (from >= count || index >= count) {
+            throw std::out_of_range("move outside the list");
+        }
+        if (from == index) {
+            return *this;
+        }
+        if (count > std::numeric_limits<std::uint32_t>::max()) {
+            std::vector<T> moved(begin(), end());
+            moveWithin(moved, from, index);
+            return SharedList(std::move(moved));
+        }
+        std::vector<std::uint32_t> order;
+        if (m_body->order.empty()) {
+            order.resize(count);
+            std::iota(order.begin(), order.end(), std::uint32_t {0});
+        } else {
+            order = m_body->order;
+        }
+        moveWithin(order, from, index);
+        SharedList result;
+        result.m_body = std::make_shared<const Body>(m_body->base ? m_body->base : m_body, std::move(order));
+        return result;
+    }
+
+    const T& operator[](std::size_t index) const
+    {
+        const Body& body = *m_body;
+        return body.order.empty() ? body.entries[index] : body.base->entries[body.order[index]];
+    }
+
+    const std::vector<T>& get() const { return m_body ? m_body->laidOut() : emptyList(); }
     operator const std::vector<T>&() const { return get(); } // NOLINT(google-explicit-constructor)
 
-    const_iterator begin() const { return get().begin(); }
-    const_iterator end() const { return get().end(); }
-    std::size_t size() const { return m_entries ? m_entries->size() : 0; }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size()); }
+    std::size_t size() const { return m_body ? m_body->size() : 0; }
     bool empty() const { return size() == 0; }
-    const T& operator[](std::size_t index) const { return get()[index]; }
-    const T& at(std::size_t index) const { return get().at(index); }
-    const T& front() const { return get().front(); }
-    const T& back() const { return get().back(); }
+    const T& at(std::size_t index) const
+    {
+        if (index >= size()) {
+            throw std::out_of_range("index outside the list");
+        }
+        return (*this)[index];
+    }
+    const T& front() const { return (*this)[0]; }
+    const T& back() const { return (*this)[size() - 1]; }
 
-    // Whether both hold the very same entries (two empty lists always do).
-    bool isSameAs(const SharedList& other) const { return m_entries == other.m_entries; }
+    // Whether both hold the very same entries in the same order (two empty lists always do).
+    bool isSameAs(const SharedList& other) const { return m_body == other.m_body; }
 
     friend bool operator==(const SharedList& a, const SharedList& b)
     {
-        return a.isSameAs(b) || a.get() == b.get();
+        return a.isSameAs(b) || std::equal(a.begin(), a.end(), b.begin(), b.end());
     }
-    friend bool operator==(const SharedList& a, const std::vector<T>& b) { return a.get() == b; }
+    friend bool operator==(const SharedList& a, const std::vector<T>& b)
+    {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
 
 private:
+    // A list's storage: its own entries, or the entries of a `base` list read in `order`.
+    struct Body {
+        explicit Body(std::vector<T> own)
+            : entries(std::move(own))
+        { }
+        Body(std::shared_ptr<const Body> shown, std::vector<std::uint32_t> positions)
+            : base(std::move(shown))
+            , order(std::move(positions))
+        { }
+
+        std::size_t size() const { return order.empty() ? entries.size() : order.size(); }
+        const std::vector<T>& laidOut() const
+        {
+            if (order.empty()) {
+                return entries;
+            }
+            std::call_once(layout, [this] {
+                layoutEntries.reserve(order.size());
+                for (std::uint32_t index : order) {
+                    layoutEntries.push_back(base->entries[index]);
+                }
+            });
+            return layoutEntries;
+        }
+
+        std::vector<T> entries;
+        std::shared_ptr<const Body> base;
+        std::vector<std::uint32_t> order;
+        mutable std::once_flag layout;
+        mutable std::vector<T> layoutEntries;
+    };
+
     static const std::vector<T>& emptyList()
     {
         static const std::vector<T> none;
         return none;
     }
 
-    std::shared_ptr<const std::vector<T>> m_entries;
+    std::shared_ptr<const Body> m_body;
 };
 
 } // namespace quenzit

@@ -90,11 +90,18 @@ TEST_F(OverrideControllersTest, ModelReportsAMoveAsAMoveAndDeletesTheSelection)
     settle();
     QSignalSpy moved(list->rules(), &QAbstractItemModel::rowsMoved);
     QSignalSpy reset(list->rules(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(list->rules(), &QAbstractItemModel::dataChanged);
     list->move(0, 3); // the first dropped before the last
     EXPECT_EQ(ids(*list), (std::vector<std::int64_t> {2, 3, 1, 4}));
+    EXPECT_EQ(moved.count(), 1) << "shown at once";
+    EXPECT_EQ(changed.count(), 0);
+    ASSERT_TRUE(waitUntil([&] { return changed.count() > 0; })) << "the stored list comes back";
     settle();
-    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(moved.count(), 1) << "the stored list in the same order moves nothing";
     EXPECT_EQ(reset.count(), 0);
+    ASSERT_EQ(changed.count(), 1) << "only the moved rule's new key is a change";
+    EXPECT_EQ(changed.front().front().toModelIndex().row(), 2);
+    EXPECT_EQ(ids(*list), (std::vector<std::int64_t> {2, 3, 1, 4}));
 
     list->toggleSelected(QStringLiteral("2"));
     list->toggleSelected(QStringLiteral("4"));

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 namespace quenzit::test {
@@ -164,6 +166,54 @@ TEST(UpdateSemantics, SharedListsAreOneListOrEqualEntries)
     EXPECT_EQ(asVector, (std::vector<int> {1, 2}));
     static_assert(HolderState<SharedList<int>>);
     static_assert(HolderState<AsyncValue<SharedList<int>>>);
+}
+
+TEST(UpdateSemantics, AMovedSharedListReadsInItsOrderAndLeavesTheOneItCameFromAlone)
+{
+    const SharedList<int> base(std::vector<int> {1, 2, 3, 4, 5});
+    const auto read = [](const SharedList<int>& list) {
+        std::vector<int> byIndex;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            byIndex.push_back(list[i]);
+        }
+        EXPECT_EQ(std::vector<int>(list.begin(), list.end()), byIndex) << "iteration follows the order";
+        for (std::size_t i = 0; i < byIndex.size(); ++i) {
+            EXPECT_EQ(std::find(list.begin(), list.end(), byIndex[i]) - list.begin(),
+                static_cast<std::ptrdiff_t>(i));
+        }
+        EXPECT_EQ(list.get(), byIndex) << "laid out as a vector in the same order";
+        EXPECT_EQ(&list.get(), &list.get()) << "laid out once";
+        return byIndex;
+    };
+    struct Case {
+        const char* what;
+        SharedList<int> list;
+        std::vector<int> expected;
+    };
+    const SharedList<int> firstToEnd = base.withMove(0, 4);
+    const Case cases[] = {
+        {"the first to the end", firstToEnd, {2, 3, 4, 5, 1}},
+        {"the last to the front", base.withMove(4, 0), {5, 1, 2, 3, 4}},
+        {"one place down", base.withMove(1, 2), {1, 3, 2, 4, 5}},
+        {"a moved list moved again", firstToEnd.withMove(3, 1), {2, 5, 3, 4, 1}},
+        {"moved back where it was", firstToEnd.withMove(4, 0), {1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(read(c.list), c.expected) << c.what;
+        EXPECT_EQ(c.list.front(), c.expected.front()) << c.what;
+        EXPECT_EQ(c.list.back(), c.expected.back()) << c.what;
+        EXPECT_TRUE(c.list == SharedList<int>(c.expected))
+            << c.what << ": equal to a list of the same entries";
+        EXPECT_FALSE(c.list.isSameAs(base)) << c.what;
+    }
+    EXPECT_EQ(read(base), (std::vector<int> {1, 2, 3, 4, 5})) << "the list moved from is untouched";
+    EXPECT_FALSE(firstToEnd == base);
+    EXPECT_TRUE(base.withMove(2, 2).isSameAs(base)) << "a move onto itself is the same list";
+    EXPECT_EQ(firstToEnd.at(4), 1);
+    EXPECT_THROW(static_cast<void>(firstToEnd.at(5)), std::out_of_range);
+    EXPECT_THROW(static_cast<void>(base.withMove(5, 0)), std::out_of_range);
+    EXPECT_THROW(static_cast<void>(base.withMove(0, 5)), std::out_of_range);
+    EXPECT_THROW(static_cast<void>(SharedList<int>().withMove(0, 0)), std::out_of_range);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/collections/index_iterator.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
@@ -21,41 +23,7 @@ template <typename T> class FixedList {
     using Chunk = std::vector<T>;
 
 public:
-    class const_iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = T;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const T*;
-        using reference = const T&;
-
-        const_iterator() = default;
-        const_iterator(const FixedList* list, std::size_t index)
-            : list_(list)
-            , index_(index)
-        { }
-        const T& operator*() const { return list_->at(index_); }
-        const T* operator->() const { return &list_->at(index_); }
-        const_iterator& operator++()
-        {
-            ++index_;
-            return *this;
-        }
-        const_iterator operator++(int)
-        {
-            const_iterator before = *this;
-            ++index_;
-            return before;
-        }
-        friend bool operator==(const const_iterator& a, const const_iterator& b)
-        {
-            return a.index_ == b.index_;
-        }
-
-    private:
-        const FixedList* list_ = nullptr;
-        std::size_t index_ = 0;
-    };
+    using const_iterator = IndexIterator<FixedList, T>;
 
     explicit FixedList(int maxLength, std::vector<T> items = {})
         : maxLength_(maxLength)

@@ -18,7 +18,7 @@ Json optionalTextJson(const QVariant& value)
     return value.isNull() || !value.isValid() ? Json() : Json(value.toString().toStdString());
 }
 
-bool sameIds(const std::vector<Rule>& a, const std::vector<Rule>& b)
+bool sameIds(const std::vector<Rule>& a, const SharedList<Rule>& b)
 {
     return std::equal(
         a.begin(), a.end(), b.begin(), b.end(), [](const Rule& x, const Rule& y) { return x.id == y.id; });
@@ -134,7 +134,7 @@ QHash<int, QByteArray> RuleListModel::roleNames() const
     };
 }
 
-void RuleListModel::setRules(const std::vector<Rule>& rules)
+void RuleListModel::setRules(const SharedList<Rule>& rules)
 {
     if (sameIds(m_rules, rules)) {
         changedRows(rules);
@@ -144,12 +144,12 @@ void RuleListModel::setRules(const std::vector<Rule>& rules)
         return;
     }
     beginResetModel();
-    m_rules = rules;
+    m_rules.assign(rules.begin(), rules.end());
     endResetModel();
 }
 
 // One rule taken out and put back elsewhere, the others in their order.
-bool RuleListModel::applyMove(const std::vector<Rule>& next)
+bool RuleListModel::applyMove(const SharedList<Rule>& next)
 {
     const std::size_t size = m_rules.size();
     if (next.size() != size || size < 2) {
@@ -184,40 +184,40 @@ bool RuleListModel::applyMove(const std::vector<Rule>& next)
     }
     const int destination = static_cast<int>(to > from ? to + 1 : to);
     beginMoveRows({}, static_cast<int>(from), static_cast<int>(from), {}, destination);
-    Rule moved = std::move(m_rules[from]);
-    m_rules.erase(m_rules.begin() + static_cast<std::ptrdiff_t>(from));
-    m_rules.insert(m_rules.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
+    moveWithin(m_rules, from, to);
     endMoveRows();
     changedRows(next);
     return true;
 }
 
 // Rules added or removed anywhere, the others in their order: each run is reported on its own.
-bool RuleListModel::applyRun(const std::vector<Rule>& next)
+bool RuleListModel::applyRun(const SharedList<Rule>& next)
 {
     const bool inserting = next.size() > m_rules.size();
-    const std::vector<Rule>& longer = inserting ? next : m_rules;
-    const std::vector<Rule>& shorter = inserting ? m_rules : next;
+    const std::size_t longerSize = inserting ? next.size() : m_rules.size();
+    const std::size_t shorterSize = inserting ? m_rules.size() : next.size();
+    const auto longerId = [&](std::size_t i) { return inserting ? next[i].id : m_rules[i].id; };
+    const auto shorterId = [&](std::size_t i) { return inserting ? m_rules[i].id : next[i].id; };
     // Which entries of the longer list the shorter one keeps, matched in order.
-    std::vector<bool> kept(longer.size(), false);
+    std::vector<bool> kept(longerSize, false);
     std::size_t matched = 0;
-    for (std::size_t i = 0; i < longer.size() && matched < shorter.size(); ++i) {
-        if (longer[i].id == shorter[matched].id) {
+    for (std::size_t i = 0; i < longerSize && matched < shorterSize; ++i) {
+        if (longerId(i) == shorterId(matched)) {
             kept[i] = true;
             ++matched;
         }
     }
-    if (matched != shorter.size()) {
+    if (matched != shorterSize) {
         return false;
     }
     if (inserting) {
-        for (std::size_t i = 0; i < longer.size();) {
+        for (std::size_t i = 0; i < longerSize;) {
             if (kept[i]) {
                 ++i;
                 continue;
             }
             std::size_t end = i;
-            while (end < longer.size() && !kept[end]) {
+            while (end < longerSize && !kept[end]) {
                 ++end;
             }
             beginInsertRows({}, static_cast<int>(i), static_cast<int>(end) - 1);
@@ -228,7 +228,7 @@ bool RuleListModel::applyRun(const std::vector<Rule>& next)
             i = end;
         }
     } else {
-        for (std::size_t i = longer.size(); i > 0;) {
+        for (std::size_t i = longerSize; i > 0;) {
             if (kept[i - 1]) {
                 --i;
                 continue;
@@ -248,7 +248,7 @@ bool RuleListModel::applyRun(const std::vector<Rule>& next)
     return true;
 }
 
-void RuleListModel::changedRows(const std::vector<Rule>& next)
+void RuleListModel::changedRows(const SharedList<Rule>& next)
 {
     for (std::size_t i = 0; i < next.size(); ++i) {
         if (!(m_rules[i] == next[i])) {

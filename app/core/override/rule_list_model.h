@@ -2,6 +2,7 @@
 
 #include "core/override/override_rules.h"
 #include "models/rule.h"
+#include "state/shared_list.h"
 
 #include <QAbstractListModel>
 #include <QVariantMap>
@@ -45,9 +46,10 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // Takes the rules by reference: a move or changed rules touch only their rows, and only a
-    // reset copies the whole list.
-    void setRules(const std::vector<Rule>& rules);
+    // Reads the rules through their handle (a reordered list is read in its order, never laid
+    // out): a move or changed rules touch only their rows, and only a reset copies the whole list.
+    // The same rules in the same order are no change.
+    void setRules(const SharedList<Rule>& rules);
     const std::vector<Rule>& rules() const { return m_rules; }
     // Whether MATCH counts as a built-in target in this list.
     void setAllowMatchTarget(bool allow);
@@ -58,9 +60,9 @@ public:
     void setDisabledIds(std::set<std::int64_t> ids);
 
 private:
-    bool applyMove(const std::vector<Rule>& next);
-    bool applyRun(const std::vector<Rule>& next);
-    void changedRows(const std::vector<Rule>& next);
+    bool applyMove(const SharedList<Rule>& next);
+    bool applyRun(const SharedList<Rule>& next);
+    void changedRows(const SharedList<Rule>& next);
 
     std::vector<Rule> m_rules;
     bool m_allowMatchTarget = false;
