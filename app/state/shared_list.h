@@ -45,8 +45,9 @@ public:
     using value_type = T;
     using size_type = std::size_t;
 
-    // Reads the entries in the list's order.
-    using const_iterator = IndexIterator<SharedList, T>;
+    // Reads the entries in the list's order. It points at the shared entries, not at this handle,
+    // so like a vector's it stays valid while any handle keeps the list.
+    using const_iterator = IndexIterator<Body, T>;
     using iterator = const_iterator;
 
     SharedList() = default;
@@ -84,17 +85,13 @@ public:
         return result;
     }
 
-    const T& operator[](std::size_t index) const
-    {
-        const Body& body = *m_body;
-        return body.order.empty() ? body.entries[index] : body.base->entries[body.order[index]];
-    }
+    const T& operator[](std::size_t index) const { return (*m_body)[index]; }
 
     const std::vector<T>& get() const { return m_body ? m_body->laidOut() : emptyList(); }
     operator const std::vector<T>&() const { return get(); } // NOLINT(google-explicit-constructor)
 
-    const_iterator begin() const { return const_iterator(this, 0); }
-    const_iterator end() const { return const_iterator(this, size()); }
+    const_iterator begin() const { return const_iterator(m_body.get(), 0); }
+    const_iterator end() const { return const_iterator(m_body.get(), size()); }
     std::size_t size() const { return m_body ? m_body->size() : 0; }
     bool empty() const { return size() == 0; }
     const T& at(std::size_t index) const
@@ -131,6 +128,10 @@ private:
         { }
 
         std::size_t size() const { return order.empty() ? entries.size() : order.size(); }
+        const T& operator[](std::size_t index) const
+        {
+            return order.empty() ? entries[index] : base->entries[order[index]];
+        }
         const std::vector<T>& laidOut() const
         {
             if (order.empty()) {

@@ -214,6 +214,16 @@ TEST(UpdateSemantics, AMovedSharedListReadsInItsOrderAndLeavesTheOneItCameFromAl
     EXPECT_THROW(static_cast<void>(base.withMove(5, 0)), std::out_of_range);
     EXPECT_THROW(static_cast<void>(base.withMove(0, 5)), std::out_of_range);
     EXPECT_THROW(static_cast<void>(SharedList<int>().withMove(0, 0)), std::out_of_range);
+
+    // Like a vector's, an iterator stays valid while any handle keeps the list, not only the
+    // handle it came from.
+    SharedList<int>::const_iterator second;
+    {
+        const SharedList<int> handle = firstToEnd;
+        second = handle.begin() + 1;
+    }
+    EXPECT_EQ(*second, 3);
+    EXPECT_EQ(firstToEnd.end() - second, 4);
 }
 
 } // namespace

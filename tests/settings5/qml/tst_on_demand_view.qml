@@ -95,6 +95,8 @@ TestCase {
         typeInto(dialog, "X")
         keyClick(Qt.Key_Return)
         tryVerify(() => host.topDialog === null)
+        // The dialog closes before the store reaches the settings on a busy machine.
+        tryVerify(() => JSON.stringify(sandbox.excludeSsids()) === JSON.stringify(["A", "C", "X"]))
         compare(sandbox.excludeSsids(), ["A", "C", "X"])
         compare(view.pageState.entries, ["A", "C", "X"])
     }
@@ -136,6 +138,7 @@ TestCase {
         compare(dialog.field.text, "abcdefghijklmnopqrstuvwxyz012345")
         keyClick(Qt.Key_Return)
         tryVerify(() => host.topDialog === null)
+        tryVerify(() => sandbox.excludeSsids().length === 1)
         compare(sandbox.excludeSsids(), ["abcdefghijklmnopqrstuvwxyz012345"])
     }
 
