@@ -223,16 +223,12 @@ function(quenzit_apply_sanitizers)
     # After the build type's -O1 -DNDEBUG and Qt's QT_NO_DEBUG, so these win.
     target_compile_options(${_target} PRIVATE -O0 -g1 -UNDEBUG -UQT_NO_DEBUG
       -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  endforeach()
-  list(LENGTH _instrumented _count)
-  message(STATUS "Sanitizers: ${_count} targets instrumented")
-
-  # `./dev sanitize` runs the tests with the leak check off; the unit test programs turn it on.
-  foreach(_target IN LISTS _instrumented)
-    _quenzit_is_gtest(${_target} _program)
-    if(_program)
+    # `./dev sanitize` runs the tests with the leak check off; the unit test programs turn it on.
+    if(_target IN_LIST _unit_tests)
       set_property(TARGET ${_target} PROPERTY QUENZIT_TEST_ENVIRONMENT_MODIFICATION
         "ASAN_OPTIONS=string_append::detect_leaks=1")
     endif()
   endforeach()
+  list(LENGTH _instrumented _count)
+  message(STATUS "Sanitizers: ${_count} targets instrumented")
 endfunction()
