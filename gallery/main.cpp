@@ -127,8 +127,9 @@ int main(int argc, char** argv)
                 window->resize(width, 800);
                 settle(50);
                 QMetaObject::invokeMethod(window, "showScene", Q_ARG(QVariant, scene), Q_ARG(QVariant, dark));
-                // Long enough for every entrance (at most 400 ms) and a tooltip to open.
-                settle(900);
+                // Long enough for every entrance (at most 400 ms) and a tooltip to open; a check
+                // only needs the entrances run, a picture their last frame settled as well.
+                settle(checkOnly ? 500 : 900);
                 const QString name = QStringLiteral("%1%2-%3.png")
                                          .arg(scene, dark ? QStringLiteral("-dark") : QString())
                                          .arg(width);

@@ -136,6 +136,11 @@ public:
         container_->notifier(scriptsProvider)->del(id.toLongLong());
     }
 
+    Q_INVOKABLE int storedScriptCount()
+    {
+        const db::Rows rows = awaitBlocking(database_->select({"SELECT COUNT(*) FROM scripts", {}}));
+        return rows.empty() ? 0 : int(rows.front().integer(0));
+    }
     Q_INVOKABLE QString storedScriptId(const QString& profileId)
     {
         const db::Rows rows = awaitBlocking(

@@ -33,3 +33,6 @@ private:
 QUICK_TEST_MAIN_WITH_SETUP(quenzit_override, Setup)
 
 #include "qml_main.moc"
+// The fixture's meta-object code compiles here, with the fixture's headers already read, rather
+// than as a step of its own.
+#include "moc_override_fixture.cpp"

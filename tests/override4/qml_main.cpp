@@ -1,7 +1,7 @@
 // Qt Quick Test of the paged sheet, the custom proxy groups list and the proxy group editor
 // sheet, over a state container and database of the test's own in a temporary home.
 // `Override4Fixture.handle` stands in for the app's container.
-#include "../override/override_fixture.h"
+#include "override_fixture.h"
 #include "common/time/await_blocking.h"
 #include "core/override/container_handle.h"
 #include "database/database.h"
@@ -125,3 +125,6 @@ private:
 QUICK_TEST_MAIN_WITH_SETUP(quenzit_override4, Setup)
 
 #include "qml_main.moc"
+// The fixture's meta-object code compiles here, with the fixture's headers already read, rather
+// than as a step of its own.
+#include "moc_override_fixture.cpp"

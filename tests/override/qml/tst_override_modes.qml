@@ -50,10 +50,17 @@ TestCase {
     }
 
     function scriptCard(page, index) { return findChild(page.content, "scriptCard" + index) }
-    // The script list is rebuilt when the scripts change, so the card is found after the wait.
+    // The script list is rebuilt whenever the scripts are delivered again (a stored write's query
+    // can briefly bring back the list as it was before the next write), so the card is looked up
+    // until it is there and has been laid out.
     function tapCard(page, index) {
-        wait(220)
-        const card = scriptCard(page, index)
+        let card = null
+        tryVerify(() => {
+            card = scriptCard(page, index)
+            return card !== null && card.height > 0
+        }, 5000, "script card " + index)
+        wait(50)
+        card = scriptCard(page, index)
         verify(card, "script card " + index)
         mouseClick(card)
     }
@@ -68,6 +75,7 @@ TestCase {
 
         const a = OverrideFixture.putScript("A")
         const b = OverrideFixture.putScript("B")
+        tryVerify(() => OverrideFixture.storedScriptCount() === 2)
         tryVerify(() => scriptCard(page, 1) !== null)
         findChild(scriptCard(page, 0), "scriptRadio").chose(a)
         tryCompare(page.controller, "scriptId", a)
@@ -98,7 +106,7 @@ TestCase {
 
         tryVerify(() => findChild(page.content, "configureScriptEntry") !== null)
         tap(findChild(page.content, "configureScriptEntry").card)
-        tryVerify(() => navigator.depth === 3)
+        tryVerify(() => navigator.depth === 3 && !navigator.busy)
         compare(navigator.currentItem.objectName, "fakeScriptsPage")
         OverrideFixture.deleteScript(a)
     }

@@ -188,7 +188,7 @@ TestCase {
         const second = OverrideFixture.newProfile("Second")
         let page = openPage(first)
         tap(findChild(page.content, "globalRulesEntry"))
-        tryVerify(() => navigator.depth === 3)
+        tryVerify(() => navigator.depth === 3 && !navigator.busy)
         let rules = navigator.currentItem
         tryVerify(() => rules.controller.count >= 1)
         const row = findChild(rules, "globalRuleRow0")
@@ -202,7 +202,7 @@ TestCase {
 
         page = openPage(second)
         tap(findChild(page.content, "globalRulesEntry"))
-        tryVerify(() => navigator.depth === 3)
+        tryVerify(() => navigator.depth === 3 && !navigator.busy)
         rules = navigator.currentItem
         tryVerify(() => rules.controller.count >= 1)
         verify(findChild(findChild(rules, "globalRuleRow0"), "ruleStatusItem").isEnabled)
@@ -257,6 +257,6 @@ TestCase {
         compare(options.title, "Rule name")
         tap(findChild(options, "option1"))
         tryVerify(() => host.topDialog === null)
-        compare(dialog.kindButton.text, "DOMAIN-SUFFIX")
+        tryCompare(dialog.kindButton, "text", "DOMAIN-SUFFIX")
     }
 }
