@@ -18,8 +18,8 @@
 //   },
 //   "tray": [                       what the user does on the tray icon, each step once, by id
 //     {"id": 1, "press": "left"},   "left" or "right"
-//     {"id": 2, "choose": "exit"}   a menu entry by its action's name
-//   ],
+//     {"id": 2, "choose": "exit"}   a menu entry by its action's name; it and the steps after
+//   ],                              it wait until the menu offers the entry
 //   "windowExt": {"send": ["taskbarCreated", "shouldTerminate"]}
 //                                   messages the window-extras stand-in sends the app, each entry
 //                                   once, in order, as the list grows

@@ -2,6 +2,7 @@
 
 #include "controlled_tray.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
@@ -57,15 +58,23 @@ void ControlledTray::poll()
     for (const shell::TrayCommand& step : steps) {
         if (step.id <= lastStep_)
             continue;
+        // Taken before it runs: a step may end the process or spin the event loop.
+        const std::int64_t previous = lastStep_;
         lastStep_ = step.id;
+        if (!step.choose.empty()) {
+            const auto known = std::find_if(kControlledTrayActions.begin(), kControlledTrayActions.end(),
+                [&](const auto& named) { return named.first == step.choose; });
+            // A user can only choose what the menu shows: an entry the menu does not offer yet
+            // (it is drawn after start-up) waits for a later poll, and the steps after it too.
+            if (known != kControlledTrayActions.end() && !service_.choose(known->second)) {
+                lastStep_ = previous;
+                return;
+            }
+        }
         if (step.press == "left")
             service_.pressLeft();
         else if (step.press == "right")
             service_.pressRight();
-        for (const auto& [name, action] : kControlledTrayActions) {
-            if (step.choose == name)
-                service_.choose(action);
-        }
     }
 }
 
