@@ -133,10 +133,7 @@ TEST(RunnerEndToEnd, KilledClientTakesItsKernelAndTheNextStartClearsTheSystemPro
     // Powered on once the initial status has applied the profile.
     ASSERT_TRUE(eventually([&] { return run.kernelRequests().contains("setupConfig"); }));
     run.writeControl(R"({"id": 1, "choose": "toggleStart"})");
-    // Starting the kernel and setting the system proxy is the slowest step of the run on a busy
-    // machine with the instrumented core; the wait ends as soon as the proxy is on.
-    ASSERT_TRUE(
-        eventually([&] { return readRunFile(run.proxyStatePath()).contains(R"("enabled":true)"); }, 90000))
+    ASSERT_TRUE(eventually([&] { return readRunFile(run.proxyStatePath()).contains(R"("enabled":true)"); }))
         << run.shellLog().constData();
     const std::vector<qint64> kernels = kernelChildren(process.processId());
     ASSERT_EQ(kernels.size(), 1u);
