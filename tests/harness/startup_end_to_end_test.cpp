@@ -62,10 +62,11 @@ TEST(StartupEndToEnd, UnreadablePreferencesAskAfterTheFirstFrameAndEitherAnswerE
         const QJsonObject stored = run.storedPreferences();
         EXPECT_EQ(stored.value(QStringLiteral("version")).toInteger(), 2);
         quenzit::MemoryCredentialStore credentials;
-        EXPECT_EQ(quenzit::Config::fromJson(
-                      quenzit::Json::parse(stored.value(QStringLiteral("config")).toString().toStdString()),
-                      credentials),
-            quenzit::Config {});
+        const quenzit::Config read = quenzit::Config::fromJson(
+            quenzit::Json::parse(stored.value(QStringLiteral("config")).toString().toStdString()),
+            credentials);
+        // Compared as settings text, so a difference names its field.
+        EXPECT_EQ(quenzit::toJson(read).dump(1), quenzit::toJson(quenzit::Config {}).dump(1));
         EXPECT_EQ(readRunFile(asidePath), kUnreadablePreferences) << "the old file stays beside";
         terminateCleanly(next);
     }

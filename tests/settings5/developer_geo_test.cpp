@@ -63,9 +63,8 @@ TEST_F(DeveloperToolsTest, LogsTestAppendsAThousandNumberedLinesAndDropsTheOldes
 
 TEST_F(DeveloperToolsTest, PruneWithoutOrphansAsksNothingAndAFailureGoesUnhandled)
 {
-    pruneOrphanedFiles(state());
-    EXPECT_TRUE(settleAll([] { return true; }));
-    drain();
+    // Run to its end: a prune still waiting for the scripts when the case ends would outlive it.
+    finish(store()->shakingStore());
     EXPECT_TRUE(deletionRequests().empty());
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_TRUE(host.notes.empty());
