@@ -53,9 +53,13 @@ public:
     void resetBottomLeftRadius() { resetCorner(3); }
 
     void paint(QPainter* painter) override;
+    // Square boxes are drawn without a texture, so the item offers none.
+    bool isTextureProvider() const override { return false; }
+    QSGTextureProvider* textureProvider() const override { return QQuickItem::textureProvider(); }
 
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
 
 signals:
     void appearanceChanged();
@@ -65,6 +69,7 @@ private:
     void setCorner(int index, qreal radius);
     void resetCorner(int index);
     void changed();
+    bool drawnAsRectangles() const;
 
     QColor color_ = Qt::white;
     QColor borderColor_ = Qt::transparent;

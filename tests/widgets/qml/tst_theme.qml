@@ -74,4 +74,43 @@ TestCase {
         box.radius = 0
         compare(box.topRightRadius, 0)
     }
+
+    Component {
+        id: squareComponent
+        RoundedBox {
+            width: 100
+            height: 60
+            color: "red"
+            borderColor: "blue"
+            borderWidth: 4
+        }
+    }
+
+    // A square box is drawn as rectangles, a rounded one painted: the box changes between them.
+    function test_square_box_draws_its_border_inside_and_turns_round_and_back() {
+        const box = createTemporaryObject(squareComponent, testCase)
+        waitForRendering(box)
+        let image = grabImage(box)
+        compare(image.pixel(0, 30), Qt.color("blue"), "the border lies inside the box")
+        compare(image.pixel(3, 30), Qt.color("blue"))
+        compare(image.pixel(4, 30), Qt.color("red"))
+        compare(image.pixel(50, 0), Qt.color("blue"))
+        compare(image.pixel(50, 59), Qt.color("blue"))
+        compare(image.pixel(50, 55), Qt.color("red"))
+        compare(image.pixel(99, 30), Qt.color("blue"))
+
+        box.radius = 30
+        waitForRendering(box)
+        image = grabImage(box)
+        verify(image.pixel(1, 1).g > 0.5, "a round corner leaves its edge empty")
+        compare(image.pixel(50, 30), Qt.color("red"))
+
+        box.radius = 0
+        box.borderWidth = 0
+        waitForRendering(box)
+        image = grabImage(box)
+        compare(image.pixel(0, 0), Qt.color("red"), "square again, now without a border")
+        compare(image.pixel(99, 59), Qt.color("red"))
+        compare(image.pixel(50, 30), Qt.color("red"))
+    }
 }
