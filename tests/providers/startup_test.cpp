@@ -17,7 +17,7 @@
 namespace quenzit {
 namespace {
 
-using testing::awaitTask;
+using testkit::awaitTask;
 
 class StartupTest : public ::testing::Test {
 protected:
