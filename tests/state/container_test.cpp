@@ -6,7 +6,9 @@
 #include <optional>
 #include <utility>
 
-namespace quenzit::test {
+// Holders of these tests' own, kept apart from the app's namesakes that the other files of
+// the unit-test program read.
+namespace quenzit::test::sample {
 namespace {
 
 struct ViewSize {
@@ -318,4 +320,4 @@ TEST(Scopes, AScopeSuppliesItsHoldersAndSharesTheRest)
 }
 
 } // namespace
-} // namespace quenzit::test
+} // namespace quenzit::test::sample
