@@ -156,6 +156,61 @@ endif()
   set_property(TARGET ${target} PROPERTY QUENZIT_GTEST_PROGRAM ON)
 endfunction()
 
+# The shared unit-test programs' batches: like the core's, larger in the sanitizer build, which is
+# compiled afresh in CI.
+if(QUENZIT_SANITIZE)
+  set(_quenzit_unit_test_batch_default 32)
+else()
+  set(_quenzit_unit_test_batch_default ${QUENZIT_UNITY_BATCH})
+endif()
+set(QUENZIT_UNIT_TEST_BATCH ${_quenzit_unit_test_batch_default} CACHE STRING
+  "Files per unity batch of the shared unit-test programs")
+
+# Adds a test folder's GoogleTest sources to the shared unit-test program <group>_unit_tests,
+# created by the first folder that names the group:
+#   quenzit_add_unit_tests(<group> SOURCES ... [LIBS ...] [INCLUDES ...] [DEFINITIONS ...])
+# Each test program pays the GoogleTest, Qt and JSON headers in every batch, a link and its
+# registration; one program per layer pays them a few times instead of once per folder. Its files
+# share batches with other folders' files, so names in anonymous namespaces and file-wide aliases
+# must differ across the group, and a fixture source named by several folders is compiled once.
+# The program runs inside a Qt application (quenzit_qt_test_main) when a folder links that, else
+# with GoogleTest's own main. Tests that need a process of their own (their own main, environment,
+# working folder, other programs or a window) stay programs of their own.
+function(quenzit_add_unit_tests group)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;INCLUDES;DEFINITIONS" ${ARGN})
+  set(_target ${group}_unit_tests)
+  if(NOT TARGET ${_target})
+    add_executable(${_target})
+    quenzit_target_defaults(${_target})
+    set_target_properties(${_target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${QUENZIT_UNIT_TEST_BATCH})
+    target_link_libraries(${_target} PRIVATE GTest::gtest GTest::gmock)
+    quenzit_discover_tests(${_target} DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC" TIMEOUT 120)
+    # Its main is known once every folder is read. (A deferred call reads its arguments when it
+    # runs, so the name goes in now.)
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _quenzit_add_unit_test_main [[${_target}]])")
+  endif()
+  get_target_property(_present ${_target} SOURCES)
+  foreach(_source IN LISTS ARG_SOURCES)
+    get_filename_component(_source ${_source} ABSOLUTE)
+    if(NOT _source IN_LIST _present)
+      target_sources(${_target} PRIVATE ${_source})
+      list(APPEND _present ${_source})
+    endif()
+  endforeach()
+  target_link_libraries(${_target} PRIVATE ${ARG_LIBS})
+  target_include_directories(${_target} PRIVATE ${ARG_INCLUDES})
+  target_compile_definitions(${_target} PRIVATE ${ARG_DEFINITIONS})
+endfunction()
+
+function(_quenzit_add_unit_test_main target)
+  get_target_property(_links ${target} LINK_LIBRARIES)
+  if(NOT quenzit_qt_test_main IN_LIST _links)
+    target_link_libraries(${target} PRIVATE GTest::gtest_main)
+  endif()
+endfunction()
+
 # A GoogleTest program registered with CTest (quenzit_discover_tests).
 function(quenzit_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

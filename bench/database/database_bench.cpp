@@ -11,7 +11,7 @@
 
 using namespace quenzit;
 using namespace quenzit::db;
-using quenzit::testing::awaitTask;
+using quenzit::testkit::awaitTask;
 
 namespace {
 

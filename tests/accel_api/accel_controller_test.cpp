@@ -105,9 +105,9 @@ TEST_F(AccelControllerTest, StartingTurnsTheSystemProxyOnFirstAndStoppingLeavesI
         p.bypassDomain = {"a.test"};
         return p;
     });
-    testing::awaitTask(controller_->updateStatus(false));
+    testkit::awaitTask(controller_->updateStatus(false));
     EXPECT_FALSE(container_->read(networkSettingProvider).systemProxy);
-    testing::awaitTask(controller_->updateStatus(true));
+    testkit::awaitTask(controller_->updateStatus(true));
     EXPECT_EQ(systemProxyAtStart_, (std::vector<bool> {false, true}));
     EXPECT_EQ(started_, (std::vector<bool> {false, true}));
     EXPECT_EQ(container_->read(networkSettingProvider).bypassDomain, std::vector<std::string> {"a.test"});
@@ -128,7 +128,7 @@ TEST_F(AccelControllerTest, SignOutWipesEverythingEvenWhenTheKernelNeverStops)
 
     auto logout = controller_->handleFullLogout();
     timers_.advance(AccelController::kStopLimit);
-    testing::awaitTask(std::move(logout));
+    testkit::awaitTask(std::move(logout));
 
     EXPECT_EQ(warnings(), std::vector<std::string> {"W [Logout] 停止连接失败: no answer within 3 s"});
     EXPECT_EQ(log_.back(), "I [Logout] 退出登录完成");
@@ -150,24 +150,24 @@ TEST_F(AccelControllerTest, UpdateResultsOpenTheirDialogs)
     UpdateCheckResult offered {true, false, "2.0.0", "", "https://dl.test/app.exe"};
 
     // No window: nothing is shown and nothing opened.
-    testing::awaitTask(controller_->checkUpdateResultHandle(offered, true));
+    testkit::awaitTask(controller_->checkUpdateResultHandle(offered, true));
     EXPECT_TRUE(launcher_.launched.empty());
 
     global_.setDialogHost(&host);
     host.answer = true;
-    testing::awaitTask(controller_->checkUpdateResultHandle(forced));
+    testkit::awaitTask(controller_->checkUpdateResultHandle(forced));
     // Go to download with no address only closes.
     EXPECT_TRUE(launcher_.launched.empty());
-    testing::awaitTask(controller_->checkUpdateResultHandle(offered));
+    testkit::awaitTask(controller_->checkUpdateResultHandle(offered));
     EXPECT_EQ(launcher_.launched, std::vector<std::string> {"https://dl.test/app.exe"});
     host.answer = false;
-    testing::awaitTask(controller_->checkUpdateResultHandle(offered));
+    testkit::awaitTask(controller_->checkUpdateResultHandle(offered));
     EXPECT_EQ(launcher_.launched.size(), 1u);
 
     // Without handleError no result shows nothing; with it the failure and the latest version.
-    testing::awaitTask(controller_->checkUpdateResultHandle(std::nullopt));
-    testing::awaitTask(controller_->checkUpdateResultHandle(std::nullopt, true));
-    testing::awaitTask(controller_->checkUpdateResultHandle(UpdateCheckResult {}, true));
+    testkit::awaitTask(controller_->checkUpdateResultHandle(std::nullopt));
+    testkit::awaitTask(controller_->checkUpdateResultHandle(std::nullopt, true));
+    testkit::awaitTask(controller_->checkUpdateResultHandle(UpdateCheckResult {}, true));
     ASSERT_EQ(host.opened.size(), 5u);
     EXPECT_EQ(host.opened[0].second.value("forceUpdate"), true);
     EXPECT_EQ(host.opened[3].first, AccelController::kCheckResultDialog);
@@ -187,7 +187,7 @@ TEST(AccelControllerRun, ALoadingRunKeepsTheProxiesIndicatorOnForASecond)
     const auto busy = [&] { return global.container().read(loadingProvider(LoadingTag::proxies)); };
 
     auto quick = controller.safeRun([]() -> QCoro::Task<int> { co_return 7; }, true, false, "checkUpdate");
-    EXPECT_EQ(testing::awaitTask(std::move(quick)), 7);
+    EXPECT_EQ(testkit::awaitTask(std::move(quick)), 7);
     EXPECT_TRUE(busy());
     timers.advance(999ms);
     EXPECT_TRUE(busy());
@@ -199,7 +199,7 @@ TEST(AccelControllerRun, ALoadingRunKeepsTheProxiesIndicatorOnForASecond)
         throw std::runtime_error("no");
         co_return 0;
     });
-    EXPECT_EQ(testing::awaitTask(std::move(failing)), std::nullopt);
+    EXPECT_EQ(testkit::awaitTask(std::move(failing)), std::nullopt);
     EXPECT_FALSE(busy());
 }
 

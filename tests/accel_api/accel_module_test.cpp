@@ -39,12 +39,12 @@ TEST_F(AccelModuleTest, LoadsEveryFormOfTheDocumentWithTheRunsKey)
     for (const std::string form : {"plain", "base64", "sealed", "wrapped"}) {
         SCOPED_TRACE(form);
         const auto accel = module(fake_.baseUrl() + "/config/" + form, fake_.privateKey());
-        EXPECT_TRUE(testing::awaitTask(accel->appConfig().fetchConfig()).has_value());
+        EXPECT_TRUE(testkit::awaitTask(accel->appConfig().fetchConfig()).has_value());
         EXPECT_EQ(accel->appConfig().apiBaseUrl(), fake_.baseUrl());
     }
     // Another key does not open the enciphered forms.
     const auto stranger = module(fake_.baseUrl() + "/config/sealed", PayloadSealer().privateKeyBase64());
-    EXPECT_FALSE(testing::awaitTask(stranger->appConfig().fetchConfig()).has_value());
+    EXPECT_FALSE(testkit::awaitTask(stranger->appConfig().fetchConfig()).has_value());
     EXPECT_EQ(stranger->appConfig().apiBaseUrl(), "");
 }
 
@@ -55,10 +55,10 @@ TEST_F(AccelModuleTest, SignsInAgainstTheFakeAndReportsTheAccount)
     ASSERT_EQ(AccelModule::instance(), installed);
     EXPECT_FALSE(SystemDiagnosticFacts::instance().account().configLoaded);
 
-    ASSERT_TRUE(testing::awaitTask(installed->appConfig().fetchConfig()).has_value());
-    const ApiResponse response = testing::awaitTask(installed->userApi().login("demo@quenzit.test", "pw"));
+    ASSERT_TRUE(testkit::awaitTask(installed->appConfig().fetchConfig()).has_value());
+    const ApiResponse response = testkit::awaitTask(installed->userApi().login("demo@quenzit.test", "pw"));
     ASSERT_TRUE(response.success);
-    EXPECT_TRUE(testing::awaitTask(installed->api().get("/user/checkLogin")).success);
+    EXPECT_TRUE(testkit::awaitTask(installed->api().get("/user/checkLogin")).success);
 
     const DiagnosticAccountInfo facts = SystemDiagnosticFacts::instance().account();
     EXPECT_EQ(facts.apiBaseUrl, QString::fromStdString(fake_.baseUrl()));
@@ -90,7 +90,7 @@ TEST_F(AccelModuleTest, LoopbackRequestsBypassTheAppsProxy)
 
     QtApiTransport transport(&appNetwork);
     const ApiReply reply
-        = testing::awaitTask(transport.send({"GET", fake_.baseUrl() + "/guest/comm/config", {}, {}}));
+        = testkit::awaitTask(transport.send({"GET", fake_.baseUrl() + "/guest/comm/config", {}, {}}));
     EXPECT_EQ(reply.status, 200);
     EXPECT_TRUE(QtApiTransport::isLoopbackHost(QUrl("http://localhost:1/")));
     EXPECT_TRUE(QtApiTransport::isLoopbackHost(QUrl("http://[::1]:1/")));
@@ -171,17 +171,17 @@ TEST_F(AccelModuleEntryTest, UpdateCheckComparesWithTheLastDocumentItHas)
 {
     const auto accel = module();
     fake_.script("/config.json", failingRoute(500, ""));
-    EXPECT_EQ(testing::awaitTask(accel->checkForUpdate()), std::nullopt);
+    EXPECT_EQ(testkit::awaitTask(accel->checkForUpdate()), std::nullopt);
 
     fake_.clearScripts();
-    const auto fresh = testing::awaitTask(accel->checkForUpdate());
+    const auto fresh = testkit::awaitTask(accel->checkForUpdate());
     ASSERT_TRUE(fresh.has_value());
     EXPECT_TRUE(fresh->hasUpdate);
     EXPECT_EQ(fresh->latestVersion, "0.1.0");
 
     // A failing fetch keeps the comparison with the document held before.
     fake_.script("/config.json", failingRoute(500, ""));
-    EXPECT_EQ(testing::awaitTask(accel->checkForUpdate()), fresh);
+    EXPECT_EQ(testkit::awaitTask(accel->checkForUpdate()), fresh);
 }
 
 } // namespace

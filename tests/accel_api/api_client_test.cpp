@@ -264,7 +264,7 @@ TEST_F(ApiClientTest, WritesToTheAppsDiagnosticLog)
     EXPECT_THAT(logged[0].toStdString(), HasSubstr("body={auto_renewal: 1, password: ***}"));
     EXPECT_THAT(logged[1].toStdString(), HasSubstr("[INFO] [API] RES POST"));
     EXPECT_FALSE(logged.join("\n").contains("123456789"));
-    testing::awaitTask(service.flush());
+    testkit::awaitTask(service.flush());
 }
 
 TEST_F(ApiClientTest, CutsLongBodiesAndMeasuresTheCostOnTheClock)

@@ -32,7 +32,7 @@ protected:
     void TearDown() override;
 
     // Runs a call to its end; the event loop turns meanwhile.
-    template <typename T> T run(QCoro::Task<T>&& task) { return testing::awaitTask(std::move(task)); }
+    template <typename T> T run(QCoro::Task<T>&& task) { return testkit::awaitTask(std::move(task)); }
 
     // A route answering with this status and JSON body.
     void scriptJson(const std::string& route, int status, const Json& body);

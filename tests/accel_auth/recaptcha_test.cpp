@@ -135,7 +135,7 @@ TEST_F(RecaptchaTest, APostedTokenEndsTheDialogOnce)
     EXPECT_EQ(answer.status, 200);
     EXPECT_THAT(answer.body, HasSubstr("&#10004;"));
     ASSERT_TRUE(session->isFinished());
-    const RecaptchaResult result = testing::awaitTask(session->result());
+    const RecaptchaResult result = testkit::awaitTask(session->result());
     EXPECT_TRUE(result.success);
     EXPECT_EQ(result.token, "abc+/= x");
     // A later callback finds the dialog gone.
@@ -148,7 +148,7 @@ TEST_F(RecaptchaTest, CancelEndsWithTheFailureAndStopsTheServer)
     const auto session = open("k");
     const quint16 port = session->port();
     session->cancel();
-    const RecaptchaResult result = testing::awaitTask(session->result());
+    const RecaptchaResult result = testkit::awaitTask(session->result());
     EXPECT_FALSE(result.success);
     EXPECT_EQ(result.error, "用户取消验证");
     EXPECT_EQ(send("POST", port, "/callback", "token=late").error, QNetworkReply::ConnectionRefusedError);
@@ -171,7 +171,7 @@ TEST_F(RecaptchaTest, ABrowserThatCannotOpenShowsWhy)
     EXPECT_EQ(session->errorText(), "无法打开浏览器");
     EXPECT_FALSE(session->isFinished());
     session->cancel();
-    EXPECT_EQ(testing::awaitTask(session->result()).error, "用户取消验证");
+    EXPECT_EQ(testkit::awaitTask(session->result()).error, "用户取消验证");
 }
 
 } // namespace

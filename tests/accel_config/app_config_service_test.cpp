@@ -28,9 +28,9 @@ using test::PayloadSealer;
 using test::processEventsUntil;
 using test::RecordingLines;
 using test::ScriptedHttpClient;
-using testing::awaitTask;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using testkit::awaitTask;
 
 using Entry = ScriptedHttpClient::Entry;
 

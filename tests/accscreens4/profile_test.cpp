@@ -225,13 +225,13 @@ TEST_F(ProfileTest, CheckUpdateShowsTheVersionAndReportsAFailureThenItsDialog)
     auto centre = loadedPage();
     EXPECT_EQ(centre->versionText().toStdString(), "当前版本 v1.2.3");
 
-    testing::awaitTask(centre->runCheckUpdate());
+    testkit::awaitTask(centre->runCheckUpdate());
     ASSERT_EQ(dialogs_.opened.size(), 1u);
     EXPECT_FALSE(dialogs_.opened.back().second.value("failed").toBool());
     EXPECT_TRUE(dialogs_.notices.empty());
 
     checkFails_ = true;
-    testing::awaitTask(centre->runCheckUpdate());
+    testkit::awaitTask(centre->runCheckUpdate());
     ASSERT_EQ(dialogs_.notices.size(), 1u);
     EXPECT_NE(dialogs_.notices.front().find("update server down"), std::string::npos);
     ASSERT_EQ(dialogs_.opened.size(), 2u);

@@ -18,7 +18,7 @@ namespace quenzit {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::awaitTask;
+using testkit::awaitTask;
 
 const Json kConfig
     = Json::parse(R"({"mode": "rule", "mixed-port": 7890, "proxies": [{"name": "a", "port": 443}]})");

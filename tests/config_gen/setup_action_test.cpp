@@ -18,7 +18,7 @@
 namespace quenzit {
 namespace {
 
-using testing::awaitTask;
+using testkit::awaitTask;
 
 // Answers "getConfig" with a canned parse (under "rule", as the kernel does) or a refusal.
 struct CannedKernel final : CoreHandlerInterface {

@@ -94,7 +94,7 @@ control: "bell\x07 tab\t"
 TEST(YamlWriter, EncodesOnAWorkerToTheSameText)
 {
     const Json value = {{"list", {1, "two", Json::object()}}, {"text", "a\nb"}};
-    EXPECT_EQ(testing::awaitTask(encodeYamlTask(value)), yaml().encode(value));
+    EXPECT_EQ(testkit::awaitTask(encodeYamlTask(value)), yaml().encode(value));
 }
 
 TEST(YamlWriter, WritesScalarsAndEmptyContainersAtTheTop)

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace quenzit::testing {
+namespace quenzit::testkit {
 
 // A database in a fresh temporary file.
 class DatabaseTest : public ::testing::Test {
@@ -46,4 +46,4 @@ template <class F> bool waitUntil(F done)
     return done();
 }
 
-} // namespace quenzit::testing
+} // namespace quenzit::testkit

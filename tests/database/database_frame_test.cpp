@@ -16,8 +16,8 @@
 #endif
 
 using namespace quenzit::db;
-using quenzit::testing::awaitTask;
-using quenzit::testing::waitUntil;
+using quenzit::testkit::awaitTask;
+using quenzit::testkit::waitUntil;
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 using namespace quenzit;
 using namespace quenzit::db;
-using quenzit::testing::awaitTask;
+using quenzit::testkit::awaitTask;
 
 namespace {
 
@@ -26,7 +26,7 @@ std::vector<std::int64_t> ids(const std::vector<Profile>& profiles)
     return out;
 }
 
-class ProfilesDaoTest : public quenzit::testing::DatabaseTest { };
+class ProfilesDaoTest : public quenzit::testkit::DatabaseTest { };
 
 } // namespace
 

@@ -6,8 +6,8 @@
 
 using namespace quenzit;
 using namespace quenzit::db;
-using quenzit::testing::awaitTask;
-using quenzit::testing::waitUntil;
+using quenzit::testkit::awaitTask;
+using quenzit::testkit::waitUntil;
 
 namespace {
 
@@ -33,7 +33,7 @@ using Lists = std::vector<std::optional<std::vector<std::string>>>;
 
 } // namespace
 
-class ProxyGroupsDaoTest : public quenzit::testing::DatabaseTest {
+class ProxyGroupsDaoTest : public quenzit::testkit::DatabaseTest {
 protected:
     ProxyGroupsDao dao {database()};
 
@@ -120,7 +120,7 @@ TEST_F(ProxyGroupsDaoTest, UnreadableTypeFailsTheRead)
     EXPECT_THROW(awaitTask(dao.query(7).get()), DatabaseError);
 }
 
-class IconRecordsDaoTest : public quenzit::testing::DatabaseTest {
+class IconRecordsDaoTest : public quenzit::testkit::DatabaseTest {
 protected:
     FakeClock clock;
     IconRecordsDao dao {database(), clock};

@@ -4,7 +4,7 @@
 
 using namespace quenzit;
 using namespace quenzit::db;
-using quenzit::testing::awaitTask;
+using quenzit::testkit::awaitTask;
 
 namespace {
 
@@ -27,7 +27,7 @@ std::vector<std::int64_t> ids(const std::vector<Rule>& rules)
     return out;
 }
 
-class RulesDaoTest : public quenzit::testing::DatabaseTest {
+class RulesDaoTest : public quenzit::testkit::DatabaseTest {
 protected:
     RulesDao& dao()
     {
@@ -155,11 +155,11 @@ TEST_F(RulesDaoTest, WatchedListsFollowWritesAndRuleDeletes)
     std::vector<std::vector<std::int64_t>> seen;
     auto subscription = dao().queryProfileCustomRules(7).watch(
         [&](Outcome<std::vector<Rule>> outcome) { seen.push_back(ids(outcome.value())); });
-    ASSERT_TRUE(quenzit::testing::waitUntil([&] { return seen.size() == 1; }));
+    ASSERT_TRUE(quenzit::testkit::waitUntil([&] { return seen.size() == 1; }));
     awaitTask(dao().putProfileCustomRule(7, rule(1, "A", "a0")));
-    ASSERT_TRUE(quenzit::testing::waitUntil([&] { return seen.size() == 2; }));
+    ASSERT_TRUE(quenzit::testkit::waitUntil([&] { return seen.size() == 2; }));
     awaitTask(dao().delRules({1}));
-    ASSERT_TRUE(quenzit::testing::waitUntil([&] { return seen.size() == 3; }));
+    ASSERT_TRUE(quenzit::testkit::waitUntil([&] { return seen.size() == 3; }));
     EXPECT_EQ(seen, (std::vector<std::vector<std::int64_t>> {{}, {1}, {}}));
 }
 

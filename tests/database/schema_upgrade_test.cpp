@@ -7,7 +7,7 @@
 
 using namespace quenzit;
 using namespace quenzit::db;
-using quenzit::testing::awaitTask;
+using quenzit::testkit::awaitTask;
 
 namespace {
 
@@ -29,7 +29,7 @@ void writeVersionOne(const std::string& path, const std::vector<std::pair<std::i
     }
 }
 
-class SchemaUpgradeTest : public quenzit::testing::DatabaseTest {
+class SchemaUpgradeTest : public quenzit::testkit::DatabaseTest {
 protected:
     std::vector<std::string> skipped;
     Database& upgraded()

@@ -14,7 +14,7 @@
 
 #include <stdexcept>
 
-namespace quenzit::testing {
+namespace quenzit::testkit {
 
 namespace {
 
@@ -137,4 +137,4 @@ std::optional<QByteArray> EnvelopeRecipient::open(
     return plain;
 }
 
-} // namespace quenzit::testing
+} // namespace quenzit::testkit

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-namespace quenzit::testing {
+namespace quenzit::testkit {
 
 // The support side of the diagnostic envelope: a recipient key pair and the opening of a payload.
 class EnvelopeRecipient {
@@ -27,4 +27,4 @@ private:
     EVP_PKEY* key_ = nullptr;
 };
 
-} // namespace quenzit::testing
+} // namespace quenzit::testkit

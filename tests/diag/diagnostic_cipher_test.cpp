@@ -13,7 +13,7 @@
 namespace quenzit {
 namespace {
 
-using testing::EnvelopeRecipient;
+using testkit::EnvelopeRecipient;
 
 const QByteArray kAdditionalData("TORVEK-DIAG-V1|ECIES-P256-AES-256-GCM-HKDF-SHA256");
 

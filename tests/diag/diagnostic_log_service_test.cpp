@@ -18,9 +18,9 @@
 namespace quenzit {
 namespace {
 
-using testing::awaitTask;
-using testing::EnvelopeRecipient;
-using testing::FakeDiagnosticFacts;
+using testkit::awaitTask;
+using testkit::EnvelopeRecipient;
+using testkit::FakeDiagnosticFacts;
 
 constexpr std::int64_t kStartMs = FakeClock::kDefaultStartEpochMs; // 2025-01-01 00:00:00 UTC
 constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;

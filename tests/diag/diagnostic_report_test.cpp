@@ -7,7 +7,7 @@
 namespace quenzit {
 namespace {
 
-using testing::FakeDiagnosticFacts;
+using testkit::FakeDiagnosticFacts;
 
 const DiagnosticReportContext kContext {
     1735689600000000 + 6007, 1735689600000000, "diag_20250101-000000", "com.example.app"};

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace quenzit::testing {
+namespace quenzit::testkit {
 
 // Fixed facts; the device and network readings fail on request.
 struct FakeDiagnosticFacts final : DiagnosticFacts {
@@ -32,4 +32,4 @@ struct FakeDiagnosticFacts final : DiagnosticFacts {
     DiagnosticAccountInfo account() const override { return {" https://api.example.com ", true, false}; }
 };
 
-} // namespace quenzit::testing
+} // namespace quenzit::testkit

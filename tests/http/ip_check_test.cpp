@@ -23,7 +23,7 @@ namespace quenzit::test {
 namespace {
 
 using namespace std::chrono_literals;
-using quenzit::testing::awaitTask;
+using quenzit::testkit::awaitTask;
 
 // Runs the event loop until the condition holds, for at most five seconds.
 bool processUntil(const std::function<bool()>& condition)

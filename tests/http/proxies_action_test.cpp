@@ -31,13 +31,13 @@ namespace {
 using namespace std::chrono_literals;
 
 // Answers every request at once from a table and records what was sent, and when.
-struct ScriptedKernel final : CoreHandlerInterface {
+struct TimedScriptedKernel final : CoreHandlerInterface {
     struct Sent {
         ActionMethod method;
         Json data;
         Clock::MonotonicTime at;
     };
-    explicit ScriptedKernel(FakeClock& clock)
+    explicit TimedScriptedKernel(FakeClock& clock)
         : clock(clock)
     { }
     QCoro::Task<std::optional<ActionResult>> invokeGuarded(
@@ -130,7 +130,7 @@ protected:
     // A current profile, stored and loaded.
     void withCurrentProfile(Profile profile)
     {
-        testing::awaitTask(database->profilesDao().putAll({profile}));
+        testkit::awaitTask(database->profilesDao().putAll({profile}));
         profilesSubscription = container->listen(profilesProvider, [](const auto*, const auto&) {});
         ASSERT_TRUE(waitUntil([&] { return read(profilesProvider)->size() == 1; }));
         notifier(currentProfileIdProvider)->update([&](auto) {
@@ -140,7 +140,7 @@ protected:
 
     FakeClock clock;
     FakeTimerSource timers {clock};
-    ScriptedKernel kernel {clock};
+    TimedScriptedKernel kernel {clock};
     QTemporaryDir home;
     AppPath paths {
         AppPath::Folders {home.filePath(QStringLiteral("home")), home.path(), home.path(), home.path()},

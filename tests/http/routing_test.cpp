@@ -20,7 +20,7 @@ namespace quenzit::test {
 namespace {
 
 using namespace std::chrono_literals;
-using quenzit::testing::awaitTask;
+using quenzit::testkit::awaitTask;
 
 constexpr const char* kSecret = "s3cr3tSubscriberToken0123456789";
 

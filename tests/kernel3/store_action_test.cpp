@@ -66,7 +66,7 @@ TEST_F(StoreActionTest, TheSaveWritesTheSettingsOfTheMomentItFires)
 TEST_F(StoreActionTest, PruningDeletesOnlyFilesNoLiveProfileOrScriptOwns)
 {
     Script live {7, "live", QDateTime::fromMSecsSinceEpoch(0)};
-    testing::awaitTask(database->scriptsDao().put(live));
+    testkit::awaitTask(database->scriptsDao().put(live));
     createStoreContainer();
     state().notifier(profilesProvider)->setAndReorder({stored(123)});
     drain();

@@ -166,7 +166,7 @@ protected:
     // Lets writes land and deliveries arrive.
     void drain()
     {
-        testing::awaitTask(database->select({"SELECT 1", {}}));
+        testkit::awaitTask(database->select({"SELECT 1", {}}));
         for (int i = 0; i < 20; ++i) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             loop.run();
@@ -201,7 +201,7 @@ protected:
     TableHttpClient http;
     KernelConfigValidator validator {&controller};
     ProfileExtension files {paths, http, validator, clock};
-    testing::ScriptedFileDialogs dialogs;
+    testkit::ScriptedFileDialogs dialogs;
     NoQrCodes qrCodes;
     Picker picker {dialogs, qrCodes, dir.path(), [] { return std::string("Please upload a valid QR code"); }};
     MemoryCredentialStore credentials;

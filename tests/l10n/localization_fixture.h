@@ -14,7 +14,7 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
-namespace quenzit::testing {
+namespace quenzit::testkit {
 
 // Every case starts from the state of a freshly started process.
 class LocalizationTest : public ::testing::Test {
@@ -35,4 +35,4 @@ protected:
     }
 };
 
-} // namespace quenzit::testing
+} // namespace quenzit::testkit

@@ -9,7 +9,7 @@
 namespace quenzit {
 namespace {
 
-using testing::LocalizationTest;
+using testkit::LocalizationTest;
 
 const AppLocalizations messages;
 

@@ -7,9 +7,9 @@
 namespace quenzit {
 namespace {
 
-using testing::LocalizationTest;
+using testkit::LocalizationTest;
 
-const AppLocalizations messages;
+const AppLocalizations pluralMessages;
 
 TEST(PluralRules, CategoriesOfWholeNumbers)
 {
@@ -97,7 +97,7 @@ TEST_F(LocalizationTest, RelativeTimesInEachLanguage)
     };
     for (const AgoRow& row : rows) {
         load(row.language, row.country);
-        EXPECT_EQ((messages.*row.method)(row.count), QString::fromUtf8(row.expected))
+        EXPECT_EQ((pluralMessages.*row.method)(row.count), QString::fromUtf8(row.expected))
             << row.language << " " << row.count;
     }
 }
@@ -108,13 +108,13 @@ TEST_F(LocalizationTest, EnglishFallbackChoosesItsFormByEnglishRules)
     // still say 21 minutes, and 1 must still be the fixed one-form.
     load("uk", QStringLiteral("UA"));
     ASSERT_EQ(MessageCatalogueService::instance().currentLocaleName(), QStringLiteral("uk_UA"));
-    EXPECT_EQ(messages.minutesAgo(21), QStringLiteral("21 minutes ago"));
-    EXPECT_EQ(messages.minutesAgo(1), QStringLiteral("1 minute ago"));
-    EXPECT_EQ(messages.daysAgo(0), QStringLiteral("0 days ago"));
+    EXPECT_EQ(pluralMessages.minutesAgo(21), QStringLiteral("21 minutes ago"));
+    EXPECT_EQ(pluralMessages.minutesAgo(1), QStringLiteral("1 minute ago"));
+    EXPECT_EQ(pluralMessages.daysAgo(0), QStringLiteral("0 days ago"));
     // The same holds once other catalogues are registered but none matches the current name.
     load("ru");
     load("pt", QStringLiteral("PT"));
-    EXPECT_EQ(messages.hoursAgo(21), QStringLiteral("21 hours ago"));
+    EXPECT_EQ(pluralMessages.hoursAgo(21), QStringLiteral("21 hours ago"));
 }
 
 #ifdef QUENZIT_TEST_HAVE_ICU
@@ -132,11 +132,11 @@ TEST(PluralRules, OtherLanguagesUseTheirOwnRules)
 TEST_F(LocalizationTest, AChangeOfLanguageChangesTheNextCall)
 {
     load("en");
-    EXPECT_EQ(messages.daysAgo(2), QStringLiteral("2 days ago"));
+    EXPECT_EQ(pluralMessages.daysAgo(2), QStringLiteral("2 days ago"));
     load("ru");
-    EXPECT_EQ(messages.daysAgo(2), QStringLiteral("2 дня назад"));
+    EXPECT_EQ(pluralMessages.daysAgo(2), QStringLiteral("2 дня назад"));
     load("zh", QStringLiteral("CN"));
-    EXPECT_EQ(messages.daysAgo(2), QStringLiteral("2 天前"));
+    EXPECT_EQ(pluralMessages.daysAgo(2), QStringLiteral("2 天前"));
 }
 
 } // namespace

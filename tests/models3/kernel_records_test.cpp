@@ -94,7 +94,7 @@ TEST(DelayOrder, MeasuredThenUntestedThenFailedWithGroupsFirstAtEqualDelays)
     EXPECT_EQ(compareTo({80, true}, {80, true}), 0);
 }
 
-const char* const connection = R"({
+const char* const kConnectionJson = R"({
     "id": "c1", "upload": 10.9, "start": "2024-05-01T12:00:00.123456789+08:00", "chains": ["P", "G"],
     "rule": "DOMAIN-SUFFIX", "rulePayload": "example.com", "uploadSpeed": 3,
     "metadata": {"uid": 1000, "network": "tcp", "destinationIP": "1.2.3.4", "destinationPort": "443",
@@ -102,7 +102,7 @@ const char* const connection = R"({
 
 TEST(TrackerInfoRecord, ReadsAConnectionWithDefaultsForWhatIsMissing)
 {
-    const TrackerInfo info = TrackerInfo::fromJson(parse(connection));
+    const TrackerInfo info = TrackerInfo::fromJson(parse(kConnectionJson));
     EXPECT_EQ(info.upload, 10);
     EXPECT_EQ(info.download, 0);
     EXPECT_EQ(info.downloadSpeed, std::nullopt);
@@ -133,7 +133,7 @@ TEST(TrackerInfoRecord, RequiredPartsAndWrongKindsFailTheRead)
         [](Json& j) { j["metadata"]["sourceGeoIP"] = Json::array({1}); },
     };
     for (std::size_t i = 0; i < spoilers.size(); ++i) {
-        Json json = parse(connection);
+        Json json = parse(kConnectionJson);
         spoilers[i](json);
         EXPECT_THROW(TrackerInfo::fromJson(json), JsonReadError) << "case " << i;
     }

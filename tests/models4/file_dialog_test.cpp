@@ -15,7 +15,7 @@
 namespace quenzit {
 namespace {
 
-using testing::awaitTask;
+using testkit::awaitTask;
 
 // Answers every dialog the service opens, once the event loop runs again.
 class DialogAnswerer {

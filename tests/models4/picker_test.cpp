@@ -16,8 +16,8 @@
 namespace quenzit {
 namespace {
 
-using testing::awaitTask;
-using ScriptedDialogs = testing::ScriptedFileDialogs;
+using testkit::awaitTask;
+using ScriptedDialogs = testkit::ScriptedFileDialogs;
 
 // Images by path, scanned for real.
 class FixtureQrReader final : public QrCodeReader {
@@ -53,7 +53,7 @@ protected:
 TEST_F(PickerTest, QrCodeWithAUrlYieldsTheUrl)
 {
     dialogs.imageAnswer = path("code.png");
-    qr.images[path("code.png")] = testing::qrImage("https://sub.example.com/api?token=abc");
+    qr.images[path("code.png")] = testkit::qrImage("https://sub.example.com/api?token=abc");
     EXPECT_EQ(awaitTask(picker.pickerConfigQRCode()), "https://sub.example.com/api?token=abc");
     EXPECT_EQ(dialogs.startDirectories, QStringList {"/home/user/Downloads"});
 }
@@ -66,8 +66,8 @@ TEST_F(PickerTest, QrCodeWithoutAUrlRaisesTheMessage)
     };
     GrayImage blank {64, 64, std::vector<std::uint8_t>(64 * 64, 255)};
     const Case cases[] = {
-        {"plain text", testing::qrImage("just some words")},
-        {"a scheme that is no web address", testing::qrImage("ss://YWVzLTI1Ni1nY206cGFzcw@host:8388")},
+        {"plain text", testkit::qrImage("just some words")},
+        {"a scheme that is no web address", testkit::qrImage("ss://YWVzLTI1Ni1nY206cGFzcw@host:8388")},
         {"no code at all", blank},
         {"not an image", std::nullopt},
     };

@@ -5,7 +5,7 @@
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
 
-namespace quenzit::testing {
+namespace quenzit::testkit {
 
 GrayImage qrImage(const std::string& text, int size)
 {
@@ -23,4 +23,4 @@ GrayImage qrImage(const std::string& text, int size)
     return image;
 }
 
-} // namespace quenzit::testing
+} // namespace quenzit::testkit

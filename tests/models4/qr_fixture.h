@@ -4,9 +4,9 @@
 
 #include <string>
 
-namespace quenzit::testing {
+namespace quenzit::testkit {
 
 // A QR code holding `text`, drawn black on white with a quiet zone, `size` pixels square.
 GrayImage qrImage(const std::string& text, int size = 160);
 
-} // namespace quenzit::testing
+} // namespace quenzit::testkit

@@ -32,7 +32,7 @@ TEST(QtQrCodeReaderTest, ReadsTheCodeOfAnImageFile)
     QTemporaryDir dir;
     QtQrCodeReader reader;
     for (const char* format : {"PNG", "BMP"}) {
-        const QString path = writeImage(dir, testing::qrImage("https://example.com/sub", 121), format);
+        const QString path = writeImage(dir, testkit::qrImage("https://example.com/sub", 121), format);
         EXPECT_EQ(reader.readFirstQrText(path), "https://example.com/sub") << format;
     }
 }

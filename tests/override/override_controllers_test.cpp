@@ -161,8 +161,8 @@ TEST_F(OverrideControllersTest, PageChangesOnlyTheModeOrTheScriptAndAppliesOnceO
     Profile profile = Profile::normal("P", "https://sub.test/1");
     profile.id = 1;
     profile.scriptId = 9;
-    testing::awaitTask(database->profilesDao().putAll({profile}));
-    testing::awaitTask(loadStartupProfiles(*container));
+    testkit::awaitTask(database->profilesDao().putAll({profile}));
+    testkit::awaitTask(loadStartupProfiles(*container));
 
     int applies = 0;
     {

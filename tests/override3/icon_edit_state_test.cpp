@@ -47,7 +47,7 @@ protected:
         db::IconRecordsDao dao(*database, clock);
         for (const char* url : urls) {
             clock.advance(std::chrono::seconds(1));
-            testing::awaitTask(dao.put(url));
+            testkit::awaitTask(dao.put(url));
         }
     }
     std::vector<std::string> urls(const IconEditState& state)

@@ -98,7 +98,7 @@ protected:
 
     std::vector<ProxyGroup> stored(std::int64_t profileId = kProfile)
     {
-        return testing::awaitTask(database->proxyGroupsDao().query(profileId).get());
+        return testkit::awaitTask(database->proxyGroupsDao().query(profileId).get());
     }
     std::vector<std::string> storedNames(std::int64_t profileId = kProfile)
     {
@@ -112,14 +112,14 @@ protected:
     {
         std::vector<std::string> targets;
         for (const Rule& rule :
-            testing::awaitTask(database->rulesDao().queryProfileCustomRules(profileId).get())) {
+            testkit::awaitTask(database->rulesDao().queryProfileCustomRules(profileId).get())) {
             targets.push_back(rule.ruleTarget.value_or(""));
         }
         return targets;
     }
     void storeCustomRule(std::int64_t profileId, std::int64_t id, const std::string& target)
     {
-        testing::awaitTask(database->rulesDao().putProfileCustomRule(
+        testkit::awaitTask(database->rulesDao().putProfileCustomRule(
             profileId, Rule::parse("DOMAIN,r" + std::to_string(id) + ".test," + target, id)));
     }
     void saveNew(const std::string& name, std::optional<std::vector<std::string>> proxies = {})
@@ -177,7 +177,7 @@ TEST_F(ProxyGroupEditorTest, ARenameReachesThisProfilesRulesAndMembersOnlyAndTak
     storeCustomRule(kProfile, 11, "A");
     storeCustomRule(kProfile, 12, "AB");
     storeCustomRule(kOtherProfile, 13, "A");
-    testing::awaitTask(
+    testkit::awaitTask(
         database->proxyGroupsDao().put(kOtherProfile, storedGroup(90, "H", std::vector<std::string> {"A"})));
     settle();
 
@@ -262,9 +262,9 @@ TEST_F(ProxyGroupEditorTest, ClearedFieldsCountsAndTheQuestionOnLeaving)
 TEST_F(ProxyGroupEditorTest, DeleteRemovesTheOpenedGroupOnlyWhateverItsNameFieldHolds)
 {
     // Two stored groups of one name (as a configuration can bring them in).
-    testing::awaitTask(database->proxyGroupsDao().put(kProfile, storedGroup(1, "Twin")));
-    testing::awaitTask(database->proxyGroupsDao().put(kProfile, storedGroup(2, "Twin")));
-    testing::awaitTask(database->proxyGroupsDao().put(kProfile, storedGroup(3, "Other")));
+    testkit::awaitTask(database->proxyGroupsDao().put(kProfile, storedGroup(1, "Twin")));
+    testkit::awaitTask(database->proxyGroupsDao().put(kProfile, storedGroup(2, "Twin")));
+    testkit::awaitTask(database->proxyGroupsDao().put(kProfile, storedGroup(3, "Other")));
     ASSERT_TRUE(waitUntil([&] { return list->count() == 3; }));
 
     const auto& rows = list->model().groups();

@@ -168,7 +168,7 @@ TEST_F(CustomRulesOrderTest, AMoveToTheEndGetsAKeyAfterTheLastAndTheOthersKeepTh
 {
     Profile profile = Profile::normal("p", "https://sub.test/1");
     profile.id = 9;
-    testing::awaitTask(database->profilesDao().put(profile));
+    testkit::awaitTask(database->profilesDao().put(profile));
     auto subscription = container->listen(profileCustomRulesProvider(9), [](const auto*, const auto&) {});
     const auto rules = [&] { return carriedList(read(profileCustomRulesProvider(9))); };
     ASSERT_TRUE(waitUntil([&] { return read(profileCustomRulesProvider(9)).hasValue(); }));

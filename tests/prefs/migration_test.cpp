@@ -15,7 +15,7 @@
 namespace quenzit {
 namespace {
 
-using testing::awaitTask;
+using testkit::awaitTask;
 
 class MigrationTest : public ::testing::Test {
 protected:

@@ -69,7 +69,7 @@ protected:
     }
 
     static constexpr std::int64_t kNowMs = 1'800'000'000'000;
-    testing::ScriptedFileDialogs savingDialogs;
+    testkit::ScriptedFileDialogs savingDialogs;
     Picker savingPicker {
         savingDialogs, qrCodes, dir.path(), [] { return std::string("Please upload a valid QR code"); }};
 };
@@ -327,7 +327,7 @@ protected:
     }
     QString writeCode(const std::string& text, const QString& name)
     {
-        const GrayImage grey = ::quenzit::testing::qrImage(text, 160);
+        const GrayImage grey = ::quenzit::testkit::qrImage(text, 160);
         QImage image(grey.width, grey.height, QImage::Format_RGB32);
         for (int y = 0; y < grey.height; ++y)
             for (int x = 0; x < grey.width; ++x) {
@@ -343,7 +343,7 @@ protected:
     QtHttpClient loopback {[] { return QStringLiteral("test"); }};
     ProfileExtension loopbackFiles {paths, loopback, validator, clock};
     QtQrCodeReader reader;
-    testing::ScriptedFileDialogs imageDialogs;
+    testkit::ScriptedFileDialogs imageDialogs;
     Picker qrPicker {
         imageDialogs, reader, dir.path(), [] { return std::string("Please upload a valid QR code"); }};
 };

@@ -9,7 +9,7 @@
 namespace quenzit::test {
 namespace {
 
-constexpr std::int64_t kProfile = 7;
+constexpr std::int64_t kOverwriteProfile = 7;
 
 class FakeKernel final : public KernelProviderSource {
 public:
@@ -44,7 +44,7 @@ Json configuration()
     })");
 }
 
-ProxyGroup group(std::int64_t id, std::string name, std::vector<std::string> proxies = {},
+ProxyGroup overwriteGroup(std::int64_t id, std::string name, std::vector<std::string> proxies = {},
     std::optional<std::vector<std::string>> use = std::nullopt)
 {
     ProxyGroup g;
@@ -81,21 +81,24 @@ protected:
     // Keeps the record and its sources alive until both have arrived.
     void startDate()
     {
-        keep(customOverwriteDateProvider(kProfile));
-        keep(proxyGroupsProvider(kProfile));
+        keep(customOverwriteDateProvider(kOverwriteProfile));
+        keep(proxyGroupsProvider(kOverwriteProfile));
         ASSERT_TRUE(waitUntil([&] {
-            const auto config = read(clashConfigProvider(kProfile));
-            return read(proxyGroupsProvider(kProfile)).hasValue()
+            const auto config = read(clashConfigProvider(kOverwriteProfile));
+            return read(proxyGroupsProvider(kOverwriteProfile)).hasValue()
                 && (config.hasValue() || config.error() != nullptr);
         }));
         loop.run();
     }
-    CustomOverwriteDate date() { return read(customOverwriteDateProvider(kProfile)); }
+    CustomOverwriteDate date() { return read(customOverwriteDateProvider(kOverwriteProfile)); }
     bool targetValid(std::optional<std::string> target)
     {
-        return read(customOverwriteTargetIsValidProvider({kProfile, std::move(target)}));
+        return read(customOverwriteTargetIsValidProvider({kOverwriteProfile, std::move(target)}));
     }
-    bool groupValid(const ProxyGroup& g) { return read(customOverwriteGroupIsValidProvider({kProfile, g})); }
+    bool groupValid(const ProxyGroup& g)
+    {
+        return read(customOverwriteGroupIsValidProvider({kOverwriteProfile, g}));
+    }
 
     FakeKernel kernel;
     std::vector<Subscription> subscriptions;
@@ -103,21 +106,22 @@ protected:
 
 TEST_F(CustomOverwriteTest, TheConfigurationIsAskedOnceAndMapsNamesToTypesGroupsWinning)
 {
-    keep(clashConfigProvider(kProfile));
-    ASSERT_TRUE(waitUntil([&] { return read(clashConfigProvider(kProfile)).hasValue(); }));
-    const ClashConfig config = *read(clashConfigProvider(kProfile)).valueOrNull();
+    keep(clashConfigProvider(kOverwriteProfile));
+    ASSERT_TRUE(waitUntil([&] { return read(clashConfigProvider(kOverwriteProfile)).hasValue(); }));
+    const ClashConfig config = *read(clashConfigProvider(kOverwriteProfile)).valueOrNull();
     EXPECT_EQ(
         config.proxyTypeMap, (OrderedTextMap {{"A", "Shadowsocks"}, {"B", "Vmess"}, {"Auto", "URLTest"}}));
     EXPECT_EQ(config.proxyProviders, (std::vector<std::string> {"p1", "p2"}));
-    read(clashConfigProvider(kProfile));
-    EXPECT_EQ(kernel.asked, (std::vector<std::int64_t> {kProfile}));
+    read(clashConfigProvider(kOverwriteProfile));
+    EXPECT_EQ(kernel.asked, (std::vector<std::int64_t> {kOverwriteProfile}));
 
     // A refusal is the member's error with the kernel's message.
     kernel.refusal = "yaml: line 3: mapping values are not allowed";
-    keep(clashConfigProvider(kProfile + 1));
-    ASSERT_TRUE(waitUntil([&] { return read(clashConfigProvider(kProfile + 1)).error() != nullptr; }));
+    keep(clashConfigProvider(kOverwriteProfile + 1));
+    ASSERT_TRUE(
+        waitUntil([&] { return read(clashConfigProvider(kOverwriteProfile + 1)).error() != nullptr; }));
     try {
-        std::rethrow_exception(read(clashConfigProvider(kProfile + 1)).error());
+        std::rethrow_exception(read(clashConfigProvider(kOverwriteProfile + 1)).error());
     } catch (const std::exception& error) {
         EXPECT_STREQ(error.what(), "yaml: line 3: mapping values are not allowed");
     }
@@ -126,9 +130,9 @@ TEST_F(CustomOverwriteTest, TheConfigurationIsAskedOnceAndMapsNamesToTypesGroups
 TEST_F(CustomOverwriteTest, TargetsAreTheBuiltInsThenProxiesThenCustomGroupsEachOnce)
 {
     startDate();
-    auto groups = notifier(proxyGroupsProvider(kProfile));
-    ASSERT_TRUE(groups->put(group(1, "B")));
-    ASSERT_TRUE(groups->put(group(2, "Mine")));
+    auto groups = notifier(proxyGroupsProvider(kOverwriteProfile));
+    ASSERT_TRUE(groups->put(overwriteGroup(1, "B")));
+    ASSERT_TRUE(groups->put(overwriteGroup(2, "Mine")));
     EXPECT_EQ(date().ruleTargets, (std::vector<std::string> {"DIRECT", "REJECT", "A", "B", "Auto", "Mine"}))
         << "the configuration's own group is no target; its proxy of that name is";
     EXPECT_EQ(date().proxyProviders, (std::set<std::string> {"p1", "p2"}));
@@ -146,9 +150,9 @@ TEST_F(CustomOverwriteTest, TargetsAreTheBuiltInsThenProxiesThenCustomGroupsEach
 TEST_F(CustomOverwriteTest, ChecksFollowTheNamesThroughDeletesAndRenames)
 {
     startDate();
-    auto groups = notifier(proxyGroupsProvider(kProfile));
-    ASSERT_TRUE(groups->put(group(1, "Mine", {"Mine", "A", "DIRECT"})));
-    ASSERT_TRUE(groups->put(group(2, "Other", {"Mine"})));
+    auto groups = notifier(proxyGroupsProvider(kOverwriteProfile));
+    ASSERT_TRUE(groups->put(overwriteGroup(1, "Mine", {"Mine", "A", "DIRECT"})));
+    ASSERT_TRUE(groups->put(overwriteGroup(2, "Other", {"Mine"})));
 
     struct Case {
         std::optional<std::string> target;
@@ -158,35 +162,36 @@ TEST_F(CustomOverwriteTest, ChecksFollowTheNamesThroughDeletesAndRenames)
              Case {"mine", false}, Case {"p1", false}, Case {std::nullopt, false}}) {
         EXPECT_EQ(targetValid(c.target), c.valid) << c.target.value_or("(none)");
     }
-    EXPECT_TRUE(read(customOverwriteProxyProviderIsValidProvider({kProfile, "p2"})));
-    EXPECT_FALSE(read(customOverwriteProxyProviderIsValidProvider({kProfile, std::nullopt})));
-    EXPECT_TRUE(read(customOverwriteUseIsValidProvider({kProfile, NameList {}})));
-    EXPECT_TRUE(read(customOverwriteProxiesIsValidProvider({kProfile, NameList {}})));
-    EXPECT_FALSE(read(customOverwriteUseIsValidProvider({kProfile, NameList {{"p1", "p9"}}})));
-    EXPECT_TRUE(read(customOverwriteProxiesIsValidProvider({kProfile, NameList {{"A", "Mine"}}})));
-    EXPECT_TRUE(groupValid(group(1, "Mine", {"Mine", "A"}))) << "a group may list itself";
-    EXPECT_FALSE(groupValid(group(1, "Mine", {"A"}, std::vector<std::string> {"p9"})))
+    EXPECT_TRUE(read(customOverwriteProxyProviderIsValidProvider({kOverwriteProfile, "p2"})));
+    EXPECT_FALSE(read(customOverwriteProxyProviderIsValidProvider({kOverwriteProfile, std::nullopt})));
+    EXPECT_TRUE(read(customOverwriteUseIsValidProvider({kOverwriteProfile, NameList {}})));
+    EXPECT_TRUE(read(customOverwriteProxiesIsValidProvider({kOverwriteProfile, NameList {}})));
+    EXPECT_FALSE(read(customOverwriteUseIsValidProvider({kOverwriteProfile, NameList {{"p1", "p9"}}})));
+    EXPECT_TRUE(read(customOverwriteProxiesIsValidProvider({kOverwriteProfile, NameList {{"A", "Mine"}}})));
+    EXPECT_TRUE(groupValid(overwriteGroup(1, "Mine", {"Mine", "A"}))) << "a group may list itself";
+    EXPECT_FALSE(groupValid(overwriteGroup(1, "Mine", {"A"}, std::vector<std::string> {"p9"})))
         << "an unknown provider makes the group invalid whatever its members";
 
     // A rename carries the name into the references, which stay valid.
-    testing::awaitTask(
-        database->rulesDao().putProfileCustomRule(kProfile, Rule::parse("DOMAIN,a.test,Mine", 21)));
+    testkit::awaitTask(
+        database->rulesDao().putProfileCustomRule(kOverwriteProfile, Rule::parse("DOMAIN,a.test,Mine", 21)));
     settle();
-    ProxyGroup renamed = carriedList(read(proxyGroupsProvider(kProfile))).at(0);
+    ProxyGroup renamed = carriedList(read(proxyGroupsProvider(kOverwriteProfile))).at(0);
     renamed.name = "Renamed";
     ASSERT_TRUE(groups->put(renamed));
     ASSERT_TRUE(waitUntil([&] {
-        const auto other = carriedList(read(proxyGroupsProvider(kProfile))).at(1);
+        const auto other = carriedList(read(proxyGroupsProvider(kOverwriteProfile))).at(1);
         return other.proxies == std::vector<std::string> {"Renamed"};
     }));
-    const auto rules = testing::awaitTask(database->rulesDao().queryProfileCustomRules(kProfile).get());
+    const auto rules
+        = testkit::awaitTask(database->rulesDao().queryProfileCustomRules(kOverwriteProfile).get());
     EXPECT_TRUE(targetValid(rules.at(0).ruleTarget));
-    EXPECT_TRUE(groupValid(carriedList(read(proxyGroupsProvider(kProfile))).at(1)));
+    EXPECT_TRUE(groupValid(carriedList(read(proxyGroupsProvider(kOverwriteProfile))).at(1)));
 
     // A delete leaves the references pointing at nothing.
     groups->del("Renamed");
     EXPECT_FALSE(targetValid(rules.at(0).ruleTarget));
-    EXPECT_FALSE(groupValid(carriedList(read(proxyGroupsProvider(kProfile))).at(0)));
+    EXPECT_FALSE(groupValid(carriedList(read(proxyGroupsProvider(kOverwriteProfile))).at(0)));
     settle();
     EXPECT_TRUE(uncaught.empty());
 }
@@ -195,14 +200,14 @@ TEST_F(CustomOverwriteTest, AChecksListenersHearOnlyWhenItsAnswerChanges)
 {
     startDate();
     std::vector<bool> heard;
-    subscriptions.push_back(container->listen(customOverwriteTargetIsValidProvider({kProfile, "X"}),
+    subscriptions.push_back(container->listen(customOverwriteTargetIsValidProvider({kOverwriteProfile, "X"}),
         [&](const bool*, const bool& next) { heard.push_back(next); }));
     EXPECT_FALSE(targetValid("X"));
-    auto groups = notifier(proxyGroupsProvider(kProfile));
-    ASSERT_TRUE(groups->put(group(1, "Y")));
+    auto groups = notifier(proxyGroupsProvider(kOverwriteProfile));
+    ASSERT_TRUE(groups->put(overwriteGroup(1, "Y")));
     loop.run();
     EXPECT_TRUE(heard.empty()) << "a new record with the same answer";
-    ASSERT_TRUE(groups->put(group(2, "X")));
+    ASSERT_TRUE(groups->put(overwriteGroup(2, "X")));
     loop.run();
     EXPECT_EQ(heard, (std::vector<bool> {true}));
 }

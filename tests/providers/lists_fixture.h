@@ -60,7 +60,7 @@ protected:
     void settle()
     {
         for (int round = 0; round < 8; ++round) {
-            testing::awaitTask(database->select({"SELECT 1", {}}));
+            testkit::awaitTask(database->select({"SELECT 1", {}}));
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             loop.run();
         }
@@ -73,11 +73,11 @@ protected:
 
     db::Rows sql(const std::string& text, std::vector<db::SqlValue> params = {})
     {
-        return testing::awaitTask(database->select({text, std::move(params)}));
+        return testkit::awaitTask(database->select({text, std::move(params)}));
     }
     void exec(const std::string& text, std::string_view table)
     {
-        testing::awaitTask(database->write({text, {}}, table));
+        testkit::awaitTask(database->write({text, {}}, table));
     }
 
     // Every later write to the table fails; reads keep working.

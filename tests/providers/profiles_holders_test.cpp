@@ -28,7 +28,7 @@ class ProfilesHoldersTest : public ListsTest {
 protected:
     void store(const std::vector<Profile>& profiles)
     {
-        testing::awaitTask(database->profilesDao().putAll(profiles));
+        testkit::awaitTask(database->profilesDao().putAll(profiles));
     }
     std::vector<Profile> profiles() { return read(profilesProvider).get(); }
     std::vector<std::string> storedOrders()
@@ -44,7 +44,7 @@ protected:
 TEST_F(ProfilesHoldersTest, StartUpRenumbersTheStoredProfilesInTheirOrder)
 {
     store({profile(3, "C"), profile(1, "A", 7), profile(2, "B", 2)});
-    testing::awaitTask(loadStartupProfiles(*container));
+    testkit::awaitTask(loadStartupProfiles(*container));
     EXPECT_EQ(labels(profiles()), (std::vector<std::string> {"B", "A", "C"}));
     settle();
     EXPECT_EQ(storedOrders(), (std::vector<std::string> {"1=1", "2=0", "3=2"}));

@@ -10,7 +10,7 @@
 namespace quenzit::test {
 namespace {
 
-constexpr std::int64_t kProfile = 7;
+constexpr std::int64_t kGroupsProfile = 7;
 constexpr std::int64_t kOther = 8;
 
 ProxyGroup group(std::int64_t id, std::string name, std::vector<std::string> proxies = {})
@@ -27,8 +27,9 @@ protected:
     void SetUp() override
     {
         ListsTest::SetUp();
-        subscription = container->listen(proxyGroupsProvider(kProfile), [](const auto*, const auto&) {});
-        ASSERT_TRUE(waitUntil([&] { return read(proxyGroupsProvider(kProfile)).hasValue(); }));
+        subscription
+            = container->listen(proxyGroupsProvider(kGroupsProfile), [](const auto*, const auto&) {});
+        ASSERT_TRUE(waitUntil([&] { return read(proxyGroupsProvider(kGroupsProfile)).hasValue(); }));
     }
     void TearDown() override
     {
@@ -36,7 +37,7 @@ protected:
         ListsTest::TearDown();
     }
 
-    std::vector<ProxyGroup> groups() { return carriedList(read(proxyGroupsProvider(kProfile))); }
+    std::vector<ProxyGroup> groups() { return carriedList(read(proxyGroupsProvider(kGroupsProfile))); }
     std::vector<std::string> names()
     {
         std::vector<std::string> result;
@@ -45,12 +46,12 @@ protected:
         }
         return result;
     }
-    std::shared_ptr<ProxyGroups> holder() { return notifier(proxyGroupsProvider(kProfile)); }
+    std::shared_ptr<ProxyGroups> holder() { return notifier(proxyGroupsProvider(kGroupsProfile)); }
 
     std::vector<std::string> storedNames(std::int64_t profileId)
     {
         std::vector<std::string> result;
-        for (const ProxyGroup& each : testing::awaitTask(database->proxyGroupsDao().query(profileId).get())) {
+        for (const ProxyGroup& each : testkit::awaitTask(database->proxyGroupsDao().query(profileId).get())) {
             result.push_back(each.name);
         }
         return result;
@@ -64,14 +65,14 @@ protected:
     {
         std::vector<std::string> targets;
         for (const Rule& rule :
-            testing::awaitTask(database->rulesDao().queryProfileCustomRules(profileId).get())) {
+            testkit::awaitTask(database->rulesDao().queryProfileCustomRules(profileId).get())) {
             targets.push_back(rule.ruleTarget.value_or(""));
         }
         return targets;
     }
     void storeCustomRule(std::int64_t profileId, std::int64_t id, const std::string& target)
     {
-        testing::awaitTask(database->rulesDao().putProfileCustomRule(
+        testkit::awaitTask(database->rulesDao().putProfileCustomRule(
             profileId, Rule::parse("DOMAIN,r" + std::to_string(id) + ".test," + target, id)));
     }
 
@@ -87,7 +88,7 @@ TEST_F(ProxyGroupsHoldersTest, NewGroupsAreKeyedAfterTheLastAndTakenNamesAreRefu
     EXPECT_EQ(groups().at(1).id, 2) << "a new group is appended";
     EXPECT_GT(*groups().at(1).order, "a0");
     settle();
-    EXPECT_EQ(storedNames(kProfile), (std::vector<std::string> {"A", "B"}));
+    EXPECT_EQ(storedNames(kGroupsProfile), (std::vector<std::string> {"A", "B"}));
     EXPECT_EQ(sql("SELECT COUNT(*) FROM icon_records").at(0).integer(0), 0);
 
     // A taken name, for a new group and for a rename, stores and writes nothing.
@@ -95,7 +96,7 @@ TEST_F(ProxyGroupsHoldersTest, NewGroupsAreKeyedAfterTheLastAndTakenNamesAreRefu
     EXPECT_FALSE(holder()->put(group(2, "A")));
     EXPECT_EQ(names(), (std::vector<std::string> {"A", "B"}));
     settle();
-    EXPECT_EQ(storedNames(kProfile), (std::vector<std::string> {"A", "B"}));
+    EXPECT_EQ(storedNames(kGroupsProfile), (std::vector<std::string> {"A", "B"}));
 
     // An icon is recorded; an edit keeps the group's key and place.
     ProxyGroup withIcon = groups().at(0);
@@ -104,12 +105,12 @@ TEST_F(ProxyGroupsHoldersTest, NewGroupsAreKeyedAfterTheLastAndTakenNamesAreRefu
     EXPECT_EQ(groups().at(0), withIcon);
     settle();
     EXPECT_EQ(sql("SELECT url FROM icon_records").at(0).text(0), "https://icons.test/a.png");
-    EXPECT_EQ(storedNames(kProfile), (std::vector<std::string> {"A", "B"}));
+    EXPECT_EQ(storedNames(kGroupsProfile), (std::vector<std::string> {"A", "B"}));
 
     // A group count follows the stored rows.
-    auto count = container->listen(proxyGroupsCountProvider(kProfile), [](const auto*, const auto&) {});
+    auto count = container->listen(proxyGroupsCountProvider(kGroupsProfile), [](const auto*, const auto&) {});
     ASSERT_TRUE(waitUntil([&] {
-        const auto state = read(proxyGroupsCountProvider(kProfile));
+        const auto state = read(proxyGroupsCountProvider(kGroupsProfile));
         const auto* value = state.valueOrNull();
         return value && *value == 2;
     }));
@@ -120,9 +121,9 @@ TEST_F(ProxyGroupsHoldersTest, ARenameTravelsIntoThisProfilesReferencesOnly)
 {
     ASSERT_TRUE(holder()->put(group(1, "A")));
     ASSERT_TRUE(holder()->put(group(2, "B", {"A", "DIRECT", "AA"})));
-    storeCustomRule(kProfile, 11, "A");
+    storeCustomRule(kGroupsProfile, 11, "A");
     storeCustomRule(kOther, 12, "A");
-    testing::awaitTask(database->proxyGroupsDao().put(kOther, group(3, "C", {"A"})));
+    testkit::awaitTask(database->proxyGroupsDao().put(kOther, group(3, "C", {"A"})));
     settle();
 
     // The name unchanged: nothing is renamed.
@@ -130,13 +131,13 @@ TEST_F(ProxyGroupsHoldersTest, ARenameTravelsIntoThisProfilesReferencesOnly)
     same.proxies = std::vector<std::string> {"DIRECT"};
     ASSERT_TRUE(holder()->put(same));
     settle();
-    EXPECT_EQ(customTargets(kProfile), (std::vector<std::string> {"A"}));
+    EXPECT_EQ(customTargets(kGroupsProfile), (std::vector<std::string> {"A"}));
 
     ProxyGroup renamed = groups().at(0);
     renamed.name = "Z";
     ASSERT_TRUE(holder()->put(renamed));
     EXPECT_EQ(names(), (std::vector<std::string> {"Z", "B"}));
-    ASSERT_TRUE(waitUntil([&] { return customTargets(kProfile) == std::vector<std::string> {"Z"}; }));
+    ASSERT_TRUE(waitUntil([&] { return customTargets(kGroupsProfile) == std::vector<std::string> {"Z"}; }));
     EXPECT_EQ(storedMembers(2), (std::vector<std::string> {"Z", "DIRECT", "AA"}));
     EXPECT_EQ(customTargets(kOther), (std::vector<std::string> {"A"}));
     EXPECT_EQ(storedMembers(3), (std::vector<std::string> {"A"}));
@@ -147,7 +148,7 @@ TEST_F(ProxyGroupsHoldersTest, ARefusedRenameBringsBackTheGroupsAndLeavesTheRefe
 {
     ASSERT_TRUE(holder()->put(group(1, "A")));
     ASSERT_TRUE(holder()->put(group(2, "B", {"A"})));
-    storeCustomRule(kProfile, 11, "A");
+    storeCustomRule(kGroupsProfile, 11, "A");
     settle();
     const std::vector<ProxyGroup> before = groups();
     refuseWrites("proxy_groups");
@@ -158,7 +159,7 @@ TEST_F(ProxyGroupsHoldersTest, ARefusedRenameBringsBackTheGroupsAndLeavesTheRefe
     EXPECT_EQ(names(), (std::vector<std::string> {"Z", "B"})) << "shown at once";
     ASSERT_TRUE(waitUntil([&] { return !uncaught.empty(); }));
     EXPECT_EQ(groups(), before);
-    EXPECT_EQ(customTargets(kProfile), (std::vector<std::string> {"A"}))
+    EXPECT_EQ(customTargets(kGroupsProfile), (std::vector<std::string> {"A"}))
         << "the rule keeps the name a group bears";
     EXPECT_EQ(storedMembers(2), (std::vector<std::string> {"A"}));
 }
@@ -172,20 +173,22 @@ TEST_F(ProxyGroupsHoldersTest, DeletesByNameAndMovesAgreeWithTheStore)
 
     std::size_t told = 0;
     auto counting
-        = container->listen(proxyGroupsProvider(kProfile), [&](const auto*, const auto&) { ++told; });
+        = container->listen(proxyGroupsProvider(kGroupsProfile), [&](const auto*, const auto&) { ++told; });
     holder()->del("nobody");
     settle();
     EXPECT_EQ(told, 0u);
-    EXPECT_EQ(storedNames(kProfile), (std::vector<std::string> {"A", "B", "C"}));
+    EXPECT_EQ(storedNames(kGroupsProfile), (std::vector<std::string> {"A", "B", "C"}));
 
     holder()->order(0, 3);
     EXPECT_EQ(names(), (std::vector<std::string> {"B", "C", "A"}));
-    ASSERT_TRUE(waitUntil([&] { return storedNames(kProfile) == names(); }));
+    ASSERT_TRUE(waitUntil([&] { return storedNames(kGroupsProfile) == names(); }));
     ASSERT_TRUE(waitUntil([&] { return groups().at(2).order > groups().at(1).order; }));
 
     holder()->del("C");
     EXPECT_EQ(names(), (std::vector<std::string> {"B", "A"}));
-    ASSERT_TRUE(waitUntil([&] { return storedNames(kProfile) == std::vector<std::string> {"B", "A"}; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return storedNames(kGroupsProfile) == std::vector<std::string> {"B", "A"};
+    }));
     EXPECT_TRUE(uncaught.empty());
 }
 

@@ -18,7 +18,7 @@ namespace quenzit::test {
 namespace {
 
 using namespace std::chrono_literals;
-using quenzit::testing::awaitTask;
+using quenzit::testkit::awaitTask;
 
 NavigationItem itemFor(PageLabel label, std::vector<NavigationItemMode> modes)
 {
@@ -188,7 +188,7 @@ TEST_F(RuntimeHoldersTest, SetProviderReplacesOnlyAKnownName)
     EXPECT_EQ(read(providersProvider).get(), (std::vector {a, b}));
 }
 
-class ScriptedKernel final : public KernelProviderSource {
+class ScriptedKernelSource final : public KernelProviderSource {
 public:
     std::vector<ExternalProvider> answer;
     bool fail = false;
@@ -208,7 +208,7 @@ public:
 
 TEST_F(RuntimeHoldersTest, SyncProvidersStoresTheKernelsListAndKeepsItOnFailure)
 {
-    ScriptedKernel kernel;
+    ScriptedKernelSource kernel;
     kernel.answer = {{"geo", "Rule", std::nullopt, 3, std::nullopt, "HTTP", {}}};
     services.kernel = &kernel;
     start();
@@ -258,7 +258,7 @@ TEST_F(RuntimeHoldersTest, TrafficSamplesAreBoundedAndClearedToAnEmptyCopy)
     EXPECT_EQ(full->size(), 30u) << "the earlier list is not changed";
 }
 
-using ScriptedDialogs = testing::ScriptedFileDialogs;
+using ScriptedDialogs = testkit::ScriptedFileDialogs;
 
 class NoQrReader final : public QrCodeReader {
 public:

@@ -6,6 +6,7 @@
 #include "common/files/app_path.h"
 #include "common/preferences/memory_preferences_store.h"
 #include "core/migration.h"
+#include "core/settings/developer_tools.h"
 #include "l10n/current_app_localizations.h"
 #include "providers/runtime_holders.h"
 #include "providers/settings_holders.h"
@@ -17,12 +18,22 @@
 namespace quenzit {
 namespace {
 
-using testing::awaitTask;
+using testkit::awaitTask;
 
 class StartupTest : public ::testing::Test {
 protected:
-    void SetUp() override { resetLocalizationState(); }
-    void TearDown() override { resetLocalizationState(); }
+    void SetUp() override
+    {
+        resetLocalizationState();
+        crashTestWasOffered = crashTestOffered();
+    }
+    // Start-up withdraws the developer screen's crash test for the rest of the process; the cases
+    // after this one in the same program must find it as before.
+    void TearDown() override
+    {
+        resetLocalizationState();
+        setCrashTestOffered(crashTestWasOffered);
+    }
 
     Config startWith(const Json& stored)
     {
@@ -46,6 +57,7 @@ protected:
     std::optional<Migration> migration;
     StandInStartupPlatform platform;
     GlobalState global {[](const std::string&) {}};
+    bool crashTestWasOffered = true;
 };
 
 TEST_F(StartupTest, StoredJapaneseStartsTheAppInJapanese)

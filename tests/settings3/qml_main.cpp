@@ -238,8 +238,8 @@ private:
     AppPath paths_ {{root_.filePath(QStringLiteral("home")), root_.filePath(QStringLiteral("tmp")),
                         root_.filePath(QStringLiteral("downloads")), root_.path()},
         [this] { return std::to_string(++ids_); }};
-    std::shared_ptr<testing::FakeDiagnosticFacts> facts_ = std::make_shared<testing::FakeDiagnosticFacts>();
-    testing::EnvelopeRecipient recipient_;
+    std::shared_ptr<testkit::FakeDiagnosticFacts> facts_ = std::make_shared<testkit::FakeDiagnosticFacts>();
+    testkit::EnvelopeRecipient recipient_;
     std::unique_ptr<DiagnosticLogService> diagnostics_;
     QString saveAnswer_ = QStringLiteral("cancel");
     int saveDialogs_ = 0;

@@ -42,7 +42,7 @@ namespace quenzit {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::awaitTask;
+using testkit::awaitTask;
 
 TEST(ToolsLocale, OptionsKeysAndTheMarkedOption)
 {
@@ -161,8 +161,8 @@ protected:
     int ids = 0;
     AppPath paths {{root.filePath("home"), root.filePath("tmp"), root.filePath("downloads"), root.path()},
         [this] { return std::to_string(++ids); }};
-    std::shared_ptr<testing::FakeDiagnosticFacts> facts = std::make_shared<testing::FakeDiagnosticFacts>();
-    testing::EnvelopeRecipient recipient;
+    std::shared_ptr<testkit::FakeDiagnosticFacts> facts = std::make_shared<testkit::FakeDiagnosticFacts>();
+    testkit::EnvelopeRecipient recipient;
     std::unique_ptr<DiagnosticLogService> service;
     std::vector<std::string> lines;
     GlobalState global {[this](const std::string& line) { lines.push_back(line); }};

@@ -16,7 +16,7 @@
 namespace quenzit::test {
 namespace {
 
-using testing::awaitTask;
+using testkit::awaitTask;
 
 class LeftoverProcessTest : public ::testing::Test {
 protected:

@@ -13,7 +13,7 @@
 namespace quenzit::test {
 namespace {
 
-using testing::awaitTask;
+using testkit::awaitTask;
 
 TEST(SystemProxyPlugin, AnswersTrueFalseNullOrAPlatformErrorAsTheNativeSideDoes)
 {

@@ -18,7 +18,7 @@
 namespace quenzit::test {
 namespace {
 
-using testing::awaitTask;
+using testkit::awaitTask;
 
 class ControlFile {
 public:

@@ -16,7 +16,7 @@
 namespace quenzit::test {
 namespace {
 
-using testing::awaitTask;
+using testkit::awaitTask;
 
 // Records what the window services ask of the window.
 class RecordingHost final : public WindowHost {

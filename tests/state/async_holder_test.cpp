@@ -8,7 +8,9 @@
 #include <stdexcept>
 #include <vector>
 
-namespace quenzit::test {
+// Holders of these tests' own, kept apart from the app's namesakes that the other files of
+// the unit-test program read.
+namespace quenzit::test::sample {
 namespace {
 
 using Labels = std::vector<QString>;
@@ -143,9 +145,9 @@ TEST_F(AsyncHolderTest, AOneShotHolderReloadsKeepingItsDataAndIgnoresStaleResult
 }
 
 } // namespace
-} // namespace quenzit::test
+} // namespace quenzit::test::sample
 
-namespace quenzit::test {
+namespace quenzit::test::sample {
 namespace {
 
 // Tells every change of state, also between data and error.
@@ -177,4 +179,4 @@ TEST_F(AsyncHolderTest, AHolderWaitingForAnotherFollowsItsDataAndError)
 }
 
 } // namespace
-} // namespace quenzit::test
+} // namespace quenzit::test::sample

@@ -6,7 +6,9 @@
 #include <optional>
 #include <utility>
 
-namespace quenzit::test {
+// Holders of these tests' own, kept apart from the app's namesakes that the other files of
+// the unit-test program read.
+namespace quenzit::test::sample {
 namespace {
 
 struct ViewSize {
@@ -131,11 +133,11 @@ TEST_F(ContainerTest, ListenFiresOnChangesOnlyOrAlsoAtOnce)
     }
 }
 
-class SectionSetting : public AutoDisposeNotifierMixin<Section> {
+class StoredSectionSetting : public AutoDisposeNotifierMixin<Section> {
 public:
     Section build() override { return {}; }
 };
-const NotifierProvider<SectionSetting> sectionProvider {"sectionProvider", Lifetime::keepAlive};
+const NotifierProvider<StoredSectionSetting> sectionProvider {"sectionProvider", Lifetime::keepAlive};
 int portRuns = 0;
 const Provider<QString> portLabelProvider {
     "portLabelProvider", Lifetime::autoDispose, [](Ref& ref) {
@@ -253,19 +255,20 @@ TEST(Seeds, ASeedReplacesBuildAndEachHolderTakesOne)
         StateError);
 }
 
-struct ProxyGroup {
+struct EditedGroup {
     qint64 id = -1;
     QString name;
-    bool operator==(const ProxyGroup&) const = default;
+    bool operator==(const EditedGroup&) const = default;
 };
-class ProxyGroupNotifier : public AutoDisposeNotifierMixin<ProxyGroup> {
+class EditedGroupNotifier : public AutoDisposeNotifierMixin<EditedGroup> {
 public:
-    ProxyGroup build() override { throw StateError("Initialization proxyGroupProvider error"); }
+    EditedGroup build() override { throw StateError("Initialization editedGroupProvider error"); }
 };
-const NotifierProvider<ProxyGroupNotifier> proxyGroupProvider {"proxyGroupProvider", Lifetime::autoDispose};
+const NotifierProvider<EditedGroupNotifier> editedGroupProvider {
+    "editedGroupProvider", Lifetime::autoDispose};
 
 const Provider<QString> groupTitleProvider {"groupTitleProvider", Lifetime::autoDispose, [](Ref& ref) {
-                                                const ProxyGroup group = ref.watch(proxyGroupProvider);
+                                                const EditedGroup group = ref.watch(editedGroupProvider);
                                                 return group.id < 0 ? QStringLiteral("New group")
                                                                     : group.name;
                                             }};
@@ -275,10 +278,10 @@ TEST(Scopes, AHolderPlacedInAScopeSeesTheScopesValues)
     ManualLoop loop;
     ProviderContainer root({}, loop.post());
     ProviderContainer editSheet(root,
-        {proxyGroupProvider.overrideWithValue(ProxyGroup {4, QStringLiteral("Media")}),
+        {editedGroupProvider.overrideWithValue(EditedGroup {4, QStringLiteral("Media")}),
             groupTitleProvider.scoped()});
     ProviderContainer addSheet(
-        root, {proxyGroupProvider.overrideWithValue(ProxyGroup {}), groupTitleProvider.scoped()});
+        root, {editedGroupProvider.overrideWithValue(EditedGroup {}), groupTitleProvider.scoped()});
     EXPECT_EQ(editSheet.read(groupTitleProvider), QStringLiteral("Media"));
     EXPECT_EQ(addSheet.read(groupTitleProvider), QStringLiteral("New group"));
     EXPECT_THROW(root.read(groupTitleProvider), StateError);
@@ -289,32 +292,32 @@ TEST(Scopes, AScopeSuppliesItsHoldersAndSharesTheRest)
     ManualLoop loop;
     ProviderContainer root({}, loop.post());
     try {
-        root.read(proxyGroupProvider);
+        root.read(editedGroupProvider);
         ADD_FAILURE() << "reading an editor-scoped holder outside its scope must fail";
     } catch (const StateError& error) {
-        EXPECT_STREQ(error.what(), "Initialization proxyGroupProvider error");
+        EXPECT_STREQ(error.what(), "Initialization editedGroupProvider error");
     }
     loop.run();
-    EXPECT_FALSE(root.exists(proxyGroupProvider)) << "a failed read leaves nothing behind";
+    EXPECT_FALSE(root.exists(editedGroupProvider)) << "a failed read leaves nothing behind";
 
     root.notifier(counterProvider)->setState(7);
     {
-        ProviderContainer sheet(root, {proxyGroupProvider.overrideWithValue(ProxyGroup {-1, QString()})});
-        Heard<ProxyGroup> heard;
-        auto subscription = sheet.listen(proxyGroupProvider, heard.callback());
-        sheet.notifier(proxyGroupProvider)->update([](ProxyGroup g) {
+        ProviderContainer sheet(root, {editedGroupProvider.overrideWithValue(EditedGroup {-1, QString()})});
+        Heard<EditedGroup> heard;
+        auto subscription = sheet.listen(editedGroupProvider, heard.callback());
+        sheet.notifier(editedGroupProvider)->update([](EditedGroup g) {
             g.name = QStringLiteral("Streaming");
             return g;
         });
-        EXPECT_EQ(sheet.read(proxyGroupProvider).name, QStringLiteral("Streaming"));
+        EXPECT_EQ(sheet.read(editedGroupProvider).name, QStringLiteral("Streaming"));
         EXPECT_EQ(heard.calls.size(), 1u);
         EXPECT_EQ(sheet.read(counterProvider), 7) << "holders not overridden are the parent's";
         sheet.notifier(counterProvider)->setState(8);
         EXPECT_EQ(root.read(counterProvider), 8);
-        EXPECT_FALSE(root.exists(proxyGroupProvider));
+        EXPECT_FALSE(root.exists(editedGroupProvider));
     }
-    EXPECT_THROW(root.read(proxyGroupProvider), StateError) << "the value ends with its scope";
+    EXPECT_THROW(root.read(editedGroupProvider), StateError) << "the value ends with its scope";
 }
 
 } // namespace
-} // namespace quenzit::test
+} // namespace quenzit::test::sample

@@ -26,7 +26,7 @@ class Editor : public AutoDisposeNotifierMixin<QString> {
 public:
     QString build() override { throw StateError("Initialization RuleProvider error"); }
 };
-const NotifierProvider<Editor> ruleProvider {"ruleProvider", Lifetime::autoDispose};
+const NotifierProvider<Editor> editedRuleProvider {"ruleProvider", Lifetime::autoDispose};
 
 class HolderBindingTest : public ::testing::Test {
 protected:
@@ -35,7 +35,7 @@ protected:
         draftDisposals = 0;
         registry.addWritable(draftProvider);
         registry.add(draftLengthProvider);
-        registry.add(ruleProvider);
+        registry.add(editedRuleProvider);
     }
     ManualLoop loop;
     ProviderContainer container {{}, loop.post()};

@@ -7,7 +7,9 @@
 #include <memory>
 #include <set>
 
-namespace quenzit::test {
+// Holders of these tests' own, kept apart from the app's namesakes that the other files of
+// the unit-test program read.
+namespace quenzit::test::sample {
 namespace {
 
 int disposals = 0;
@@ -173,4 +175,4 @@ TEST(ContainerEnd, DisposesEveryHolderAndLeavesSubscriptionsHarmless)
 }
 
 } // namespace
-} // namespace quenzit::test
+} // namespace quenzit::test::sample

@@ -10,7 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
-namespace quenzit::test {
+// Holders of these tests' own, kept apart from the app's namesakes that the other files of
+// the unit-test program read.
+namespace quenzit::test::sample {
 namespace {
 
 static_assert(!HolderState<std::vector<int>>, "plain collections must be held as Shared");
@@ -227,4 +229,4 @@ TEST(UpdateSemantics, AMovedSharedListReadsInItsOrderAndLeavesTheOneItCameFromAl
 }
 
 } // namespace
-} // namespace quenzit::test
+} // namespace quenzit::test::sample

@@ -54,20 +54,20 @@ protected:
                     profile(4, OverwriteType::script),
                 }))},
             loop.post());
-        testing::awaitTask(database->rulesDao().putGlobalRule(rule(10, "global.example")));
-        testing::awaitTask(database->rulesDao().putProfileAddedRule(1, rule(11, "added.example")));
-        testing::awaitTask(database->rulesDao().putProfileAddedRule(2, rule(12, "other.example")));
-        testing::awaitTask(database->rulesDao().putProfileCustomRule(2, rule(13, "custom.example")));
+        testkit::awaitTask(database->rulesDao().putGlobalRule(rule(10, "global.example")));
+        testkit::awaitTask(database->rulesDao().putProfileAddedRule(1, rule(11, "added.example")));
+        testkit::awaitTask(database->rulesDao().putProfileAddedRule(2, rule(12, "other.example")));
+        testkit::awaitTask(database->rulesDao().putProfileCustomRule(2, rule(13, "custom.example")));
         ProxyGroup group;
         group.id = 20;
         group.name = "Mine";
-        testing::awaitTask(database->proxyGroupsDao().put(2, group));
-        testing::awaitTask(database->scriptsDao().put(Script {30, "script", {}}));
+        testkit::awaitTask(database->proxyGroupsDao().put(2, group));
+        testkit::awaitTask(database->scriptsDao().put(Script {30, "script", {}}));
     }
 
     SetupState setup(std::optional<std::int64_t> id)
     {
-        return testing::awaitTask(readSetupState(*container, id));
+        return testkit::awaitTask(readSetupState(*container, id));
     }
 };
 
@@ -99,7 +99,7 @@ TEST_F(ApplyInputs, SetupStateReadsByOverwriteType)
     EXPECT_EQ(setup(99).overwriteType, OverwriteType::standard) << "an unknown id reads as standard";
 
     // Each use computes afresh: a rule added since shows in the next read.
-    testing::awaitTask(database->rulesDao().putProfileAddedRule(1, rule(14, "later.example")));
+    testkit::awaitTask(database->rulesDao().putProfileAddedRule(1, rule(14, "later.example")));
     EXPECT_EQ(setup(1).addedRules.size(), 3u);
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::int64_t kCurrentId = 7340032123456789012; // beyond what a double holds exactly
 
-Group makeGroup(std::string name, GroupType type, std::vector<std::string> members, std::string now = {},
+Group kernelGroup(std::string name, GroupType type, std::vector<std::string> members, std::string now = {},
     std::optional<bool> hidden = false, std::optional<std::string> testUrl = std::nullopt)
 {
     Group g;
@@ -60,11 +60,11 @@ protected:
                 profile(2, {{"Proxy", "JP"}}),
             }))});
         setGroups({
-            makeGroup("GLOBAL", GroupType::Selector, {"Proxy", "HK", "JP"}, "Proxy"),
-            makeGroup("Proxy", GroupType::Selector, {"HK", "JP", "Auto"}, "JP"),
-            makeGroup("Auto", GroupType::URLTest, {"HK", "jp-hk"}, "", false, "http://auto/"),
-            makeGroup("Hidden", GroupType::Selector, {"HK"}, "", true),
-            makeGroup("NoFlag", GroupType::Selector, {"HK"}, "", std::nullopt),
+            kernelGroup("GLOBAL", GroupType::Selector, {"Proxy", "HK", "JP"}, "Proxy"),
+            kernelGroup("Proxy", GroupType::Selector, {"HK", "JP", "Auto"}, "JP"),
+            kernelGroup("Auto", GroupType::URLTest, {"HK", "jp-hk"}, "", false, "http://auto/"),
+            kernelGroup("Hidden", GroupType::Selector, {"HK"}, "", true),
+            kernelGroup("NoFlag", GroupType::Selector, {"HK"}, "", std::nullopt),
         });
     }
 

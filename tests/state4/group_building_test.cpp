@@ -177,12 +177,12 @@ TEST(GroupBuilding, TheTaskBuildsOnAWorkerAndRaisesReadingFailuresHere)
 {
     ComputeGroupsState state = input(
         report({proxy("b"), proxy("A"), group("G", "Selector", {"b", "A"})}, {"G"}), ProxiesSortType::name);
-    const std::vector<Group> groups = testing::awaitTask(toGroupsTask(state));
+    const std::vector<Group> groups = testkit::awaitTask(toGroupsTask(state));
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(names(groups[0].all), (std::vector<std::string> {"A", "b"}));
 
     state.proxiesData.proxies["A"].erase("name");
-    EXPECT_THROW(testing::awaitTask(toGroupsTask(state)), GroupsBuildError);
+    EXPECT_THROW(testkit::awaitTask(toGroupsTask(state)), GroupsBuildError);
 }
 
 TEST(GroupBuilding, GlobalModeDebugLineWithAndWithoutGlobal)

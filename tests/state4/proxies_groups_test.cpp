@@ -53,7 +53,7 @@ TEST(ProxiesGroups, AsksTheKernelOnceLogsGlobalAndSorts)
                 {"A", {{"name", "A"}, {"type", "Shadowsocks"}}}}},
         {"all", {"GLOBAL"}}};
     const std::vector<Group> groups
-        = testing::awaitTask(controller.getProxiesGroups(ProxiesSortType::name, {}, {}, "http://test/"));
+        = testkit::awaitTask(controller.getProxiesGroups(ProxiesSortType::name, {}, {}, "http://test/"));
     EXPECT_EQ(kernel.sent, (std::vector<ActionMethod> {ActionMethod::getProxies}));
     ASSERT_EQ(groups.size(), 1u);
     ASSERT_EQ(groups[0].all.size(), 2u);
@@ -66,7 +66,7 @@ TEST(ProxiesGroups, AsksTheKernelOnceLogsGlobalAndSorts)
 
     kernel.reply.reset();
     lines.clear();
-    EXPECT_TRUE(testing::awaitTask(controller.getProxiesGroups(ProxiesSortType::none, {}, {}, "")).empty());
+    EXPECT_TRUE(testkit::awaitTask(controller.getProxiesGroups(ProxiesSortType::none, {}, {}, "")).empty());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].first, LogLevel::warning);
 }

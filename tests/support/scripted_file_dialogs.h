@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace quenzit::testing {
+namespace quenzit::testkit {
 
 // Answers each dialog with a prepared path, or cancels when none is prepared, and records where
 // each dialog started and what name the save dialog proposed. Answers are copied before
@@ -40,4 +40,4 @@ public:
     }
 };
 
-} // namespace quenzit::testing
+} // namespace quenzit::testkit

@@ -216,7 +216,7 @@ TEST(IconRecordTest, AFirstDownloadIsLoggedAndRecordedOnce)
     // Each record is a look-up and then a write, so wait for the first row rather than a fixed
     // time, then give a second write the time to land before counting.
     const auto stored = [&] {
-        return testing::awaitTask(database.select({"SELECT url FROM icon_records", {}})).size();
+        return testkit::awaitTask(database.select({"SELECT url FROM icon_records", {}})).size();
     };
     ASSERT_TRUE(spinUntil([&] { return stored() > 0; }));
     settle();
