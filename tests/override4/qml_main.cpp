@@ -1,13 +1,13 @@
 // Qt Quick Test of the paged sheet, the custom proxy groups list and the proxy group editor
 // sheet, over a state container and database of the test's own in a temporary home.
 // `Override4Fixture.handle` stands in for the app's container.
-#include "override_fixture.h"
 #include "common/time/await_blocking.h"
 #include "core/override/container_handle.h"
 #include "database/database.h"
 #include "database/proxy_groups_dao.h"
 #include "models/app_state.h"
 #include "models/config.h"
+#include "override_fixture.h"
 #include "providers/database_lists.h"
 #include "providers/profiles_holders.h"
 #include "providers/proxy_groups_holders.h"
