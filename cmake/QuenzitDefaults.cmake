@@ -12,16 +12,18 @@ if(WIN32)
   set(QUENZIT_SHARED_CORE OFF)
 endif()
 
-# quenzit_core's batches in the sanitizer build: merging two of its batches into one saved about a
-# sixth of their compile time there (the headers parsed once), and that build is compiled afresh
-# in CI rather than edited file by file.
+# The batches of quenzit_core and of the shared unit-test programs in the sanitizer build: merging
+# two of the core's batches into one saved about a sixth of their compile time there (the headers
+# parsed once), and that build is compiled afresh in CI rather than edited file by file.
 if(QUENZIT_SANITIZE)
-  set(_quenzit_core_batch_default 32)
+  set(_quenzit_large_batch_default 32)
 else()
-  set(_quenzit_core_batch_default ${QUENZIT_UNITY_BATCH})
+  set(_quenzit_large_batch_default ${QUENZIT_UNITY_BATCH})
 endif()
-set(QUENZIT_CORE_UNITY_BATCH ${_quenzit_core_batch_default} CACHE STRING
+set(QUENZIT_CORE_UNITY_BATCH ${_quenzit_large_batch_default} CACHE STRING
   "Files per unity batch of quenzit_core")
+set(QUENZIT_UNIT_TEST_BATCH ${_quenzit_large_batch_default} CACHE STRING
+  "Files per unity batch of the shared unit-test programs")
 
 function(quenzit_target_defaults target)
   if(QUENZIT_SHARED_CORE)
@@ -155,16 +157,6 @@ endif()
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
   set_property(TARGET ${target} PROPERTY QUENZIT_GTEST_PROGRAM ON)
 endfunction()
-
-# The shared unit-test programs' batches: like the core's, larger in the sanitizer build, which is
-# compiled afresh in CI.
-if(QUENZIT_SANITIZE)
-  set(_quenzit_unit_test_batch_default 32)
-else()
-  set(_quenzit_unit_test_batch_default ${QUENZIT_UNITY_BATCH})
-endif()
-set(QUENZIT_UNIT_TEST_BATCH ${_quenzit_unit_test_batch_default} CACHE STRING
-  "Files per unity batch of the shared unit-test programs")
 
 # Adds a test folder's GoogleTest sources to the shared unit-test program <group>_unit_tests,
 # created by the first folder that names the group:
