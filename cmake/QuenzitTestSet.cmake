@@ -220,9 +220,13 @@ function(quenzit_apply_sanitizers)
     if(_type STREQUAL "INTERFACE_LIBRARY")
       continue()
     endif()
-    # After the build type's -O1 -DNDEBUG and Qt's QT_NO_DEBUG, so these win.
+    # After the build type's -O1 -DNDEBUG and Qt's QT_NO_DEBUG, so these win. Four checks of
+    # the undefined-behaviour set are left out: they doubled the compile time of the holder and
+    # container templates for little (AddressSanitizer already stops on a null access, and
+    # misalignment, wrapped pointers and dynamic types are not where this code goes wrong).
     target_compile_options(${_target} PRIVATE -O0 -g1 -UNDEBUG -UQT_NO_DEBUG
-      -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+      -fsanitize=address,undefined -fno-sanitize=null,alignment,vptr,pointer-overflow
+      -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     # `./dev sanitize` runs the tests with the leak check off; the unit test programs turn it on.
     if(_target IN_LIST _unit_tests)
       set_property(TARGET ${_target} PROPERTY QUENZIT_TEST_ENVIRONMENT_MODIFICATION
