@@ -104,9 +104,10 @@ TestCase {
         return sheet
     }
     // A question would hold the sheet open until answered.
+    // On a busy machine the close can end before this looks, and the sheet has left the window.
     function expectClosed(sheet) {
         const route = routeOf(sheet)
-        tryVerify(() => route.closing, 3000, "the sheet is closing")
+        tryVerify(() => openSheet() === null || (route !== null && route.closing), 3000, "the sheet is closing")
         compare(host.count, 0, "closed without a question")
         tryVerify(() => openSheet() === null)
     }
