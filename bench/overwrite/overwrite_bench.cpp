@@ -3,10 +3,11 @@
 //   - push: from making the page to the first frame that shows rows, beside the same page over
 //     100 rules in the same run (target: at most 300 ms);
 //   - drop: one rule dragged from the top to the end; the UI thread's work from the drop to the
-//     next frame (target: at most 16 ms): the drop's call plus the frame from its update request
-//     to its drawing issued. The wall time to the swap is printed beside it with an unchanged
-//     frame for scale: it adds the platform's idle wait before the update request and the swap,
-//     where a software GL (xvfb) does the drawing and waits for its frame interval;
+//     next frame (target: at most 16 ms, the median of five drops, the worst printed beside it):
+//     the drop's call plus the frame from its update request to its drawing issued. The wall time to the swap
+//     is printed beside it with an unchanged frame for scale: it adds the platform's idle wait before the
+//     update request and the swap, where a software GL (xvfb) does the drawing and waits for its frame
+//     interval;
 //   - re-delivery: the stored list coming back after the move (30,000 rows) applied to the
 //     page's model, as the longest single pass of the UI thread's event loop in which it lands
 //     (target: at most 16 ms); it must arrive as a move or changed rows, never as a reset.
@@ -304,17 +305,7 @@ int main(int argc, char** argv)
         return 1;
     }
     bool reset = false;
-    bool moved = false;
-    bool redelivered = false;
-    const std::int64_t movedId = model->rules().front().id;
-    const std::optional<std::string> movedKey = model->rules().front().order;
     QObject::connect(model, &QAbstractItemModel::modelReset, [&] { reset = true; });
-    QObject::connect(model, &QAbstractItemModel::rowsMoved, [&] { moved = true; });
-    QObject::connect(model, &QAbstractItemModel::dataChanged, [&] {
-        const Rule& last = model->rules().back();
-        if (last.id == movedId && last.order != movedKey)
-            redelivered = true;
-    });
 
     // For scale: frames with nothing changed, each from the update asked to its swap.
     OverwriteFrameWatch frames(window);
@@ -328,35 +319,76 @@ int main(int argc, char** argv)
     std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.swapped < b.swapped; });
     const OverwriteFrameWatch::Marks idleFrame = idle[idle.size() / 2];
 
-    double movedMs = -1;
-    QObject::connect(model, &QAbstractItemModel::rowsMoved, [&] {
-        if (movedMs < 0)
-            movedMs = frames.now();
-    });
-    frames.start();
-    QMetaObject::invokeMethod(controller, "move", Q_ARG(int, 0), Q_ARG(int, static_cast<int>(kMany)));
-    const double handledMs = frames.now();
-    window->update();
-    overwriteSpin([&] { return frames.marks().swapped >= 0; });
-    const OverwriteFrameWatch::Marks drop = frames.marks();
-    const double dropMs = moved ? drop.swapped : -1;
-    const int rowsAfterDrop = overwriteDelegates(list);
-    // The UI thread's own work for the drop: the call, then the frame from its update request to
-    // its drawing issued (the platform's idle wait before the request and the swap left out).
-    const double dropWorkMs = handledMs + (drop.rendered - drop.updateRequest);
+    // One drag move: the first rule dropped at the end, its frame, then the stored list coming
+    // back. A single frame on a shared machine varies by a few milliseconds, so the drop is made
+    // several times over and the median reported beside the worst.
+    struct DropFigure {
+        bool moved = false;
+        bool redelivered = false;
+        double movedMs = -1;
+        double handledMs = -1;
+        OverwriteFrameWatch::Marks marks;
+        double workMs = -1;
+        double redeliveryMs = -1;
+        int rowsAfter = 0;
+    };
+    const auto dropOnce = [&] {
+        DropFigure figure;
+        const std::int64_t movedId = model->rules().front().id;
+        const std::optional<std::string> movedKey = model->rules().front().order;
+        const QMetaObject::Connection onMoved = QObject::connect(model, &QAbstractItemModel::rowsMoved, [&] {
+            if (!figure.moved)
+                figure.movedMs = frames.now();
+            figure.moved = true;
+        });
+        const QMetaObject::Connection onChanged
+            = QObject::connect(model, &QAbstractItemModel::dataChanged, [&] {
+                  const Rule& last = model->rules().back();
+                  if (last.id == movedId && last.order != movedKey)
+                      figure.redelivered = true;
+              });
+        frames.start();
+        QMetaObject::invokeMethod(controller, "move", Q_ARG(int, 0), Q_ARG(int, static_cast<int>(kMany)));
+        figure.handledMs = frames.now();
+        window->update();
+        overwriteSpin([&] { return frames.marks().swapped >= 0; });
+        figure.marks = frames.marks();
+        figure.rowsAfter = overwriteDelegates(list);
+        // The UI thread's own work for the drop: the call, then the frame from its update request
+        // to its drawing issued (the platform's idle wait before the request and the swap left out).
+        figure.workMs = figure.handledMs + (figure.marks.rendered - figure.marks.updateRequest);
 
-    // Each pass of the event loop timed on its own; the one in which the stored list lands counts.
-    double redeliveryMs = -1;
-    QElapsedTimer pass;
-    QElapsedTimer limit;
-    limit.start();
-    while (!redelivered && limit.elapsed() < 20000) {
-        pass.start();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        const double ms = static_cast<double>(pass.nsecsElapsed()) / 1e6;
-        if (redelivered)
-            redeliveryMs = ms;
-    }
+        // Each pass of the event loop timed on its own; the one in which the stored list lands counts.
+        QElapsedTimer pass;
+        QElapsedTimer limit;
+        limit.start();
+        while (!figure.redelivered && limit.elapsed() < 20000) {
+            pass.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            const double ms = static_cast<double>(pass.nsecsElapsed()) / 1e6;
+            if (figure.redelivered)
+                figure.redeliveryMs = ms;
+        }
+        QObject::disconnect(onMoved);
+        QObject::disconnect(onChanged);
+        return figure;
+    };
+    constexpr int kDrops = 5;
+    std::vector<DropFigure> drops;
+    for (int i = 0; i < kDrops; ++i)
+        drops.push_back(dropOnce());
+    const bool allMoved
+        = std::all_of(drops.begin(), drops.end(), [](const DropFigure& d) { return d.moved; });
+    const bool allRedelivered
+        = std::all_of(drops.begin(), drops.end(), [](const DropFigure& d) { return d.redeliveryMs >= 0; });
+    std::vector<DropFigure> byWork = drops;
+    std::sort(byWork.begin(), byWork.end(), [](const auto& a, const auto& b) { return a.workMs < b.workMs; });
+    const DropFigure& medianDrop = byWork[byWork.size() / 2];
+    const double worstWorkMs = byWork.back().workMs;
+    const double worstRedeliveryMs
+        = std::max_element(drops.begin(), drops.end(), [](const auto& a, const auto& b) {
+              return a.redeliveryMs < b.redeliveryMs;
+          })->redeliveryMs;
 
     // One copy of the whole list on the UI thread, for scale: what a change that copies costs (taken after
     // the drop; it lands in fresh memory, as a copy at the drop would).
@@ -383,21 +415,26 @@ int main(int argc, char** argv)
     std::printf("%-34s %10.2f\n", "  query alone, 100 rules", queryFew);
     std::printf("%-34s %10.2f\n", "  query alone, 30,000 rules", queryMany);
     std::printf("%-34s %10.2f\n", "  one copy of 30,000 rules", copyMs);
-    std::printf("%-34s %10.2f\n", "drop to next frame (wall, swap)", dropMs);
-    std::printf("%-34s %10.2f\n", "  drop to the model's move", movedMs);
-    std::printf("%-34s %10.2f\n", "  drop handled (the call returned)", handledMs);
-    std::printf("%-34s %10.2f\n", "  update request taken up", drop.updateRequest);
-    std::printf("%-34s %10.2f\n", "  frame's drawing issued", drop.rendered);
-    std::printf("%-34s %10.2f %10d\n", "  drop's own work (call + frame)", dropWorkMs, rowsAfterDrop);
+    std::printf("median of %d drops:\n", kDrops);
+    std::printf("%-34s %10.2f\n", "drop to next frame (wall, swap)", medianDrop.marks.swapped);
+    std::printf("%-34s %10.2f\n", "  drop to the model's move", medianDrop.movedMs);
+    std::printf("%-34s %10.2f\n", "  drop handled (the call returned)", medianDrop.handledMs);
+    std::printf("%-34s %10.2f\n", "  update request taken up", medianDrop.marks.updateRequest);
+    std::printf("%-34s %10.2f\n", "  frame's drawing issued", medianDrop.marks.rendered);
+    std::printf(
+        "%-34s %10.2f %10d\n", "  drop's own work (call + frame)", medianDrop.workMs, medianDrop.rowsAfter);
+    std::printf("%-34s %10.2f\n", "  the worst drop's own work", worstWorkMs);
     std::printf("%-34s %10.2f\n", "idle frame, update to swap", idleFrame.swapped);
     std::printf("%-34s %10.2f\n", "  update request taken up", idleFrame.updateRequest);
     std::printf("%-34s %10.2f\n", "  frame's drawing issued", idleFrame.rendered);
-    std::printf("%-34s %10.2f\n", "re-delivery of 30,000 rows", redeliveryMs);
-    std::printf("re-delivery as a move, not a reset: %s\n", moved && !reset ? "yes" : "no");
     std::printf(
-        "targets: push at most 300 ms: %s; drop's work at most 16 ms: %s; re-delivery at most 16 ms: %s\n",
-        many.ms >= 0 && many.ms <= 300 ? "met" : "missed", dropMs >= 0 && dropWorkMs <= 16 ? "met" : "missed",
-        redeliveryMs >= 0 && redeliveryMs <= 16 ? "met" : "missed");
+        "%-34s %10.2f\n", "re-delivery of 30,000 rows, worst", allRedelivered ? worstRedeliveryMs : -1);
+    std::printf("re-delivery as a move, not a reset: %s\n", allMoved && !reset ? "yes" : "no");
+    std::printf("targets: push at most 300 ms: %s; drop's work at most 16 ms (median): %s; re-delivery at "
+                "most 16 ms: %s\n",
+        many.ms >= 0 && many.ms <= 300 ? "met" : "missed",
+        allMoved && medianDrop.workMs <= 16 ? "met" : "missed",
+        allRedelivered && worstRedeliveryMs <= 16 ? "met" : "missed");
     QMetaObject::invokeMethod(window, "close");
     return 0;
 }
