@@ -21,7 +21,9 @@ public:
         SetUp();
         createShellContainer();
     }
-    void stop() { TearDown(); }
+    // The bridge, owned by the engine, follows the container until the engine goes: the
+    // container stays with the fixture.
+    void stop() { ActionFixture::TearDown(); }
     using ShellFixture::settle;
     using ShellFixture::shell;
     using ShellFixture::state;

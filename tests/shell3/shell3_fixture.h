@@ -79,6 +79,13 @@ public:
 
 class ShellFixture : public ActionFixture {
 protected:
+    // The container keeps pointers to the shell (and the tests' tray and service), which are
+    // members of this class and its tests and so die before the base's container would.
+    void TearDown() override
+    {
+        globalState.reset();
+        ActionFixture::TearDown();
+    }
     void createShellContainer()
     {
         createContainer();
