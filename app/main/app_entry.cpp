@@ -256,6 +256,10 @@ QCoro::Task<> afterFirstFrame(GlobalState& global, Preferences& preferences)
     }
     auto attaching = attachGlobalState(global, runningAttachSteps(global, preferences));
     co_await std::move(attaching);
+    // From here the tray's and the window's commands take effect (a start asked earlier is
+    // dropped until the initial status is through); whoever drives the process waits for this.
+    if (global.isAttached)
+        announce("start-up done");
     profileAutoUpdate().arm();
     LinkManager::instance().initAppLinksListen([&global](const QString& url) {
         runDetached(confirmInstallLink(

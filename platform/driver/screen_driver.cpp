@@ -304,9 +304,13 @@ public:
                         const QByteArray line = guarded->readLine();
                         QJsonParseError error {};
                         const QJsonDocument command = QJsonDocument::fromJson(line, &error);
-                        const QJsonObject answer = command.isObject()
+                        QJsonObject answer = command.isObject()
                             ? driverAnswer(command.object())
                             : driverFailure(QStringLiteral("not a JSON object: ") + error.errorString());
+                        // Echoed so that a client which gave up waiting can tell a late answer
+                        // from the one to its next command.
+                        if (command.isObject() && command.object().contains(QStringLiteral("id")))
+                            answer[QStringLiteral("id")] = command.object().value(QStringLiteral("id"));
                         if (guarded)
                             guarded->write(QJsonDocument(answer).toJson(QJsonDocument::Compact) + '\n');
                     }

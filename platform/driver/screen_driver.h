@@ -3,7 +3,8 @@
 // of the app's windows by object name, read their properties, press them, type into them and grab
 // the window, as a user at the screen would. Linux runner only; nothing of it ships.
 //
-// One JSON object per line in, one per line out ({"ok": true, ...} or {"ok": false, "error"}):
+// One JSON object per line in, one per line out ({"ok": true, ...} or {"ok": false, "error"}); an
+// "id" member of a command comes back in its answer:
 //   {"op": "find", "name": N, "where": {prop: value}}   -> {"found", "x", "y", "w", "h"}
 //   {"op": "read", "name": N, "where": ..., "prop": P} -> {"value"}
 //   {"op": "list", "name": N, "prop": P}               -> {"values": [...]} of every shown match

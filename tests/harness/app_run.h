@@ -198,8 +198,9 @@ public:
         process.start(QStringLiteral(QUENZIT_TEST_RUNNER_PATH), {});
     }
 
-    // Starts the runner and waits until its kernel is connected; `seen` collects its output.
-    ::testing::AssertionResult startConnected(QProcess& process, QByteArray& seen) const
+    // Starts the runner and waits until its kernel is connected and its start-up is through (the
+    // tray's commands take effect from then on); `seen` collects its output.
+    ::testing::AssertionResult startReady(QProcess& process, QByteArray& seen) const
     {
         start(process);
         if (!process.waitForStarted(30000))
@@ -207,6 +208,10 @@ public:
         if (!waitForLine(process, "[Core] connected\n", seen, 60000))
             return ::testing::AssertionFailure()
                 << "the kernel never connected:\n"
+                << seen.constData() << process.readAllStandardError().constData();
+        if (!waitForLine(process, "[APP] start-up done\n", seen, 60000))
+            return ::testing::AssertionFailure()
+                << "the start-up never finished:\n"
                 << seen.constData() << process.readAllStandardError().constData();
         return ::testing::AssertionSuccess();
     }
@@ -219,6 +224,20 @@ public:
     QJsonObject storedPreferences() const
     {
         return QJsonDocument::fromJson(readRunFile(preferencesPath())).object();
+    }
+    // The settings the stored preferences hold, as settings text so that a difference names its
+    // field. The window's placement is left at its default: the window records its own size and
+    // position whenever the platform reports them, which may be before or after any given line.
+    std::string storedSettingsBesideWindow() const
+    {
+        const QJsonObject stored = storedPreferences();
+        if (!stored.value(QStringLiteral("config")).isString())
+            return "no stored settings";
+        MemoryCredentialStore credentials;
+        Config read = Config::fromJson(
+            Json::parse(stored.value(QStringLiteral("config")).toString().toStdString()), credentials);
+        read.windowProps = {};
+        return toJson(read).dump(1);
     }
     // The files beside the preferences file that start-up set aside.
     QStringList setAside() const

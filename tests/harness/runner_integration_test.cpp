@@ -30,10 +30,7 @@ TEST(RunnerEndToEnd, FirstStartSavesDefaultsAndATerminationRequestTakesTheExitPa
 
     const QJsonObject stored = run.storedPreferences();
     EXPECT_EQ(stored.value(QStringLiteral("version")).toInteger(), 2) << run.preferencesPath().toStdString();
-    ASSERT_TRUE(stored.value(QStringLiteral("config")).isString());
-    const auto config = quenzit::Json::parse(stored.value(QStringLiteral("config")).toString().toStdString());
-    quenzit::MemoryCredentialStore credentials;
-    EXPECT_EQ(quenzit::Config::fromJson(config, credentials), quenzit::Config {}) << config.dump();
+    EXPECT_EQ(run.storedSettingsBesideWindow(), quenzit::toJson(quenzit::Config {}).dump(1));
     EXPECT_TRUE(run.setAside().isEmpty());
 
     const std::vector<qint64> kernels = kernelChildren(process.processId());
@@ -54,7 +51,7 @@ TEST(RunnerEndToEnd, SeededProfileIsAppliedThenPowerOnAndExitThroughTheTray)
     seedOneProfile(run);
     QProcess process;
     QByteArray seen;
-    ASSERT_TRUE(run.startConnected(process, seen));
+    ASSERT_TRUE(run.startReady(process, seen));
     EXPECT_TRUE(seen.contains("[APP] main window ready\n")) << seen.constData();
     // What the kernel loaded on the first "setupConfig" is what the file held when it arrived.
     ASSERT_TRUE(eventually([&] { return !run.kernelLoads().isEmpty(); })) << run.kernelRequests().constData();
@@ -92,7 +89,7 @@ TEST(RunnerEndToEnd, SecondStartEndsBeforeAnyWindowTouchingNoStoredData)
     seedOneProfile(run);
     QProcess first;
     QByteArray seen;
-    ASSERT_TRUE(run.startConnected(first, seen));
+    ASSERT_TRUE(run.startReady(first, seen));
     // The first instance's own start-up writes settle first.
     auto stored = run.storedData();
     ASSERT_TRUE(eventually([&] {
@@ -129,7 +126,7 @@ TEST(RunnerEndToEnd, KilledClientTakesItsKernelAndTheNextStartClearsTheSystemPro
     run.setKernelControl(true);
     QProcess process;
     QByteArray seen;
-    ASSERT_TRUE(run.startConnected(process, seen));
+    ASSERT_TRUE(run.startReady(process, seen));
     // Powered on once the initial status has applied the profile.
     ASSERT_TRUE(eventually([&] { return run.kernelRequests().contains("setupConfig"); }));
     run.writeControl(R"({"id": 1, "choose": "toggleStart"})");

@@ -58,15 +58,10 @@ TEST(StartupEndToEnd, UnreadablePreferencesAskAfterTheFirstFrameAndEitherAnswerE
 
         QProcess next;
         QByteArray nextSeen;
-        ASSERT_TRUE(run.startConnected(next, nextSeen));
+        ASSERT_TRUE(run.startReady(next, nextSeen));
         const QJsonObject stored = run.storedPreferences();
         EXPECT_EQ(stored.value(QStringLiteral("version")).toInteger(), 2);
-        quenzit::MemoryCredentialStore credentials;
-        const quenzit::Config read = quenzit::Config::fromJson(
-            quenzit::Json::parse(stored.value(QStringLiteral("config")).toString().toStdString()),
-            credentials);
-        // Compared as settings text, so a difference names its field.
-        EXPECT_EQ(quenzit::toJson(read).dump(1), quenzit::toJson(quenzit::Config {}).dump(1));
+        EXPECT_EQ(run.storedSettingsBesideWindow(), quenzit::toJson(quenzit::Config {}).dump(1));
         EXPECT_EQ(readRunFile(asidePath), kUnreadablePreferences) << "the old file stays beside";
         terminateCleanly(next);
     }
@@ -84,7 +79,7 @@ TEST(StartupEndToEnd, SilentLaunchKeepsTheWindowHiddenWhileTrayKernelAndStatusPr
     seedOneProfile(run, config);
     QProcess process;
     QByteArray seen;
-    ASSERT_TRUE(run.startConnected(process, seen));
+    ASSERT_TRUE(run.startReady(process, seen));
     EXPECT_TRUE(eventually([&] { return run.kernelLoads().contains("Seed HK"); }))
         << run.kernelRequests().constData();
     EXPECT_TRUE(eventually([&] { return trayShown(run); })) << run.shellLog().constData();

@@ -70,7 +70,10 @@ start_service() {
     >/dev/null || fail "sc create failed"
   timeout 120 "$wine" sc start "$name" >/dev/null || fail "sc start failed"
   body=
-  retry 60 answers_ping || fail "the service does not answer /ping"
+  # As long as the service manager itself waits for a starting service (ServicesPipeTimeout), and
+  # a little more: a loaded machine can take most of it.
+  retry 150 answers_ping \
+    || fail "the service does not answer /ping: $(timeout 60 "$wine" sc query "$name" 2>&1 | tr -s '\r\n ' ' ')"
   retry 60 service_running || fail "sc query does not show RUNNING"
   printf '%s' "$body"
 }

@@ -100,20 +100,28 @@ QJsonObject UiDriverClient::call(const QJsonObject& command, int timeoutMs)
     };
     if (!socket_ || socket_->state() != QLocalSocket::ConnectedState)
         return failure(QStringLiteral("the UI driver is not connected"));
-    socket_->write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
+    QJsonObject numbered = command;
+    const qint64 id = ++lastId_;
+    numbered[QStringLiteral("id")] = id;
+    socket_->write(QJsonDocument(numbered).toJson(QJsonDocument::Compact) + '\n');
     socket_->flush();
     QElapsedTimer timer;
     timer.start();
-    while (!pending_.contains('\n')) {
-        if (timer.elapsed() > timeoutMs || socket_->state() != QLocalSocket::ConnectedState)
-            return failure(QStringLiteral("the UI driver did not answer"));
-        socket_->waitForReadyRead(100);
-        pending_ += socket_->readAll();
+    for (;;) {
+        while (!pending_.contains('\n')) {
+            if (timer.elapsed() > timeoutMs || socket_->state() != QLocalSocket::ConnectedState)
+                return failure(QStringLiteral("the UI driver did not answer"));
+            socket_->waitForReadyRead(100);
+            pending_ += socket_->readAll();
+        }
+        const int end = pending_.indexOf('\n');
+        QJsonObject reply = QJsonDocument::fromJson(pending_.left(end)).object();
+        pending_.remove(0, end + 1);
+        if (reply.value(QStringLiteral("id")).toInteger() == id) {
+            reply.remove(QStringLiteral("id"));
+            return reply;
+        }
     }
-    const int end = pending_.indexOf('\n');
-    const QJsonObject reply = QJsonDocument::fromJson(pending_.left(end)).object();
-    pending_.remove(0, end + 1);
-    return reply;
 }
 
 void UiDriverClient::disconnect()

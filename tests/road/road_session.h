@@ -36,13 +36,15 @@ bool roadEventually(const std::function<bool()>& condition, int timeoutMs);
 class UiDriverClient {
 public:
     bool connectTo(const QString& path, int timeoutMs);
-    // The reply, or {"ok": false, "error"} when the driver did not answer in time.
+    // The reply, or {"ok": false, "error"} when the driver did not answer in time. Each command
+    // carries its own id: the late answer to one given up on is never taken for the next's.
     QJsonObject call(const QJsonObject& command, int timeoutMs = 15000);
     void disconnect();
 
 private:
     std::unique_ptr<QLocalSocket> socket_;
     QByteArray pending_;
+    qint64 lastId_ = 0;
 };
 
 class RoadSession {

@@ -49,6 +49,15 @@ TestCase {
         mouseClick(item)
     }
 
+    // The same for an item a delivery may build anew while the layouts settle: what `find` returns
+    // is looked up again after the pause.
+    function tapFound(find) {
+        wait(220)
+        let item = null
+        tryVerify(() => (item = find()) !== null)
+        mouseClick(item)
+    }
+
     function scriptCard(page, index) { return findChild(page.content, "scriptCard" + index) }
     // The script list is rebuilt whenever the scripts are delivered again (a stored write's query
     // can briefly bring back the list as it was before the next write), so the card is looked up
@@ -104,8 +113,10 @@ TestCase {
         verify(!findChild(scriptCard(page, 0), "scriptRadio").isChosen)
         compare(page.controller.scriptId, b)
 
-        tryVerify(() => findChild(page.content, "configureScriptEntry") !== null)
-        tap(findChild(page.content, "configureScriptEntry").card)
+        tapFound(() => {
+            const entry = findChild(page.content, "configureScriptEntry")
+            return entry ? entry.card : null
+        })
         tryVerify(() => navigator.depth === 3 && !navigator.busy)
         compare(navigator.currentItem.objectName, "fakeScriptsPage")
         OverrideFixture.deleteScript(a)
