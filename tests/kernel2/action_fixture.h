@@ -249,7 +249,6 @@ protected:
     ScriptFiles scripts {paths};
     MemoryPreferencesStore preferences;
     CountingProviders providers;
-    std::unique_ptr<GlobalState> globalState;
     RecordingDialogHost host;
     ActionHooks services;
 
@@ -263,6 +262,9 @@ protected:
     std::vector<std::string> appLines;
     std::vector<std::string> uncaught;
     std::vector<std::function<void()>> frameCallbacks;
+    // Last, so that it goes first: its container reaches the host and, through the hooks, the
+    // records above.
+    std::unique_ptr<GlobalState> globalState;
 };
 
 } // namespace quenzit::test
