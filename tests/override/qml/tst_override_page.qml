@@ -120,7 +120,9 @@ TestCase {
         typeInto(host.topDialog.contentField, "edited.test")
         keyClick(Qt.Key_Return)
         tryVerify(() => host.topDialog === null)
-        compare(rowItem(list, 1).content, "edited.test")
+        // The row follows the stored write, which may land after the dialog is gone.
+        tryVerify(() => rowItem(list, 1) !== null && rowItem(list, 1).content === "edited.test",
+                  5000, "the edited rule shows in its row")
         compare(list.count, 3)
         tryVerify(() => String(OverrideFixture.storedAddedRuleIds(id)) === String(ids),
                   5000, "the stored order keeps the edited rule second")
