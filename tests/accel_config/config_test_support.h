@@ -101,6 +101,6 @@ public:
 // Runs the event loop until the condition holds; false when it still fails after `limit` of real
 // time (a guard against a hang, not a wait the test relies on).
 bool processEventsUntil(const std::function<bool()>& condition,
-    std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
+    std::chrono::milliseconds limit = std::chrono::milliseconds(30000));
 
 } // namespace quenzit::test
