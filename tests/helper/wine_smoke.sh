@@ -51,10 +51,42 @@ retry() {
   return 1
 }
 
+# The states (hex, as the kernel lists them) of the Linux TCP sockets whose local port is the
+# service's. Another program can be given this port for an outgoing connection (it lies in the
+# range Linux hands out): while that connection is open, and for a minute after in TIME_WAIT, the
+# service, which asks for exclusive use, cannot bind the port and ends.
+port_states() {
+  awk -v p=":$(printf '%04X' "$port")" 'FNR > 1 && substr($2, length($2) - 4) == p { print $4 }' \
+    /proc/net/tcp /proc/net/tcp6 2>/dev/null
+}
+port_unused() { [[ -z $(port_states) ]]; }
+
+# Whether the installed service's process runs; wine names it by its Windows path.
+service_process_runs() {
+  local cmdline command
+  for cmdline in /proc/[0-9]*/cmdline; do
+    IFS= read -r -d '' command <"$cmdline" 2>/dev/null || continue
+    [[ $command == 'C:\quenzit\quenzitHelperService.exe'* ]] && return 0
+  done
+  return 1
+}
+
 # Installs <service exe> as C:\quenzit\quenzitHelperService.exe beside the stand-in client and
-# starts it on a fresh wine session; waits until /ping answers and prints the answer.
+# starts it on a fresh wine session; waits until /ping answers and prints the answer. A service
+# that ended before it listened (its port was taken) is started again once nothing holds the
+# port, at most three times in all.
 install_dir=$prefix/drive_c/quenzit
 start_service() {
+  local attempt
+  for ((attempt = 1; ; attempt++)); do
+    start_service_once "$1" && break
+    ((attempt < 3)) || fail "the service ended before it listened, three times (socket states on the port: $(port_states | tr '\n' ' '))"
+    retry 120 port_unused || fail "127.0.0.1:$port stays in use (socket states: $(port_states | tr '\n' ' '))"
+  done
+  retry 60 service_running || fail "sc query does not show RUNNING"
+  printf '%s' "$body"
+}
+start_service_once() {
   "$wineserver" -k >/dev/null 2>&1
   "$wineserver" -w >/dev/null 2>&1
   # A wine server started on demand ends with the last ordinary program, and takes the service
@@ -68,14 +100,22 @@ start_service() {
   timeout 300 "$wine" sc delete "$name" >/dev/null 2>&1
   timeout 300 "$wine" sc create "$name" binPath= 'C:\quenzit\quenzitHelperService.exe' start= demand \
     >/dev/null || fail "sc create failed"
+  # "sc start" returns once the process has reported RUNNING, which it does before it binds.
   timeout 120 "$wine" sc start "$name" >/dev/null || fail "sc start failed"
-  body=
+  body= ended=
   # As long as the service manager itself waits for a starting service (ServicesPipeTimeout), and
   # a little more: a loaded machine can take most of it.
-  retry 150 answers_ping \
-    || fail "the service does not answer /ping: $(timeout 60 "$wine" sc query "$name" 2>&1 | tr -s '\r\n ' ' ')"
-  retry 60 service_running || fail "sc query does not show RUNNING"
-  printf '%s' "$body"
+  retry 150 answers_ping_or_ended || fail "the service does not answer /ping: $(timeout 60 "$wine" \
+    sc query "$name" 2>&1 | tr -s '\r\n ' ' ')(socket states on the port: $(port_states | tr '\n' ' '))"
+  [[ -z $ended ]]
+}
+answers_ping_or_ended() {
+  answers_ping && return 0
+  if ! service_process_runs; then
+    ended=1
+    return 0
+  fi
+  return 1
 }
 answers_ping() {
   body=$(ping_body)
