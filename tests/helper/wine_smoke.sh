@@ -87,13 +87,12 @@ start_service() {
   printf '%s' "$body"
 }
 start_service_once() {
-  "$wineserver" -k >/dev/null 2>&1
-  "$wineserver" -w >/dev/null 2>&1
   # A wine server started on demand ends with the last ordinary program, and takes the service
   # manager and its services with it: a service started by "sc start" lives only until wine
-  # notices that nothing else runs, sooner or later depending on the machine's load. A persistent
-  # server keeps them until the test ends it.
-  "$wineserver" -p >/dev/null 2>&1
+  # notices that nothing else runs, sooner or later depending on the machine's load. The session
+  # settle_session starts keeps them until the test ends it; and once wine's own services have
+  # started, no start of theirs can reach ours (see the outside mode).
+  settle_session
   mkdir -p "$install_dir"
   cp "$1" "$install_dir/quenzitHelperService.exe"
   cp "$client" "$install_dir/quenzit.exe"
@@ -102,7 +101,7 @@ start_service_once() {
     >/dev/null || fail "sc create failed"
   # "sc start" returns once the process has reported RUNNING, which it does before it binds.
   timeout 120 "$wine" sc start "$name" >/dev/null || fail "sc start failed"
-  body= ended=
+  body='' ended=''
   # As long as the service manager itself waits for a starting service (ServicesPipeTimeout), and
   # a little more: a loaded machine can take most of it.
   retry 150 answers_ping_or_ended || fail "the service does not answer /ping: $(timeout 60 "$wine" \
@@ -131,6 +130,30 @@ stop_service() {
 }
 port_closed() { ! port_open; }
 
+# Starts a session that lasts until the test ends it, boots the prefix (its first start creates
+# it) and waits until wine's service manager has started no service for a few seconds: the
+# number it gives each service process it starts ("ServiceCurrent") stays the same on five reads
+# a second apart.
+settle_session() {
+  "$wineserver" -k >/dev/null 2>&1
+  "$wineserver" -w >/dev/null 2>&1
+  "$wineserver" -p >/dev/null 2>&1
+  timeout 300 "$wine" wineboot >/dev/null 2>&1 || fail "wineboot failed"
+  last_start='' same_reads=0
+  retry 120 service_starts_settled || fail "wine's service manager keeps starting services"
+}
+service_starts_settled() {
+  local current
+  current=$(timeout 60 "$wine" reg query 'HKLM\System\CurrentControlSet\Control\ServiceCurrent' 2>/dev/null \
+    | tr -d '\r' | sed -n 's/.*REG_DWORD *//p')
+  if [[ -n $current && $current == "$last_start" ]]; then
+    ((++same_reads >= 4))
+  else
+    last_start=$current same_reads=0
+    return 1
+  fi
+}
+
 # The stand-in client's request; prints the status code, a line feed and the body. A refused
 # connection (WSAECONNREFUSED, before anything was sent) is tried again for a while: wine's network
 # layer can refuse a loopback connection for a moment on a busy machine even while the service
@@ -147,10 +170,23 @@ client_request() {
 
 case $mode in
   outside)
-    # wine adds lines of its own on the first start of a prefix; ours is the one that begins "Error: ".
-    errors=$(timeout 300 "$wine" "$exe" 2>&1 >/dev/null)
-    rc=$?
-    echo "$errors"
+    # wine connects a program that calls the service dispatcher to the control pipe of whichever
+    # service its manager is starting at that moment, and hands a one-service program that
+    # service's start: run outside the manager while wine starts its own services (for a while
+    # after a session begins, and longer on a prefix's first start), the helper would serve as if
+    # started by the manager. Windows never does so. The program therefore runs in a session
+    # whose service starts have settled, and a run that was handed a start anyway (it tried to
+    # bind its port, or served until the timeout) is run again, at most three times in all.
+    for ((attempt = 1; ; attempt++)); do
+      settle_session
+      # wine adds lines of its own on a prefix's first start; ours is the one that begins "Error: ".
+      errors=$(timeout 120 "$wine" "$exe" 2>&1 >/dev/null)
+      rc=$?
+      echo "$errors"
+      [[ $rc -eq 124 || ($rc -eq 1 && $errors == *"error binding to "*) ]] || break
+      ((attempt < 3)) || fail "wine handed the program a service start three times (exit code $rc)"
+      echo "wine handed the program a service start (exit code $rc); running it again"
+    done
     [[ $rc -eq 1 ]] || fail "exit code $rc, expected 1"
     grep -q '^Error: ' <<<"$errors" || fail "no line beginning with \"Error: \" on standard error"
     ;;
