@@ -49,30 +49,23 @@ TestCase {
         mouseClick(item)
     }
 
-    // The same for an item a delivery may build anew while the layouts settle: what `find` returns
-    // is looked up again after the pause.
-    function tapFound(find) {
+    // Taps what `find` returns once it is there and laid out, looked up again after the layouts
+    // settle: a delivery may build it anew meanwhile (the script list is rebuilt whenever the
+    // scripts are delivered again, and a stored write's query can briefly bring back the list as it
+    // was before the next write).
+    function tapFound(find, what) {
+        tryVerify(() => {
+            const item = find()
+            return item !== null && item.height > 0
+        }, 5000, what)
         wait(220)
-        let item = null
-        tryVerify(() => (item = find()) !== null)
+        const item = find()
+        verify(item, what)
         mouseClick(item)
     }
 
     function scriptCard(page, index) { return findChild(page.content, "scriptCard" + index) }
-    // The script list is rebuilt whenever the scripts are delivered again (a stored write's query
-    // can briefly bring back the list as it was before the next write), so the card is looked up
-    // until it is there and has been laid out.
-    function tapCard(page, index) {
-        let card = null
-        tryVerify(() => {
-            card = scriptCard(page, index)
-            return card !== null && card.height > 0
-        }, 5000, "script card " + index)
-        wait(50)
-        card = scriptCard(page, index)
-        verify(card, "script card " + index)
-        mouseClick(card)
-    }
+    function tapCard(page, index) { tapFound(() => scriptCard(page, index), "script card " + index) }
 
     function test_script_choice_toggles_and_survives_mode_switches() {
         const id = OverrideFixture.newProfile("Scripts")
@@ -116,7 +109,7 @@ TestCase {
         tapFound(() => {
             const entry = findChild(page.content, "configureScriptEntry")
             return entry ? entry.card : null
-        })
+        }, "the entry to the scripts")
         tryVerify(() => navigator.depth === 3 && !navigator.busy)
         compare(navigator.currentItem.objectName, "fakeScriptsPage")
         OverrideFixture.deleteScript(a)
