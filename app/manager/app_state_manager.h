@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/view/render.h"
-#include "core/shell_log.h"
+#include "core/shell/shell_log.h"
 #include "enum/enum_table.h"
 #include "manager/pause_reaction.h"
 #include "models/system_ui_overlay_style.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/system/connectivity.h"
-#include "core/core_log.h"
+#include "core/kernel/core_log.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,9 +1,9 @@
 #include "manager/core_manager.h"
 
-#include "core/action_hooks.h"
-#include "core/core_controller.h"
-#include "core/core_event_manager.h"
-#include "core/setup_action.h"
+#include "core/actions/action_hooks.h"
+#include "core/actions/setup_action.h"
+#include "core/kernel/core_controller.h"
+#include "core/kernel/core_event_manager.h"
 #include "manager/holder_stream.h"
 #include "providers/apply_input_holders.h"
 #include "providers/global_state.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/core_event_listener.h"
+#include "core/kernel/core_event_listener.h"
 #include "models/update_params.h"
 #include "state/state.h"
 #include "state/stream.h"

@@ -1,7 +1,7 @@
 #include "manager/hot_key_manager.h"
 
 #include "common/time/timer_source.h"
-#include "core/common_action.h"
+#include "core/actions/common_action.h"
 #include "providers/settings_holders.h"
 
 #include <QUuid>

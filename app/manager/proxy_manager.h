@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/proxy_plugin.h"
-#include "core/shell_log.h"
+#include "core/shell/proxy_plugin.h"
+#include "core/shell/shell_log.h"
 #include "models/proxy_state.h"
 #include "state/stream.h"
 

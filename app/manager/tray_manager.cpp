@@ -1,8 +1,8 @@
 #include "manager/tray_manager.h"
 
-#include "core/action_hooks.h"
-#include "core/common_action.h"
-#include "core/setup_action.h"
+#include "core/actions/action_hooks.h"
+#include "core/actions/common_action.h"
+#include "core/actions/setup_action.h"
 #include "providers/run_state_holders.h"
 
 namespace quenzit {

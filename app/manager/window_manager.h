@@ -3,8 +3,8 @@
 #include "common/system/window_service.h"
 #include "common/time/debouncer.h"
 #include "common/view/render.h"
-#include "core/shell_log.h"
-#include "core/window_ext_manager.h"
+#include "core/shell/shell_log.h"
+#include "core/shell/window_ext_manager.h"
 #include "state/provider_container.h"
 
 #include <functional>

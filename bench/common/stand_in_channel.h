@@ -6,11 +6,11 @@
 #include "common/files/app_path.h"
 #include "common/json/json_reader.h"
 #include "common/time/timer_source.h"
-#include "core/core_controller.h"
-#include "core/core_event_manager.h"
-#include "core/core_lifecycle.h"
-#include "core/core_service.h"
-#include "core/ipc_bridge_library.h"
+#include "core/kernel/core_controller.h"
+#include "core/kernel/core_event_manager.h"
+#include "core/kernel/core_lifecycle.h"
+#include "core/kernel/core_service.h"
+#include "core/kernel/ipc_bridge_library.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // the general-purpose emitter of the YAML library writing the same merged mapping.
 #include "common/text/text_utils.h"
 #include "common/text/yaml.h"
-#include "core/real_profile.h"
+#include "core/config/real_profile.h"
 
 #include <benchmark/benchmark.h>
 #include <yaml-cpp/yaml.h>

@@ -15,9 +15,9 @@
 #include "page_bench.h"
 
 #include "common/log/common_print.h"
-#include "core/action_hooks.h"
-#include "core/action_services.h"
-#include "core/core_event_listener.h"
+#include "core/actions/action_hooks.h"
+#include "core/actions/action_services.h"
+#include "core/kernel/core_event_listener.h"
 #include "models/app_state.h"
 #include "models/config.h"
 #include "providers/global_state.h"

@@ -3,7 +3,7 @@
 // half. The delay order resolves every member once, so it must stay within three times the
 // name order measured in the same run.
 #include "common/time/await_blocking.h"
-#include "core/groups_task.h"
+#include "core/kernel/groups_task.h"
 
 #include <QCoreApplication>
 

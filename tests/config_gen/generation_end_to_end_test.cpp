@@ -4,8 +4,8 @@
 
 #include "common/preferences/memory_preferences_store.h"
 #include "common/text/text_utils.h"
-#include "core/controller_secret.h"
-#include "core/setup_action.h"
+#include "core/actions/setup_action.h"
+#include "core/config/controller_secret.h"
 
 #include "yaml_json.h"
 

@@ -1,7 +1,7 @@
 // The merge of settings and override data into a profile's parsed configuration, over small
 // fixture mappings.
 #include "common/text/text_utils.h"
-#include "core/real_profile.h"
+#include "core/config/real_profile.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 // Override scripts: a new engine per run on a worker, `main` called with the configuration, the
 // result read back as ordered JSON, and every way a script can fail.
-#include "core/real_profile.h"
-#include "core/script_evaluation.h"
+#include "core/config/real_profile.h"
+#include "core/config/script_evaluation.h"
 
 #include "await_task.h"
 

@@ -2,8 +2,8 @@
 // overwrite type lets in, the script, the user-agent line and the controller's secret.
 #include "common/preferences/memory_preferences_store.h"
 #include "common/text/text_utils.h"
-#include "core/controller_secret.h"
-#include "core/setup_action.h"
+#include "core/actions/setup_action.h"
+#include "core/config/controller_secret.h"
 
 #include "await_task.h"
 #include "yaml_json.h"

@@ -6,7 +6,7 @@
 #include "common/credentials/memory_credential_store.h"
 #include "common/files/app_path.h"
 #include "common/time/await_blocking.h"
-#include "core/preferences.h"
+#include "core/storage/preferences.h"
 #include "database/database.h"
 #include "database/profiles_dao.h"
 #include "models/config.h"

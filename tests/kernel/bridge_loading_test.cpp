@@ -1,7 +1,7 @@
 // Loading the pipe-server library: only the build it was made for, with every entry point.
 #include "kernel_test_support.h"
 
-#include "core/ipc_bridge_library.h"
+#include "core/kernel/ipc_bridge_library.h"
 
 #include <gtest/gtest.h>
 

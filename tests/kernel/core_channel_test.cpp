@@ -1,8 +1,8 @@
 // The kernel channel against a hand-driven pipe server and hand-driven time.
 #include "kernel_test_support.h"
 
-#include "core/core_event_manager.h"
-#include "core/core_service.h"
+#include "core/kernel/core_event_manager.h"
+#include "core/kernel/core_service.h"
 
 #include <gtest/gtest.h>
 

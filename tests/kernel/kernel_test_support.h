@@ -3,10 +3,10 @@
 #include "common/time/fake_clock.h"
 #include "common/time/fake_timer_source.h"
 #include "common/time/timer_source.h"
-#include "core/core_event_listener.h"
-#include "core/core_lifecycle.h"
-#include "core/core_log.h"
-#include "core/ipc_bridge.h"
+#include "core/kernel/core_event_listener.h"
+#include "core/kernel/core_lifecycle.h"
+#include "core/kernel/core_log.h"
+#include "core/kernel/ipc_bridge.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

@@ -1,7 +1,7 @@
 // The channel through the real pipe-server library to the stand-in kernel.
 #include "stand_in_fixture.h"
 
-#include "core/pipe_name.h"
+#include "core/kernel/pipe_name.h"
 
 #include <QFileInfo>
 #include <QProcessEnvironment>

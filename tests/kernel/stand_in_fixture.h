@@ -3,10 +3,10 @@
 #include "kernel_test_support.h"
 
 #include "common/files/app_path.h"
-#include "core/core_controller.h"
-#include "core/core_event_manager.h"
-#include "core/core_service.h"
-#include "core/ipc_bridge_library.h"
+#include "core/kernel/core_controller.h"
+#include "core/kernel/core_event_manager.h"
+#include "core/kernel/core_service.h"
+#include "core/kernel/ipc_bridge_library.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "kernel_test_support.h"
 
 #include "common/time/completer.h"
-#include "core/core_action.h"
+#include "core/actions/core_action.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The kernel-event listener of the application root.
 #include "action_fixture.h"
 
-#include "core/core_event_manager.h"
+#include "core/kernel/core_event_manager.h"
 #include "manager/core_manager.h"
 
 namespace quenzit::test {

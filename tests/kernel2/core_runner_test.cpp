@@ -1,7 +1,7 @@
 #include "kernel_test_support.h"
 
-#include "core/core_controller.h"
-#include "core/core_runner.h"
+#include "core/kernel/core_controller.h"
+#include "core/kernel/core_runner.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,10 +5,10 @@
 
 #include "common/http/request.h"
 #include "common/system/build_settings.h"
-#include "core/core_action.h"
-#include "core/core_runner.h"
-#include "core/ipc_bridge_library.h"
-#include "core/pipe_name.h"
+#include "core/actions/core_action.h"
+#include "core/kernel/core_runner.h"
+#include "core/kernel/ipc_bridge_library.h"
+#include "core/kernel/pipe_name.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "core/service_command_line.h"
+#include "core/service/service_command_line.h"
 
 #include <gtest/gtest.h>
 

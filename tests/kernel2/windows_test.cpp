@@ -1,5 +1,5 @@
 #include "common/time/fake_timer_source.h"
-#include "core/system.h"
+#include "core/shell/system.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

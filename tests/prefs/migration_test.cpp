@@ -3,8 +3,8 @@
 #include "common/credentials/memory_credential_store.h"
 #include "common/preferences/memory_preferences_store.h"
 #include "common/time/fake_clock.h"
-#include "core/migrated_data_store.h"
-#include "core/migration.h"
+#include "core/storage/migrated_data_store.h"
+#include "core/storage/migration.h"
 #include "database/profiles_dao.h"
 
 #include <QFileInfo>

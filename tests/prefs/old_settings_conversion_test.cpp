@@ -1,6 +1,6 @@
 #include "common/credentials/memory_credential_store.h"
 #include "common/time/fake_clock.h"
-#include "core/old_settings_conversion.h"
+#include "core/storage/old_settings_conversion.h"
 #include "models/config.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "common/credentials/memory_credential_store.h"
 #include "common/preferences/json_file_preferences_store.h"
 #include "common/preferences/memory_preferences_store.h"
-#include "core/preferences.h"
+#include "core/storage/preferences.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,12 +1,12 @@
 // The state side of start-up: stored settings to seeded container and language.
-#include "core/startup_state.h"
+#include "core/startup/startup_state.h"
 
 #include "await_task.h"
 #include "common/credentials/memory_credential_store.h"
 #include "common/files/app_path.h"
 #include "common/preferences/memory_preferences_store.h"
-#include "core/migration.h"
 #include "core/settings/developer_tools.h"
+#include "core/storage/migration.h"
 #include "l10n/current_app_localizations.h"
 #include "providers/runtime_holders.h"
 #include "providers/settings_holders.h"

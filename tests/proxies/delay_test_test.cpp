@@ -4,7 +4,7 @@
 #include "common/time/fake_clock.h"
 #include "common/time/fake_timer_source.h"
 #include "common/time/sleep.h"
-#include "core/core_controller.h"
+#include "core/kernel/core_controller.h"
 #include "core/proxies/delay_test.h"
 #include "kernel_test_support.h"
 #include "models/delay_map.h"

@@ -4,7 +4,7 @@
 #include "common/time/fake_timer_source.h"
 #include "common/view/dashboard_layout.h"
 #include "common/view/text_scale.h"
-#include "core/start_toggle.h"
+#include "core/actions/start_toggle.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // stands in for Holders over a container of the test's own; `SettingsFixture.tools` runs the
 // tools page's actions on a global state, diagnostic log and Windows stand-in of the test's own,
 // whose dialogs open on the test's DialogHost and whose status messages are recorded.
+#include "core/service/windows.h"
 #include "core/settings/setting_fields.h"
 #include "core/settings/tools_actions.h"
-#include "core/windows.h"
 #include "diag_test_support.h"
 #include "fake_diagnostic_facts.h"
 #include "models/app_state.h"

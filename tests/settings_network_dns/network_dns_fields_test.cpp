@@ -2,7 +2,7 @@
 // one row; equal writes store nothing; reset, editors' results and kernel configuration output.
 #include "providers_fixture.h"
 
-#include "core/real_profile.h"
+#include "core/config/real_profile.h"
 #include "core/settings/network_dns_fields.h"
 #include "core/settings/setting_fields.h"
 #include "state/holder_registry.h"

@@ -2,8 +2,8 @@
 
 // Fakes of the desktop shell's inputs and outputs for the manager tests.
 #include "common/time/completer.h"
-#include "core/proxy_plugin.h"
-#include "core/shell_log.h"
+#include "core/shell/proxy_plugin.h"
+#include "core/shell/shell_log.h"
 #include "state/stream_controller.h"
 
 #include <deque>

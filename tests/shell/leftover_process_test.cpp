@@ -1,7 +1,7 @@
 // A client killed with the system proxy set must not leave the machine pointing at a dead port:
 // the next start clears what it left, and only that.
 #include "common/system/shell_stand_ins.h"
-#include "core/system_proxy_leftover.h"
+#include "core/startup/system_proxy_leftover.h"
 #include "probe_process.h"
 #include "stand_in_fixture.h"
 

@@ -3,7 +3,7 @@
 // The system-proxy stand-in plug-in on a messenger pair of its own, steered by a control file in a
 // temporary folder, with the app's Proxy on the other end: the same pieces the runner joins.
 #include "common/files/app_path.h"
-#include "core/proxy_plugin.h"
+#include "core/shell/proxy_plugin.h"
 #include "proxy_stand_in.h"
 #include "shell_control.h"
 

@@ -2,9 +2,9 @@
 #include "common/system/user_registry.h"
 #include "common/time/fake_clock.h"
 #include "common/time/fake_timer_source.h"
-#include "core/permissions.h"
-#include "core/system.h"
-#include "core/window.h"
+#include "core/shell/permissions.h"
+#include "core/shell/system.h"
+#include "core/shell/window.h"
 
 #include "await_task.h"
 

@@ -6,8 +6,8 @@
 #include "common/time/completer.h"
 #include "common/time/fake_clock.h"
 #include "common/time/fake_timer_source.h"
-#include "core/app_startup.h"
-#include "core/damaged_config_copy.h"
+#include "core/startup/app_startup.h"
+#include "core/storage/damaged_config_copy.h"
 #include "l10n/current_app_localizations.h"
 #include "l10n/locale_value.h"
 

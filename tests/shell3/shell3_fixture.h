@@ -3,8 +3,8 @@
 // The action controllers' fixture with a recording desktop shell over a recording tray.
 #include "action_fixture.h"
 
-#include "core/desktop_shell.h"
-#include "core/tray.h"
+#include "core/shell/desktop_shell.h"
+#include "core/shell/tray.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -2,7 +2,7 @@
 // members that are themselves groups.
 #include "await_task.h"
 
-#include "core/groups_task.h"
+#include "core/kernel/groups_task.h"
 #include "models/group_building.h"
 
 #include <gtest/gtest.h>

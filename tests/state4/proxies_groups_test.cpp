@@ -1,7 +1,7 @@
 // The kernel entry of the group list: one "getProxies" request, the debug line, the built list.
 #include "await_task.h"
 
-#include "core/core_controller.h"
+#include "core/kernel/core_controller.h"
 
 #include <QTemporaryDir>
 

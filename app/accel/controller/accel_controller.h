@@ -4,7 +4,7 @@
 #include "common/log/log.h"
 #include "common/system/url_launcher.h"
 #include "common/time/timer_source.h"
-#include "core/action_hooks.h"
+#include "core/actions/action_hooks.h"
 #include "enum/runtime_enums.h"
 #include "models/profile.h"
 #include "providers/global_state.h"

@@ -2,9 +2,9 @@
 
 #include "common/files/app_path.h"
 #include "common/http/request.h"
-#include "core/action_hooks.h"
-#include "core/core_controller.h"
-#include "core/setup_action.h"
+#include "core/actions/action_hooks.h"
+#include "core/actions/setup_action.h"
+#include "core/kernel/core_controller.h"
 #include "providers/profiles_holders.h"
 #include "providers/settings_holders.h"
 

@@ -1,8 +1,8 @@
 #include "core/override/override_page_controller.h"
 
 #include "common/log/common_print.h"
-#include "core/action_hooks.h"
-#include "core/setup_action.h"
+#include "core/actions/action_hooks.h"
+#include "core/actions/setup_action.h"
 #include "providers/apply_input_holders.h"
 #include "providers/clash_config_holder.h"
 #include "providers/custom_overwrite_holders.h"

@@ -2,9 +2,9 @@
 
 #include "common/log/log.h"
 #include "common/utils.h"
-#include "core/action_hooks.h"
-#include "core/core_controller.h"
-#include "core/store_action.h"
+#include "core/actions/action_hooks.h"
+#include "core/actions/store_action.h"
+#include "core/kernel/core_controller.h"
 #include "providers/runtime_holders.h"
 
 #include <atomic>

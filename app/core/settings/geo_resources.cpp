@@ -1,7 +1,7 @@
 #include "core/settings/geo_resources.h"
 
 #include "common/text/text_utils.h"
-#include "core/core_controller.h"
+#include "core/kernel/core_controller.h"
 #include "l10n/current_app_localizations.h"
 #include "models/update_geo_data_params.h"
 

@@ -2,8 +2,8 @@
 
 #include "common/diagnostics/diagnostic_log_service.h"
 #include "common/utils.h"
-#include "core/action_hooks.h"
-#include "core/windows.h"
+#include "core/actions/action_hooks.h"
+#include "core/service/windows.h"
 #include "providers/global_state.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "manager/connections/connections_controller.h"
 
 #include "common/collections/release_on_worker.h"
-#include "core/action_hooks.h"
-#include "core/core_controller.h"
+#include "core/actions/action_hooks.h"
+#include "core/kernel/core_controller.h"
 
 #include <utility>
 

@@ -2,10 +2,10 @@
 
 #include "common/collections/move_reported.h"
 #include "common/text/number_utils.h"
-#include "core/action_hooks.h"
+#include "core/actions/action_hooks.h"
+#include "core/actions/profiles_action.h"
+#include "core/actions/setup_action.h"
 #include "core/profiles/profile_form_rules.h"
-#include "core/profiles_action.h"
-#include "core/setup_action.h"
 #include "l10n/current_app_localizations.h"
 #include "models/profiles_state.h"
 #include "providers/global_state.h"

@@ -2,7 +2,7 @@
 
 #include "common/diagnostics/diagnostic_log_service.h"
 #include "common/files/app_path.h"
-#include "core/windows.h"
+#include "core/service/windows.h"
 #include "providers/global_state.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 // control's log, and the control's tray steps are carried out once each. Not built for Windows.
 #ifndef _WIN32
 
-#include "core/tray.h"
+#include "core/shell/tray.h"
 
 #include "shell_control.h"
 

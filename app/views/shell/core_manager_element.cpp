@@ -1,6 +1,6 @@
 #include "core_manager_element.h"
 
-#include "core/core_event_manager.h"
+#include "core/kernel/core_event_manager.h"
 #include "manager/core_manager.h"
 #include "providers/global_state.h"
 

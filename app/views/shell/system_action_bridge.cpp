@@ -1,6 +1,6 @@
 #include "system_action_bridge.h"
 
-#include "core/common_action.h"
+#include "core/actions/common_action.h"
 
 namespace quenzit {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/system/clipboard_writer.h"
-#include "core/tray.h"
+#include "core/shell/tray.h"
 
 #include <QMenu>
 #include <QObject>

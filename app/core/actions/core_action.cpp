@@ -1,0 +1,134 @@
+#include "core/actions/core_action.h"
+
+#include "common/time/sleep.h"
+#include "core/actions/setup_action.h"
+#include "providers/runtime_holders.h"
+#include "state/holder_base.h"
+
+#include <exception>
+#include <string>
+
+namespace quenzit {
+
+CoreAction::CoreAction(Collaborators c)
+    : given_(std::move(c))
+{ }
+
+CoreAction::Collaborators CoreAction::collaborators() const
+{
+    if (given_)
+        return *given_;
+    const ActionHooks& s = hooks();
+    ProviderContainer& c = container();
+    const StateServices state = c.read(stateServicesProvider);
+    return Collaborators {kernelController(c), *state.timers,
+        [&c](CoreStatus status) { c.notifier(coreStatusProvider)->setState(status); },
+        [&c] { return std::int64_t(c.read(versionProvider)); },
+        [groups = groupActionsOf(c)]() -> QCoro::Task<> {
+            auto updating = groups.updateGroups();
+            co_await std::move(updating);
+        },
+        s.diagnostic ? s.diagnostic : ActionHooks::Diagnostic([](std::string_view, std::string_view) {}),
+        s.log ? s.log : consoleCoreLog()};
+}
+
+void CoreAction::diagnostic(std::string_view message) const
+{
+    const Collaborators c = collaborators();
+    c.diagnostic(kDiagnosticModule, message);
+}
+
+QCoro::Task<> CoreAction::connectCore()
+{
+    const Collaborators c = collaborators();
+    auto& controller_ = c.controller;
+    auto& timers_ = c.timers;
+    const auto& setStatus_ = c.setStatus;
+    diagnostic("connect start");
+    setStatus_(CoreStatus::connecting);
+    // Both run together: the status stays connecting for at least the delay.
+    auto preloading = controller_.preload();
+    auto delaying = sleepFor(timers_, kMinimumConnecting);
+    std::string failure;
+    std::exception_ptr error;
+    try {
+        failure = co_await std::move(preloading);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    co_await std::move(delaying);
+    if (error) {
+        setStatus_(CoreStatus::disconnected);
+        std::rethrow_exception(error);
+    }
+    if (!failure.empty()) {
+        setStatus_(CoreStatus::disconnected);
+        diagnostic("connect failed: " + failure);
+        co_return;
+    }
+    setStatus_(CoreStatus::connected);
+    diagnostic("connected");
+}
+
+QCoro::Task<> CoreAction::initCore()
+{
+    const Collaborators c = collaborators();
+    auto& controller_ = c.controller;
+    const auto& version_ = c.version;
+    const auto& updateGroups_ = c.updateGroups;
+    const auto& log_ = c.log;
+    diagnostic("init start");
+    auto asking = controller_.isInit();
+    const bool isInit = co_await std::move(asking);
+    const std::int64_t version = version_();
+    if (isInit) {
+        diagnostic("already init update groups");
+        auto updating = updateGroups_();
+        co_await std::move(updating);
+        co_return;
+    }
+    auto initialising = controller_.init(version);
+    const bool result = co_await std::move(initialising);
+    const std::string text = result ? "true" : "false";
+    log_(LogLevel::info, "init result: " + text);
+    diagnostic("init result=" + text + " version=" + std::to_string(version));
+}
+
+QCoro::Task<> CoreAction::restartCore(bool startAfterRestart)
+{
+    const Collaborators c = collaborators();
+    diagnostic(std::string("restart start startAfterRestart=") + (startAfterRestart ? "true" : "false"));
+    ProviderContainer& state = container();
+    // Wait for the old kernel's disconnect only when one was thought to be there.
+    const bool isUser = state.read(coreStatusProvider) != CoreStatus::disconnected;
+    c.setStatus(CoreStatus::disconnected);
+    auto stopping = c.controller.shutdown(isUser);
+    co_await std::move(stopping);
+    diagnostic(std::string("shutdown before restart done isUser=") + (isUser ? "true" : "false"));
+    auto connecting = connectCore();
+    co_await std::move(connecting);
+    auto initialising = initCore();
+    co_await std::move(initialising);
+    const bool started = state.read(runTimeProvider).has_value();
+    auto setup = state.notifier(setupActionProvider);
+    if (!startAfterRestart && !started) {
+        auto applying = setup->applyProfile(SetupAction::ApplyOptions {true, {}, false});
+        co_await std::move(applying);
+    } else {
+        auto starting = setup->updateStatus(true, true);
+        co_await std::move(starting);
+    }
+    diagnostic("restart done");
+}
+
+QCoro::Task<bool> CoreAction::tryStartCore()
+{
+    const Collaborators c = collaborators();
+    if (c.controller.isCompleted())
+        co_return false;
+    auto restarting = restartCore(true);
+    co_await std::move(restarting);
+    co_return true;
+}
+
+} // namespace quenzit

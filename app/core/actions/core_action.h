@@ -1,0 +1,67 @@
+#pragma once
+
+#include "common/time/timer_source.h"
+#include "core/actions/action_hooks.h"
+#include "core/kernel/core_controller.h"
+#include "core/kernel/core_log.h"
+#include "enum/runtime_enums.h"
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quenzit {
+
+// Brings the kernel up: connects it and initialises it, restarts it, and drives the shown kernel
+// status. Obtained by reading the notifier of coreActionProvider, which takes its collaborators
+// from actionHooksProvider; the constructor with collaborators serves outside a container.
+class CoreAction : public ActionNotifier {
+public:
+    static constexpr std::chrono::milliseconds kMinimumConnecting {300};
+    static constexpr std::string_view kDiagnosticModule = "Core";
+
+    struct Collaborators {
+        // Also starts the kernel (preload).
+        CoreController& controller;
+        TimerSource& timers;
+        // The kernel status holder.
+        std::function<void(CoreStatus)> setStatus;
+        // The operating system's major version.
+        std::function<std::int64_t()> version;
+        // Refreshes the proxy groups.
+        std::function<QCoro::Task<>()> updateGroups;
+        // An info line of the diagnostic log, with its module.
+        std::function<void(std::string_view module, std::string_view message)> diagnostic;
+        CoreLogSink log;
+    };
+
+    CoreAction() = default;
+    explicit CoreAction(Collaborators collaborators);
+
+    // Connecting for at least 300 ms, then connected; disconnected when the kernel could not be
+    // started or did not connect.
+    QCoro::Task<> connectCore();
+    // Initialises the kernel unless it already is; then only the proxy groups are refreshed.
+    QCoro::Task<> initCore();
+    // Shuts the kernel down (waiting for its disconnect only when it was thought connected),
+    // connects and initialises it again, then re-applies the profile, or starts when asked to or
+    // when proxying was started.
+    QCoro::Task<> restartCore(bool startAfterRestart = false);
+    // False while the kernel is connected; otherwise restarts it with a start afterwards.
+    QCoro::Task<bool> tryStartCore();
+
+private:
+    // The collaborators: given, or those of the container.
+    Collaborators collaborators() const;
+    void diagnostic(std::string_view message) const;
+
+    std::optional<Collaborators> given_;
+};
+inline const NotifierProvider<CoreAction> coreActionProvider {"coreActionProvider", Lifetime::keepAlive};
+
+} // namespace quenzit

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "common/files/app_path.h"
+#include "common/preferences/preferences_store.h"
+#include "common/time/clock.h"
+#include "common/time/completer.h"
+#include "common/time/timer_source.h"
+#include "core/actions/action_hooks.h"
+#include "core/config/real_profile.h"
+#include "core/config/script_evaluation.h"
+#include "core/kernel/core_controller.h"
+#include "core/kernel/core_log.h"
+#include "models/config.h"
+#include "models/script_files.h"
+#include "models/setup_params.h"
+#include "models/setup_state.h"
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quenzit {
+
+// The settings one configuration generation reads, taken by the caller at the moment of the
+// generation (nothing here subscribes to a holder).
+struct GenerationSettings {
+    // The kernel settings the caller chose: the apply passes the stored ones with the TUN switch
+    // replaced by the granted-TUN flag, the preview the stored ones unchanged.
+    PatchClashConfig patchClashConfig;
+    bool overrideDns = false;
+    bool appendSystemDns = false;
+    RouteMode routeMode = RouteMode::config;
+    // The effective user agent of the app (the user's choice, else the remote default, else the
+    // app's own), written as "global-ua" when the kernel settings name none. Absent, an empty
+    // text is written, which leaves the choice to the kernel.
+    std::optional<std::string> userAgent;
+
+    // The stored settings as they are, with the effective user agent.
+    static GenerationSettings of(const Config& config, std::optional<std::string> userAgent);
+};
+
+// The actions that start and stop proxying and set the kernel up: start and stop, the initial
+// status, the profile apply and the live update, the mode change and the IP-check trigger, and
+// the turning of a profile into the kernel configuration. Obtained by reading the notifier of
+// setupActionProvider; its collaborators come from actionHooksProvider.
+class SetupAction : public ActionNotifier {
+public:
+    // A kernel reply to "setupConfig" that ends so is not a failure (an empty configuration).
+    static constexpr std::string_view kEmptySuffix = "is empty";
+    static constexpr std::chrono::seconds kStatisticsInterval {1};
+    // The log and request lists after a change of the current profile.
+    static constexpr std::size_t kFullSetupListSize = 500;
+
+    // For the generation alone, outside a container.
+    struct Collaborators {
+        CoreController& controller;
+        const AppPath& paths;
+        const ScriptFiles& scripts;
+        // Where the external controller's secret is kept.
+        PreferencesStore& preferences;
+        CoreLogSink log = consoleCoreLog();
+        std::chrono::milliseconds scriptTimeLimit = kScriptTimeLimit;
+    };
+
+    struct ApplyOptions {
+        // Writes and loads even when the configuration did not change.
+        bool force = false;
+        // Runs once the "setupConfig" request is under way, before its reply.
+        std::function<void()> preloadInvoke;
+        // No loading indicator.
+        bool silence = false;
+    };
+
+    // The holder's instance.
+    SetupAction() = default;
+    explicit SetupAction(Collaborators collaborators);
+
+    // The kernel configuration of the profile and its digest: the kernel parses the profile file,
+    // the override data of the profile's overwrite type (added rules, custom rules and groups, or
+    // the script) and the settings are merged into it on a worker, and the result is written as
+    // YAML. Without a profile id: two empty texts, and the kernel is not asked. Every error ends
+    // the generation and reaches the caller unchanged (CoreError for a profile the kernel cannot
+    // parse, ScriptError, ConfigTypeError, RuleTextError, FileError).
+    QCoro::Task<ProfileText> getProfile(GenerationSettings settings, SetupState state);
+
+    // ---- start and stop ----------------------------------------------------------------------
+
+    // Starts or stops proxying. Starting with `isInit` applies the profile with force and starts
+    // the listener once "setupConfig" is under way; without it the kernel is (re)started when not
+    // connected, else the start handler runs and a forced silent apply follows 600 ms later.
+    QCoro::Task<> updateStatus(bool isStart, bool isInit = false);
+    // Clears the start time and the statistics timer and stops the kernel's listener.
+    QCoro::Task<> handleStop();
+    // Keeps a start time already set, samples at once, starts the listener unless paused, and
+    // arms the one statistics timer.
+    QCoro::Task<> handleStart();
+    // Once per process, at application start: start when started before or auto-run is on, else
+    // only apply the profile.
+    QCoro::Task<> initStatus();
+    // After a change of the current profile: delays cleared, a forced apply not waited for, new log
+    // and request lists. Nothing before the app is initialised.
+    void fullSetup();
+    void changeMode(Mode mode);
+    // Asks for an IP check when none has a result or is running.
+    void tryCheckIp();
+
+    // The start time is set and lies before now.
+    bool isStart() const;
+    const std::optional<Clock::WallTime>& startTime() const { return startTime_; }
+    bool statisticsTimerArmed() const { return statisticsTimer_ && statisticsTimer_->isActive(); }
+
+    // ---- apply -------------------------------------------------------------------------------
+
+    // Makes the kernel run the current profile's configuration. Applies run one at a time in the
+    // order asked. The last one asked ends with the profile current at its end: a profile made
+    // current while it ran is applied after it (without the preload action). Errors before the
+    // load steps reach the caller; those of the load steps are logged and shown as a status
+    // message.
+    QCoro::Task<> applyProfile(ApplyOptions options);
+    QCoro::Task<> applyProfile() { return applyProfile(ApplyOptions {}); }
+    // applyProfile 600 ms after the last call, with that call's flags.
+    void applyProfileDebounce(bool force = false, bool silence = false);
+    // applyProfile with the defaults after the current frame.
+    void autoApplyProfile();
+    // The configuration text the profile would produce, with the stored kernel settings; a failure
+    // is shown and gives the empty text.
+    QCoro::Task<std::string> getProfileWithId(std::optional<std::int64_t> profileId);
+    // Sends the live kernel settings 600 ms after the last call.
+    void updateConfigDebounce();
+    // The TUN flag to use (the granted-TUN flag is set to it), or none when the current apply or
+    // live update must end (the helper service was just installed and the kernel restarts).
+    QCoro::Task<std::optional<bool>> requestAdmin(bool tun);
+
+private:
+    struct Generation {
+        CoreController* controller = nullptr;
+        const AppPath* paths = nullptr;
+        const ScriptFiles* scripts = nullptr;
+        PreferencesStore* preferences = nullptr;
+        CoreLogSink log;
+        std::chrono::milliseconds scriptTimeLimit = kScriptTimeLimit;
+    };
+    Generation generation() const;
+    QCoro::Task<> setupConfig(ApplyOptions options);
+    QCoro::Task<> loadConfig(std::string text, std::string digest, ApplyOptions options);
+    QCoro::Task<> updateConfig();
+    SetupParams setupParams() const;
+    void log(const std::string& text) const;
+
+    std::optional<Generation> generation_;
+    std::optional<Clock::WallTime> startTime_;
+    std::unique_ptr<Timer> statisticsTimer_;
+    // Bumped by every stop: a start handler of an apply asked before a stop does nothing.
+    std::uint64_t stops_ = 0;
+    // The end of the last apply asked for; the next one waits for it.
+    std::optional<Completer<bool>> lastApply_;
+    // Counts the applies asked for: the last one asked follows a change of the current profile.
+    std::uint64_t applyRequests_ = 0;
+};
+inline const NotifierProvider<SetupAction> setupActionProvider {"setupActionProvider", Lifetime::keepAlive};
+
+} // namespace quenzit

@@ -1,0 +1,394 @@
+// SetupAction's start and stop, initial status, apply pipeline and live update.
+#include "common/files/atomic_file.h"
+#include "common/time/timer_source.h"
+#include "core/actions/common_action.h"
+#include "core/actions/core_action.h"
+#include "core/actions/setup_action.h"
+#include "models/profile_extension.h"
+#include "providers/global_state.h"
+#include "providers/network_detection.h"
+#include "providers/profiles_holders.h"
+#include "providers/proxy_state_holders.h"
+#include "providers/runtime_holders.h"
+#include "providers/settings_holders.h"
+#include "state/holder_base.h"
+
+#include <QByteArray>
+
+#include <exception>
+
+namespace quenzit {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+void detach(QCoro::Task<> task)
+{
+    runDetached(std::move(task));
+}
+
+GlobalState& globalOf(const ActionHooks& services)
+{
+    return services.global ? *services.global : GlobalState::instance();
+}
+
+Debouncer& debouncerOf(const ActionHooks& services)
+{
+    return services.debouncer ? *services.debouncer : debouncer();
+}
+
+bool endsWith(const std::string& text, std::string_view suffix)
+{
+    return text.size() >= suffix.size()
+        && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+} // namespace
+
+void SetupAction::log(const std::string& text) const
+{
+    const CoreLogSink& sink = hooks().log;
+    (sink ? sink : consoleCoreLog())(LogLevel::info, text);
+}
+
+bool SetupAction::isStart() const
+{
+    return startTime_ && *startTime_ < container().read(stateServicesProvider).clock->now();
+}
+
+// ---- start and stop ----------------------------------------------------------------------------
+
+QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit)
+{
+    ProviderContainer& state = container();
+    if (!isStart) {
+        auto stopping = handleStop();
+        co_await std::move(stopping);
+        controller().resetTraffic();
+        state.notifier(trafficsProvider)->clear();
+        state.notifier(totalTrafficProvider)->setState(Traffic {});
+        state.notifier(runTimeProvider)->setState(std::nullopt);
+        state.notifier(checkIpNumProvider)->add();
+        co_return;
+    }
+    if (isInit) {
+        globalOf(hooks()).needInitialStatus = false;
+        // Counts as started while the configuration is applied.
+        state.notifier(runTimeProvider)->setState(0);
+        const std::uint64_t stops = stops_;
+        ApplyOptions options;
+        options.force = true;
+        options.preloadInvoke = [this, stops] {
+            // A stop asked after this start wins.
+            if (stops_ == stops)
+                detach(handleStart());
+        };
+        std::exception_ptr failure;
+        try {
+            auto applying = applyProfile(std::move(options));
+            co_await std::move(applying);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // The apply shows its own load failures; one before the load stays silent.
+        if (failure)
+            state.notifier(runTimeProvider)->setState(std::nullopt);
+        co_return;
+    }
+    auto core = state.notifier(coreActionProvider);
+    auto trying = core->tryStartCore();
+    if (co_await std::move(trying))
+        co_return; // the restart started it
+    if (!state.read(initProvider))
+        co_return;
+    auto starting = handleStart();
+    co_await std::move(starting);
+    applyProfileDebounce(true, true);
+}
+
+QCoro::Task<> SetupAction::handleStop()
+{
+    startTime_.reset();
+    statisticsTimer_.reset();
+    ++stops_;
+    auto stopping = controller().stopListener();
+    co_await std::move(stopping);
+}
+
+QCoro::Task<> SetupAction::handleStart()
+{
+    ProviderContainer& state = container();
+    const StateServices time = state.read(stateServicesProvider);
+    if (!startTime_)
+        startTime_ = time.clock->now();
+    auto common = state.notifier(commonActionProvider);
+    common->updateRunTime();
+    detach(common->updateTraffic());
+    const std::uint64_t stops = stops_;
+    if (!suspendOf(state)) {
+        auto starting = controller().startListener();
+        co_await std::move(starting);
+    }
+    // A stop while the listener was starting leaves nothing ticking.
+    if (stops_ != stops)
+        co_return;
+    statisticsTimer_.reset();
+    statisticsTimer_ = time.timers->startPeriodic(kStatisticsInterval, [common] {
+        common->updateRunTime();
+        // Not awaited: slow replies may overlap.
+        detach(common->updateTraffic());
+    });
+}
+
+QCoro::Task<> SetupAction::initStatus()
+{
+    GlobalState& global = globalOf(hooks());
+    if (!global.needInitialStatus) {
+        log("init status cancel");
+        co_return;
+    }
+    log("init status");
+    if (isStart() || container().read(appSettingProvider).autoRun) {
+        auto starting = updateStatus(true, true);
+        co_await std::move(starting);
+    } else {
+        auto applying = applyProfile(ApplyOptions {true, {}, false});
+        co_await std::move(applying);
+    }
+}
+
+void SetupAction::fullSetup()
+{
+    ProviderContainer& state = container();
+    if (!state.read(initProvider))
+        return;
+    state.notifier(delayDataSourceProvider)->setState(Shared<DelayMap> {});
+    detach(applyProfile(ApplyOptions {true, {}, false}));
+    state.notifier(logsProvider)->setState(Shared(FixedList<Log>(kFullSetupListSize)));
+    state.notifier(requestsProvider)->setState(Shared(FixedList<TrackerInfo>(kFullSetupListSize)));
+}
+
+void SetupAction::changeMode(Mode mode)
+{
+    ProviderContainer& state = container();
+    state.notifier(patchClashConfigProvider)->update([mode](PatchClashConfig config) {
+        config.mode = mode;
+        return config;
+    });
+    if (mode == Mode::global) {
+        groupActionsOf(state).updateCurrentGroupName("GLOBAL");
+    }
+    state.notifier(checkIpNumProvider)->add();
+}
+
+void SetupAction::tryCheckIp()
+{
+    ProviderContainer& state = container();
+    const NetworkDetectionState detection = state.read(networkDetectionProvider);
+    if (!detection.ipInfo && !detection.isLoading)
+        state.notifier(checkIpNumProvider)->add();
+}
+
+// ---- apply -------------------------------------------------------------------------------------
+
+QCoro::Task<> SetupAction::applyProfile(ApplyOptions options)
+{
+    // One at a time in the order asked, so an older, slower apply never loads over a newer one.
+    std::optional<Completer<bool>> previous = lastApply_;
+    Completer<bool> mine;
+    lastApply_ = mine;
+    const std::uint64_t request = ++applyRequests_;
+    if (previous) {
+        auto waiting = previous->future();
+        co_await std::move(waiting);
+    }
+    // The current profile may change while this apply runs. When nothing was asked after it, the
+    // change's own apply may have been dropped (before start-up ends only the start-up apply
+    // runs), so the latest profile is applied here, once this one is through.
+    const auto currentId = [this] {
+        const std::optional<Profile> profile = currentProfileOf(container());
+        return profile ? std::optional<std::int64_t>(profile->id) : std::nullopt;
+    };
+    const ApplyOptions followUp {options.force, {}, options.silence};
+    std::optional<std::int64_t> applied = currentId();
+    std::exception_ptr failure;
+    for (ApplyOptions next = std::move(options);; next = followUp) {
+        failure = nullptr;
+        try {
+            auto applying = setupConfig(std::move(next));
+            co_await std::move(applying);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (applyRequests_ != request || currentId() == applied)
+            break;
+        applied = currentId();
+        log("setup again for the profile made current meanwhile");
+    }
+    mine.complete(true);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> SetupAction::setupConfig(ApplyOptions options)
+{
+    ProviderContainer& state = container();
+    const ActionHooks& s = hooks();
+    std::optional<Profile> profile = currentProfileOf(state);
+    if (profile && s.profileFiles) {
+        auto checking = s.profileFiles->checkAndUpdateAndCopy(*profile);
+        if (std::optional<Profile> updated = co_await std::move(checking)) {
+            state.notifier(profilesProvider)->put(*updated);
+            profile = std::move(updated);
+        }
+    }
+    const std::optional<std::int64_t> profileId
+        = profile ? std::optional<std::int64_t>(profile->id) : std::nullopt;
+    log("setup ===> " + (profileId ? std::to_string(*profileId) : std::string("null")));
+
+    const PatchClashConfig patch = state.read(patchClashConfigProvider);
+    auto asking = requestAdmin(patch.tun.enable);
+    const std::optional<bool> tun = co_await std::move(asking);
+    if (!tun)
+        co_return;
+
+    GlobalState& global = globalOf(s);
+    GenerationSettings settings = GenerationSettings::of(state.read(configProvider), global.ua());
+    settings.patchClashConfig = patch;
+    settings.patchClashConfig.tun.enable = *tun;
+
+    auto reading = setupStateOf(state, profileId);
+    SetupState setup = co_await std::move(reading);
+    auto generating = getProfile(std::move(settings), std::move(setup));
+    ProfileText generated = co_await std::move(generating);
+    if (global.lastConfigDigest == generated.b && !options.force)
+        co_return;
+
+    const std::optional<LoadingTag> tag
+        = options.silence ? std::nullopt : std::optional<LoadingTag>(LoadingTag::proxies);
+    auto loading = global.loadingRun(
+        [this, text = std::move(generated.a), digest = std::move(generated.b), options]() mutable {
+            return loadConfig(std::move(text), std::move(digest), std::move(options));
+        },
+        tag, true);
+    co_await std::move(loading);
+}
+
+QCoro::Task<> SetupAction::loadConfig(std::string text, std::string digest, ApplyOptions options)
+{
+    const ActionHooks& s = hooks();
+    CoreController& kernel = controller();
+    const Generation g = generation();
+    // The file carries the controller's secret: owner-only, and never half written.
+    replaceFileAtomically(g.paths->configFilePath(), QByteArray::fromStdString(text), true);
+    auto sending = kernel.setupConfig(setupParams(), std::move(options.preloadInvoke));
+    const std::optional<std::string> reply = co_await std::move(sending);
+    if (!reply)
+        throw CoreError("the kernel did not answer the configuration request");
+    if (!reply->empty() && !endsWith(*reply, kEmptySuffix))
+        throw CoreError(*reply);
+    // Kept only once the kernel took it, so a refused or lost load is tried again.
+    globalOf(s).lastConfigDigest = std::move(digest);
+    ProviderContainer& state = container();
+    state.notifier(checkIpNumProvider)->add();
+    auto updating = groupActionsOf(state).updateGroups();
+    co_await std::move(updating);
+    auto syncing = state.notifier(providersProvider)->syncProviders();
+    co_await std::move(syncing);
+}
+
+SetupParams SetupAction::setupParams() const
+{
+    SetupParams params;
+    params.selectedMap = container().read(selectedMapProvider);
+    params.testUrl = container().read(appSettingProvider).testUrl;
+    return params;
+}
+
+void SetupAction::applyProfileDebounce(bool force, bool silence)
+{
+    debouncerOf(hooks()).call(FunctionTag::applyProfile, [this, force, silence] {
+        detach(applyProfile(ApplyOptions {force, {}, silence}));
+    });
+}
+
+void SetupAction::autoApplyProfile()
+{
+    const ActionHooks& s = hooks();
+    auto apply = [this] { detach(applyProfile()); };
+    if (s.afterFrame) {
+        s.afterFrame(std::move(apply));
+    } else {
+        container().read(stateServicesProvider).timers->runAfter(0ms, std::move(apply));
+    }
+}
+
+QCoro::Task<std::string> SetupAction::getProfileWithId(std::optional<std::int64_t> profileId)
+{
+    const ActionHooks& s = hooks();
+    GlobalState& global = globalOf(s);
+    std::string failure;
+    try {
+        auto reading = setupStateOf(container(), profileId);
+        SetupState setup = co_await std::move(reading);
+        auto generating
+            = getProfile(GenerationSettings::of(container().read(configProvider), global.ua()), setup);
+        ProfileText generated = co_await std::move(generating);
+        co_return std::move(generated.a);
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    global.showNotifier(QString::fromStdString(failure));
+    co_return std::string();
+}
+
+void SetupAction::updateConfigDebounce()
+{
+    debouncerOf(hooks()).call(FunctionTag::updateConfig, [this] {
+        auto guarded = globalOf(hooks()).safeRun([this] { return updateConfig(); });
+        detach([](auto task) -> QCoro::Task<> { co_await std::move(task); }(std::move(guarded)));
+    });
+}
+
+QCoro::Task<> SetupAction::updateConfig()
+{
+    UpdateParams params = updateParamsOf(container());
+    auto asking = requestAdmin(params.tun.enable);
+    const std::optional<bool> tun = co_await std::move(asking);
+    if (!tun)
+        co_return;
+    params.tun.enable = *tun;
+    auto sending = controller().updateConfig(params);
+    const std::optional<std::string> reply = co_await std::move(sending);
+    if (!reply)
+        throw CoreError("the kernel did not answer the settings update");
+    if (!reply->empty())
+        throw CoreError(*reply);
+}
+
+QCoro::Task<std::optional<bool>> SetupAction::requestAdmin(bool tun)
+{
+    ProviderContainer& state = container();
+    bool wanted = tun;
+    if (tun && !state.read(realTunEnableProvider)) {
+        const auto& authorize = hooks().authorizeCore;
+        AuthorizeCode code = AuthorizeCode::none;
+        if (authorize) {
+            auto asking = authorize();
+            code = co_await std::move(asking);
+        }
+        if (code == AuthorizeCode::success) {
+            // The helper service was just installed: the restart starts the kernel through it and
+            // applies again. Not awaited, as that apply waits for this one to end.
+            detach(state.notifier(coreActionProvider)->restartCore());
+            co_return std::nullopt;
+        }
+        if (code == AuthorizeCode::error)
+            wanted = false;
+    }
+    state.notifier(realTunEnableProvider)->setState(wanted);
+    co_return wanted;
+}
+
+} // namespace quenzit

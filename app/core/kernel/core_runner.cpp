@@ -1,0 +1,209 @@
+#include "core/kernel/core_runner.h"
+
+#include "common/http/request.h"
+#include "common/system/kernel_job.h"
+#include "common/time/completer.h"
+#include "common/time/wait_until.h"
+#include "models/core_event.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
+
+namespace quenzit {
+
+namespace {
+
+// The kernel holds the mixed port and maybe the TUN device: it must not outlive a client that is
+// killed or crashes, which never reaches its exit path.
+void tieKernelChildToClient(QProcess& child)
+{
+#ifdef _WIN32
+    (void)child;
+#else
+    const pid_t client = getpid();
+    child.setChildProcessModifier([client] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The client may have gone between the fork and the line above.
+        if (::getppid() != client)
+            ::_exit(1);
+    });
+#endif
+}
+
+} // namespace
+
+void CoreRunner::ProcessDeleter::operator()(QProcess* process) const
+{
+    // Nothing of the old child may reach the runner any more; the object goes once it has ended.
+    QObject::disconnect(process, nullptr, nullptr, nullptr);
+    if (process->state() == QProcess::NotRunning) {
+        process->deleteLater();
+        return;
+    }
+    // Owned by the application until it has ended, so a child that outlives the event loop is
+    // still reaped and freed when the application goes.
+    process->setParent(QCoreApplication::instance());
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->kill();
+}
+
+CoreRunner::CoreRunner(Collaborators c)
+    : service_(c.service)
+    , events_(c.events)
+    , system_(c.system)
+    , helper_(c.helper)
+    , paths_(c.paths)
+    , timers_(c.timers)
+    , log_(std::move(c.log))
+{ }
+
+CoreRunner::~CoreRunner() = default;
+
+CoreRunner& CoreRunner::instance()
+{
+    static CoreRunner runner(Collaborators {CoreService::instance(), CoreEventManager::instance(),
+        System::instance(), Request::instance(), AppPath::instance(), qtTimerSource(), consoleCoreLog()});
+    return runner;
+}
+
+QCoro::Task<bool> CoreRunner::start()
+{
+    lastFailure_.clear();
+    if (process_) {
+        auto stopping = shutdown(false);
+        co_await std::move(stopping);
+    }
+
+    // The kernel can only connect to a pipe server that listens.
+    std::function<bool()> ready = [this] { return service_.transport().readyCompleter().isCompleted(); };
+    auto readying = waitUntil(timers_, ready, kReadyLimit, kPollInterval);
+    if (!co_await std::move(readying)) {
+        lastFailure_ = "IPC server not ready within " + std::to_string(kReadyLimit.count()) + " ms";
+        log_(LogLevel::error, lastFailure_);
+        co_return false;
+    }
+
+    auto asking = system_.checkIsAdmin();
+    bool byHelper = co_await std::move(asking);
+    if (byHelper) {
+        const QString pipeName = QString::fromStdString(service_.transport().pipeName());
+        auto starting = helper_.startCoreByHelper(pipeName);
+        byHelper = co_await std::move(starting);
+    }
+    if (!byHelper) {
+        auto starting = startChild();
+        if (!co_await std::move(starting))
+            co_return false;
+    }
+
+    std::function<bool()> connected = [this] { return service_.isConnected(); };
+    auto connecting = waitUntil(timers_, connected, kConnectLimit, kPollInterval);
+    if (co_await std::move(connecting))
+        co_return true;
+
+    lastFailure_ = "Core did not connect within " + std::to_string(kConnectLimit.count()) + " ms";
+    log_(LogLevel::error, lastFailure_);
+    auto stopping = shutdown(false);
+    co_await std::move(stopping);
+    co_return false;
+}
+
+QCoro::Task<bool> CoreRunner::startChild()
+{
+    std::unique_ptr<QProcess, ProcessDeleter> child(new QProcess());
+    child->setStandardOutputFile(QProcess::nullDevice());
+    errorDecoder_.resetState();
+    QObject::connect(
+        child.get(), &QProcess::readyReadStandardError, child.get(), [this] { logErrorOutput(); });
+
+    Completer<std::optional<QString>> started;
+    QProcess* raw = child.get();
+    tieKernelChildToClient(*raw);
+    QObject::connect(child.get(), &QProcess::started, child.get(), [this, started, raw]() mutable {
+#ifdef _WIN32
+        // It still runs without the job; only a killed client would then leave it behind.
+        if (!joinKernelJob(raw->processId()))
+            log_(LogLevel::warning, "the kernel could not join the client's job");
+#else
+        (void)raw;
+#endif
+        started.safeComplete(std::nullopt);
+    });
+    QObject::connect(child.get(), &QProcess::errorOccurred, child.get(),
+        [started, raw](QProcess::ProcessError error) mutable {
+            if (error == QProcess::FailedToStart)
+                started.safeComplete(raw->errorString());
+        });
+    process_ = std::move(child);
+    raw->start(paths_.corePath(), {QString::fromStdString(service_.transport().pipeName())});
+
+    auto waiting = started.future();
+    const std::optional<QString> error = co_await std::move(waiting);
+    if (!error)
+        co_return true;
+    if (process_.get() == raw)
+        process_.reset();
+    lastFailure_ = "Failed to start core process: " + error->toStdString();
+    log_(LogLevel::error, lastFailure_);
+    events_.sendEvent(CoreEvent {CoreEventType::crash, "core done"});
+    co_return false;
+}
+
+void CoreRunner::logErrorOutput()
+{
+    if (!process_)
+        return;
+    // Chunks as they come, not joined into lines; a cut character waits for its next bytes.
+    const QString text = errorDecoder_.decode(process_->readAllStandardError());
+    if (!text.isEmpty())
+        log_(LogLevel::warning, text.toStdString());
+}
+
+QCoro::Task<std::string> CoreRunner::preload()
+{
+    auto starting = start();
+    const bool connected = co_await std::move(starting);
+    co_return connected ? std::string() : lastFailure_;
+}
+
+QCoro::Task<bool> CoreRunner::shutdown(bool isUser)
+{
+    service_.renewShutdownCompleter();
+    const Completer<bool> disconnect = service_.shutdownCompleter();
+    const bool wasConnected = service_.isConnected();
+
+    // Sent at every shutdown: a kernel the service started is stopped only this way.
+    auto stopping = helper_.stopCoreByHelper();
+    co_await std::move(stopping);
+
+    service_.transport().disconnected();
+    process_.reset();
+    service_.clearCompleter();
+
+    // Nothing was connected, so no disconnect is coming.
+    if (!isUser || !wasConnected)
+        co_return true;
+    std::function<bool()> disconnected = [disconnect] { return disconnect.isCompleted(); };
+    auto waiting = waitUntil(timers_, disconnected, kDisconnectLimit, kPollInterval);
+    const bool done = co_await std::move(waiting);
+    if (!done)
+        log_(LogLevel::warning,
+            "Core did not disconnect within " + std::to_string(kDisconnectLimit.count()) + " ms");
+    co_return done;
+}
+
+QCoro::Task<bool> CoreRunner::destroy()
+{
+    auto stopping = shutdown(false);
+    co_await std::move(stopping);
+    service_.transport().close();
+    co_return true;
+}
+
+} // namespace quenzit

@@ -1,0 +1,334 @@
+#include "core/kernel/core_service.h"
+
+#include "common/json/json_decode.h"
+#include "common/utils.h"
+#include "core/kernel/ipc_bridge_library.h"
+#include "core/kernel/pipe_name.h"
+#include "models/action.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+
+#include <stdexcept>
+#include <variant>
+
+namespace quenzit {
+namespace {
+
+constexpr const char* kCoreServiceMalformedUtf8
+    = "Transport data stream error: malformed UTF-8 in a kernel message";
+
+bool coreServiceAsciiSpace(char byte)
+{
+    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\v' || byte == '\f';
+}
+
+// The payload without the white space around it (white space of ASCII only: a message's JSON
+// text starts and ends with ASCII).
+QByteArrayView coreServiceTrimmedBytes(const QByteArray& payload)
+{
+    qsizetype begin = 0;
+    qsizetype end = payload.size();
+    while (begin < end && coreServiceAsciiSpace(payload[begin]))
+        ++begin;
+    while (end > begin && coreServiceAsciiSpace(payload[end - 1]))
+        --end;
+    return QByteArrayView(payload.constData() + begin, end - begin);
+}
+
+} // namespace
+
+CoreService::CoreService(Collaborators collaborators, std::string pipeName)
+    : bridge_(collaborators.bridge)
+    , events_(collaborators.events)
+    , timers_(collaborators.timers)
+    , clock_(collaborators.clock)
+    , log_(std::move(collaborators.log))
+    , transport_(bridge_, std::move(pipeName), log_)
+    , utf8_(QStringDecoder::Utf8)
+{
+    initServer();
+}
+
+CoreService::~CoreService()
+{
+    // Nothing may touch this object once the callers resume: mark it gone first, then release
+    // every waiting call with null so that no caller is left suspended.
+    alive_.reset();
+    deadlineTimer_.reset();
+    for (auto& wait : std::exchange(connectWaits_, {}))
+        wait->settle(false);
+    clearCompleter();
+    transport_.close();
+}
+
+CoreService& CoreService::instance()
+{
+    static CoreService service(
+        [] {
+            IpcBridgeLibrary* library = IpcBridgeLibrary::loaded();
+            if (!library)
+                throw std::logic_error("the pipe-server library is not loaded");
+            return Collaborators {
+                *library, CoreEventManager::instance(), qtTimerSource(), systemClock(), consoleCoreLog()};
+        }(),
+        windowsPipeName());
+    return service;
+}
+
+QCoro::Task<> CoreService::initServer()
+{
+    std::weak_ptr<int> alive = alive_;
+    const bool ready = co_await transport_.init();
+    if (alive.expired() || !ready)
+        co_return;
+    transport_.setOnDisconnected([this] {
+        events_.sendEvent(CoreEvent {CoreEventType::crash, "core done"});
+        shutdownCompleter_.safeComplete(true);
+    });
+    transport_.setDataHandler([this](const QByteArray& payload) { handlePayload(payload); });
+    transport_.setOnConnected([this] {
+        auto waiting = std::exchange(connectWaits_, {});
+        for (auto& wait : waiting)
+            wait->settle(true);
+    });
+}
+
+void CoreService::ConnectWait::settle(bool value)
+{
+    if (settled)
+        return;
+    settled = true;
+    connected = value;
+    limit.reset();
+    if (auto resume = std::exchange(waiter, {}))
+        resume.resume();
+}
+
+std::string CoreService::makeRequestId(ActionMethod method) const
+{
+    return std::string(enumName(method)) + "#" + Utils(clock_).id();
+}
+
+QCoro::Task<std::optional<ActionResult>> CoreService::invokeGuarded(
+    ActionMethod method, Json data, ReplyKind kind, std::optional<std::chrono::milliseconds> timeout)
+{
+    if (!isConnected()) {
+        std::weak_ptr<int> alive = alive_;
+        auto wait = std::make_shared<ConnectWait>();
+        std::weak_ptr<ConnectWait> weakWait = wait;
+        wait->limit = timers_.startSingleShot(kConnectTimeout, [this, weakWait] {
+            auto expired = weakWait.lock();
+            if (!expired)
+                return;
+            std::erase(connectWaits_, expired);
+            expired->settle(false);
+        });
+        connectWaits_.push_back(wait);
+        const bool connected = co_await ConnectAwaiter {wait.get()};
+        if (alive.expired())
+            co_return std::nullopt;
+        if (!connected) {
+            log_(LogLevel::error,
+                "Invoke pre " + std::string(enumName(method)) + " timeout no kernel connection within "
+                    + std::to_string(kConnectTimeout.count()) + " ms");
+            co_return std::nullopt;
+        }
+    }
+    auto request = invoke(method, std::move(data), kind, timeout);
+    std::optional<ActionResult> result = co_await std::move(request);
+    co_return result;
+}
+
+QCoro::Task<std::optional<ActionResult>> CoreService::invoke(
+    ActionMethod method, Json data, ReplyKind kind, std::optional<std::chrono::milliseconds> timeout)
+{
+    const std::string id = makeRequestId(method);
+    Completer<std::optional<ActionResult>> completer;
+    const std::uint64_t sequence = nextSequence_++;
+    pending_.emplace(sequence, PendingCall {id, kind, completer});
+    pendingIndex_.emplace(id, sequence);
+    // The call yields null at its limit; its entry stays 300 ms longer, so a late reply finds it.
+    schedule(clock_.monotonicNow() + timeout.value_or(kDefaultCallTimeout), Deadline {sequence, false});
+
+    transport_.send(toJson(Action {method, std::move(data), id}).dump());
+
+    auto reply = completer.future();
+    std::optional<ActionResult> result = co_await std::move(reply);
+    co_return result;
+}
+
+void CoreService::schedule(Clock::MonotonicTime when, Deadline deadline)
+{
+    const bool earliest = deadlines_.empty() || when < deadlines_.begin()->first;
+    deadlines_.emplace(when, deadline);
+    if (earliest)
+        armDeadlineTimer();
+}
+
+void CoreService::armDeadlineTimer()
+{
+    deadlineTimer_.reset();
+    if (deadlines_.empty())
+        return;
+    const auto wait
+        = std::chrono::ceil<std::chrono::milliseconds>(deadlines_.begin()->first - clock_.monotonicNow());
+    deadlineTimer_
+        = timers_.startSingleShot(std::max(wait, std::chrono::milliseconds(0)), [this] { fireDeadlines(); });
+}
+
+void CoreService::fireDeadlines()
+{
+    const auto now = clock_.monotonicNow();
+    while (!deadlines_.empty() && deadlines_.begin()->first <= now) {
+        const auto [when, deadline] = *deadlines_.begin();
+        deadlines_.erase(deadlines_.begin());
+        auto it = pending_.find(deadline.sequence);
+        if (it == pending_.end())
+            continue;
+        if (deadline.cleanup) {
+            pendingIndex_.erase(it->second.id);
+            pending_.erase(it);
+            continue;
+        }
+        deadlines_.emplace(when + kCleanupDelay, Deadline {deadline.sequence, true});
+        // Completing resumes the caller, which may start calls and touch the table.
+        auto completer = it->second.completer;
+        completer.safeComplete(std::nullopt);
+    }
+    armDeadlineTimer();
+}
+
+void CoreService::clearCompleter()
+{
+    // Completing resumes callers, which may start new calls; walk a snapshot.
+    std::vector<Completer<std::optional<ActionResult>>> open;
+    for (auto& [sequence, call] : pending_)
+        if (!call.completer.isCompleted())
+            open.push_back(call.completer);
+    for (auto& completer : open)
+        completer.safeComplete(std::nullopt);
+}
+
+void CoreService::handlePayload(const QByteArray& payload)
+{
+    // A long message goes to a worker as it came, in UTF-8: the connections report (megabytes a
+    // second) would otherwise be turned into UTF-16 and back on this thread before its decoding.
+    // Only when no character begun in an earlier payload waits for its end: a payload starting
+    // with a continuation byte goes through the decoder; otherwise a space shows whether the
+    // decoder holds half a character, which such a payload breaks.
+    if (coreServiceTrimmedBytes(payload).size() >= kWorkerDecodeThreshold
+        && (static_cast<unsigned char>(payload.front()) & 0xc0) != 0x80) {
+        [[maybe_unused]] const QString probe = utf8_.decode(QByteArrayView(" ", 1));
+        if (utf8_.hasError()) {
+            utf8_.resetState();
+            log_(LogLevel::error, kCoreServiceMalformedUtf8);
+            return;
+        }
+        ++decodeCounts_.workerDecodes;
+        decodeBytesOnWorker(payload);
+        return;
+    }
+    QString text = utf8_.decode(payload);
+    if (utf8_.hasError()) {
+        utf8_.resetState();
+        log_(LogLevel::error, kCoreServiceMalformedUtf8);
+        return;
+    }
+    if (text.isEmpty())
+        return;
+    handleText(std::move(text));
+}
+
+void CoreService::handleText(QString text)
+{
+    text = text.trimmed();
+    if (text.size() >= kWorkerDecodeThreshold) {
+        // Rare: a long message whose first bytes finished a character of the payload before.
+        ++decodeCounts_.workerDecodes;
+        decodeBytesOnWorker(text.toUtf8());
+        return;
+    }
+    ++decodeCounts_.inlineDecodes;
+    Json message;
+    try {
+        message = decodeJson(text.toStdString());
+    } catch (const std::exception& error) {
+        log_(LogLevel::error, std::string("Failed to parse transport data: ") + error.what());
+        return;
+    }
+    dispatch(message);
+}
+
+QCoro::Task<> CoreService::decodeBytesOnWorker(QByteArray payload)
+{
+    std::weak_ptr<int> alive = alive_;
+    // The message read, or the line to log. The JSON reader refuses ill-formed UTF-8 itself;
+    // only then is the text checked, to say which of the two faults it was. The result is made
+    // here too: its data (megabytes for a connections report) is copied out of the message.
+    using Outcome = std::variant<ActionResult, std::string>;
+    QFuture<Outcome> decoding = QtConcurrent::run([payload = std::move(payload)]() -> Outcome {
+        const QByteArrayView text = coreServiceTrimmedBytes(payload);
+        Json message;
+        try {
+            message = decodeJson(std::string_view(text.data(), static_cast<std::size_t>(text.size())));
+        } catch (const std::exception& error) {
+            QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            [[maybe_unused]] const QString checked = check.decode(text);
+            if (check.hasError())
+                return std::string(kCoreServiceMalformedUtf8);
+            return std::string("Failed to parse transport data: ") + error.what();
+        }
+        try {
+            return ActionResult::fromJson(message);
+        } catch (const std::exception& error) {
+            return std::string("Failed to parse transport data: ") + error.what();
+        }
+    });
+    Outcome outcome = co_await decoding;
+    if (alive.expired())
+        co_return;
+    if (auto* line = std::get_if<std::string>(&outcome)) {
+        log_(LogLevel::error, *line);
+        co_return;
+    }
+    handleResult(std::move(std::get<ActionResult>(outcome)));
+}
+
+void CoreService::dispatch(const Json& message)
+{
+    ActionResult result;
+    try {
+        result = ActionResult::fromJson(message);
+    } catch (const std::exception& error) {
+        log_(LogLevel::error, std::string("Failed to parse transport data: ") + error.what());
+        return;
+    }
+    handleResult(std::move(result));
+}
+
+void CoreService::handleResult(ActionResult result)
+{
+    if (result.isEvent()) {
+        try {
+            events_.sendEvent(CoreEvent::fromJson(result.data));
+        } catch (const std::exception& error) {
+            log_(LogLevel::error, std::string("Failed to parse transport data: ") + error.what());
+        }
+        return;
+    }
+    if (!result.id)
+        return;
+    auto it = pendingIndex_.find(*result.id);
+    if (it == pendingIndex_.end())
+        return;
+    PendingCall& call = pending_.at(it->second);
+    if (call.completer.isCompleted() || !replyKindMatches(call.kind, result.data))
+        return;
+    // Copy first: completing resumes the caller, which may change the table.
+    auto completer = call.completer;
+    completer.safeComplete(std::move(result));
+}
+
+} // namespace quenzit

@@ -1,0 +1,53 @@
+#include "core/shell/permissions.h"
+
+#include "common/log/common_print.h"
+
+#include <exception>
+#include <string>
+
+namespace quenzit {
+
+Permissions::Permissions(Hooks hooks)
+    : hooks_(std::move(hooks))
+{
+    if (!hooks_.batteryOptimizationDisabled)
+        hooks_.batteryOptimizationDisabled = answerFalse;
+}
+
+QCoro::Task<bool> Permissions::answerFalse()
+{
+    co_return false;
+}
+
+void Permissions::check()
+{
+    checkLocationPermissions();
+    // Not awaited: its failure goes to the app log, as any error nobody waits for.
+    [](Permissions* self) -> QCoro::Task<> {
+        try {
+            auto checking = self->checkBatteryOptimizationDisable();
+            co_await std::move(checking);
+        } catch (const std::exception& error) {
+            commonPrint().log(std::string("exception: ") + error.what(), LogLevel::warning);
+        }
+    }(this);
+}
+
+QCoro::Task<> Permissions::checkBatteryOptimizationDisable()
+{
+    std::exception_ptr failure;
+    try {
+        auto asking = hooks_.batteryOptimizationDisabled();
+        const bool disabled = co_await std::move(asking);
+        if (hooks_.setBatteryOptimizationDisable)
+            hooks_.setBatteryOptimizationDisable(disabled);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (hooks_.setBatteryOptimizationLoading)
+        hooks_.setBatteryOptimizationLoading(false);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace quenzit

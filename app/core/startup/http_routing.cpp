@@ -1,0 +1,50 @@
+#include "core/startup/http_routing.h"
+
+#include "common/http/request.h"
+#include "common/log/common_print.h"
+#include "l10n/current_app_localizations.h"
+#include "models/ip_check.h"
+#include "providers/global_state.h"
+#include "providers/runtime_holders.h"
+#include "providers/settings_holders.h"
+#include "providers/state_services.h"
+
+#include <algorithm>
+
+namespace quenzit {
+
+std::shared_ptr<const VorlaneHttpOverrides> stateHttpOverrides(ProviderContainer& container)
+{
+    VorlaneHttpOverrides::Inputs inputs;
+    inputs.isStart = [&container] { return container.read(runTimeProvider).has_value(); };
+    inputs.isSuspend = [&container] {
+        const auto ssid = container.read(currentSSIDProvider);
+        if (!ssid)
+            return false;
+        const auto listed = container.read(excludeSSIDsProvider);
+        return std::find(listed->begin(), listed->end(), *ssid) != listed->end();
+    };
+    inputs.mixedPort
+        = [&container] { return static_cast<int>(container.read(patchClashConfigProvider).mixedPort); };
+    inputs.log = [](std::string_view line) { commonPrint().log(line); };
+    return std::make_shared<const VorlaneHttpOverrides>(std::move(inputs));
+}
+
+void installHttpOverrides(GlobalState& global)
+{
+    ProviderContainer& container = global.container();
+    VorlaneHttpOverrides::install(stateHttpOverrides(container));
+
+    Request::Options options;
+    options.userAgent = [&global] { return global.ua(); };
+    options.networkException = [] { return currentAppLocalizations().networkException(); };
+    options.unknownNetworkError = [] { return currentAppLocalizations().unknownNetworkError(); };
+    Request::instance().setOptions(std::move(options));
+
+    container.notifier(stateServicesProvider)->update([](StateServices services) {
+        services.ipChecker = &IpCheck::instance();
+        return services;
+    });
+}
+
+} // namespace quenzit

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/storage/migration.h"
+#include "core/storage/preferences.h"
+#include "l10n/locale_value.h"
+#include "providers/global_state.h"
+#include "providers/profiles_holders.h"
+#include "providers/startup_platform.h"
+
+#include <QCoro/QCoroTask>
+
+namespace quenzit {
+
+// What start-up reads before any window exists.
+struct StartupInputs {
+    StartupPlatform& platform;
+    PackageInfo packageInfo;
+    Preferences& preferences;
+    Migration& migration;
+    // Stores what the migration of older data gives (storeMigratedData over the database).
+    Migration::Callback storeMigrated;
+    StateServices services;
+    LocaleValue systemLocale = systemPrimaryLocale();
+    ProviderContainer::Post post = {};
+    // The database the lists mirror; the stored profiles are read from it once the container
+    // exists. None leaves the lists on the process-wide database and reads nothing at start-up.
+    db::Database* database = nullptr;
+};
+
+// The state side of start-up, in order: the kernel digest and the platform's colours, the
+// initial AppState at the platform's brightness and the runtime seeds, the package information,
+// the stored settings brought to the current layout, the container made from the runtime seeds
+// and then the settings seeds, and the stored language. Gives the settings the app runs with.
+// Unreadable settings raise LocalDataDamagedError and a failed migration MigrationError; the
+// container is then not made.
+QCoro::Task<Config> initGlobalState(GlobalState& global, int osMajorVersion, StartupInputs inputs);
+
+} // namespace quenzit
