@@ -98,6 +98,9 @@ AccelModule* AccelModule::install(std::unique_ptr<AccelModule> module)
     SystemDiagnosticFacts& facts = SystemDiagnosticFacts::instance();
     facts.setAccountReader({});
     installed() = std::move(module);
+    // The profiles page refreshes through the installed module's subscription service.
+    setAccountProfileRefreshLookup(
+        []() -> AccountProfileRefresh* { return SubscriptionService::instance(); });
     if (installed())
         installed()->attachTo(facts);
     return installed().get();

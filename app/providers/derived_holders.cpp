@@ -1,6 +1,6 @@
 #include "providers/derived_holders.h"
 
-#include "accel/navigation/accel_navigation.h"
+#include "models/accel_navigation.h"
 #include "providers/runtime_holders.h"
 #include "providers/settings_holders.h"
 #include "providers/state_services.h"

@@ -1,5 +1,6 @@
 #include "accel/accel_module.h"
 #include "common/diagnostics/system_diagnostic_facts.h"
+#include "core/profiles/account_profile_refresh.h"
 
 #include "api_fixture.h"
 #include "payload_sealer.h"
@@ -71,6 +72,44 @@ TEST_F(AccelModuleTest, SignsInAgainstTheFakeAndReportsTheAccount)
     AccelModule::install(nullptr);
     EXPECT_EQ(AccelModule::instance(), nullptr);
     EXPECT_FALSE(SystemDiagnosticFacts::instance().account().loggedIn);
+}
+
+// A shell that only records the profiles it is asked to update from their own URLs.
+class UpdatingShell final : public SubscriptionShell {
+public:
+    QCoro::Task<HttpResponse> download(QString) override { throw std::logic_error("no download"); }
+    QCoro::Task<std::string> validate(std::string) override { co_return std::string(); }
+    QCoro::Task<Profile> saveFile(Profile profile, QByteArray) override { co_return profile; }
+    std::vector<Profile> profiles() override { return {}; }
+    std::optional<std::int64_t> currentProfileId() override { return std::nullopt; }
+    void putProfile(const Profile&) override { }
+    void setProfileAndAutoApply(const Profile&) override { }
+    QCoro::Task<> updateProfile(Profile profile) override
+    {
+        updated.push_back(profile.url);
+        co_return;
+    }
+    void applyProfileDebounce(bool) override { }
+
+    std::vector<std::string> updated;
+};
+
+TEST_F(AccelModuleTest, TheProfilesPageRefreshesThroughTheInstalledModulesSubscriptionOnly)
+{
+    UpdatingShell shell;
+    AccelModule* installed = AccelModule::install(module(fake_.configUrl(), fake_.privateKey()));
+    // Installed, but no subscription service before the shell is attached.
+    EXPECT_EQ(accountProfileRefresh(), nullptr);
+
+    SubscriptionService& service = installed->attachShell(shell);
+    ASSERT_EQ(accountProfileRefresh(), &service);
+    // A profile the user added goes back to the shell's own update.
+    testkit::awaitTask(accountProfileRefresh()->updateProfileWithLatestUrl(
+        Profile::normal("Mine", "https://sub.example.com/mine")));
+    EXPECT_EQ(shell.updated, std::vector<std::string> {"https://sub.example.com/mine"});
+
+    AccelModule::install(nullptr);
+    EXPECT_EQ(accountProfileRefresh(), nullptr);
 }
 
 TEST_F(AccelModuleTest, LoopbackRequestsBypassTheAppsProxy)

@@ -1,5 +1,5 @@
 #include "accel/security/ecc_cipher.h"
-#include "accel/security/strict_decoding.h"
+#include "common/text/strict_decoding.h"
 
 #include "payload_sealer.h"
 

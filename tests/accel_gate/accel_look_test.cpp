@@ -1,5 +1,5 @@
-#include "accel/navigation/accel_navigation.h"
 #include "accel/theme/app_palette.h"
+#include "models/accel_navigation.h"
 #include "models/navigation.h"
 
 #include <gtest/gtest.h>

@@ -6,9 +6,10 @@
 #include "qr_fixture.h"
 #include "scripted_file_dialogs.h"
 
-#include "accel/security/strict_decoding.h"
 #include "common/http/qt_http_client.h"
+#include "common/text/strict_decoding.h"
 #include "common/time/sleep.h"
+#include "core/profiles/account_profile_refresh.h"
 #include "core/profiles/edit_profile_controller.h"
 #include "core/profiles/profiles_page_controller.h"
 
@@ -268,6 +269,48 @@ TEST_F(ProfileScreensTest, TheDefaultReportIsOneDialogListingEveryFailure)
     // Dismissed, as a user would: the report waiting on the dialog ends.
     messages.closers.back()(QVariant());
     drain();
+}
+
+// The account module's refresh as the page finds it, recorded; the lookup is cleared again at the
+// end of the test.
+struct RecordingAccountRefresh final : AccountProfileRefresh {
+    RecordingAccountRefresh()
+    {
+        setAccountProfileRefreshLookup([this] { return answering ? this : nullptr; });
+    }
+    ~RecordingAccountRefresh() override { setAccountProfileRefreshLookup({}); }
+    QCoro::Task<> updateProfileWithLatestUrl(Profile profile) override
+    {
+        urls.push_back(profile.url);
+        co_return;
+    }
+
+    bool answering = true;
+    std::vector<std::string> urls;
+};
+
+TEST_F(ProfileScreensTest, TheListRefreshesThroughTheAccountModuleWhileItHasARefresh)
+{
+    createStoreContainer();
+    const Profile profile = stored(9, "http://sub.test/nine");
+    http.bodies[profile.url] = "proxies: []\n";
+    seed({profile});
+    RecordingAccountRefresh account;
+    std::vector<std::vector<UpdatingMessage>> reports;
+    ProfilesPageController page(state(), {}, [&](auto messages) { reports.push_back(messages); });
+
+    finish(page.updateProfiles({profile}));
+    drain();
+    EXPECT_EQ(account.urls, std::vector<std::string> {profile.url});
+    EXPECT_FALSE(listed()[0].lastUpdateDate.has_value());
+
+    // A module without a refresh of its own yet: the client downloads the profile itself.
+    account.answering = false;
+    finish(page.updateProfiles({profile}));
+    drain();
+    EXPECT_EQ(account.urls.size(), 1u);
+    EXPECT_TRUE(listed()[0].lastUpdateDate.has_value());
+    EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(ProfileScreensTest, SavingTheOrderKeepsWhatWasStoredWhileTheSheetWasOpen)

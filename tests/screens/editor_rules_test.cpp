@@ -1,8 +1,8 @@
-#include "accel/security/strict_decoding.h"
 #include "common/editor/editor_rules.h"
 #include "common/editor/fold_regions.h"
 #include "common/editor/folded_lines.h"
 #include "common/editor/text_finder.h"
+#include "common/text/strict_decoding.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,6 @@
 // application screen writes it.
 #include "core/settings/tools_actions.h"
 
-#include "accel/navigation/accel_navigation.h"
 #include "await_task.h"
 #include "common/diagnostics/diagnostic_log_service.h"
 #include "common/log/common_print.h"
@@ -18,6 +17,7 @@
 #include "diag_test_support.h"
 #include "fake_diagnostic_facts.h"
 #include "manager/window_manager.h"
+#include "models/accel_navigation.h"
 #include "models/navigation_items_state.h"
 #include "providers/derived_holders.h"
 #include "providers/global_state.h"

@@ -22,23 +22,7 @@ std::string trimmed(std::string_view text)
     return std::string(text.substr(first, last - first + 1));
 }
 
-// A member's text form, or empty text when it is absent or null.
-std::string memberTextOrEmpty(const Json& object, std::string_view key)
-{
-    const auto found = object.find(key);
-    if (found == object.end() || found->is_null())
-        return {};
-    return jsonValueText(*found);
-}
-
 } // namespace
-
-std::string jsonValueText(const Json& value)
-{
-    if (value.is_string())
-        return value.get<std::string>();
-    return value.dump();
-}
 
 AppVersion AppVersion::fromJson(const Json& json, std::string_view path)
 {
@@ -53,36 +37,6 @@ AppVersion AppVersion::fromJson(const Json& json, std::string_view path)
 Json toJson(const AppVersion& version)
 {
     return Json {{"windows", version.windows}};
-}
-
-std::vector<UserAgentOption> UserAgentOption::listFromJson(const Json& json)
-{
-    std::vector<UserAgentOption> options;
-    if (!json.is_array())
-        return options;
-    for (const Json& element : json) {
-        if (!element.is_object())
-            continue;
-        UserAgentOption option {
-            trimmed(memberTextOrEmpty(element, "label")), trimmed(memberTextOrEmpty(element, "value"))};
-        if (!option.label.empty() && !option.value.empty())
-            options.push_back(std::move(option));
-    }
-    return options;
-}
-
-std::string userAgentLabelIn(const std::vector<UserAgentOption>& options, std::string_view value)
-{
-    for (const auto& option : options) {
-        if (option.value == value)
-            return option.label;
-    }
-    return std::string(value);
-}
-
-Json toJson(const UserAgentOption& option)
-{
-    return Json {{"label", option.label}, {"value", option.value}};
 }
 
 bool AppConfig::hasAddress() const
@@ -107,8 +61,8 @@ AppConfig AppConfig::fromJson(const Json& json)
     config.invitationWebsite = reader.text("invitationWebsite", {});
     config.customerServiceType = reader.text("customerServiceType", {});
     config.customerServiceToken = reader.text("customerServiceToken", {});
-    config.latencyReductionPct = memberTextOrEmpty(json, "latencyReductionPct");
-    config.minLatencyThresholdMs = memberTextOrEmpty(json, "minLatencyThresholdMs");
+    config.latencyReductionPct = jsonMemberText(json, "latencyReductionPct");
+    config.minLatencyThresholdMs = jsonMemberText(json, "minLatencyThresholdMs");
     if (const auto userAgents = reader.find("userAgents"))
         config.userAgents = UserAgentOption::listFromJson(*userAgents);
     checkIgnoredText(reader, "crisp_id");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/json/json_reader.h"
+#include "models/user_agent_option.h"
 
 #include <string>
 #include <string_view>
@@ -19,23 +20,6 @@ struct AppVersion {
 };
 
 Json toJson(const AppVersion& version);
-
-// One user-agent choice for subscription downloads.
-struct UserAgentOption {
-    std::string label;
-    std::string value;
-
-    bool operator==(const UserAgentOption&) const = default;
-
-    // The options of a "userAgents" value: a value that is no list gives none; elements that are
-    // not objects, and options whose trimmed label or value is empty, are dropped.
-    static std::vector<UserAgentOption> listFromJson(const Json& json);
-};
-
-Json toJson(const UserAgentOption& option);
-
-// The label of the first option carrying `value` exactly, else `value` itself.
-std::string userAgentLabelIn(const std::vector<UserAgentOption>& options, std::string_view value);
 
 // The remote bootstrap configuration document.
 struct AppConfig {
@@ -65,9 +49,5 @@ struct AppConfig {
 };
 
 Json toJson(const AppConfig& config);
-
-// The text form of a JSON value as the document's producer would print it: a text as it stands,
-// anything else as its JSON text.
-std::string jsonValueText(const Json& value);
 
 } // namespace quenzit

@@ -2,8 +2,8 @@
 
 #include "accel/config/diagnostic_lines.h"
 #include "accel/security/ecc_cipher.h"
-#include "accel/security/strict_decoding.h"
 #include "common/json/json_decode.h"
+#include "common/text/strict_decoding.h"
 
 #include <optional>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "accel/security/ecc_cipher.h"
 
 #include "accel/config/accel_build_settings.h"
-#include "accel/security/strict_decoding.h"
+#include "common/text/strict_decoding.h"
 
 #include <openssl/bn.h>
 #include <openssl/core_names.h>

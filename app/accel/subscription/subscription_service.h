@@ -4,6 +4,7 @@
 #include "common/http/http_client.h"
 #include "common/preferences/preferences_store.h"
 #include "common/time/clock.h"
+#include "core/profiles/account_profile_refresh.h"
 #include "models/profile.h"
 
 #include <qcoro/qcorotask.h>
@@ -32,7 +33,7 @@ struct SubscribeResult {
 //
 // The account's profile is the one whose id is kept in the preferences; with none kept, a profile
 // whose URL is one of the account's addresses. A profile the user added is never overwritten.
-class SubscriptionService {
+class SubscriptionService final : public AccountProfileRefresh {
 public:
     static constexpr std::string_view kSubscribeModule = "Subscribe";
     static constexpr std::string_view kImportModule = "ConfigImport";
@@ -60,7 +61,7 @@ public:
     QCoro::Task<std::optional<std::pair<QByteArray, Profile>>> fetchLatestSubscription(Profile profile);
     // Refreshes the profile: the account's one from the account's subscription, any other from
     // its own URL through the shell. Raises kNoSubscriptionText when nothing could be downloaded.
-    QCoro::Task<> updateProfileWithLatestUrl(Profile profile);
+    QCoro::Task<> updateProfileWithLatestUrl(Profile profile) override;
 
     // Scheme and host as they are, everything after the host masked: the rest carries the
     // subscriber's credential.

@@ -1,6 +1,6 @@
 #include "common/editor/editor_rules.h"
 
-#include "accel/security/strict_decoding.h"
+#include "common/text/strict_decoding.h"
 #include "common/text/text_utils.h"
 
 #include <QByteArray>

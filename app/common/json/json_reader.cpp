@@ -43,6 +43,21 @@ std::string_view jsonKindName(const Json& value)
     }
 }
 
+std::string jsonValueText(const Json& value)
+{
+    if (value.is_string())
+        return value.get<std::string>();
+    return value.dump();
+}
+
+std::string jsonMemberText(const Json& object, std::string_view key)
+{
+    const auto found = object.find(key);
+    if (found == object.end() || found->is_null())
+        return {};
+    return jsonValueText(*found);
+}
+
 std::string jsonChildPath(std::string_view parent, std::string_view key)
 {
     if (parent.empty())

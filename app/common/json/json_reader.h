@@ -41,6 +41,12 @@ private:
 // "object", "list", "text", "number", "Boolean" or "null".
 std::string_view jsonKindName(const Json& value);
 
+// The text form of a JSON value as a document's producer would print it: a text as it stands,
+// anything else as its JSON text.
+std::string jsonValueText(const Json& value);
+// The text form of a member of an object, or empty text when it is absent or null.
+std::string jsonMemberText(const Json& object, std::string_view key);
+
 std::string jsonChildPath(std::string_view parent, std::string_view key);
 std::string jsonElementPath(std::string_view parent, std::size_t index);
 

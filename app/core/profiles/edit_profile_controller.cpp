@@ -1,8 +1,8 @@
 #include "core/profiles/edit_profile_controller.h"
 
-#include "accel/security/strict_decoding.h"
 #include "common/files/app_path.h"
 #include "common/pickers/picker.h"
+#include "common/text/strict_decoding.h"
 #include "common/time/sleep.h"
 #include "core/actions/action_hooks.h"
 #include "core/actions/profiles_action.h"

@@ -1,12 +1,12 @@
 #include "core/profiles/profiles_page_controller.h"
 
-#include "accel/subscription/subscription_service.h"
 #include "common/diagnostics/exception_text.h"
 #include "common/files/app_path.h"
 #include "common/files/atomic_file.h"
 #include "common/pickers/picker.h"
 #include "core/actions/action_hooks.h"
 #include "core/actions/profiles_action.h"
+#include "core/profiles/account_profile_refresh.h"
 #include "core/profiles/profile_form_rules.h"
 #include "l10n/current_app_localizations.h"
 #include "providers/global_state.h"
@@ -43,8 +43,8 @@ ProfilesPageController::ProfilesPageController(
 {
     if (!updater_) {
         updater_ = [&container](Profile profile) -> QCoro::Task<> {
-            if (SubscriptionService* service = SubscriptionService::instance()) {
-                auto refreshing = service->updateProfileWithLatestUrl(std::move(profile));
+            if (AccountProfileRefresh* account = accountProfileRefresh()) {
+                auto refreshing = account->updateProfileWithLatestUrl(std::move(profile));
                 co_await std::move(refreshing);
                 co_return;
             }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accel/config/app_config.h"
+#include "models/user_agent_option.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "views/editor/editor_import.h"
 
-#include "accel/security/strict_decoding.h"
 #include "common/editor/editor_rules.h"
 #include "common/pickers/picker.h"
+#include "common/text/strict_decoding.h"
 #include "providers/global_state.h"
 #include "providers/state_services.h"
 

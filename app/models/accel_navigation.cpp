@@ -1,4 +1,4 @@
-#include "accel/navigation/accel_navigation.h"
+#include "models/accel_navigation.h"
 
 #include "models/navigation.h"
 

@@ -1,4 +1,4 @@
-#include "accel/security/strict_decoding.h"
+#include "common/text/strict_decoding.h"
 
 #include <array>
 #include <cstdint>
