@@ -1,7 +1,8 @@
 #include "models/navigation.h"
 
 #include <array>
-#include <cctype>
+#include <iterator>
+#include <utility>
 
 namespace quenzit {
 
@@ -32,6 +33,24 @@ const std::vector<Entry>& entries()
     return table;
 }
 
+// Each page lives in the folder of its screen, beside its parts. The account home has a page name
+// of its own: "HomePage" is the shell that holds every navigation entry, and two components of
+// one module cannot share a name.
+constexpr std::pair<PageLabel, const char*> kPageFiles[] {
+    {PageLabel::dashboard, "dashboard/DashboardPage.qml"},
+    {PageLabel::proxies, "proxies/ProxiesPage.qml"},
+    {PageLabel::profiles, "profiles/ProfilesPage.qml"},
+    {PageLabel::tools, "settings/ToolsPage.qml"},
+    {PageLabel::logs, "logs/LogsPage.qml"},
+    {PageLabel::requests, "connections/RequestsPage.qml"},
+    {PageLabel::resources, "settings/ResourcesPage.qml"},
+    {PageLabel::connections, "connections/ConnectionsPage.qml"},
+    {PageLabel::home, "accel/home_view/AccelHomePage.qml"},
+    {PageLabel::plans, "accel/plans_view/PlansPage.qml"},
+    {PageLabel::profile, "accel/profile_view/ProfilePage.qml"},
+};
+static_assert(std::size(kPageFiles) == enumCount<PageLabel>(), "every page label has its file");
+
 } // namespace
 
 std::vector<NavigationItem> Navigation::getOriginalItems() const
@@ -54,11 +73,11 @@ std::vector<NavigationItem> Navigation::getOriginalItems() const
 
 std::string Navigation::pageSource(PageLabel label)
 {
-    // The account home has a page name of its own: "HomePage" is the shell that holds every
-    // navigation entry, and two components of one module cannot share a name.
-    std::string name(label == PageLabel::home ? "accelHome" : enumName(label));
-    name.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(name.front())));
-    return "qrc:/qt/qml/Quenzit/qml/pages/" + name + "Page.qml";
+    for (const auto& [each, file] : kPageFiles) {
+        if (each == label)
+            return std::string("qrc:/qt/qml/Quenzit/qml/") + file;
+    }
+    return {};
 }
 
 const PageBuilder& Navigation::pageBuilder(PageLabel label)

@@ -80,7 +80,7 @@ ApplicationWindow {
                     anchors.fill: parent
                     active: root.homeVisible
                     asynchronous: true
-                    source: "accel/AccelRoot.qml"
+                    source: "accel/root/AccelRoot.qml"
                 }
             }
         }

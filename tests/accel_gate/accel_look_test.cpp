@@ -17,9 +17,9 @@ TEST(AccelNavigationTest, ThreeEntriesOnTheirOwnPages)
         const char* source;
     };
     const Expected expected[] {
-        {PageLabel::home, "home", false, "qrc:/qt/qml/Quenzit/qml/pages/AccelHomePage.qml"},
-        {PageLabel::plans, "shopping_bag", true, "qrc:/qt/qml/Quenzit/qml/pages/PlansPage.qml"},
-        {PageLabel::profile, "person", true, "qrc:/qt/qml/Quenzit/qml/pages/ProfilePage.qml"},
+        {PageLabel::home, "home", false, "qrc:/qt/qml/Quenzit/qml/accel/home_view/AccelHomePage.qml"},
+        {PageLabel::plans, "shopping_bag", true, "qrc:/qt/qml/Quenzit/qml/accel/plans_view/PlansPage.qml"},
+        {PageLabel::profile, "person", true, "qrc:/qt/qml/Quenzit/qml/accel/profile_view/ProfilePage.qml"},
     };
     ASSERT_EQ(items.size(), std::size(expected));
     for (std::size_t i = 0; i < items.size(); ++i) {

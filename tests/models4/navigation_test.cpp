@@ -1,5 +1,7 @@
 #include "models/navigation.h"
 
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 namespace quenzit {
@@ -52,11 +54,31 @@ TEST(NavigationTest, EveryCallGivesANewButEqualList)
     EXPECT_NE(first, navigation().getOriginalItems()) << "changing one list leaves the next alone";
 }
 
-TEST(NavigationTest, PageSourcesAreNamedAfterTheirLabel)
+TEST(NavigationTest, EachPageSourceIsInTheFolderOfItsScreen)
 {
-    EXPECT_EQ(Navigation::pageSource(PageLabel::proxies), "qrc:/qt/qml/Quenzit/qml/pages/ProxiesPage.qml");
-    EXPECT_EQ(
-        Navigation::pageSource(PageLabel::dashboard), "qrc:/qt/qml/Quenzit/qml/pages/DashboardPage.qml");
+    struct Case {
+        PageLabel label;
+        const char* source;
+    };
+    const Case cases[] {
+        {PageLabel::dashboard, "qrc:/qt/qml/Quenzit/qml/dashboard/DashboardPage.qml"},
+        {PageLabel::proxies, "qrc:/qt/qml/Quenzit/qml/proxies/ProxiesPage.qml"},
+        {PageLabel::profiles, "qrc:/qt/qml/Quenzit/qml/profiles/ProfilesPage.qml"},
+        {PageLabel::tools, "qrc:/qt/qml/Quenzit/qml/settings/ToolsPage.qml"},
+        {PageLabel::logs, "qrc:/qt/qml/Quenzit/qml/logs/LogsPage.qml"},
+        {PageLabel::requests, "qrc:/qt/qml/Quenzit/qml/connections/RequestsPage.qml"},
+        {PageLabel::resources, "qrc:/qt/qml/Quenzit/qml/settings/ResourcesPage.qml"},
+        {PageLabel::connections, "qrc:/qt/qml/Quenzit/qml/connections/ConnectionsPage.qml"},
+        {PageLabel::home, "qrc:/qt/qml/Quenzit/qml/accel/home_view/AccelHomePage.qml"},
+        {PageLabel::plans, "qrc:/qt/qml/Quenzit/qml/accel/plans_view/PlansPage.qml"},
+        {PageLabel::profile, "qrc:/qt/qml/Quenzit/qml/accel/profile_view/ProfilePage.qml"},
+    };
+    ASSERT_EQ(std::size(cases), enumCount<PageLabel>()) << "every label has its case";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(enumName(c.label));
+        EXPECT_EQ(Navigation::pageSource(c.label), c.source);
+        EXPECT_EQ(Navigation::pageBuilder(c.label)().source, c.source) << "the builder opens the same file";
+    }
 }
 
 } // namespace

@@ -75,9 +75,17 @@ TestCase {
         compare(items[0].keep, false)
         compare(items[5].label, "resources")
         compare(items[5].modes, ["more"])
-        compare(items[1].source, "qrc:/qt/qml/Quenzit/qml/pages/ProxiesPage.qml")
+        compare(items[1].source, "qrc:/qt/qml/Quenzit/qml/proxies/ProxiesPage.qml")
         compare(ViewRules.keyLabel(0x700E0), "CTRL")
         compare(ViewRules.keyLabel(0x70049), "Unknown")
+    }
+
+    // A page file moved without its entry would leave the entry opening nothing.
+    function test_every_entry_names_a_page_the_module_holds() {
+        for (const item of ViewRules.originalNavigationItems()) {
+            const component = Qt.createComponent(item.source)
+            compare(component.status, Component.Ready, item.label + ": " + component.errorString())
+        }
     }
 
     function test_slide_positions_and_shadow() {

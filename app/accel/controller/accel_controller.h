@@ -45,9 +45,10 @@ class AccelController {
 public:
     static constexpr std::chrono::milliseconds kStopLimit {3000};
     static constexpr std::size_t kListSize = 500;
-    static constexpr const char* kUpdateDialog = "qrc:/qt/qml/Quenzit/qml/accel/AccelUpdateDialog.qml";
+    static constexpr const char* kUpdateDialog
+        = "qrc:/qt/qml/Quenzit/qml/accel/controller/AccelUpdateDialog.qml";
     static constexpr const char* kCheckResultDialog
-        = "qrc:/qt/qml/Quenzit/qml/accel/AccelCheckResultDialog.qml";
+        = "qrc:/qt/qml/Quenzit/qml/accel/controller/AccelCheckResultDialog.qml";
 
     AccelController(ProviderContainer& container, GlobalState& global, AccelControllerOps ops,
         TimerSource& timers, UrlLauncher& launcher);

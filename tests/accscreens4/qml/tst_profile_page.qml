@@ -19,6 +19,11 @@ Item {
         }
     }
 
+    Component {
+        id: ownFolderPage
+        ProfilePage { property var stub: null; controller: stub }
+    }
+
     TestCase {
         name: "ProfilePage"
         when: windowShown
@@ -71,6 +76,18 @@ Item {
             // A page that is not built yet pushes nothing and says so.
             world.page.openAccountPage("NotThere.qml")
             compare(world.nav.depth, 1)
+        }
+
+        // The pages live in their screens' folders; a page moved without its entry would leave the
+        // entry saying the page is not there.
+        function test_each_entry_names_a_page_the_module_holds() {
+            const page = createTemporaryObject(ownFolderPage, scene, { stub: createTemporaryObject(stubComponent, scene) })
+            const entries = Object.keys(page.entryPages)
+            compare(entries.sort(), ["invite", "orders", "overwrite", "tickets", "tools", "traffic", "wallet"])
+            for (const entry of entries) {
+                const component = Qt.createComponent(page.pagesFolder + page.entryPages[entry])
+                compare(component.status, Component.Ready, entry + ": " + component.errorString())
+            }
         }
 
         function test_support_entries_follow_the_controller() {

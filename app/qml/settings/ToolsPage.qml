@@ -2,9 +2,9 @@ import QtQuick
 import Quenzit
 
 // The tools page: the "More" entries of the navigation, the eight settings rows and, while
-// developer mode is on, the developer row. Screens of other folders are opened by address
-// (`pages`), so a page that is not there yet leaves its row without an action. `registry`
-// stands in for Holders where a test or the gallery brings its own.
+// developer mode is on, the developer row. The settings screens are opened by address (`pages`),
+// so a page that is not there yet leaves its row without an action. `registry` stands in for
+// Holders where a test or the gallery brings its own.
 CommonScaffold {
     id: root
     objectName: "toolsPage"
@@ -20,14 +20,14 @@ CommonScaffold {
     // The page's actions (loopback tool, diagnostic export and clearing); tests bring their own.
     property QtObject actions: ToolsController {}
 
-    // The pages built elsewhere, by address.
+    // The settings screens, by address.
     property var pages: ({
-        developer: Qt.resolvedUrl("../settings/DeveloperView.qml"),
-        network: Qt.resolvedUrl("../settings/NetworkView.qml"),
-        onDemand: Qt.resolvedUrl("../settings/OnDemandView.qml"),
-        dns: Qt.resolvedUrl("../settings/DnsView.qml"),
-        addedRules: Qt.resolvedUrl("../settings/AddedRulesView.qml"),
-        script: Qt.resolvedUrl("../settings/ScriptsView.qml")
+        developer: Qt.resolvedUrl("DeveloperView.qml"),
+        network: Qt.resolvedUrl("NetworkView.qml"),
+        onDemand: Qt.resolvedUrl("OnDemandView.qml"),
+        dns: Qt.resolvedUrl("DnsView.qml"),
+        addedRules: Qt.resolvedUrl("AddedRulesView.qml"),
+        script: Qt.resolvedUrl("ScriptsView.qml")
     })
 
     // The page at an address as a component; null while the file is not there.

@@ -15,8 +15,19 @@ Rectangle {
     property var controller: ProfileController {}
     // The navigator the support entries push their pages on; the nearest one by default.
     property var navigator: null
-    // Where the pushed account pages live: the folder of this page.
-    property url pagesFolder: Qt.resolvedUrl(".")
+    // The folder the names of the pushed pages start from: the module's, which holds a folder per
+    // screen.
+    property url pagesFolder: Qt.resolvedUrl("../../")
+    // The pages the entries push, by entry, below pagesFolder.
+    readonly property var entryPages: ({
+        orders: "accel/orders_view/OrdersPage.qml",
+        traffic: "accel/traffic_view/TrafficPage.qml",
+        tickets: "accel/tickets_view/TicketsPage.qml",
+        wallet: "accel/wallet_view/WalletPage.qml",
+        invite: "accel/invite_view/InvitePage.qml",
+        tools: "settings/ToolsPage.qml",
+        overwrite: "override/OverwritePage.qml"
+    })
 
     readonly property var _page: AccelHolders.bind("currentPageLabelProvider")
     readonly property bool _onProfile: _page ? _page.value === "profile" : false
@@ -49,7 +60,7 @@ Rectangle {
             popup.open()
         }
         function onOverwriteRequested(profileId) {
-            root.push(Qt.resolvedUrl("../override/OverwritePage.qml"), { profileId: profileId })
+            root.push(root.pagesFolder + root.entryPages.overwrite, { profileId: profileId })
         }
         function onSignedOut() {
             const gate = AccelSplash.of(root)
@@ -434,8 +445,8 @@ Rectangle {
                         spacing: 12
                         Repeater {
                             model: [
-                                { name: "supportOrders", text: "订单记录", icon: "receipt_long", page: "OrdersPage.qml" },
-                                { name: "supportTraffic", text: "流量明细", icon: "data_usage", page: "TrafficPage.qml" }
+                                { name: "supportOrders", text: "订单记录", icon: "receipt_long", page: root.entryPages.orders },
+                                { name: "supportTraffic", text: "流量明细", icon: "data_usage", page: root.entryPages.traffic }
                             ]
                             delegate: AbstractButton {
                                 required property var modelData
@@ -573,15 +584,15 @@ Rectangle {
 
     function runEntry(action) {
         switch (action) {
-        case "tickets": return root.openAccountPage("TicketsPage.qml")
+        case "tickets": return root.openAccountPage(root.entryPages.tickets)
         case "chat": return root.controller.openCustomerService()
         case "website": return root.controller.openWebsite()
         case "group": return root.controller.openGroup()
-        case "wallet": return root.openAccountPage("WalletPage.qml")
-        case "invite": return root.openAccountPage("InvitePage.qml")
+        case "wallet": return root.openAccountPage(root.entryPages.wallet)
+        case "invite": return root.openAccountPage(root.entryPages.invite)
         case "gift": return root.openGiftCard()
         case "overwrite": return root.openCustomOverwrite()
-        case "tools": return root.openAccountPage("ToolsPage.qml")
+        case "tools": return root.openAccountPage(root.entryPages.tools)
         case "update": return root.controller.checkUpdate()
         }
     }
