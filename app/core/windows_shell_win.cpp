@@ -2,8 +2,8 @@
 
 #include "core/windows_shell.h"
 
-#include <shellapi.h>
 #include <windows.h>
+#include <shellapi.h>
 
 #include <stdexcept>
 #include <string>
