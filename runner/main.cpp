@@ -51,7 +51,9 @@ AppMain loadApp(std::string& error)
         error = "cannot load " + path;
         return nullptr;
     }
-    auto entry = reinterpret_cast<AppMain>(GetProcAddress(module, "QuenzitAppMain"));
+    // FARPROC has no parameters; going through void (*)() tells the compiler the cast is meant.
+    auto entry = reinterpret_cast<AppMain>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module, "QuenzitAppMain")));
 #else
     const std::string path = executableDir() + "libapp.so";
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

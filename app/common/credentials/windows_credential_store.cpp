@@ -5,8 +5,8 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <wincred.h>
 #include <windows.h>
+#include <wincred.h>
 
 #include <string>
 

@@ -2,9 +2,9 @@
 
 #include "common/system/listener_owner.h"
 
-#include <iphlpapi.h>
-#include <windows.h>
 #include <winsock2.h>
+#include <windows.h>
+#include <iphlpapi.h>
 
 #include <vector>
 

@@ -2,8 +2,8 @@
 
 #include "core/service/windows_shell.h"
 
-#include <shellapi.h>
 #include <windows.h>
+#include <shellapi.h>
 
 #include <stdexcept>
 #include <string>

@@ -2,9 +2,9 @@
 
 #include "caller_check.h"
 
-#include <iphlpapi.h>
-#include <windows.h>
 #include <winsock2.h>
+#include <windows.h>
+#include <iphlpapi.h>
 #include <ws2tcpip.h>
 
 #include <vector>
