@@ -1,12 +1,11 @@
-# Which tests a build folder builds and registers. CI compiles every unit test once, in the
-# sanitizer build, and the test build only what needs the window or our other programs:
+# Which tests a build folder builds and registers:
 #
-#   all          every test (the default; `./dev test`)
+#   all          every test (the default; `./dev test`, `./dev sanitize`)
 #   unit         GoogleTest programs that need no window and start none of our programs
-#                (`./dev sanitize`)
+#                (`./dev sanitize --unit`, which CI runs after `./dev test`)
 #   integration  everything else: Qt Quick and other window tests, tests that start the
 #                stand-ins, the helper service or the runner, and the checks of built files
-#                (`./dev test --without-unit`, after which `./dev sanitize` runs the unit tests)
+#                (no command of ./dev builds it alone)
 #
 # A test program is sorted by what its target says, so a new test needs no entry anywhere: one
 # that links a window library (or the app) is a window test, one that depends on another of our

@@ -23,10 +23,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -225,19 +225,37 @@ public:
     {
         return QJsonDocument::fromJson(readRunFile(preferencesPath())).object();
     }
+    // The settings the stored preferences hold; none while they hold none.
+    std::optional<Config> storedConfig() const
+    {
+        const QJsonObject stored = storedPreferences();
+        if (!stored.value(QStringLiteral("config")).isString())
+            return std::nullopt;
+        MemoryCredentialStore credentials;
+        return Config::fromJson(
+            Json::parse(stored.value(QStringLiteral("config")).toString().toStdString()), credentials);
+    }
     // The settings the stored preferences hold, as settings text so that a difference names its
     // field. The window's placement is left at its default: the window records its own size and
     // position whenever the platform reports them, which may be before or after any given line.
     std::string storedSettingsBesideWindow() const
     {
-        const QJsonObject stored = storedPreferences();
-        if (!stored.value(QStringLiteral("config")).isString())
+        std::optional<Config> read = storedConfig();
+        if (!read)
             return "no stored settings";
-        MemoryCredentialStore credentials;
-        Config read = Config::fromJson(
-            Json::parse(stored.value(QStringLiteral("config")).toString().toStdString()), credentials);
-        read.windowProps = {};
-        return toJson(read).dump(1);
+        read->windowProps = {};
+        return toJson(*read).dump(1);
+    }
+    // Whether the stored settings hold the window's size and position. The window records them
+    // when the platform reports them after it shows, and settings are saved 600 ms after their
+    // last change: a start's last write of its own may land after its start-up is through.
+    bool storedWindowPlaced() const
+    {
+        const std::optional<Config> stored = storedConfig();
+        if (!stored)
+            return false;
+        const WindowProps& window = stored->windowProps;
+        return window.width > 0 && window.height > 0 && window.top && window.left;
     }
     // The files beside the preferences file that start-up set aside.
     QStringList setAside() const

@@ -90,15 +90,11 @@ TEST(RunnerEndToEnd, SecondStartEndsBeforeAnyWindowTouchingNoStoredData)
     QProcess first;
     QByteArray seen;
     ASSERT_TRUE(run.startReady(first, seen));
-    // The first instance's own start-up writes settle first.
-    auto stored = run.storedData();
-    ASSERT_TRUE(eventually([&] {
-        QThread::msleep(500);
-        auto now = run.storedData();
-        const bool settled = now == stored;
-        stored = std::move(now);
-        return settled;
-    }));
+    // The first instance's own writes land first: the last of them, the window's placement, is
+    // saved after a delay that may end after the start-up is through.
+    ASSERT_TRUE(eventually([&] { return run.storedWindowPlaced(); }))
+        << readRunFile(run.preferencesPath()).constData();
+    const auto stored = run.storedData();
     ASSERT_FALSE(stored.empty());
 
     QProcess second;

@@ -99,12 +99,12 @@ void connectionsReleaseRows(std::vector<TrackerRowPtr> rows)
         releaseOnWorker(std::move(rows));
 }
 
-// Applies the shown records of a page state: filtered and shaped here, for the search and the
-// keywords the user changes; a refresh brings its rows ready.
-void connectionsShowState(TrackerListModel& model, const TrackerInfosState& state)
+// Shows the records in their order, their rows worked out here: for every change of the requests
+// page, and for the search and keywords of the connections page (its refreshes bring rows ready).
+void connectionsShowRecords(TrackerListModel& model, const std::vector<const TrackerInfo*>& records)
 {
     std::vector<TrackerRowPtr> released;
-    model.apply(planTrackerRows(model.snapshot(), state.passing()), &released);
+    model.apply(planTrackerRows(model.snapshot(), records), &released);
     connectionsReleaseRows(std::move(released));
 }
 
@@ -254,7 +254,7 @@ void ConnectionsViewModel::applyState()
             return;
         }
     }
-    connectionsShowState(model_, state);
+    connectionsShowRecords(model_, state.passing());
 }
 
 void ConnectionsViewModel::onSearch(const QString& query)
@@ -295,6 +295,67 @@ QVariantList ConnectionsViewModel::details(const QString& id) const
     return connectionsDetailsOf(model_.find(id));
 }
 
+// ---- the followed lists of the requests and logs pages ----------------------------------------
+
+template <class Page, class Feed>
+template <class Provider>
+void FollowedListFeed<Page, Feed>::open(
+    ProviderContainer* container, const Provider& provider, TimerTag tag, typename Feed::Reader read)
+{
+    if (container)
+        read = [container, &provider] { return container->read(provider)->list(); };
+    feed_
+        = std::make_unique<Feed>(throttler(), std::move(tag), connectionsAfterFrame(&page_), std::move(read));
+    feed_->setOnChanged([this] { show(); });
+    if (container)
+        subscription_
+            = container->listen(provider, [this](const auto&, const auto&) { feed_->sourceChanged(); });
+    show();
+}
+
+template <class Page, class Feed> void FollowedListFeed<Page, Feed>::sourceChanged()
+{
+    if (feed_)
+        feed_->sourceChanged();
+}
+
+template <class Page, class Feed> bool FollowedListFeed<Page, Feed>::autoScrollToEnd() const
+{
+    return feed_ ? feed_->state().autoScrollToEnd : true;
+}
+
+template <class Page, class Feed> void FollowedListFeed<Page, Feed>::setAutoScrollToEnd(bool on)
+{
+    if (feed_)
+        feed_->setAutoScrollToEnd(on);
+}
+
+template <class Page, class Feed> void FollowedListFeed<Page, Feed>::onSearch(const QString& query)
+{
+    if (feed_)
+        feed_->onSearch(query.toStdString());
+}
+
+template <class Page, class Feed>
+void FollowedListFeed<Page, Feed>::onKeywordsUpdate(const QStringList& keywords)
+{
+    if (feed_)
+        feed_->onKeywordsUpdate(connectionsKeywordList(keywords));
+}
+
+template <class Page, class Feed> void FollowedListFeed<Page, Feed>::show()
+{
+    (page_.*show_)(feed_->state());
+    // Entries come and go by the thousand while the page is open.
+    releaseFreeHeapSoon();
+    ++revision_;
+    emit page_.revisionChanged();
+    if (lastFollow_ != feed_->state().autoScrollToEnd) {
+        lastFollow_ = feed_->state().autoScrollToEnd;
+        emit page_.autoScrollToEndChanged();
+    }
+}
+
 // ---- requests ---------------------------------------------------------------------------------
 
 RequestsViewModel::RequestsViewModel(QObject* parent)
@@ -309,68 +370,42 @@ void RequestsViewModel::setFixture(const QString& fixture)
         return;
     fixture_ = fixture;
     fixtureRecords_ = connectionsFromFixture(fixture_);
-    if (feed_)
-        feed_->sourceChanged();
+    list_.sourceChanged();
     emit fixtureChanged();
 }
 
 bool RequestsViewModel::autoScrollToEnd() const
 {
-    return feed_ ? feed_->state().autoScrollToEnd : true;
+    return list_.autoScrollToEnd();
 }
 
 void RequestsViewModel::setAutoScrollToEnd(bool on)
 {
-    if (feed_)
-        feed_->setAutoScrollToEnd(on);
+    list_.setAutoScrollToEnd(on);
 }
 
 void RequestsViewModel::componentComplete()
 {
-    ProviderContainer* container = fixture_.isEmpty() ? connectionsAppContainer() : nullptr;
-    RequestsFeed::Reader read;
-    if (container) {
-        read = [container] { return container->read(requestsProvider)->list(); };
-    } else {
-        read = [this] { return fixtureRecords_; };
-    }
-    feed_ = std::make_unique<RequestsFeed>(
-        throttler(), FunctionTag::requests, connectionsAfterFrame(this), read);
-    feed_->setOnChanged([this] { applyState(); });
-    if (container)
-        subscription_ = container->listen(
-            requestsProvider, [this](const auto&, const auto&) { feed_->sourceChanged(); });
-    applyState();
+    list_.open(fixture_.isEmpty() ? connectionsAppContainer() : nullptr, requestsProvider,
+        FunctionTag::requests, [this] { return fixtureRecords_; });
 }
 
-void RequestsViewModel::applyState()
+void RequestsViewModel::showRecords(const TrackerInfosState& state)
 {
     // Newest first: the page shows the latest record at the top.
-    std::vector<const TrackerInfo*> shown = feed_->state().passing();
+    std::vector<const TrackerInfo*> shown = state.passing();
     std::reverse(shown.begin(), shown.end());
-    std::vector<TrackerRowPtr> released;
-    model_.apply(planTrackerRows(model_.snapshot(), shown), &released);
-    connectionsReleaseRows(std::move(released));
-    // Records come and go by the thousand while the page is open.
-    releaseFreeHeapSoon();
-    ++revision_;
-    emit revisionChanged();
-    if (lastFollow_ != feed_->state().autoScrollToEnd) {
-        lastFollow_ = feed_->state().autoScrollToEnd;
-        emit autoScrollToEndChanged();
-    }
+    connectionsShowRecords(model_, shown);
 }
 
 void RequestsViewModel::onSearch(const QString& query)
 {
-    if (feed_)
-        feed_->onSearch(query.toStdString());
+    list_.onSearch(query);
 }
 
 void RequestsViewModel::onKeywordsUpdate(const QStringList& keywords)
 {
-    if (feed_)
-        feed_->onKeywordsUpdate(connectionsKeywordList(keywords));
+    list_.onKeywordsUpdate(keywords);
 }
 
 QVariantList RequestsViewModel::details(const QString& id) const
@@ -394,62 +429,40 @@ void LogsViewModel::setFixture(const QString& fixture)
     std::vector<Log> lines = logsFromFixture(fixture_);
     const bool differs = lines != fixtureLines_;
     fixtureLines_ = std::move(lines);
-    if (feed_ && differs)
-        feed_->sourceChanged();
+    if (differs)
+        list_.sourceChanged();
     emit fixtureChanged();
 }
 
 bool LogsViewModel::autoScrollToEnd() const
 {
-    return feed_ ? feed_->state().autoScrollToEnd : true;
+    return list_.autoScrollToEnd();
 }
 
 void LogsViewModel::setAutoScrollToEnd(bool on)
 {
-    if (feed_)
-        feed_->setAutoScrollToEnd(on);
+    list_.setAutoScrollToEnd(on);
 }
 
 void LogsViewModel::componentComplete()
 {
-    ProviderContainer* container = fixture_.isEmpty() ? connectionsAppContainer() : nullptr;
-    LogsFeed::Reader read;
-    if (container) {
-        read = [container] { return container->read(logsProvider)->list(); };
-    } else {
-        read = [this] { return fixtureLines_; };
-    }
-    feed_ = std::make_unique<LogsFeed>(throttler(), FunctionTag::logs, connectionsAfterFrame(this), read);
-    feed_->setOnChanged([this] { applyState(); });
-    if (container)
-        subscription_
-            = container->listen(logsProvider, [this](const auto&, const auto&) { feed_->sourceChanged(); });
-    applyState();
+    list_.open(fixture_.isEmpty() ? connectionsAppContainer() : nullptr, logsProvider, FunctionTag::logs,
+        [this] { return fixtureLines_; });
 }
 
-void LogsViewModel::applyState()
+void LogsViewModel::showLines(const LogsState& state)
 {
-    model_.setLines(feed_->state().list());
-    // Lines come and go by the thousand while the page is open.
-    releaseFreeHeapSoon();
-    ++revision_;
-    emit revisionChanged();
-    if (lastFollow_ != feed_->state().autoScrollToEnd) {
-        lastFollow_ = feed_->state().autoScrollToEnd;
-        emit autoScrollToEndChanged();
-    }
+    model_.setLines(state.list());
 }
 
 void LogsViewModel::onSearch(const QString& query)
 {
-    if (feed_)
-        feed_->onSearch(query.toStdString());
+    list_.onSearch(query);
 }
 
 void LogsViewModel::onKeywordsUpdate(const QStringList& keywords)
 {
-    if (feed_)
-        feed_->onKeywordsUpdate(connectionsKeywordList(keywords));
+    list_.onKeywordsUpdate(keywords);
 }
 
 void LogsViewModel::exportLogs()

@@ -17,6 +17,8 @@
 
 #include <memory>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 namespace quenzit {
 
@@ -80,6 +82,46 @@ private:
 using RequestsFeed = ThrottledListFeed<TrackerInfosState, TrackerInfo, &TrackerInfosState::trackerInfos>;
 using LogsFeed = ThrottledListFeed<LogsState, Log, &LogsState::logs>;
 
+class ProviderContainer;
+
+// What the requests and logs pages share: one of the app's bounded lists through a throttled
+// feed, read from the app's state container and followed as it changes or, without one, read from
+// the page's fixture; the follow flag; and the count of the shown list's changes. `show` puts a
+// state on the page's model; the page has the revisionChanged and autoScrollToEndChanged signals.
+template <class Page, class Feed> class FollowedListFeed {
+public:
+    using State = std::remove_cvref_t<decltype(std::declval<const Feed&>().state())>;
+
+    FollowedListFeed(Page& page, void (Page::*show)(const State&))
+        : page_(page)
+        , show_(show)
+    { }
+
+    // Once the page's properties are set: the list of `provider` in the container, else the one
+    // `read` gives from the page's fixture, shown at once.
+    template <class Provider>
+    void open(
+        ProviderContainer* container, const Provider& provider, TimerTag tag, typename Feed::Reader read);
+    // The fixture the list comes from changed.
+    void sourceChanged();
+
+    bool autoScrollToEnd() const;
+    void setAutoScrollToEnd(bool on);
+    int revision() const { return revision_; }
+    void onSearch(const QString& query);
+    void onKeywordsUpdate(const QStringList& keywords);
+
+private:
+    void show();
+
+    Page& page_;
+    void (Page::*show_)(const State&);
+    std::unique_ptr<Feed> feed_;
+    Subscription subscription_;
+    bool lastFollow_ = true;
+    int revision_ = 0;
+};
+
 // The requests page: the app's bounded list of request records, taken at most every 300 ms.
 // Without the state container the records come from `fixture` (JSON list, oldest first).
 class RequestsViewModel : public QObject, public QQmlParserStatus {
@@ -102,7 +144,7 @@ public:
     void setFixture(const QString& fixture);
     bool autoScrollToEnd() const;
     void setAutoScrollToEnd(bool on);
-    int revision() const { return revision_; }
+    int revision() const { return list_.revision(); }
 
     void classBegin() override { }
     void componentComplete() override;
@@ -117,15 +159,12 @@ signals:
     void revisionChanged();
 
 private:
-    void applyState();
+    void showRecords(const TrackerInfosState& state);
 
     TrackerListModel model_;
     QString fixture_;
     std::vector<TrackerInfo> fixtureRecords_;
-    std::unique_ptr<RequestsFeed> feed_;
-    Subscription subscription_;
-    bool lastFollow_ = true;
-    int revision_ = 0;
+    FollowedListFeed<RequestsViewModel, RequestsFeed> list_ {*this, &RequestsViewModel::showRecords};
 };
 
 // The logs page: the app's bounded log, taken at most every 300 ms, and its export. Without the
@@ -153,7 +192,7 @@ public:
     void setFixture(const QString& fixture);
     bool autoScrollToEnd() const;
     void setAutoScrollToEnd(bool on);
-    int revision() const { return revision_; }
+    int revision() const { return list_.revision(); }
 
     void classBegin() override { }
     void componentComplete() override;
@@ -174,16 +213,13 @@ signals:
     void pickerChanged();
 
 private:
-    void applyState();
+    void showLines(const LogsState& state);
 
     LogListModel model_;
     QString fixture_;
     std::vector<Log> fixtureLines_;
     QPointer<FilePickerStandIn> picker_;
-    std::unique_ptr<LogsFeed> feed_;
-    Subscription subscription_;
-    bool lastFollow_ = true;
-    int revision_ = 0;
+    FollowedListFeed<LogsViewModel, LogsFeed> list_ {*this, &LogsViewModel::showLines};
 };
 
 } // namespace quenzit

@@ -25,46 +25,41 @@ int paymentTicksWithin(std::chrono::milliseconds interval)
 PaymentWaitingRules PaymentWaitingRules::of(PaymentVariant variant)
 {
     PaymentWaitingRules rules;
+    rules.paidTitle = "支付成功";
+    rules.paidMessage = "支付成功！";
+    rules.reopenText = "重新打开支付页面";
+    rules.closeText = "取消";
+    // A deposit and a traffic reset read the order's detail every 3 s, show a waiting line from
+    // the start instead of the checking indicator, and offer to cancel the payment.
+    const auto pollDetail = [&rules] {
+        rules.useCheckRequest = false;
+        rules.interval = std::chrono::milliseconds(3000);
+        rules.showsChecking = false;
+        rules.closeText = "取消支付";
+        rules.initialStatus = "等待支付中...";
+    };
     switch (variant) {
     case PaymentVariant::orderHistory:
         rules.stopsOnCancel = false;
         rules.hasMainControl = true;
-        rules.paidTitle = "支付成功";
-        rules.paidMessage = "支付成功！";
-        rules.reopenText = "重新打开支付页面";
-        rules.closeText = "取消";
         break;
     case PaymentVariant::plans:
         rules.hasManualCheck = true;
-        rules.paidTitle = "支付成功";
-        rules.paidMessage = "支付成功！";
         rules.reopenText = "在浏览器打开";
-        rules.closeText = "取消";
         break;
     case PaymentVariant::deposit:
-        rules.useCheckRequest = false;
-        rules.interval = std::chrono::milliseconds(3000);
+        pollDetail();
         rules.completedOnly = true;
-        rules.showsChecking = false;
         rules.errorLinePrefix = "检查订单状态失败: ";
         rules.paidTitle = "充值成功";
-        rules.paidMessage = "支付成功！";
         rules.hint = "请在浏览器中完成支付\n支付完成后将自动跳转";
-        rules.reopenText = "重新打开支付页面";
-        rules.closeText = "取消支付";
-        rules.initialStatus = "等待支付中...";
         break;
     case PaymentVariant::trafficReset:
-        rules.useCheckRequest = false;
-        rules.interval = std::chrono::milliseconds(3000);
-        rules.showsChecking = false;
+        pollDetail();
         rules.errorLinePrefix = "检查重置流量订单状态失败: ";
         rules.paidTitle = "重置成功";
         rules.paidMessage = "支付成功，流量正在重置...";
         rules.hint = "请在浏览器中完成支付\n支付完成后会自动刷新订阅信息";
-        rules.reopenText = "重新打开支付页面";
-        rules.closeText = "取消支付";
-        rules.initialStatus = "等待支付中...";
         break;
     }
     // The plan purchase keeps its 60 checks; the others stop after 30 minutes.
@@ -135,6 +130,12 @@ std::optional<std::int64_t> PaymentWaitingController::statusOf(const Json& statu
     return account_text::readNumber(status);
 }
 
+std::optional<std::int64_t> PaymentWaitingController::orderStatusOf(const Json& order)
+{
+    const auto status = order.find("status");
+    return statusOf(status == order.end() ? Json() : *status);
+}
+
 QCoro::Task<> PaymentWaitingController::checkOnce()
 {
     if (checking_ || paid_ || closed_ || !services_.api)
@@ -163,14 +164,14 @@ QCoro::Task<> PaymentWaitingController::checkOnce()
                 if (reply.data.is_null() || reply.data.is_number())
                     status = statusOf(reply.data);
                 else if (reply.data.is_object())
-                    status = statusOf(reply.data.contains("status") ? reply.data["status"] : Json());
+                    status = orderStatusOf(reply.data);
                 else
                     throw std::runtime_error("the order status cannot be read from " + reply.data.dump());
                 answered = true;
             } else if (!reply.data.is_null()) {
                 if (!reply.data.is_object())
                     throw std::runtime_error("the order detail is no object");
-                status = statusOf(reply.data.contains("status") ? reply.data["status"] : Json());
+                status = orderStatusOf(reply.data);
                 answered = true;
             }
         }
@@ -213,22 +214,23 @@ void PaymentWaitingController::handlePaymentSuccess()
         if (notify)
             notify(text, AccountMessageKind::success);
     };
+    // A bought order brings a subscription: home, where it is imported.
+    const auto importAtHome = [&services] {
+        if (services.toPage)
+            services.toPage(PageLabel::home);
+        if (services.startImport)
+            services.startImport();
+    };
     switch (variant) {
     case PaymentVariant::orderHistory:
         if (onPaid)
             onPaid();
         show("支付成功！");
-        if (services.toPage)
-            services.toPage(PageLabel::home);
-        if (services.startImport)
-            services.startImport();
+        importAtHome();
         break;
     case PaymentVariant::plans:
         show("支付成功！正在更新订阅...");
-        if (services.toPage)
-            services.toPage(PageLabel::home);
-        if (services.startImport)
-            services.startImport();
+        importAtHome();
         break;
     case PaymentVariant::deposit:
         if (onPaid)

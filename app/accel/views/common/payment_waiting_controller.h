@@ -121,6 +121,8 @@ private:
     void finish();
     // The reported status, or none when it is no number (a text never matches).
     static std::optional<std::int64_t> statusOf(const Json& status);
+    // The status field of an order object, read as above; an order without one reports null.
+    static std::optional<std::int64_t> orderStatusOf(const Json& order);
 
     AccountScreenServices services_;
     PaymentVariant variant_;
