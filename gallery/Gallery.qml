@@ -86,7 +86,7 @@ Window {
     function showScene(name, dark) {
         dialogHost.dismissAllNow()
         ThemeSource.dark = dark
-        AccelPalette.chosen = dark ? "dark" : "light"
+        AppColors.chosen = dark ? "dark" : "light"
         loader.source = ""
         GalleryAccount.reset()
         if (name.length > 0)

@@ -4,6 +4,7 @@
 #include "l10n/localization_startup.h"
 
 #include <QDebug>
+#include <QJSValue>
 #include <QQmlEngine>
 
 namespace quenzit {
@@ -82,6 +83,20 @@ QString LocalizationBridge::plural(const QString& key, qint64 count) const
         return *text;
     qWarning("[APP] no plural message \"%s\"", qPrintable(key));
     return key;
+}
+
+QVariant LocalizationBridge::message(const QVariant& message) const
+{
+    // A script object may arrive as a script value rather than a map.
+    const QVariant given = message.metaType() == QMetaType::fromType<QJSValue>()
+        ? message.value<QJSValue>().toVariant()
+        : message;
+    const QVariantMap parts = given.toMap();
+    if (parts.isEmpty())
+        return QVariant::fromValue(nullptr);
+    const QString key = parts.value(QStringLiteral("key")).toString();
+    const QString argument = parts.value(QStringLiteral("argument")).toString();
+    return argument.isEmpty() ? text(key) : format(key, text(argument));
 }
 
 } // namespace quenzit

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
@@ -19,6 +20,9 @@ namespace quenzit {
 //   L10n.tr.byName(key)          key formed at run time; the key itself when unknown
 //   L10n.tr.format(key, text)    message with a text argument
 //   L10n.tr.plural(key, count)   plural message
+//   L10n.tr.message(message)     a message given as {key, argument} (a field's message from
+//                                ConfigRules), its argument a key too: format(key,
+//                                text(argument)), or text(key) without one; null for none
 // The application root sets `localeSetting` from the stored language ("en", "ja", "ru",
 // "zh_CN", or empty to follow the system).
 class LocalizationBridge : public QObject {
@@ -45,6 +49,7 @@ public:
     Q_INVOKABLE QString byName(const QString& key) const;
     Q_INVOKABLE QString format(const QString& key, const QString& argument) const;
     Q_INVOKABLE QString plural(const QString& key, qint64 count) const;
+    Q_INVOKABLE QVariant message(const QVariant& message) const;
 
 signals:
     void languageChanged();

@@ -46,7 +46,7 @@ TestCase {
     }
 
     function cleanup() {
-        AccelPalette.chosen = ""
+        AppColors.chosen = ""
     }
 
     function makeSidebar(width) {
@@ -90,14 +90,14 @@ TestCase {
     }
 
     function test_a_theme_switch_rebuilds_the_gate_in_the_other_palette() {
-        AccelPalette.chosen = "light"
+        AppColors.chosen = "light"
         const scope = createTemporaryObject(scopeComponent, testCase)
         const first = scope.item
         verify(first && first.accelSplashPage)
         // No account module here: the start fails and says so.
         tryCompare(first, "screen", "error")
         verify(Qt.colorEqual(AppColors.pageBg, "#F8F9FA"))
-        AccelPalette.chosen = "dark"
+        AppColors.chosen = "dark"
         const second = scope.item
         verify(second && second !== first, "built anew")
         verify(Qt.colorEqual(AppColors.pageBg, "#0F1115"))
@@ -116,9 +116,25 @@ TestCase {
         compare(AccelSplash.of(null), null)
     }
 
+    function test_status_roles_name_their_colours_and_others_take_the_given_one() {
+        AppColors.chosen = "light"
+        const rows = [
+            { name: "amber", color: "#FBBF24" },
+            { name: "success", color: "#10B981" },
+            { name: "danger", color: "#EF4444" },
+            { name: "textPrimary", color: "#1A1C1E" },
+            { name: "textSecondary", color: "#99A1AF" },
+            { name: "featureText", color: "#4A5565" },
+            { name: "outline", color: "#123456" },
+            { name: "", color: "#123456" },
+        ]
+        for (const row of rows)
+            verify(Qt.colorEqual(AppColors.role(row.name, "#123456"), row.color), row.name + ": " + AppColors.role(row.name, "#123456"))
+    }
+
     function test_the_palette_without_state_follows_the_platform() {
-        AccelPalette.chosen = ""
-        compare(AppColors.isDark, AccelPalette.platformDark)
-        verify(Qt.colorEqual(AppColors.surface, AccelPalette.platformDark ? "#181B20" : "#FFFFFF"))
+        AppColors.chosen = ""
+        compare(AppColors.isDark, AppColors.platformDark)
+        verify(Qt.colorEqual(AppColors.surface, AppColors.platformDark ? "#181B20" : "#FFFFFF"))
     }
 }

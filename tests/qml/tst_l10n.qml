@@ -9,6 +9,8 @@ TestCase {
     Text { id: modeLabel; text: L10n.tr.byName("global") }
     Text { id: emptyLabel; text: L10n.tr.format("emptyTip", "SSID") }
     Text { id: agoLabel; text: L10n.tr.plural("minutesAgo", 21) }
+    Text { id: fieldLabel; text: L10n.tr.message({ key: "emptyTip", argument: "interval" }) }
+    Text { id: plainFieldLabel; text: L10n.tr.message({ key: "portConflictTip", argument: "" }) }
 
     function cleanup() {
         L10n.localeSetting = "en"
@@ -16,11 +18,16 @@ TestCase {
 
     function test_bound_texts_follow_the_language() {
         const rows = [
-            { setting: "en", confirm: "Confirm", mode: "Global", empty: "SSID cannot be empty", ago: "21 minutes ago" },
-            { setting: "ru", confirm: "Подтвердить", mode: "Глобальный", empty: "SSID не может быть пустым", ago: "21 минута назад" },
-            { setting: "ja", confirm: "確認", mode: "グローバル", empty: "SSIDは空欄にできません", ago: "21分前" },
-            { setting: "zh_CN", confirm: "确定", mode: "全局", empty: "SSID不能为空", ago: "21 分钟前" },
-            { setting: "en", confirm: "Confirm", mode: "Global", empty: "SSID cannot be empty", ago: "21 minutes ago" },
+            { setting: "en", confirm: "Confirm", mode: "Global", empty: "SSID cannot be empty", ago: "21 minutes ago",
+              field: "Interval cannot be empty", plainField: "Please enter a different port" },
+            { setting: "ru", confirm: "Подтвердить", mode: "Глобальный", empty: "SSID не может быть пустым", ago: "21 минута назад",
+              field: "Интервал не может быть пустым", plainField: "Введите другой порт" },
+            { setting: "ja", confirm: "確認", mode: "グローバル", empty: "SSIDは空欄にできません", ago: "21分前",
+              field: "間隔は空欄にできません", plainField: "別のポートを入力してください" },
+            { setting: "zh_CN", confirm: "确定", mode: "全局", empty: "SSID不能为空", ago: "21 分钟前",
+              field: "间隔不能为空", plainField: "请输入不同的端口" },
+            { setting: "en", confirm: "Confirm", mode: "Global", empty: "SSID cannot be empty", ago: "21 minutes ago",
+              field: "Interval cannot be empty", plainField: "Please enter a different port" },
         ]
         for (const row of rows) {
             L10n.localeSetting = row.setting
@@ -29,7 +36,14 @@ TestCase {
             compare(modeLabel.text, row.mode, row.setting)
             compare(emptyLabel.text, row.empty, row.setting)
             compare(agoLabel.text, row.ago, row.setting)
+            compare(fieldLabel.text, row.field, row.setting)
+            compare(plainFieldLabel.text, row.plainField, row.setting)
         }
+    }
+
+    function test_no_field_message_has_no_text() {
+        compare(L10n.tr.message(null), null)
+        compare(L10n.tr.message(undefined), null)
     }
 
     function test_a_supported_locale_with_a_country_shows_its_language() {

@@ -30,6 +30,17 @@ QString roadKeepBeside(const QString& name, const QByteArray& contents)
     return path;
 }
 
+// The lines of the client's output that hold `text`.
+QByteArray roadLinesWith(const QByteArray& output, const char* text)
+{
+    QByteArray found;
+    for (const QByteArray& line : output.split('\n')) {
+        if (line.contains(text))
+            found += line + '\n';
+    }
+    return found;
+}
+
 } // namespace
 
 TEST(MainRoad, SignInChooseConnectDisconnectExitAndReturn)
@@ -41,6 +52,9 @@ TEST(MainRoad, SignInChooseConnectDisconnectExitAndReturn)
     const auto failure = road.run();
     for (const QString& timing : road.timings())
         std::printf("[road] %s\n", qPrintable(timing));
+    // Two singletons of the module that import it wait on each other, which Qt reports at every
+    // start of the client.
+    EXPECT_EQ(roadLinesWith(road.appOutput(), "Cyclic dependency detected").toStdString(), "");
     if (!failure)
         return;
 

@@ -117,7 +117,7 @@ BaseScaffold {
         property int dragIndex: -1
         property int dropIndex: -1
         property bool _justDropped: false
-        readonly property real rowHeight: RuleRowHeight.value
+        readonly property real rowHeight: OverrideRules.ruleItemHeight(Theme.bodyLarge, Theme.bodyMedium)
 
         function _tapAllowed() { return dragIndex < 0 && !_justDropped }
 

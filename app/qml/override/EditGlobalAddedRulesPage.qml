@@ -45,7 +45,7 @@ BaseScaffold {
                     required property bool ruleEnabled
                     objectName: "globalRuleRow" + index
                     width: rows.width
-                    height: RuleRowHeight.value
+                    height: OverrideRules.ruleItemHeight(Theme.bodyLarge, Theme.bodyMedium)
                     ItemPositionProvider {
                         anchors.fill: parent
                         position: OverrideRules.position(slot.index, root.controller.count)

@@ -114,7 +114,7 @@ CommonPopScope {
             width: parent.width - 32
             controller: root.controller
             host: root.host
-            rowHeight: RuleRowHeight.value
+            rowHeight: OverrideRules.ruleItemHeight(Theme.bodyLarge, Theme.bodyMedium)
             onEdit: rule => root.handleAddOrUpdate(rule)
         }
         Item { width: 1; height: ruleList.count > 0 ? 8 : 0 }

@@ -97,7 +97,7 @@ BaseScaffold {
                 value: String(keepAlive.value)
                 suffixText: L10n.tr.text("seconds")
                 resetValue: ConfigRules.keepAliveIntervalReset
-                validator: text => SettingMessages.text(ConfigRules.keepAliveMessage(text))
+                validator: text => L10n.tr.message(ConfigRules.keepAliveMessage(text))
                 onChanged: value => {
                     if (value === null || value === undefined)
                         return
@@ -118,7 +118,7 @@ BaseScaffold {
                 title: L10n.tr.text("testUrl")
                 value: testUrl.value ?? ""
                 resetValue: ConfigRules.defaultTestUrl
-                validator: text => SettingMessages.text(ConfigRules.testUrlMessage(text))
+                validator: text => L10n.tr.message(ConfigRules.testUrlMessage(text))
                 onChanged: value => { if (value !== null && value !== undefined) testUrl.write(String(value)) }
             }
         }

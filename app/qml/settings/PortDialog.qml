@@ -111,7 +111,7 @@ CommonDialog {
                         visible: text.length > 0
                         width: parent.width
                         leftPadding: 16
-                        text: SettingMessages.text(dialog.messages[entry.index]) ?? ""
+                        text: L10n.tr.message(dialog.messages[entry.index]) ?? ""
                         font: Theme.bodySmall
                         color: Theme.error
                         wrapMode: Text.Wrap

@@ -1,6 +1,5 @@
 pragma Singleton
 import QtQuick
-import Quenzit
 
 // Opens secondary content sized to the view at the moment of the call (the width the app's
 // mobile-view state follows is read once; an open sheet keeps its kind). Each call is given the
@@ -16,21 +15,26 @@ import Quenzit
 //   showModalSideSheet(context, component, options)
 //                                            options { maxWidth, filter, backgroundColor,
 //                                            isScrollControlled }
+// The module's C++ is reached through a SheetStage made on the first call: a singleton that
+// imported the module would be loaded with every other singleton of it, and two such singletons
+// wait on each other (a cyclic dependency at every start).
 QtObject {
     id: sheets
 
-    // The item the sheet covers (the nearest navigator, else the top of the window's content)
-    // and the width of the whole view.
+    property QtObject _stages: null
+    function _lookup() {
+        if (!_stages)
+            _stages = Qt.createComponent("SheetStage.qml").createObject(sheets)
+        return _stages
+    }
+
+    // The item the sheet covers and the width of the whole view.
     function _stage(context) {
-        let top = context
-        while (top.parent && top.parent.parent)
-            top = top.parent
-        const navigator = ContextShortcuts.nearest(context, "baseNavigator")
-        return { cover: navigator ? navigator : top, viewWidth: top.parent ? top.parent.width : top.width }
+        return _lookup().stageOf(context)
     }
 
     function isMobileAt(context) {
-        return ViewRules.isMobileView(_stage(context).viewWidth)
+        return _lookup().isMobileView(_stage(context).viewWidth)
     }
 
     function _component(component) {
@@ -125,7 +129,7 @@ QtObject {
     function showExtend(context, component, props) {
         const p = props || {}
         if (p.forceFullPage === true || isMobileAt(context)) {
-            const navigator = ContextShortcuts.nearest(context, "baseNavigator")
+            const navigator = _lookup().navigatorOf(context)
             const made = _component(component)
             if (!navigator || !made || made.status === Component.Error)
                 return Promise.resolve(null)

@@ -1,12 +1,12 @@
 #include "views/accel/accel_palette.h"
 
-#include "accel/theme/app_palette.h"
 #include "main/holder_exposure.h"
 #include "state/holder_binding.h"
 
 #include <QGuiApplication>
 #include <QPalette>
 #include <QVariantList>
+#include <QVariantMap>
 
 namespace quenzit {
 
@@ -86,24 +86,41 @@ bool AccelPalette::dark()
     return brightness_->value().toString() == QStringLiteral("dark");
 }
 
-QVariantMap AccelPalette::colors(bool dark) const
+AppPalette AccelPalette::palette()
 {
-    const AppPalette p = AppPalette::of(dark ? Brightness::dark : Brightness::light);
-    return {
-        {QStringLiteral("pageBg"), accelPaletteColor(p.pageBg)},
-        {QStringLiteral("surface"), accelPaletteColor(p.surface)},
-        {QStringLiteral("surfaceLow"), accelPaletteColor(p.surfaceLow)},
-        {QStringLiteral("textPrimary"), accelPaletteColor(p.textPrimary)},
-        {QStringLiteral("primaryAction"), accelPaletteColor(p.primaryAction)},
-        {QStringLiteral("textSecondary"), accelPaletteColor(p.textSecondary)},
-        {QStringLiteral("textTertiary"), accelPaletteColor(p.textTertiary)},
-        {QStringLiteral("featureText"), accelPaletteColor(p.featureText)},
-        {QStringLiteral("border"), accelPaletteColor(p.border)},
-        {QStringLiteral("onPrimaryAction"), accelPaletteColor(p.onPrimaryAction)},
-        {QStringLiteral("cardShadow"), accelPaletteShadows(p.cardShadow)},
-        {QStringLiteral("selectedShadow"), accelPaletteShadows(p.selectedShadow)},
-        {QStringLiteral("navItemShadow"), accelPaletteShadows(std::array {p.navItemShadow})},
-    };
+    return AppPalette::of(dark() ? Brightness::dark : Brightness::light);
+}
+
+QVariantList AccelPalette::cardShadow()
+{
+    return accelPaletteShadows(palette().cardShadow);
+}
+
+QVariantList AccelPalette::selectedShadow()
+{
+    return accelPaletteShadows(palette().selectedShadow);
+}
+
+QVariantList AccelPalette::navItemShadow()
+{
+    return accelPaletteShadows(std::array {palette().navItemShadow});
+}
+
+QColor AccelPalette::role(const QString& name, const QColor& otherwise)
+{
+    if (name == QLatin1String("amber"))
+        return amber();
+    if (name == QLatin1String("success"))
+        return success();
+    if (name == QLatin1String("danger"))
+        return danger();
+    if (name == QLatin1String("textPrimary"))
+        return textPrimary();
+    if (name == QLatin1String("textSecondary"))
+        return textSecondary();
+    if (name == QLatin1String("featureText"))
+        return featureText();
+    return otherwise;
 }
 
 QColor AccelPalette::greenBg(double alpha) const

@@ -119,9 +119,12 @@ bool ContextShortcuts::safeNestedPop(QQuickItem* context, const QVariant& result
 
 QObject* ContextShortcuts::nearest(QQuickItem* context, const QString& marker) const
 {
-    const QByteArray name = marker.toUtf8();
-    return findEnclosing(
-        context, [&name](QObject* object) { return hasTrueMarker(object, name.constData()); });
+    return nearestMarked(context, marker.toUtf8().constData());
+}
+
+QObject* nearestMarked(QQuickItem* context, const char* marker)
+{
+    return findEnclosing(context, [marker](QObject* object) { return hasTrueMarker(object, marker); });
 }
 
 } // namespace quenzit

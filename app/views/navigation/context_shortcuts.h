@@ -41,4 +41,7 @@ public:
     Q_INVOKABLE QObject* nearest(QQuickItem* context, const QString& marker) const;
 };
 
+// What ContextShortcuts.nearest answers, for the views' C++.
+QObject* nearestMarked(QQuickItem* context, const char* marker);
+
 } // namespace quenzit

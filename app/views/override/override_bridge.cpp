@@ -4,6 +4,8 @@
 #include "common/view/list_rows.h"
 #include "core/override/rule_list_model.h"
 
+#include <QFontMetricsF>
+
 namespace quenzit {
 
 namespace {
@@ -65,9 +67,10 @@ QColor OverrideRulesBridge::statusColor(const QString& name, const QColor& prima
     return QColor::fromRgba(argb);
 }
 
-double OverrideRulesBridge::ruleItemHeight(double bodyLargeHeight, double bodyMediumHeight) const
+double OverrideRulesBridge::ruleItemHeight(const QFont& bodyLarge, const QFont& bodyMedium) const
 {
-    return quenzit::ruleItemHeight([=] { return bodyLargeHeight; }, [=] { return bodyMediumHeight; });
+    return quenzit::ruleItemHeight([&] { return QFontMetricsF(bodyLarge).height(); },
+        [&] { return QFontMetricsF(bodyMedium).height(); });
 }
 
 QVariantList OverrideRulesBridge::addedRuleActions() const

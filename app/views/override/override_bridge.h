@@ -5,6 +5,7 @@
 #include "core/override/scripts_controller.h"
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QVariantList>
 #include <QVariantMap>
@@ -14,7 +15,7 @@ namespace quenzit {
 
 // The override screens' decisions for QML.
 //   OverrideRules.statusColor(name, primary, tertiary, secondary, error)   a row's target colour
-//   OverrideRules.ruleItemHeight(bodyLarge, bodyMedium)                   the fixed row height
+//   OverrideRules.ruleItemHeight(Theme.bodyLarge, Theme.bodyMedium)       the fixed row height
 //   OverrideRules.addedRuleActions()                                      [{ name, text }] of the dialog
 //   OverrideRules.hasParams(name)                                         the kind takes src/no-resolve
 //   OverrideRules.kindText(name)                                          the kind's kernel text
@@ -34,7 +35,7 @@ public:
 
     Q_INVOKABLE QColor statusColor(const QString& name, const QColor& primary, const QVariant& tertiary,
         const QColor& secondary, const QColor& error) const;
-    Q_INVOKABLE double ruleItemHeight(double bodyLargeHeight, double bodyMediumHeight) const;
+    Q_INVOKABLE double ruleItemHeight(const QFont& bodyLarge, const QFont& bodyMedium) const;
     Q_INVOKABLE QVariantList addedRuleActions() const;
     Q_INVOKABLE bool hasParams(const QString& name) const;
     Q_INVOKABLE QString kindText(const QString& name) const;

@@ -21,7 +21,7 @@ Item {
 
     Component {
         id: ownFolderPage
-        ProfilePage { property var stub: null; controller: stub }
+        ProfilePage { controller: ProfileControllerStub {} }
     }
 
     TestCase {
@@ -81,7 +81,7 @@ Item {
         // The pages live in their screens' folders; a page moved without its entry would leave the
         // entry saying the page is not there.
         function test_each_entry_names_a_page_the_module_holds() {
-            const page = createTemporaryObject(ownFolderPage, scene, { stub: createTemporaryObject(stubComponent, scene) })
+            const page = createTemporaryObject(ownFolderPage, scene)
             const entries = Object.keys(page.entryPages)
             compare(entries.sort(), ["invite", "orders", "overwrite", "tickets", "tools", "traffic", "wallet"])
             for (const entry of entries) {

@@ -147,7 +147,7 @@ Rectangle {
                         AccelChip {
                             objectName: "statusChip"
                             text: card.modelData.statusText
-                            tone: AppColors.role(card.modelData.statusColor)
+                            tone: AppColors.role(card.modelData.statusColor, Theme.outline)
                         }
                     }
                     RowLayout {

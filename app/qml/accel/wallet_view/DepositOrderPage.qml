@@ -107,7 +107,7 @@ Rectangle {
                             AccelChip {
                                 objectName: "orderStatus"
                                 text: root.c.statusText
-                                tone: AppColors.role(root.c.statusColor)
+                                tone: AppColors.role(root.c.statusColor, Theme.outline)
                             }
                         }
                         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: AppColors.border }
