@@ -24,8 +24,8 @@ std::vector<UserAgentOption> UserAgentOption::listFromJson(const Json& json)
     for (const Json& element : json) {
         if (!element.is_object())
             continue;
-        UserAgentOption option {
-            userAgentTrimmed(jsonMemberText(element, "label")), userAgentTrimmed(jsonMemberText(element, "value"))};
+        UserAgentOption option {userAgentTrimmed(jsonMemberText(element, "label")),
+            userAgentTrimmed(jsonMemberText(element, "value"))};
         if (!option.label.empty() && !option.value.empty())
             options.push_back(std::move(option));
     }

@@ -56,7 +56,7 @@ std::optional<std::string> textKey(const QVariant& key)
     return key.toString().toStdString();
 }
 
-std::optional<std::optional<std::int64_t>> optionalIdKey(const QVariant& key)
+std::optional<std::optional<std::int64_t>> proxyScreenOptionalIdKey(const QVariant& key)
 {
     if (!key.isValid() || key.isNull())
         return std::optional<std::int64_t>();
@@ -146,7 +146,8 @@ void registerProxyScreenHolders(HolderRegistry& registry)
             {QStringLiteral("currentProfileId"), idOrNull(state.currentProfileId)},
             {QStringLiteral("columns"), state.columns}};
     });
-    registry.addFamily(overwriteTypeProvider, optionalIdKey, [](OverwriteType type) { return nameOf(type); });
+    registry.addFamily(
+        overwriteTypeProvider, proxyScreenOptionalIdKey, [](OverwriteType type) { return nameOf(type); });
 
     // Running.
     registry.add(isStartProvider);

@@ -39,7 +39,7 @@ std::string withoutTrailingSlash(std::string address)
     return address;
 }
 
-std::string lowerCase(std::string text)
+std::string serviceTypeLowerCase(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
@@ -231,7 +231,7 @@ std::optional<std::string> AppConfigService::customerServiceUrl() const
 {
     if (!hasCustomerService())
         return std::nullopt;
-    const std::string type = lowerCase(config_->customerServiceType);
+    const std::string type = serviceTypeLowerCase(config_->customerServiceType);
     const std::string token = percentEncoded(config_->customerServiceToken);
     if (type == "chatwoot")
         return withoutTrailingSlash(settings_.chatwootHost) + "/widget?website_token=" + token;

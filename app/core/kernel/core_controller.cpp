@@ -24,7 +24,7 @@ namespace {
 constexpr std::chrono::milliseconds kDelayTestTimeout {6000};
 
 // Takes the text out of the reply: a connections report is megabytes.
-std::string textOf(std::optional<ActionResult> reply)
+std::string replyTextOf(std::optional<ActionResult> reply)
 {
     return reply && reply->data.is_string() ? std::move(reply->data.get_ref<std::string&>()) : std::string {};
 }
@@ -63,7 +63,7 @@ QCoro::Task<std::optional<ActionResult>> CoreController::call(
 
 QCoro::Task<std::string> CoreController::textCall(ActionMethod method, Json data)
 {
-    co_return textOf(co_await call(method, std::move(data), ReplyKind::text));
+    co_return replyTextOf(co_await call(method, std::move(data), ReplyKind::text));
 }
 
 QCoro::Task<bool> CoreController::boolCall(ActionMethod method, Json data)
@@ -119,7 +119,7 @@ QCoro::Task<std::string> CoreController::validateConfig(QString path)
     // Silence from the kernel proves nothing about the file.
     if (!reply)
         co_return std::string("the kernel did not answer the validation request");
-    co_return textOf(reply);
+    co_return replyTextOf(reply);
 }
 
 QCoro::Task<std::string> CoreController::validateConfigWithData(std::string config)
@@ -142,7 +142,7 @@ QCoro::Task<std::optional<std::string>> CoreController::updateConfig(const Updat
     const auto reply = co_await call(ActionMethod::updateConfig, toJson(params).dump(), ReplyKind::text);
     if (!reply)
         co_return std::nullopt;
-    co_return textOf(reply);
+    co_return replyTextOf(reply);
 }
 
 QCoro::Task<Json> CoreController::getConfig(std::int64_t profileId)
@@ -228,7 +228,7 @@ QCoro::Task<Delay> CoreController::getDelay(std::string testUrl, std::string pro
         = co_await call(ActionMethod::asyncTestDelay, request.dump(), ReplyKind::text, kDelayTestTimeout);
     if (!reply)
         co_return Delay {proxyName, testUrl, -1};
-    co_return Delay::fromJson(decodeJson(textOf(reply)));
+    co_return Delay::fromJson(decodeJson(replyTextOf(reply)));
 }
 
 QCoro::Task<std::vector<TrackerInfo>> CoreController::getConnections()
@@ -302,7 +302,7 @@ QCoro::Task<std::optional<std::string>> CoreController::updateGeoDataReply(const
     const auto reply = co_await call(ActionMethod::updateGeoData, toJson(params).dump(), ReplyKind::text);
     if (!reply)
         co_return std::nullopt;
-    co_return textOf(reply);
+    co_return replyTextOf(reply);
 }
 
 QCoro::Task<std::string> CoreController::updateExternalProvider(const std::string& name)
@@ -353,7 +353,7 @@ QCoro::Task<std::optional<std::string>> CoreController::setupConfig(
     const auto reply = co_await std::move(pending);
     if (!reply)
         co_return std::nullopt;
-    co_return textOf(reply);
+    co_return replyTextOf(reply);
 }
 
 QCoro::Task<std::string> CoreController::deleteFile(const QString& path)
