@@ -43,6 +43,9 @@ TEST_F(PurchaseSheetTest, CouponsChangeTheShownPrice)
         {3000, {{"type", 1}, {"value", 5000}}, "¥0.00", "¥30.00"},
         {1010, {{"type", 2}, {"value", 15}}, "¥8.59", "¥10.10"},
         {1010, {{"type", 2}, {"value", 0}, {"name", "零折扣"}}, "¥10.10", ""},
+        // 19.9 yuan as a panel that reckons in floating point sends it.
+        {1989.9999999999998, {{"type", 1}, {"value", 990}}, "¥10.00", "¥19.90"},
+        {1989.9999999999998, {{"type", 2}, {"value", 0}}, "¥19.90", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.coupon.dump());

@@ -217,7 +217,7 @@ QString PurchaseSheetController::priceText() const
 
 QString PurchaseSheetController::originalPriceText() const
 {
-    if (!coupon_ || finalPrice() >= account_text::readNumber(price_))
+    if (!coupon_ || finalPrice() >= account_text::readCents(price_))
         return {};
     return QString::fromStdString(plan_rules::formatPriceWithDecimal(price_));
 }
