@@ -87,6 +87,29 @@ TEST_F(PurchaseSheetTest, PayingOrdersTheOptionWithTheCodeInTheInputAndOpensTheW
     EXPECT_EQ(launcher_.launched.back(), waiting_->paymentUrl().toStdString());
 }
 
+// A panel takes the price from the balance when it covers it; the checkout then answers
+// {"type": -1, "data": true}: no payment page and no waiting dialog, straight to the paid steps.
+TEST_F(PurchaseSheetTest, AnOrderPaidFromTheBalanceAtCheckoutGoesStraightToThePaidSteps)
+{
+    fake_.data().payFromBalance = true;
+    fake_.data().user["balance"] = 2000;
+    auto sheet = open({{"id", 1}, {"name", "轻享套餐"}}, "month_price", 1500);
+    int closed = 0;
+    QObject::connect(sheet.get(), &PurchaseSheetController::paidAtOnce, [&closed] { ++closed; });
+    sheet->submitAndPay();
+    ASSERT_TRUE(until([&] { return !sheet->submitting(); }));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(waiting_, nullptr);
+    EXPECT_TRUE(sheet->errorText().isEmpty());
+    EXPECT_TRUE(launcher_.launched.empty());
+    EXPECT_EQ(notices_, std::vector<std::string> {"支付成功！正在更新订阅..."});
+    EXPECT_EQ(pages_, std::vector<PageLabel> {PageLabel::home});
+    EXPECT_EQ(imports_, 1);
+    EXPECT_EQ(fake_.data().user["balance"], 500);
+    EXPECT_EQ(fake_.data().orders.front()["status"], 3);
+    EXPECT_EQ(fake_.data().orders.front()["total_amount"], 0);
+}
+
 TEST_F(PurchaseSheetTest, FailuresShowTheirExceptionFormAndDismissalDropsReplies)
 {
     struct Case {

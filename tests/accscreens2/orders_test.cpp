@@ -181,6 +181,26 @@ TEST_F(OrdersTest, PayingChecksOutAndTheOrderHistoryDialogsPaymentReloadsTheList
     EXPECT_EQ(kinds_.back(), "success");
 }
 
+// An order with nothing left to pay (the balance took it all): the checkout answers
+// {"type": -1, "data": true}, as panels do, and the paid steps run without a dialog.
+TEST_F(OrdersTest, AnOrderPaidAtCheckoutReloadsWithoutADialog)
+{
+    fake_.data().orders[1]["total_amount"] = 0;
+    fake_.data().orders[1]["balance_amount"] = 7000;
+    auto orders = open();
+    const std::size_t loads = requestsTo("/user/order/fetch");
+    choose(*orders, "2025010112000002");
+    orders->confirmMethod();
+    ASSERT_TRUE(until([&] { return requestsTo("/user/order/fetch") == loads + 1 && !orders->loading(); }));
+    EXPECT_EQ(waiting_, nullptr);
+    EXPECT_TRUE(launcher_.launched.empty());
+    EXPECT_EQ(cardValue(*orders, 1, "statusText").toStdString(), "已完成");
+    EXPECT_EQ(messages_.back(), "支付成功！");
+    EXPECT_EQ(kinds_.back(), "success");
+    EXPECT_EQ(pages_, std::vector<PageLabel> {PageLabel::home});
+    EXPECT_EQ(imports_, 1);
+}
+
 TEST_F(OrdersTest, RefusedCheckoutsShowTheServicesMessageOrTheFixedText)
 {
     auto orders = open();

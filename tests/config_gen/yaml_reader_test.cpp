@@ -43,8 +43,10 @@ TEST(StandInYamlReader, MergeKeysExpandAsTheMergeTypeSays)
             "t: &t\n  type: http\n  interval: 86400\nproviders:\n  - name: one\n    <<: *t\n",
             R"({"t": {"type": "http", "interval": 86400}, "providers": [{"name": "one", "type": "http",
                 "interval": 86400}]})"},
-        {"a quoted key is an ordinary key", "\"<<\": {a: 1}\nb: {'<<': 2}", R"({"<<": {"a": 1}, "b": {"<<": 2}})"},
-        {"an explicit merge tag merges", "a: &a {x: 1}\nb: {!!merge <<: *a}", R"({"a": {"x": 1}, "b": {"x": 1}})"},
+        {"a quoted key is an ordinary key", "\"<<\": {a: 1}\nb: {'<<': 2}",
+            R"({"<<": {"a": 1}, "b": {"<<": 2}})"},
+        {"an explicit merge tag merges", "a: &a {x: 1}\nb: {!!merge <<: *a}",
+            R"({"a": {"x": 1}, "b": {"x": 1}})"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(kernelParse(c.yaml), Json::parse(c.json)) << c.name;
