@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <random>
 
 namespace quenzit::account {
@@ -57,6 +58,14 @@ std::int64_t integerOf(const Json& value, std::int64_t fallback = 0)
         }
     }
     return fallback;
+}
+
+// Money in cents: a price a panel keeps as a real is rounded to the cent.
+std::int64_t centsOf(const Json& value)
+{
+    if (value.is_number_float())
+        return static_cast<std::int64_t>(std::llround(value.get<double>()));
+    return integerOf(value);
 }
 
 std::string randomHex(int length)
@@ -131,6 +140,13 @@ FakeReply FakeReply::data(const Json& value)
 FakeReply FakeReply::failure(int status, const std::string& message)
 {
     return json(Json {{"message", message}}, status);
+}
+
+FakeReply FakeReply::invalid(const std::string& field, const std::string& message)
+{
+    return json(
+        Json {{"message", "The given data was invalid."}, {"errors", {{field, Json::array({message})}}}},
+        422);
 }
 
 FakeReply FakeReply::json(const Json& body, int status)
@@ -333,6 +349,20 @@ Json* AccountData::findTicket(std::int64_t id)
     return nullptr;
 }
 
+void AccountData::completeOrder(Json& order)
+{
+    order["status"] = 3;
+    order["updated_at"] = now();
+    if (order["period"] == "deposit")
+        user["balance"] = integerOf(user["balance"]) + integerOf(order["total_amount"]);
+    else if (order["period"] == "reset_price")
+        user["u"] = user["d"] = 0;
+    else if (integerOf(order["plan_id"]) > 0) {
+        user["plan_id"] = order["plan_id"];
+        user["expired_at"] = std::max(integerOf(user["expired_at"]), now()) + 30 * kDay;
+    }
+}
+
 Json AccountData::signInData()
 {
     ++sessionCounter_;
@@ -374,8 +404,10 @@ void AccountData::addRoutes()
     add("/guest/comm/config", "GET", [this](const LoggedRequest&) { return FakeReply::data(siteConfig); });
     auto signIn = [this](const LoggedRequest& request) {
         const Json body = request.jsonBody();
-        if (!body.is_object() || body.value("email", "").empty() || body.value("password", "").empty())
-            return FakeReply::failure(422, "请输入邮箱和密码");
+        if (!body.is_object() || body.value("email", "").empty())
+            return FakeReply::invalid("email", "请输入邮箱和密码");
+        if (body.value("password", "").empty())
+            return FakeReply::invalid("password", "请输入邮箱和密码");
         user["email"] = body["email"];
         return FakeReply::data(signInData());
     };
@@ -419,7 +451,7 @@ void AccountData::addRoutes()
     add("/user/order/save", "POST", [this](const LoggedRequest& request) {
         const Json body = request.jsonBody();
         if (!body.is_object())
-            return FakeReply::failure(422, "参数错误");
+            return FakeReply::invalid("period", "参数错误");
         const std::string period = body.value("period", "");
         const std::int64_t planId = integerOf(body.value("plan_id", Json(0)));
         Json order = {{"trade_no", nextTradeNo()}, {"plan_id", planId}, {"period", period}, {"status", 0},
@@ -427,7 +459,7 @@ void AccountData::addRoutes()
         std::int64_t amount = 0;
         if (period == "deposit") {
             order["type"] = 9;
-            amount = integerOf(body.value("deposit_amount", Json(0)));
+            amount = centsOf(body.value("deposit_amount", Json(0)));
         } else {
             const Json* chosen = nullptr;
             for (const auto& candidate : plans) {
@@ -436,11 +468,17 @@ void AccountData::addRoutes()
             }
             if (!chosen || !chosen->contains(period) || (*chosen)[period].is_null())
                 return FakeReply::failure(400, "该订阅周期无法购买");
-            amount = integerOf((*chosen)[period]);
+            amount = centsOf((*chosen)[period]);
             order["plan"] = {{"id", planId}, {"name", (*chosen)["name"]}};
             order["type"] = period == "reset_price" ? 4 : (planId == integerOf(user["plan_id"]) ? 2 : 1);
             if (body.value("coupon_code", "") == "QUENZIT10")
                 amount = amount * 9 / 10;
+        }
+        if (payFromBalance && period != "deposit") {
+            const std::int64_t taken = std::clamp<std::int64_t>(integerOf(user["balance"]), 0, amount);
+            user["balance"] = integerOf(user["balance"]) - taken;
+            order["balance_amount"] = taken;
+            amount -= taken;
         }
         order["total_amount"] = amount;
         const std::string tradeNo = order["trade_no"];
@@ -451,12 +489,17 @@ void AccountData::addRoutes()
         [this](const LoggedRequest&) { return FakeReply::data(paymentMethods); });
     add("/user/order/checkout", "POST", [this](const LoggedRequest& request) {
         const std::string tradeNo = request.formValue("trade_no").value_or("");
-        const Json* order = findOrder(tradeNo);
+        Json* order = findOrder(tradeNo);
         if (!order)
             return FakeReply::failure(400, "订单不存在");
         if (integerOf((*order)["status"]) != 0)
             return FakeReply::failure(400, "订单已支付或已取消");
-        return FakeReply::data(baseUrl_() + "/pay/" + tradeNo);
+        // "type" says what "data" is: 1 an address to open, -1 nothing left to pay.
+        if (integerOf((*order)["total_amount"]) == 0) {
+            completeOrder(*order);
+            return FakeReply::json({{"type", -1}, {"data", true}});
+        }
+        return FakeReply::json({{"type", 1}, {"data", baseUrl_() + "/pay/" + tradeNo}});
     });
     add("/user/order/check", "GET", [this](const LoggedRequest& request) {
         const Json* order = findOrder(request.queryValue("trade_no").value_or(""));
@@ -480,24 +523,19 @@ void AccountData::addRoutes()
         Json* order = findOrder(request.path.substr(std::string_view("/pay/").size()));
         if (!order)
             return FakeReply::text("<html><body>订单不存在</body></html>", "text/html; charset=utf-8", 404);
-        if (integerOf((*order)["status"]) == 0) {
-            (*order)["status"] = 3;
-            (*order)["updated_at"] = now();
-            if ((*order)["period"] == "deposit")
-                user["balance"] = integerOf(user["balance"]) + integerOf((*order)["total_amount"]);
-            else if ((*order)["period"] == "reset_price")
-                user["u"] = user["d"] = 0;
-            else if (integerOf((*order)["plan_id"]) > 0) {
-                user["plan_id"] = (*order)["plan_id"];
-                user["expired_at"] = std::max(integerOf(user["expired_at"]), now()) + 30 * kDay;
-            }
-        }
+        if (integerOf((*order)["status"]) == 0)
+            completeOrder(*order);
         return FakeReply::text("<html><body><h1>支付成功</h1></body></html>", "text/html; charset=utf-8");
     });
 
     // Invitations and commission.
     add("/user/invite/fetch", "GET", [this](const LoggedRequest&) {
-        return FakeReply::data({{"codes", invite["codes"]}, {"stat", invite["stat"]}});
+        // With commission split over several levels, panels sum the pending share as a real.
+        Json stat = invite["stat"];
+        if (integerOf(accountConfig.value("commission_distribution_enable", Json(0))) == 1 && stat.is_array()
+            && stat.size() > 2 && stat[2].is_number_integer())
+            stat[2] = static_cast<double>(stat[2].get<std::int64_t>());
+        return FakeReply::data({{"codes", invite["codes"]}, {"stat", stat}});
     });
     add("/user/invite/save", "GET", [this](const LoggedRequest&) {
         if (invite["codes"].size() >= 5)
@@ -566,8 +604,10 @@ void AccountData::addRoutes()
     });
     add("/user/ticket/save", "POST", [this](const LoggedRequest& request) {
         const Json body = request.jsonBody();
-        if (!body.is_object() || body.value("subject", "").empty() || body.value("message", "").empty())
-            return FakeReply::failure(422, "请填写主题和内容");
+        if (!body.is_object() || body.value("subject", "").empty())
+            return FakeReply::invalid("subject", "请填写主题和内容");
+        if (body.value("message", "").empty())
+            return FakeReply::invalid("message", "请填写主题和内容");
         std::int64_t id = 1;
         for (const auto& ticket : tickets)
             id = std::max(id, integerOf(ticket["id"]) + 1);

@@ -46,6 +46,9 @@ struct FakeReply {
     static FakeReply data(const Json& value);
     // The service's envelope of a refusal: {"message": text} with an error status.
     static FakeReply failure(int status, const std::string& message);
+    // A form check's refusal as panels send it: status 422, the generic message and each field's
+    // messages under "errors".
+    static FakeReply invalid(const std::string& field, const std::string& message);
     static FakeReply json(const Json& body, int status = 200);
     static FakeReply text(std::string body, std::string contentType, int status = 200);
 };
@@ -78,6 +81,10 @@ public:
     Json accountConfig; // "/user/comm/config"
     Json siteConfig; // "/guest/comm/config"
     std::map<std::string, std::string> images; // uploads by file name
+    // Orders take what the balance covers, as panels do: an order the balance covers whole is
+    // paid at checkout ({"type": -1, "data": true}). Off by default, so the demo's orders go
+    // through the payment page.
+    bool payFromBalance = false;
 
 private:
     using Handler = std::function<FakeReply(const LoggedRequest&)>;
@@ -86,6 +93,8 @@ private:
     Json subscriptionRecord() const;
     Json* findOrder(const std::string& tradeNo);
     Json* findTicket(std::int64_t id);
+    // Marks the order paid and gives the account what it bought.
+    void completeOrder(Json& order);
     Json signInData();
     std::string nextTradeNo();
     std::int64_t now() const;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 
 namespace quenzit::kernel {
 namespace {
@@ -72,6 +73,42 @@ const Json& member(const Json& object, const char* key, const Json& empty)
 
 const Json kNoList = Json::array();
 const Json kNoObject = Json::object();
+
+// An optional field of a configuration entry: absent or null is the fallback, as the kernel
+// takes a null optional field as absent; any other kind than the fallback's is refused.
+template <typename T> T optionalField(const Json& entry, const char* key, T fallback)
+{
+    if (!entry.is_object())
+        return fallback;
+    const auto it = entry.find(key);
+    if (it == entry.end() || it->is_null())
+        return fallback;
+    if (it->type() != Json(fallback).type())
+        throw std::runtime_error(std::string(key) + " has the wrong type: " + it->type_name());
+    return it->template get<T>();
+}
+
+// The name of a proxy or group entry; a plain number names it by its text. Empty when none.
+std::string entryName(const Json& entry)
+{
+    if (!entry.is_object())
+        return {};
+    const auto it = entry.find("name");
+    if (it == entry.end())
+        return {};
+    if (it->is_string())
+        return it->get<std::string>();
+    return it->is_number() ? it->dump() : std::string {};
+}
+
+// A list section of the configuration: absent or null reads as empty.
+std::string checkListSection(const Json& config, const char* key)
+{
+    const auto it = config.find(key);
+    if (it == config.end() || it->is_null() || it->is_array())
+        return {};
+    return std::string(key) + " must be a list";
+}
 
 } // namespace
 
@@ -213,10 +250,11 @@ KernelReply KernelModel::validateConfig(const Json& data)
         const YAML::Node node = YAML::LoadFile(text(data));
         if (!node.IsMap())
             return {"configuration is not a mapping"};
-        if (node["proxies"] && !node["proxies"].IsSequence())
-            return {"proxies must be a list"};
-        if (node["proxy-groups"] && !node["proxy-groups"].IsSequence())
-            return {"proxy-groups must be a list"};
+        const Json config = yamlToJson(node);
+        for (const char* key : {"proxies", "proxy-groups"}) {
+            if (std::string refusal = checkListSection(config, key); !refusal.empty())
+                return {refusal};
+        }
         return {""};
     } catch (const std::exception& error) {
         return {std::string(error.what())};
@@ -232,8 +270,13 @@ KernelReply KernelModel::getConfig(const Json& data)
             reply.code = -1;
             return reply;
         }
-        // The kernel reports rules under the singular key.
+        // The kernel reports rules under the singular key, and a list section without a value
+        // as the empty list it reads it as.
         Json config = yamlToJson(node);
+        for (const char* key : {"proxies", "proxy-groups"}) {
+            if (auto it = config.find(key); it != config.end() && it->is_null())
+                *it = Json::array();
+        }
         if (config.contains("rules")) {
             config["rule"] = config["rules"];
             config.erase("rules");
@@ -256,56 +299,74 @@ std::string KernelModel::load(const std::string& path)
     }
     if (!node.IsMap())
         return "configuration is not a mapping";
-    const Json config = yamlToJson(node);
-    std::map<std::string, std::string> previous;
-    for (const auto& group : groups_)
-        previous[group.name] = group.now;
+    Json config;
+    try {
+        config = yamlToJson(node);
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    for (const char* key : {"proxies", "proxy-groups"}) {
+        if (std::string refusal = checkListSection(config, key); !refusal.empty())
+            return refusal;
+    }
+    try {
+        read(config);
+    } catch (const std::exception& error) {
+        // What was loaded before stays: the kernel refuses a configuration it cannot read whole.
+        return error.what();
+    }
+    return {};
+}
 
-    proxies_.clear();
-    proxyTypes_.clear();
-    groups_.clear();
-    providers_.clear();
+void KernelModel::read(const Json& config)
+{
+    std::vector<std::string> proxies;
+    std::map<std::string, std::string> proxyTypes;
+    std::vector<Group> groups;
+    std::vector<Provider> providers;
     for (const auto& proxy : member(config, "proxies", kNoList)) {
-        if (!proxy.is_object() || !proxy.contains("name"))
+        const std::string name = entryName(proxy);
+        if (name.empty())
             continue;
-        const std::string name = text(proxy["name"]);
-        proxies_.push_back(name);
-        proxyTypes_[name] = proxy.value("type", "unknown");
+        proxies.push_back(name);
+        proxyTypes[name] = optionalField<std::string>(proxy, "type", "unknown");
     }
     for (const char* key : {"proxy-providers", "rule-providers"}) {
         const bool proxyKind = std::string(key) == "proxy-providers";
         for (const auto& [name, entry] : member(config, key, kNoObject).items()) {
             Provider provider {name, proxyKind ? "Proxy" : "Rule",
-                entry.value("type", "file") == "http" ? "HTTP" : "File", homeDir_ + "/providers/" + name, 0,
-                isoNow()};
-            if (entry.is_object() && entry.contains("path"))
-                provider.path = text(entry["path"]);
+                optionalField<std::string>(entry, "type", "file") == "http" ? "HTTP" : "File",
+                optionalField<std::string>(entry, "path", homeDir_ + "/providers/" + name), 0, isoNow()};
             provider.count = 3 + int64_t(std::hash<std::string> {}(name) % 20);
-            providers_.push_back(provider);
+            providers.push_back(provider);
         }
     }
+    std::map<std::string, std::string> previous;
+    for (const auto& group : groups_)
+        previous[group.name] = group.now;
     for (const auto& entry : member(config, "proxy-groups", kNoList)) {
-        if (!entry.is_object() || !entry.contains("name"))
-            continue;
         Group group;
-        group.name = text(entry["name"]);
-        group.type = kernelGroupType(entry.value("type", "select"));
+        group.name = entryName(entry);
+        if (group.name.empty())
+            continue;
+        group.type = kernelGroupType(optionalField<std::string>(entry, "type", "select"));
         for (const auto& proxyName : member(entry, "proxies", kNoList))
             group.all.push_back(text(proxyName));
-        group.hidden = entry.value("hidden", false);
-        group.testUrl = entry.value("url", "");
-        group.icon = entry.value("icon", "");
-        groups_.push_back(group);
-    }
-    for (auto& group : groups_) {
+        group.hidden = optionalField(entry, "hidden", false);
+        group.testUrl = optionalField<std::string>(entry, "url", "");
+        group.icon = optionalField<std::string>(entry, "icon", "");
         if (group.all.empty())
             group.all.push_back("DIRECT");
         auto kept = previous.find(group.name);
         const bool keep = kept != previous.end()
             && std::find(group.all.begin(), group.all.end(), kept->second) != group.all.end();
         group.now = keep ? kept->second : group.all.front();
+        groups.push_back(std::move(group));
     }
-    return {};
+    proxies_ = std::move(proxies);
+    proxyTypes_ = std::move(proxyTypes);
+    groups_ = std::move(groups);
+    providers_ = std::move(providers);
 }
 
 KernelReply KernelModel::setupConfig(const Json& data)

@@ -71,8 +71,12 @@ private:
     KernelReply providerReply(const std::string& name) const;
     KernelReply deleteFile(const Json& data);
 
-    // Loads a configuration file; returns the empty text or the reason it failed.
+    // Loads a configuration file; returns the empty text or the reason it failed, and then keeps
+    // what was loaded before.
     std::string load(const std::string& path);
+    // Takes the proxies, providers and groups of a parsed configuration; throws, changing
+    // nothing, for a field of the wrong kind.
+    void read(const Json& config);
     Json providerJson(const Provider& provider) const;
     Json trafficJson(int64_t up, int64_t down) const;
     void log(const std::string& level, const std::string& text);

@@ -1,10 +1,15 @@
 #include "yaml_json.h"
 
 #include <charconv>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace quenzit::kernel {
 namespace {
+
+constexpr const char* kStrTag = "tag:yaml.org,2002:str";
+constexpr const char* kMergeTag = "tag:yaml.org,2002:merge";
 
 nlohmann::ordered_json plainScalar(const std::string& text)
 {
@@ -27,17 +32,69 @@ nlohmann::ordered_json plainScalar(const std::string& text)
     return text;
 }
 
+// Only a plain (or explicitly tagged) "<<" merges; a quoted one is an ordinary key, which is how
+// a writer keeps a literal "<<" key.
+bool isMergeKey(const YAML::Node& key)
+{
+    return key.IsScalar() && key.Scalar() == "<<" && (key.Tag() == "?" || key.Tag() == kMergeTag);
+}
+
+// The mappings a merge key names, in the order they take precedence.
+std::vector<nlohmann::ordered_json> mergeSources(const YAML::Node& value)
+{
+    const auto mapping = [](const YAML::Node& node) {
+        if (!node.IsMap())
+            throw YamlShapeError("map merge requires map or sequence of maps as the value");
+        return yamlToJson(node);
+    };
+    std::vector<nlohmann::ordered_json> sources;
+    if (value.IsSequence()) {
+        for (const auto& item : value)
+            sources.push_back(mapping(item));
+    } else {
+        sources.push_back(mapping(value));
+    }
+    return sources;
+}
+
+nlohmann::ordered_json mappingToJson(const YAML::Node& node)
+{
+    std::set<std::string> own;
+    for (const auto& entry : node) {
+        if (!isMergeKey(entry.first))
+            own.insert(entry.first.as<std::string>());
+    }
+    // Merged keys take the place of their merge key; the mapping's own keys keep theirs.
+    auto object = nlohmann::ordered_json::object();
+    for (const auto& entry : node) {
+        if (!isMergeKey(entry.first)) {
+            object[entry.first.as<std::string>()] = yamlToJson(entry.second);
+            continue;
+        }
+        for (const auto& source : mergeSources(entry.second)) {
+            for (const auto& [key, value] : source.items()) {
+                if (!own.contains(key) && !object.contains(key))
+                    object[key] = value;
+            }
+        }
+    }
+    return object;
+}
+
 } // namespace
 
 nlohmann::ordered_json yamlToJson(const YAML::Node& node)
 {
     switch (node.Type()) {
     case YAML::NodeType::Null:
+        // "!!str" with nothing after it is the empty text.
+        return node.Tag() == kStrTag ? nlohmann::ordered_json("") : nlohmann::ordered_json(nullptr);
     case YAML::NodeType::Undefined:
         return nullptr;
     case YAML::NodeType::Scalar:
-        // A non-plain tag ("!") marks a quoted scalar, which is always text.
-        if (node.Tag() == "!")
+        // A non-plain tag ("!") marks a quoted scalar, which is always text, like an explicit
+        // "!!str" on a plain one.
+        if (node.Tag() == "!" || node.Tag() == kStrTag)
             return node.Scalar();
         return plainScalar(node.Scalar());
     case YAML::NodeType::Sequence: {
@@ -46,12 +103,8 @@ nlohmann::ordered_json yamlToJson(const YAML::Node& node)
             list.push_back(yamlToJson(item));
         return list;
     }
-    case YAML::NodeType::Map: {
-        auto object = nlohmann::ordered_json::object();
-        for (const auto& entry : node)
-            object[entry.first.as<std::string>()] = yamlToJson(entry.second);
-        return object;
-    }
+    case YAML::NodeType::Map:
+        return mappingToJson(node);
     }
     return nullptr;
 }

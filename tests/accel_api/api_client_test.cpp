@@ -97,6 +97,28 @@ TEST_F(ApiClientTest, RepliesBecomeResponses)
                 scriptJson("/t", 422, {{"message", "邮箱已被注册"}});
             },
             false, "邮箱已被注册", 422},
+        {"422 with field messages: the first field's first one",
+            [this] {
+                scriptJson("/t", 422,
+                    {{"message", "The given data was invalid."},
+                        {"errors",
+                            {{"email", Json::array({"邮箱格式不正确", "邮箱已被注册"})},
+                                {"password", Json::array({"密码太短"})}}}});
+            },
+            false, "邮箱格式不正确", 422},
+        {"422 whose first field has no text",
+            [this] {
+                scriptJson("/t", 422,
+                    {{"message", "The given data was invalid."},
+                        {"errors", {{"email", Json::array()}, {"password", Json::array({"密码太短"})}}}});
+            },
+            false, "密码太短", 422},
+        {"422 with errors that are no field map",
+            [this] {
+                scriptJson(
+                    "/t", 422, {{"message", "The given data was invalid."}, {"errors", Json::array({"x"})}});
+            },
+            false, "The given data was invalid.", 422},
         {"500 HTML", [this] { scriptText("/t", 500, "<html>oops</html>", "text/html"); }, false,
             "请求失败: 500", 500},
         {"403 object without a message",
@@ -134,6 +156,19 @@ TEST_F(ApiClientTest, RepliesBecomeResponses)
             EXPECT_EQ(response.data, testCase.data);
         }
     }
+}
+
+// Panels put members beside "data" (a page's total, a checkout's type): the reply keeps the body.
+TEST_F(ApiClientTest, TheBodyKeepsTheMembersBesideData)
+{
+    const Json body = {{"data", Json::array({1, 2})}, {"total", 25}};
+    scriptJson("/t", 200, body);
+    const ApiResponse page = run(client_.get("/t"));
+    EXPECT_EQ(page.data, Json::array({1, 2}));
+    EXPECT_EQ(page.body, body);
+
+    scriptText("/t", 200, "text", "text/plain");
+    EXPECT_TRUE(run(client_.get("/t")).body.is_null());
 }
 
 TEST_F(ApiClientTest, AnAnswerHeldThirtySecondsTimesOut)

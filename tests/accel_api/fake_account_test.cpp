@@ -79,6 +79,7 @@ TEST_F(FakeAccountTest, SubscriptionPaymentAndUploadWork)
     const ApiResponse checkout = run(
         client_.postFormUrlEncoded("/user/order/checkout", Json {{"trade_no", tradeNo}, {"method", 1}}));
     ASSERT_TRUE(checkout.data.is_string());
+    EXPECT_EQ(checkout.body["type"], 1) << "panels say what the checkout data is";
     EXPECT_EQ(run(client_.get("/user/order/check", Json {{"trade_no", tradeNo}})).data, 0);
     EXPECT_EQ(run(transport_.send({"GET", checkout.data.get<std::string>(), {}, {}})).status, 200);
     EXPECT_EQ(run(client_.get("/user/order/check", Json {{"trade_no", tradeNo}})).data, 3);
@@ -95,6 +96,47 @@ TEST_F(FakeAccountTest, SubscriptionPaymentAndUploadWork)
     // Without a login the account routes refuse, as the service does.
     auth_.logout();
     EXPECT_EQ(run(client_.get("/user/info")).statusCode, 403);
+}
+
+// The shapes panels send that the Parts do not describe, served by the fake's own routes.
+TEST_F(FakeAccountTest, ServesWhatPanelsSend)
+{
+    ASSERT_TRUE(run(userApi_.login("demo@quenzit.test", "pw")).success);
+
+    // An order the balance covers is paid at checkout.
+    fake_.data().payFromBalance = true;
+    fake_.data().user["balance"] = 2000;
+    const ApiResponse order
+        = run(client_.post("/user/order/save", Json {{"plan_id", 1}, {"period", "month_price"}}));
+    ASSERT_TRUE(order.success);
+    const ApiResponse checkout = run(client_.postFormUrlEncoded(
+        "/user/order/checkout", Json {{"trade_no", order.data.get<std::string>()}, {"method", 1}}));
+    EXPECT_EQ(checkout.body, (Json {{"type", -1}, {"data", true}}));
+    EXPECT_EQ(run(client_.get("/user/order/check", Json {{"trade_no", order.data}})).data, 3);
+    EXPECT_EQ(run(client_.get("/user/info")).data["balance"], 500);
+
+    // A price kept as a real is charged to the cent.
+    fake_.data().payFromBalance = false;
+    fake_.data().plans[0]["month_price"] = 1989.9999999999998;
+    ASSERT_TRUE(
+        run(client_.post("/user/order/save", Json {{"plan_id", 1}, {"period", "month_price"}})).success);
+    EXPECT_EQ(fake_.data().orders.front()["total_amount"], 1990);
+
+    // The records page carries its total beside the list.
+    const ApiResponse page = run(userApi_.getInviteDetails(1));
+    EXPECT_EQ(page.data.size(), 10u);
+    EXPECT_EQ(page.body["total"], 25);
+
+    // With commission split over levels the pending share is a real.
+    fake_.data().accountConfig["commission_distribution_enable"] = 1;
+    const Json stat = run(userApi_.getInviteData()).data["stat"];
+    EXPECT_TRUE(stat[2].is_number_float()) << stat.dump();
+    EXPECT_EQ(stat[2], 3200.0);
+
+    // A form check answers 422 with each field's messages.
+    const ApiResponse refused = run(client_.post("/user/ticket/save", Json {{"subject", "主题"}}));
+    EXPECT_EQ(refused.statusCode, 422);
+    EXPECT_EQ(refused.message, "请填写主题和内容");
 }
 
 } // namespace

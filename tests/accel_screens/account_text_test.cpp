@@ -21,7 +21,13 @@ TEST(AccountTextTest, MoneyIsIntegerCentsWithTwoDecimals)
         {nullptr, "¥", "¥0.00"},
         {5, "¥", "¥0.05"},
         {990, "¥", "¥9.90"},
-        {1234.9, "¥", "¥12.34"}, // a real is cut toward zero, never rounded
+        // A real is rounded to the nearest cent, halves away from zero: panels that reckon in
+        // floating point send 19.9 yuan as 1989.9999999999998.
+        {1234.9, "¥", "¥12.35"},
+        {1989.9999999999998, "¥", "¥19.90"},
+        {12.5, "¥", "¥0.13"},
+        {12.49, "¥", "¥0.12"},
+        {-1234.5, "¥", "-¥12.35"},
         {-5, "¥", "-¥0.05"},
         {"1234", "¥", "¥0.00"}, // a text is no amount here
         {std::numeric_limits<std::int64_t>::min(), "¥", "-¥92233720368547758.08"},
@@ -31,6 +37,12 @@ TEST(AccountTextTest, MoneyIsIntegerCentsWithTwoDecimals)
         EXPECT_EQ(moneyText(c.value, c.symbol), c.expected) << c.value.dump();
     EXPECT_EQ(readNumberOrText(Json(" 1234 ")), 1234);
     EXPECT_EQ(readNumberOrText(Json("12.5")), 0);
+    EXPECT_EQ(readCentsOrText(Json(" 1234 ")), 1234);
+    EXPECT_EQ(readCentsOrText(Json("12.5")), 0) << "a text still has to spell an integer";
+    EXPECT_EQ(readCentsOrText(Json(370.2)), 370);
+    EXPECT_EQ(readCents(Json(true)), 1);
+    EXPECT_EQ(readCents(Json(-0.4)), 0);
+    EXPECT_EQ(readNumber(Json(1989.9999999999998)), 1989) << "other numbers are still cut";
 }
 
 TEST(AccountTextTest, StatusDatesAndQueryValues)

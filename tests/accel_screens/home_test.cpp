@@ -38,12 +38,15 @@ TEST(AccelHomeRulesTest, ExpiryAndTrafficTexts)
     } cases[] = {
         {nullptr, nullptr, "暂无套餐"},
         {nullptr, 3, "永久有效"},
-        {0, nullptr, "永久有效"},
+        {0, 3, "永久有效"},
+        // No plan id is no plan, whatever the expiry: panels keep 0 for a user who never bought one.
+        {0, nullptr, "暂无套餐"},
+        {now + 86400, nullptr, "暂无套餐"},
         {now - 1, 3, "已过期"},
         {now + 90 * 60, 3, "有效期还剩 1 小时"},
         {now + 59 * 60 + 30, 3, "有效期还剩 59 分钟"},
         {now + 25 * 3600, 3, "有效期还剩 1 天"},
-        {now + 86400.9, nullptr, "有效期还剩 1 天"},
+        {now + 86400.9, 3, "有效期还剩 1 天"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AccelHomeController::formatExpireText(c.expiredAt, c.planId, now), c.expected)
@@ -62,8 +65,8 @@ TEST(AccelHomeRulesTest, ExpiryAndTrafficTexts)
 TEST_F(AccelHomeTest, SummaryAndPowerFollowTheSubscription)
 {
     clock_.setWallEpochMs(1'700'000'000'000);
-    subscription({{"expired_at", 1'700'000'000 - 1}, {"plan_id", nullptr}, {"transfer_enable", 100},
-        {"u", 80}, {"d", 40}});
+    subscription(
+        {{"expired_at", 1'700'000'000 - 1}, {"plan_id", 3}, {"transfer_enable", 100}, {"u", 80}, {"d", 40}});
     auto home = loaded();
     EXPECT_EQ(home->expireText(), QStringLiteral("已过期"));
     EXPECT_EQ(home->remainingText(), QStringLiteral("0 GB"));
@@ -90,6 +93,19 @@ TEST_F(AccelHomeTest, SummaryAndPowerFollowTheSubscription)
     home->changeMode(2);
     home->changeMode(2);
     EXPECT_EQ(modeCalls_, (std::vector<Mode> {Mode::direct, Mode::direct}));
+}
+
+// What panels send for a user who never bought a plan: "expired_at" 0 and "plan_id" null. The
+// home agrees with the user centre: no plan, and the power control offers the plans page.
+TEST_F(AccelHomeTest, AUserWhoNeverBoughtAPlanHasNone)
+{
+    fake_.data().user["plan_id"] = nullptr;
+    fake_.data().user["expired_at"] = 0;
+    auto home = loaded();
+    EXPECT_FALSE(home->hasValidPlan());
+    EXPECT_EQ(home->expireText(), QStringLiteral("暂无套餐"));
+    EXPECT_EQ(home->powerTap(false), QStringLiteral("offer"));
+    EXPECT_TRUE(statusCalls_.empty());
 }
 
 TEST_F(AccelHomeTest, NoticesShowOnlyVisibleOnesAndPopUpOncePerProcess)

@@ -47,6 +47,7 @@ TEST(PlanRulesTest, PricesPeriodsAndOneTimePlans)
     EXPECT_EQ(formatPriceWithDecimal(nullptr), "¥0.00");
     EXPECT_EQ(formatPriceWithDecimal(1999), "¥19.99");
     EXPECT_EQ(formatPriceWithDecimal(12345), "¥123.45");
+    EXPECT_EQ(formatPriceWithDecimal(1989.9999999999998), "¥19.90");
     EXPECT_EQ(formatTraffic(100.7), "100 GB");
     EXPECT_EQ(formatTraffic(nullptr), "0 GB");
 }
@@ -102,6 +103,8 @@ TEST(PlanRulesTest, GridAndCouponArithmetic)
         {3000, {{"type", 1}, {"value", 5000}}, 0},
         {3000, {{"type", 1}, {"value", -50}}, 3000},
         {3000, {{"type", 1.0}, {"value", 500.9}}, 2500},
+        {1989.9999999999998, {{"type", 1}, {"value", 990}}, 1000}, // a real price rounds to the cent
+        {1989.9999999999998, {{"type", 2}, {"value", 50}}, 995},
         {1010, {{"type", 2}, {"value", 15}}, 859}, // 858.5 rounds away from zero
         {999, {{"type", 2}, {"value", 15}}, 849}, // 849.15
         {1000, {{"type", 2}, {"value", 0}}, 1000},

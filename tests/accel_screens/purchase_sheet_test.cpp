@@ -43,6 +43,9 @@ TEST_F(PurchaseSheetTest, CouponsChangeTheShownPrice)
         {3000, {{"type", 1}, {"value", 5000}}, "¥0.00", "¥30.00"},
         {1010, {{"type", 2}, {"value", 15}}, "¥8.59", "¥10.10"},
         {1010, {{"type", 2}, {"value", 0}, {"name", "零折扣"}}, "¥10.10", ""},
+        // 19.9 yuan as a panel that reckons in floating point sends it.
+        {1989.9999999999998, {{"type", 1}, {"value", 990}}, "¥10.00", "¥19.90"},
+        {1989.9999999999998, {{"type", 2}, {"value", 0}}, "¥19.90", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.coupon.dump());
@@ -82,6 +85,29 @@ TEST_F(PurchaseSheetTest, PayingOrdersTheOptionWithTheCodeInTheInputAndOpensTheW
     EXPECT_EQ(waiting_->tradeNo().toStdString(), checkout.formValue("trade_no").value_or("?"));
     waiting_->start();
     EXPECT_EQ(launcher_.launched.back(), waiting_->paymentUrl().toStdString());
+}
+
+// A panel takes the price from the balance when it covers it; the checkout then answers
+// {"type": -1, "data": true}: no payment page and no waiting dialog, straight to the paid steps.
+TEST_F(PurchaseSheetTest, AnOrderPaidFromTheBalanceAtCheckoutGoesStraightToThePaidSteps)
+{
+    fake_.data().payFromBalance = true;
+    fake_.data().user["balance"] = 2000;
+    auto sheet = open({{"id", 1}, {"name", "轻享套餐"}}, "month_price", 1500);
+    int closed = 0;
+    QObject::connect(sheet.get(), &PurchaseSheetController::paidAtOnce, [&closed] { ++closed; });
+    sheet->submitAndPay();
+    ASSERT_TRUE(until([&] { return !sheet->submitting(); }));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(waiting_, nullptr);
+    EXPECT_TRUE(sheet->errorText().isEmpty());
+    EXPECT_TRUE(launcher_.launched.empty());
+    EXPECT_EQ(notices_, std::vector<std::string> {"支付成功！正在更新订阅..."});
+    EXPECT_EQ(pages_, std::vector<PageLabel> {PageLabel::home});
+    EXPECT_EQ(imports_, 1);
+    EXPECT_EQ(fake_.data().user["balance"], 500);
+    EXPECT_EQ(fake_.data().orders.front()["status"], 3);
+    EXPECT_EQ(fake_.data().orders.front()["total_amount"], 0);
 }
 
 TEST_F(PurchaseSheetTest, FailuresShowTheirExceptionFormAndDismissalDropsReplies)

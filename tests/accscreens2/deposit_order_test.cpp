@@ -146,6 +146,19 @@ TEST_F(DepositOrderTest, TheCheckoutsDataNamesTheAddress)
     }
 }
 
+TEST_F(DepositOrderTest, ACheckoutPaidOnTheSpotReloadsAndClosesWithoutADialog)
+{
+    auto order = open(depositOrder());
+    scriptJson("/user/order/checkout", 200, {{"type", -1}, {"data", true}});
+    pay(*order);
+    EXPECT_TRUE(waiting_.isNull());
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_TRUE(launcher_.launched.empty());
+    EXPECT_EQ(reloads_, 1);
+    EXPECT_EQ(closes_, 1);
+    EXPECT_FALSE(order->paying());
+}
+
 TEST_F(DepositOrderTest, APaymentReloadsTheWalletAndClosesThePageWhileGivingUpKeepsIt)
 {
     auto wallet = std::make_unique<WalletController>(services());

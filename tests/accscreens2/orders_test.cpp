@@ -58,8 +58,10 @@ TEST_F(OrdersTest, CardsShowStatusTypeAmountAndDateAndOnlyPendingOrdersOfferPayA
         {{{"status", 0}, {"type", 1}, {"total_amount", 990}, {"created_at", 86400 + 3660},
              {"plan", {{"name", "标准套餐"}}}, {"trade_no", "A1"}},
             "待支付", "amber", "新购", "¥9.90", "1970-01-02 01:01", "标准套餐", true},
-        {{{"status", 1}, {"type", 2}, {"total_amount", 1234.9}}, "开通中", "textPrimary", "续费", "¥12.34",
+        {{{"status", 1}, {"type", 2}, {"total_amount", 1234.9}}, "开通中", "textPrimary", "续费", "¥12.35",
             "-", "未知套餐", false},
+        {{{"status", 1}, {"type", 1}, {"total_amount", 1989.9999999999998}}, "开通中", "textPrimary", "新购",
+            "¥19.90", "-", "未知套餐", false},
         {{{"status", 2}, {"type", 3}, {"created_at", 0}, {"plan", nullptr}}, "已取消", "outline", "升级",
             "¥0.00", "-", "未知套餐", false},
         {{{"status", 3}, {"type", 4}, {"plan", {{"id", 1}}}}, "已完成", "success", "重置流量", "¥0.00", "-",
@@ -177,6 +179,26 @@ TEST_F(OrdersTest, PayingChecksOutAndTheOrderHistoryDialogsPaymentReloadsTheList
     EXPECT_EQ(cardValue(*orders, 1, "statusText").toStdString(), "已完成");
     EXPECT_EQ(messages_.back(), "支付成功！");
     EXPECT_EQ(kinds_.back(), "success");
+}
+
+// An order with nothing left to pay (the balance took it all): the checkout answers
+// {"type": -1, "data": true}, as panels do, and the paid steps run without a dialog.
+TEST_F(OrdersTest, AnOrderPaidAtCheckoutReloadsWithoutADialog)
+{
+    fake_.data().orders[1]["total_amount"] = 0;
+    fake_.data().orders[1]["balance_amount"] = 7000;
+    auto orders = open();
+    const std::size_t loads = requestsTo("/user/order/fetch");
+    choose(*orders, "2025010112000002");
+    orders->confirmMethod();
+    ASSERT_TRUE(until([&] { return requestsTo("/user/order/fetch") == loads + 1 && !orders->loading(); }));
+    EXPECT_EQ(waiting_, nullptr);
+    EXPECT_TRUE(launcher_.launched.empty());
+    EXPECT_EQ(cardValue(*orders, 1, "statusText").toStdString(), "已完成");
+    EXPECT_EQ(messages_.back(), "支付成功！");
+    EXPECT_EQ(kinds_.back(), "success");
+    EXPECT_EQ(pages_, std::vector<PageLabel> {PageLabel::home});
+    EXPECT_EQ(imports_, 1);
 }
 
 TEST_F(OrdersTest, RefusedCheckoutsShowTheServicesMessageOrTheFixedText)

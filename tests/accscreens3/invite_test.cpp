@@ -13,15 +13,19 @@ namespace {
 
 class InviteTest : public ScreenFixture {
 protected:
-    // The records route answering with the object form {"total", "data"}: records `from` to
-    // `from + count - 1`.
-    void scriptPage(int from, int count, int total)
+    // Records `from` to `from + count - 1`.
+    static Json pageRecords(int from, int count)
     {
         Json records = Json::array();
         for (int i = from; i < from + count; ++i)
             records.push_back({{"order_amount", 2500}, {"get_amount", i % 2 ? 250 : 0},
                 {"trade_no", i == 2 ? "" : "T" + std::to_string(i)}, {"created_at", 1735737000}});
-        scriptJson("/user/invite/details", 200, {{"data", {{"total", total}, {"data", records}}}});
+        return records;
+    }
+    // The records route answering as panels do: the list as "data", "total" beside it.
+    void scriptPage(int from, int count, int total)
+    {
+        scriptJson("/user/invite/details", 200, {{"data", pageRecords(from, count)}, {"total", total}});
     }
 
     AccountScreenServices inviteServices()
@@ -68,8 +72,8 @@ TEST_F(InviteTest, StatisticsMoneyAndSymbol)
     struct Case {
         Json value;
         const char* text;
-    } cases[] = {{1234, "$12.34"}, {"1234", "$12.34"}, {12.5, "$0.00"}, {"12.5", "$0.00"}, {"abc", "$0.00"},
-        {nullptr, "$0.00"}, {true, "$0.00"}};
+    } cases[] = {{1234, "$12.34"}, {"1234", "$12.34"}, {12.5, "$0.13"}, {370.2, "$3.70"}, {500.0, "$5.00"},
+        {"12.5", "$0.00"}, {"abc", "$0.00"}, {nullptr, "$0.00"}, {true, "$0.00"}};
     for (const Case& c : cases)
         EXPECT_EQ(screen->formatMoney(c.value), c.text) << c.value.dump();
 
@@ -104,8 +108,8 @@ TEST_F(InviteTest, RecordsPageUntilTheTotalAndDropARequestWhileOneLoads)
     ASSERT_TRUE(until([&] { return !screen->detailsLoading(); }));
     EXPECT_EQ(requestsTo("/user/invite/details"), before + 1);
     EXPECT_EQ(fake_.requestsTo("/user/invite/details").back().queryValue("current"), "3");
-    // The fake's own route answers that page (records 21 to 25) as a bare list: appended, and the
-    // paging ends there.
+    // The fake's own route answers that page (records 21 to 25) with the total of 25 beside the
+    // list: appended, and the paging ends there.
     EXPECT_EQ(screen->records().size(), 25);
     EXPECT_FALSE(screen->hasMore());
 
@@ -133,6 +137,59 @@ TEST_F(InviteTest, RecordsPageUntilTheTotalAndDropARequestWhileOneLoads)
     EXPECT_EQ(screen->records().size(), 2);
     EXPECT_FALSE(screen->hasMore());
     EXPECT_EQ(screen->records()[0].toMap()["date"].toString(), QStringLiteral("-"));
+}
+
+// The total beside the list (what panels send), inside "data" with the list, or none (a bare
+// list: the records held are all there is).
+TEST_F(InviteTest, TheTotalIsReadWhereverTheReplyPutsIt)
+{
+    struct Case {
+        const char* name;
+        Json body;
+        std::int64_t total;
+        bool more;
+    };
+    const Case cases[] = {
+        {"beside the list", {{"data", pageRecords(1, 10)}, {"total", 25}}, 25, true},
+        {"beside the list, as a real", {{"data", pageRecords(1, 10)}, {"total", 25.0}}, 25, true},
+        {"inside data", {{"data", {{"total", 25}, {"data", pageRecords(1, 10)}}}}, 25, true},
+        {"none", {{"data", pageRecords(1, 10)}}, 10, false},
+        {"a text beside the list", {{"data", pageRecords(1, 10)}, {"total", "25"}}, 10, false},
+    };
+    auto screen = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scriptJson("/user/invite/details", 200, c.body);
+        screen->reloadDetails();
+        ASSERT_TRUE(until([&] { return !screen->detailsLoading(); }));
+        EXPECT_EQ(screen->records().size(), 10);
+        EXPECT_EQ(screen->total(), c.total);
+        EXPECT_EQ(screen->hasMore(), c.more);
+    }
+
+    // The fake's own route sends the panels' form: "加载更多" is offered past 10 records.
+    fake_.clearScripts();
+    screen->reloadDetails();
+    ASSERT_TRUE(until([&] { return !screen->detailsLoading(); }));
+    EXPECT_EQ(screen->records().size(), 10);
+    EXPECT_EQ(screen->total(), 25);
+    EXPECT_TRUE(screen->hasMore());
+}
+
+// With commission split over several levels, panels send the pending share as a real.
+TEST_F(InviteTest, APendingCommissionSentAsARealIsShownInCents)
+{
+    fake_.data().accountConfig["commission_distribution_enable"] = 1;
+    fake_.data().invite["stat"] = Json::array({5, 12800, 500, 20, 9600});
+    auto screen = open();
+    EXPECT_EQ(screen->stats()["pending"].toString(), QStringLiteral("¥5.00"));
+
+    fake_.data().invite["stat"] = Json::array({5, 12800, 370.2, 20, 9600.0});
+    screen->reload();
+    ASSERT_TRUE(until([&] { return !screen->loading(); }));
+    EXPECT_EQ(screen->stats()["pending"].toString(), QStringLiteral("¥3.70"));
+    EXPECT_EQ(screen->stats()["withdrawable"].toString(), QStringLiteral("¥96.00"));
+    EXPECT_EQ(screen->withdrawable(), 9600);
 }
 
 TEST_F(InviteTest, AFailedPageKeepsTheRecordsAndThePageNumber)

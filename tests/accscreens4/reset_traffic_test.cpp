@@ -152,6 +152,33 @@ TEST_F(ResetTrafficTest, CheckoutAddressesAndTheirFailures)
     }
 }
 
+// A panel takes the reset from the balance when it covers it; the checkout then answers
+// {"type": -1, "data": true}: no "支付链接为空", no payment page, straight to the paid steps.
+TEST_F(ResetTrafficTest, AResetPaidFromTheBalanceAtCheckoutSkipsThePaymentPage)
+{
+    fake_.data().payFromBalance = true;
+    fake_.data().user["balance"] = 5000;
+    auto centre = loadedPage();
+    ResetTrafficSheetController* sheet = confirmedSheet(*centre);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->amountText(), QStringLiteral("¥0.00"));
+    QSignalSpy ready(sheet, &ResetTrafficSheetController::paymentReady);
+    QSignalSpy closed(sheet, &ResetTrafficSheetController::paidAtOnce);
+    QSignalSpy sheetMessages(sheet, &ResetTrafficSheetController::message);
+    const std::size_t loads = requestsTo("/user/getSubscribe");
+    sheet->pay();
+    ASSERT_TRUE(until([&] { return imports_ == 1; }));
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(ready.count(), 0);
+    EXPECT_EQ(sheetMessages.count(), 0);
+    EXPECT_TRUE(sheet->dismissed());
+    EXPECT_TRUE(launcher_.launched.empty());
+    EXPECT_EQ(requestsTo("/user/getSubscribe"), loads + 1);
+    ASSERT_TRUE(until([&] { return !messages_.empty() && messages_.back() == "流量重置支付成功"; }));
+    EXPECT_EQ(fake_.data().user["balance"], 3500);
+    EXPECT_EQ(fake_.data().orders.front()["status"], 3);
+}
+
 TEST_F(ResetTrafficTest, AfterPaymentThePageReloadsThenTheImportStartsThenTheNoticeShows)
 {
     auto centre = loadedPage();

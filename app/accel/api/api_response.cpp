@@ -14,6 +14,20 @@ std::optional<std::string> messageOf(const Json& object)
     return ApiClient::textForm(*found);
 }
 
+// The first message of the first field of a form check's {"errors": {field: [message, ...]}}.
+std::optional<std::string> firstFieldMessage(const Json& object)
+{
+    const auto errors = object.find("errors");
+    if (errors == object.end() || !errors->is_object())
+        return std::nullopt;
+    for (const auto& [field, messages] : errors->items()) {
+        const Json& first = messages.is_array() && !messages.empty() ? messages.front() : messages;
+        if (first.is_string() && !first.get_ref<const std::string&>().empty())
+            return first.get<std::string>();
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 ApiResponse ApiResponse::fromResponse(const ApiReceived& response)
@@ -34,6 +48,7 @@ ApiResponse ApiResponse::fromResponse(const ApiReceived& response)
     if (const auto data = body.find("data"); data != body.end())
         result.data = *data;
     result.message = messageOf(body);
+    result.body = body;
     return result;
 }
 
@@ -52,9 +67,13 @@ ApiResponse ApiResponse::fromError(const ApiFailure& failure)
         result.message = kConnectionText;
         break;
     case ApiErrorKind::badResponse:
-        if (failure.response && failure.response->data.is_object())
-            result.message = messageOf(failure.response->data).value_or(kRequestFailedText);
-        else
+        if (failure.response && failure.response->data.is_object()) {
+            const Json& body = failure.response->data;
+            if (auto field = firstFieldMessage(body))
+                result.message = std::move(field);
+            else
+                result.message = messageOf(body).value_or(kRequestFailedText);
+        } else
             result.message = std::string(kRequestFailedPrefix)
                 + (failure.response ? std::to_string(failure.response->status) : std::string("null"));
         break;

@@ -36,12 +36,16 @@ struct ApiResponse {
     Json data;
     std::optional<std::string> message;
     std::optional<int> statusCode;
+    // The reply's JSON object as a whole, null when the body is no object: panels send members
+    // beside "data" (a page's "total", a checkout's "type").
+    Json body;
 
     // An answer of status 200 to 299. A JSON object succeeds when its "status" is "success"; one
     // with another "status" fails whatever the HTTP status; without "status" (or with null) it
     // succeeds for 200 only. Any other body succeeds for 200 only and is the data itself.
     static ApiResponse fromResponse(const ApiReceived& response);
-    // A failure: never a success, no data, and a message fit to show.
+    // A failure: never a success, no data, and a message fit to show. An answer that carries
+    // field messages under "errors" (a 422 of a form check) shows the first field's first one.
     static ApiResponse fromError(const ApiFailure& failure);
 };
 

@@ -48,6 +48,18 @@ std::int64_t readNumber(const Json& value)
     return 0;
 }
 
+std::int64_t readCents(const Json& value)
+{
+    if (!value.is_number_float())
+        return readNumber(value);
+    return readNumber(Json(std::round(value.get<double>())));
+}
+
+std::int64_t readCentsOrText(const Json& value)
+{
+    return value.is_string() ? readNumberOrText(value) : readCents(value);
+}
+
 std::int64_t readNumberOrText(const Json& value)
 {
     if (!value.is_string())
@@ -84,7 +96,7 @@ std::string moneyText(std::int64_t cents, std::string_view symbol)
 
 std::string moneyText(const Json& value, std::string_view symbol)
 {
-    return moneyText(readNumber(value), symbol);
+    return moneyText(readCents(value), symbol);
 }
 
 std::optional<std::int64_t> yuanTextToCents(std::string_view text)

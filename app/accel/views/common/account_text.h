@@ -15,8 +15,8 @@ namespace quenzit {
 class Clock;
 
 // What every account screen shows of the service's numbers, money, dates and traffic, and the
-// text form of the failures it raises itself. Money never passes through binary floating point:
-// it is held in integer cents from the reply to the screen.
+// text form of the failures it raises itself. Money is held in integer cents from the reply to the
+// screen; a reply that sends a real is rounded to a cent once, where it is read.
 namespace account_text {
 
 inline constexpr std::int64_t kBytesPerGb = 1073741824;
@@ -28,6 +28,12 @@ inline constexpr const char* kExceptionPrefix = "Exception: ";
 std::int64_t readNumber(const Json& value);
 // Like readNumber, but also a text that spells a decimal integer (blanks around allowed).
 std::int64_t readNumberOrText(const Json& value);
+// Money of a reply in cents: like readNumber, but a real is taken to the nearest cent (halves
+// away from zero), since panels that reckon in floating point send 19.9 yuan as
+// 1989.9999999999998 cents and a commission share as 370.2.
+std::int64_t readCents(const Json& value);
+// Like readCents, but also a text that spells a decimal integer (blanks around allowed).
+std::int64_t readCentsOrText(const Json& value);
 // readNumber of `object[key]`; 0 when the object is no object or lacks the key.
 std::int64_t readMember(const Json& object, std::string_view key);
 // True when the member is an integer, or a real without fraction.
@@ -36,7 +42,7 @@ bool isNumber(const Json& value);
 // The symbol followed by the cents as units with exactly two decimals, by integer division:
 // 1234 gives "¥12.34", -5 gives "-¥0.05".
 std::string moneyText(std::int64_t cents, std::string_view symbol = kYuan);
-// moneyText of a reply value (readNumber).
+// moneyText of a reply value (readCents).
 std::string moneyText(const Json& value, std::string_view symbol = kYuan);
 
 // An amount the user typed in yuan as integer cents, from its decimal text exactly (never through

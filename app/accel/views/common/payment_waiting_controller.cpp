@@ -210,6 +210,21 @@ void PaymentWaitingController::handlePaymentSuccess()
     const Notify notify = notify_;
     const PaymentVariant variant = variant_;
     finish();
+    runPaidSteps(services, variant, onPaid, notify);
+}
+
+bool PaymentWaitingController::paidAtCheckout(const ApiResponse& checkout)
+{
+    if (!checkout.success || !checkout.body.is_object())
+        return false;
+    const auto type = checkout.body.find("type");
+    return type != checkout.body.end() && account_text::isNumber(*type)
+        && account_text::readNumber(*type) == -1;
+}
+
+void PaymentWaitingController::runPaidSteps(
+    AccountScreenServices services, PaymentVariant variant, PaidCallback onPaid, Notify notify)
+{
     const auto show = [&notify](const std::string& text) {
         if (notify)
             notify(text, AccountMessageKind::success);

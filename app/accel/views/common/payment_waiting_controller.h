@@ -18,6 +18,7 @@
 namespace quenzit {
 
 class Timer;
+struct ApiResponse;
 
 // The four openers of the payment waiting dialog. They share one flow and differ in the rows of
 // PaymentWaitingRules.
@@ -75,6 +76,14 @@ public:
     static constexpr const char* kTimeoutText = "轮询超时，请手动检查";
     static constexpr const char* kCancelledText = "订单已取消";
     static constexpr std::chrono::milliseconds kSuccessDelay {500};
+
+    // A checkout whose "type" is -1: the order was paid on the spot (from the balance); "data" is
+    // then true, no payment address.
+    static bool paidAtCheckout(const ApiResponse& checkout);
+    // What the dialog does once it sees the order paid, for an order paid at checkout: the
+    // variant's success steps, with no dialog and no payment page.
+    static void runPaidSteps(
+        AccountScreenServices services, PaymentVariant variant, PaidCallback onPaid, Notify notify);
 
     PaymentWaitingController(AccountScreenServices services, PaymentVariant variant, std::string tradeNo,
         std::string paymentUrl, PaidCallback onPaid = {}, Notify notify = {}, QObject* parent = nullptr);

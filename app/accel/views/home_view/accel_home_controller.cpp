@@ -207,15 +207,14 @@ bool AccelHomeController::sideBySide(double width)
 
 bool AccelHomeController::hasValidPlan() const
 {
-    return subscription_
-        && (!accelHomeMember(*subscription_, "expired_at").is_null()
-            || !accelHomeMember(*subscription_, "plan_id").is_null());
+    // Panels keep an expiry of 0 for a user who never bought a plan: only the plan id tells.
+    return subscription_ && !accelHomeMember(*subscription_, "plan_id").is_null();
 }
 
 std::string AccelHomeController::formatExpireText(
     const Json& expiredAt, const Json& planId, std::int64_t nowSeconds)
 {
-    if (expiredAt.is_null() && planId.is_null())
+    if (planId.is_null())
         return "暂无套餐";
     const std::int64_t expiry = account_text::readNumber(expiredAt);
     if (expiredAt.is_null() || expiry == 0)

@@ -72,7 +72,8 @@ public:
     QVariantList notices() const { return notices_; }
     const std::optional<Json>& subscription() const { return subscription_; }
 
-    // "暂无套餐", "永久有效", "已过期" or the remaining days, hours or minutes.
+    // "暂无套餐" without a plan id, "永久有效" without an expiry (null or 0), else "已过期" or the
+    // remaining days, hours or minutes.
     static std::string formatExpireText(const Json& expiredAt, const Json& planId, std::int64_t nowSeconds);
     // One decimal and " GB" above 0, else "0 GB".
     static std::string formatBytes(std::int64_t bytes);

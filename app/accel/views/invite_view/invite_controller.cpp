@@ -35,6 +35,13 @@ const Json& inviteMemberOrNull(const Json& object, const char* key)
     return found == object.end() ? none : *found;
 }
 
+// Commission in cents: an integer or a text that spells one; a real (a share of a commission
+// split over several levels) rounded to the cent; anything else 0.
+std::int64_t inviteCents(const Json& value)
+{
+    return value.is_number() || value.is_string() ? account_text::readCentsOrText(value) : 0;
+}
+
 QString inviteReplyText(const ApiResponse& reply, const char* fallback)
 {
     return QString::fromStdString(reply.message && !reply.message->empty() ? *reply.message : fallback);
@@ -214,7 +221,11 @@ QCoro::Task<> InviteController::loadDetails(bool reset)
                     records_ = reply.data;
                 else
                     records_.insert(records_.end(), reply.data.begin(), reply.data.end());
-                total_ = static_cast<std::int64_t>(records_.size());
+                // Panels send the list as "data" and its total beside it; without a total, the
+                // records held are all there is.
+                const Json& total = inviteMemberOrNull(reply.body, "total");
+                total_ = account_text::isNumber(total) ? account_text::readNumber(total)
+                                                       : static_cast<std::int64_t>(records_.size());
             }
         }
     } catch (const std::exception& error) {
@@ -332,10 +343,7 @@ std::string InviteController::symbol() const
 
 std::string InviteController::formatMoney(const Json& value) const
 {
-    // A real (12.5) spells no integer, so it shows as 0, like a text that is no integer.
-    const std::int64_t cents
-        = value.is_number_integer() || value.is_string() ? account_text::readNumberOrText(value) : 0;
-    return account_text::moneyText(cents, symbol());
+    return account_text::moneyText(inviteCents(value), symbol());
 }
 
 std::string InviteController::formatDate(const Json& seconds)
@@ -347,8 +355,7 @@ std::int64_t InviteController::statAt(std::size_t position) const
 {
     if (!stat_.is_array() || position >= stat_.size())
         return 0;
-    const Json& value = stat_[position];
-    return value.is_number_integer() || value.is_string() ? account_text::readNumberOrText(value) : 0;
+    return inviteCents(stat_[position]);
 }
 
 std::int64_t InviteController::withdrawable() const
@@ -391,8 +398,7 @@ QVariantList InviteController::records() const
     for (const Json& record : records_) {
         const Json& earned = inviteMemberOrNull(record, "get_amount");
         const Json& tradeNo = inviteMemberOrNull(record, "trade_no");
-        const std::int64_t earnedCents
-            = earned.is_number_integer() || earned.is_string() ? account_text::readNumberOrText(earned) : 0;
+        const std::int64_t earnedCents = inviteCents(earned);
         list.append(QVariantMap {
             {QStringLiteral("order"),
                 QString::fromStdString("订单: " + formatMoney(inviteMemberOrNull(record, "order_amount")))},

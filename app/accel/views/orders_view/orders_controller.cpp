@@ -153,6 +153,7 @@ QCoro::Task<> OrdersController::checkout(std::string tradeNo, Json methodId)
     QPointer<OrdersController> self(this);
     const AccountScreenServices services = services_;
     std::optional<std::string> address;
+    bool paidAtCheckout = false;
     std::string failure = "获取支付链接失败";
     try {
         if (!services.api)
@@ -162,6 +163,7 @@ QCoro::Task<> OrdersController::checkout(std::string tradeNo, Json methodId)
         form["method"] = methodId;
         const ApiResponse reply
             = co_await services.api->postFormUrlEncoded("/user/order/checkout", std::move(form));
+        paidAtCheckout = PaymentWaitingController::paidAtCheckout(reply);
         if (reply.success && !reply.data.is_null())
             address = account_text::textForm(reply.data);
         else
@@ -184,6 +186,10 @@ QCoro::Task<> OrdersController::checkout(std::string tradeNo, Json methodId)
         if (self)
             self->notify(text, kind);
     };
+    if (paidAtCheckout) {
+        PaymentWaitingController::runPaidSteps(services, PaymentVariant::orderHistory, onPaid, notice);
+        co_return;
+    }
     auto* waiting = new PaymentWaitingController(
         services_, PaymentVariant::orderHistory, tradeNo, *address, onPaid, notice, this);
     emit paymentReady(waiting);

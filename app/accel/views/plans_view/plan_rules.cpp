@@ -203,7 +203,7 @@ double cardHeight(double width)
 
 std::int64_t discountedPrice(const Json& price, const Json& coupon)
 {
-    const std::int64_t p = account_text::readNumber(price);
+    const std::int64_t p = account_text::readCents(price);
     if (!coupon.is_object())
         return p;
     const Json type = coupon.contains("type") ? coupon["type"] : Json();

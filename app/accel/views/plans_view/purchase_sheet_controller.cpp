@@ -145,6 +145,7 @@ QCoro::Task<> PurchaseSheetController::submit()
     std::optional<std::string> failure;
     std::string tradeNo;
     std::string paymentUrl;
+    bool paidAtCheckout = false;
     try {
         if (!services.api)
             throw std::runtime_error(ApiClient::kNoBaseUrlText);
@@ -169,6 +170,7 @@ QCoro::Task<> PurchaseSheetController::submit()
             = co_await services.api->postFormUrlEncoded("/user/order/checkout", std::move(form));
         if (!checkout.success || checkout.data.is_null())
             throw PurchaseStepFailed(purchaseReplyMessage(checkout, "获取支付链接失败"));
+        paidAtCheckout = PaymentWaitingController::paidAtCheckout(checkout);
         paymentUrl = account_text::textForm(checkout.data);
     } catch (const std::exception& error) {
         failure = "支付失败: " + account_text::exceptionText(error);
@@ -183,6 +185,13 @@ QCoro::Task<> PurchaseSheetController::submit()
     }
     dismissed_ = true;
     emit changed();
+    if (paidAtCheckout) {
+        // The sheet may go with its view once it closes; the steps keep their own copies.
+        const PaymentWaitingController::Notify notify = notify_;
+        emit paidAtOnce();
+        PaymentWaitingController::runPaidSteps(services, PaymentVariant::plans, {}, notify);
+        co_return;
+    }
     auto* waiting = new PaymentWaitingController(
         services_, PaymentVariant::plans, tradeNo, paymentUrl, {}, notify_, parent());
     emit paymentReady(waiting);
@@ -217,7 +226,7 @@ QString PurchaseSheetController::priceText() const
 
 QString PurchaseSheetController::originalPriceText() const
 {
-    if (!coupon_ || finalPrice() >= account_text::readNumber(price_))
+    if (!coupon_ || finalPrice() >= account_text::readCents(price_))
         return {};
     return QString::fromStdString(plan_rules::formatPriceWithDecimal(price_));
 }

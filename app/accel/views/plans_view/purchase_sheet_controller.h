@@ -74,6 +74,8 @@ signals:
     void changed();
     // The order is made and its address known: the sheet closes, the dialog opens.
     void paymentReady(quenzit::PaymentWaitingController* waiting);
+    // The order was paid at checkout (from the balance): the sheet closes, no dialog opens.
+    void paidAtOnce();
 
 private:
     AccountScreenServices services_;

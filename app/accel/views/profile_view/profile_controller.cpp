@@ -171,6 +171,8 @@ QString ProfileController::expiryText() const
 
 bool ProfileController::expiryRed() const
 {
+    if (member("plan_id").is_null())
+        return false;
     return profile_rules::expiryBadgeRed(profile_rules::daysUntilExpiry(member("expired_at"), nowMs()));
 }
 
@@ -433,11 +435,8 @@ QCoro::Task<> ProfileController::createResetTrafficOrder(Json planId)
 
 std::string ProfileController::formatMoney(const Json& value)
 {
-    std::int64_t cents = 0;
-    if (value.is_number_integer())
-        cents = account_text::readNumber(value);
-    else if (value.is_string())
-        cents = account_text::readNumberOrText(value);
+    const std::int64_t cents
+        = value.is_number() || value.is_string() ? account_text::readCentsOrText(value) : 0;
     return account_text::moneyText(cents);
 }
 

@@ -25,8 +25,10 @@ Json integerMember(const Json& record, const char* key)
 
 std::string expiryText(const Json& expiredAt, const Json& planId)
 {
+    if (planId.is_null())
+        return "无套餐";
     if (profileValueAbsent(expiredAt))
-        return planId.is_null() ? "无套餐" : "永久";
+        return "永久";
     return account_text::dateText(expiredAt, "yyyy-MM-dd");
 }
 

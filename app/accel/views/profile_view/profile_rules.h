@@ -13,11 +13,13 @@ namespace profile_rules {
 
 inline constexpr const char* kDanger = "#FFEF4444";
 
-// "无套餐" without expiry and plan, "永久" without expiry, else the local "yyyy-MM-dd".
+// "无套餐" without a plan (panels keep an expiry of 0 for a user who never bought one), "永久"
+// without expiry, else the local "yyyy-MM-dd".
 std::string expiryText(const Json& expiredAt, const Json& planId);
 // Whole days from now to the expiry, cut toward zero; none without an expiry.
 std::optional<std::int64_t> daysUntilExpiry(const Json& expiredAt, std::int64_t nowMilliseconds);
-// Red when the days are known and 6 or fewer (a passed expiry included).
+// Red when the days are known and 6 or fewer (a passed expiry included). Without a plan there is
+// no expiry to count down to: pass none.
 bool expiryBadgeRed(std::optional<std::int64_t> days);
 // Used over total, 0 for a total of 0; the bar shows it limited to 0..1.
 double usageRatio(std::int64_t used, std::int64_t total);

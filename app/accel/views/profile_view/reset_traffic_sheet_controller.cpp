@@ -97,6 +97,7 @@ QCoro::Task<> ResetTrafficSheetController::handlePayment()
     const AccountScreenServices services = services_;
     std::optional<std::string> failure;
     std::string address;
+    bool paidAtCheckout = false;
     try {
         if (!services.api)
             throw std::runtime_error(ApiClient::kNoBaseUrlText);
@@ -110,6 +111,7 @@ QCoro::Task<> ResetTrafficSheetController::handlePayment()
                     ? *checkout.message
                     : std::string("获取支付链接失败"));
         }
+        paidAtCheckout = PaymentWaitingController::paidAtCheckout(checkout);
         const Json& data = checkout.data;
         if (data.is_string())
             address = data.get<std::string>();
@@ -118,7 +120,7 @@ QCoro::Task<> ResetTrafficSheetController::handlePayment()
             const Json chosen = url.is_null() && data.contains("payment_url") ? data["payment_url"] : url;
             address = account_text::textForm(chosen);
         }
-        if (address.empty())
+        if (address.empty() && !paidAtCheckout)
             throw ResetCheckoutFailed("支付链接为空");
     } catch (const std::exception& error) {
         failure = account_text::exceptionText(error);
@@ -135,6 +137,14 @@ QCoro::Task<> ResetTrafficSheetController::handlePayment()
         co_return;
     }
     dismissed_ = true;
+    if (paidAtCheckout) {
+        // The sheet may go with its view once it closes; the steps keep their own copies.
+        const PaidCallback onPaid = onPaid_;
+        const PaymentWaitingController::Notify notify = notify_;
+        emit paidAtOnce();
+        PaymentWaitingController::runPaidSteps(services, PaymentVariant::trafficReset, onPaid, notify);
+        co_return;
+    }
     auto* waiting = new PaymentWaitingController(
         services_, PaymentVariant::trafficReset, tradeNo_, address, onPaid_, notify_, parent());
     emit paymentReady(waiting);

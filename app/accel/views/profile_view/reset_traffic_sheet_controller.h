@@ -54,6 +54,8 @@ signals:
     void message(const QString& text, const QString& kind, int durationMs);
     // The checkout gave its address: the sheet closes and the dialog opens.
     void paymentReady(quenzit::PaymentWaitingController* waiting);
+    // The order was paid at checkout (from the balance): the sheet closes, no dialog opens.
+    void paidAtOnce();
 
 private:
     AccountScreenServices services_;

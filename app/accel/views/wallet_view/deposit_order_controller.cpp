@@ -107,6 +107,7 @@ QCoro::Task<> DepositOrderController::handlePayment()
     const AccountScreenServices services = services_;
     std::optional<std::string> failure;
     std::optional<std::string> address;
+    bool paidAtCheckout = false;
     try {
         if (!services.api)
             throw std::runtime_error(ApiClient::kNoBaseUrlText);
@@ -115,9 +116,10 @@ QCoro::Task<> DepositOrderController::handlePayment()
         form["method"] = selectedId_;
         const ApiResponse reply
             = co_await services.api->postFormUrlEncoded("/user/order/checkout", std::move(form));
+        paidAtCheckout = PaymentWaitingController::paidAtCheckout(reply);
         if (!reply.success || reply.data.is_null()) {
             failure = account_text::messageOr(reply.message, "发起支付失败");
-        } else {
+        } else if (!paidAtCheckout) {
             address = paymentAddress(reply.data);
             if (!address || address->empty()) {
                 address.reset();
@@ -131,14 +133,20 @@ QCoro::Task<> DepositOrderController::handlePayment()
         co_return;
     if (failure)
         notify(*failure);
+    auto onPaid = [self]() -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        if (self->paid_)
+            self->paid_();
+        emit self->closeRequested();
+    };
+    if (paidAtCheckout && !failure) {
+        paying_ = false;
+        emit changed();
+        PaymentWaitingController::runPaidSteps(services, PaymentVariant::deposit, onPaid, {});
+        co_return;
+    }
     if (address) {
-        auto onPaid = [self]() -> QCoro::Task<> {
-            if (!self)
-                co_return;
-            if (self->paid_)
-                self->paid_();
-            emit self->closeRequested();
-        };
         auto* waiting = new PaymentWaitingController(
             services_, PaymentVariant::deposit, tradeNo_, *address, onPaid, {}, this);
         emit paymentReady(waiting);

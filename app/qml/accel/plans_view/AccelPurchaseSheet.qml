@@ -35,6 +35,7 @@ Popup {
             dialog.open()
             waiting.start()
         }
+        function onPaidAtOnce() { root.close() }
     }
     Component {
         id: waitingComponent

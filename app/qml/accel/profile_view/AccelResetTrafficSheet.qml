@@ -36,6 +36,7 @@ Popup {
             dialog.open()
             waiting.start()
         }
+        function onPaidAtOnce() { root.close() }
         function onMessage(text, kind, durationMs) {
             if (root.messageBar)
                 root.messageBar.show(text, durationMs, kind)
