@@ -7,8 +7,8 @@
 #include "common/http/http_client.h"
 #include "common/preferences/memory_preferences_store.h"
 #include "common/text/text_utils.h"
-#include "core/kernel_config_validator.h"
-#include "core/setup_action.h"
+#include "core/actions/setup_action.h"
+#include "core/kernel/kernel_config_validator.h"
 #include "models/profile_extension.h"
 
 #include "yaml_json.h"
