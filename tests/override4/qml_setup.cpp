@@ -13,10 +13,10 @@
 #include "providers/proxy_groups_holders.h"
 #include "providers/seeds.h"
 #include "providers/state_services.h"
+#include "qml_test_setup.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QtQuickTest>
 
 #include <memory>
 #include <string>
@@ -104,16 +104,13 @@ public:
     }
 };
 
-class Setup : public QObject {
-    Q_OBJECT
-
-public slots:
-    void qmlEngineAvailable(QQmlEngine* engine)
+class ProxyGroupsSetup final : public quenzit::test::QmlTestSetup {
+public:
+    void qmlEngineAvailable(QQmlEngine& engine) override
     {
-        engine->addImportPath(QStringLiteral(QUENZIT_QML_IMPORT_DIR));
         if (!fixture_)
             fixture_ = std::make_unique<Override4Fixture>();
-        engine->rootContext()->setContextProperty(QStringLiteral("Override4Fixture"), fixture_.get());
+        engine.rootContext()->setContextProperty(QStringLiteral("Override4Fixture"), fixture_.get());
     }
 
 private:
@@ -122,9 +119,12 @@ private:
 
 } // namespace
 
-QUICK_TEST_MAIN_WITH_SETUP(quenzit_override4, Setup)
+std::unique_ptr<quenzit::test::QmlTestSetup> quenzit::test::makeQmlTestSetup()
+{
+    return std::make_unique<ProxyGroupsSetup>();
+}
 
-#include "qml_main.moc"
+#include "qml_setup.moc"
 // The fixture's meta-object code compiles here, with the fixture's headers already read, rather
 // than as a step of its own.
 #include "moc_override_fixture.cpp"

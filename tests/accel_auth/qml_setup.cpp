@@ -7,6 +7,7 @@
 #include "accel/auth/recaptcha_session.h"
 #include "common/preferences/memory_preferences_store.h"
 #include "common/time/await_blocking.h"
+#include "qml_test_setup.h"
 
 #include "config_test_support.h"
 #include "fake_account_service.h"
@@ -16,7 +17,6 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QVariant>
-#include <QtQuickTest>
 
 #include <memory>
 
@@ -94,11 +94,9 @@ private:
     QObject controllers_;
 };
 
-class Setup : public QObject {
-    Q_OBJECT
-
-public slots:
-    void applicationAvailable()
+class AuthSetup final : public quenzit::test::QmlTestSetup {
+public:
+    void applicationAvailable() override
     {
         fake_ = std::make_unique<quenzit::account::FakeAccountService>();
         if (!fake_->listen())
@@ -115,12 +113,11 @@ public slots:
         fake_->clearRequests();
         authFake_ = std::make_unique<AuthFake>(*fake_, *module, launcher_);
     }
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void qmlEngineAvailable(QQmlEngine& engine) override
     {
-        engine->addImportPath(QStringLiteral(QUENZIT_QML_IMPORT_DIR));
-        engine->rootContext()->setContextProperty(QStringLiteral("AuthFake"), authFake_.get());
+        engine.rootContext()->setContextProperty(QStringLiteral("AuthFake"), authFake_.get());
     }
-    void cleanupTestCase()
+    void cleanupTestCase() override
     {
         quenzit::AccelModule::install(nullptr);
         authFake_.reset();
@@ -137,6 +134,9 @@ private:
 
 } // namespace
 
-QUICK_TEST_MAIN_WITH_SETUP(quenzit_accel_auth, Setup)
+std::unique_ptr<quenzit::test::QmlTestSetup> quenzit::test::makeQmlTestSetup()
+{
+    return std::make_unique<AuthSetup>();
+}
 
-#include "qml_main.moc"
+#include "qml_setup.moc"

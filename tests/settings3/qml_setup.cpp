@@ -13,6 +13,7 @@
 #include "providers/screen_holders.h"
 #include "providers/seeds.h"
 #include "providers/settings_holders.h"
+#include "qml_test_setup.h"
 #include "state/holder_registry.h"
 
 #include "common/diagnostics/diagnostic_log_service.h"
@@ -25,7 +26,6 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
-#include <QtQuickTest>
 
 #include <map>
 #include <memory>
@@ -257,16 +257,13 @@ private:
     std::unique_ptr<ToolsActions> tools_;
 };
 
-class Setup : public QObject {
-    Q_OBJECT
-
-public slots:
-    void qmlEngineAvailable(QQmlEngine* engine)
+class ToolsSetup final : public quenzit::test::QmlTestSetup {
+public:
+    void qmlEngineAvailable(QQmlEngine& engine) override
     {
-        engine->addImportPath(QStringLiteral(QUENZIT_QML_IMPORT_DIR));
         if (!fixture_)
             fixture_ = std::make_unique<SettingsFixture>();
-        engine->rootContext()->setContextProperty(QStringLiteral("SettingsFixture"), fixture_.get());
+        engine.rootContext()->setContextProperty(QStringLiteral("SettingsFixture"), fixture_.get());
     }
 
 private:
@@ -275,6 +272,9 @@ private:
 
 } // namespace
 
-QUICK_TEST_MAIN_WITH_SETUP(quenzit_settings3, Setup)
+std::unique_ptr<quenzit::test::QmlTestSetup> quenzit::test::makeQmlTestSetup()
+{
+    return std::make_unique<ToolsSetup>();
+}
 
-#include "qml_main.moc"
+#include "qml_setup.moc"

@@ -1,13 +1,15 @@
 // Qt Quick Test of the root window's Ctrl+W over the real system actions: the window's context
 // object `systemAction` drives a state container with a recording desktop shell, which QML reads
 // back through `shellRecord`.
+#include "qml_test_setup.h"
 #include "shell3_fixture.h"
 
 #include "views/shell/system_action_bridge.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QtQuickTest>
+
+#include <memory>
 
 namespace {
 
@@ -59,18 +61,16 @@ private:
     QmlShellFixture& fixture_;
 };
 
-class Setup : public QObject {
-    Q_OBJECT
-public slots:
-    void qmlEngineAvailable(QQmlEngine* engine)
+class CloseShortcutSetup final : public quenzit::test::QmlTestSetup {
+public:
+    void qmlEngineAvailable(QQmlEngine& engine) override
     {
-        engine->addImportPath(QStringLiteral(QUENZIT_QML_IMPORT_DIR));
         fixture_.start();
-        engine->rootContext()->setContextProperty(
-            QStringLiteral("systemAction"), new SystemActionBridge(fixture_.state(), engine));
-        engine->rootContext()->setContextProperty(QStringLiteral("shellRecord"), new ShellRecord(fixture_));
+        engine.rootContext()->setContextProperty(
+            QStringLiteral("systemAction"), new SystemActionBridge(fixture_.state(), &engine));
+        engine.rootContext()->setContextProperty(QStringLiteral("shellRecord"), new ShellRecord(fixture_));
     }
-    void cleanupTestCase() { fixture_.stop(); }
+    void cleanupTestCase() override { fixture_.stop(); }
 
 private:
     QmlShellFixture fixture_;
@@ -78,6 +78,9 @@ private:
 
 } // namespace
 
-QUICK_TEST_MAIN_WITH_SETUP(quenzit_shell3_qml, Setup)
+std::unique_ptr<quenzit::test::QmlTestSetup> quenzit::test::makeQmlTestSetup()
+{
+    return std::make_unique<CloseShortcutSetup>();
+}
 
-#include "qml_main.moc"
+#include "qml_setup.moc"

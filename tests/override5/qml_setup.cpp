@@ -2,9 +2,10 @@
 // container and database of the test's own. `CustomRulesFixture.handle` stands in for the app's
 // container.
 #include "override_fixture.h"
+#include "qml_test_setup.h"
 
 #include <QQmlContext>
-#include <QtQuickTest>
+#include <QQmlEngine>
 
 #include <memory>
 
@@ -40,16 +41,13 @@ public:
     }
 };
 
-class Setup : public QObject {
-    Q_OBJECT
-
-public slots:
-    void qmlEngineAvailable(QQmlEngine* engine)
+class CustomRulesSetup final : public test::QmlTestSetup {
+public:
+    void qmlEngineAvailable(QQmlEngine& engine) override
     {
-        engine->addImportPath(QStringLiteral(QUENZIT_QML_IMPORT_DIR));
         if (!fixture_)
             fixture_ = std::make_unique<CustomRulesFixture>();
-        engine->rootContext()->setContextProperty(QStringLiteral("CustomRulesFixture"), fixture_.get());
+        engine.rootContext()->setContextProperty(QStringLiteral("CustomRulesFixture"), fixture_.get());
     }
 
 private:
@@ -58,9 +56,12 @@ private:
 
 } // namespace
 
-QUICK_TEST_MAIN_WITH_SETUP(quenzit_override5, Setup)
+std::unique_ptr<quenzit::test::QmlTestSetup> quenzit::test::makeQmlTestSetup()
+{
+    return std::make_unique<CustomRulesSetup>();
+}
 
-#include "qml_main.moc"
+#include "qml_setup.moc"
 // The fixture's meta-object code compiles here, with the fixture's headers already read, rather
 // than as a step of its own.
 #include "moc_override_fixture.cpp"

@@ -2,9 +2,10 @@
 // screens, over a state container and database of the test's own in a temporary home.
 // `OverrideFixture.handle` stands in for the app's container.
 #include "override_fixture.h"
+#include "qml_test_setup.h"
 
 #include <QQmlContext>
-#include <QtQuickTest>
+#include <QQmlEngine>
 
 #include <memory>
 
@@ -12,16 +13,13 @@ namespace {
 
 using quenzit::test::OverrideFixture;
 
-class Setup : public QObject {
-    Q_OBJECT
-
-public slots:
-    void qmlEngineAvailable(QQmlEngine* engine)
+class OverrideSetup final : public quenzit::test::QmlTestSetup {
+public:
+    void qmlEngineAvailable(QQmlEngine& engine) override
     {
-        engine->addImportPath(QStringLiteral(QUENZIT_QML_IMPORT_DIR));
         if (!fixture_)
             fixture_ = std::make_unique<OverrideFixture>();
-        engine->rootContext()->setContextProperty(QStringLiteral("OverrideFixture"), fixture_.get());
+        engine.rootContext()->setContextProperty(QStringLiteral("OverrideFixture"), fixture_.get());
     }
 
 private:
@@ -30,9 +28,11 @@ private:
 
 } // namespace
 
-QUICK_TEST_MAIN_WITH_SETUP(quenzit_override, Setup)
+std::unique_ptr<quenzit::test::QmlTestSetup> quenzit::test::makeQmlTestSetup()
+{
+    return std::make_unique<OverrideSetup>();
+}
 
-#include "qml_main.moc"
 // The fixture's meta-object code compiles here, with the fixture's headers already read, rather
 // than as a step of its own.
 #include "moc_override_fixture.cpp"

@@ -15,6 +15,7 @@
 #include "providers/proxy_groups_holders.h"
 #include "providers/seeds.h"
 #include "providers/state_services.h"
+#include "qml_test_setup.h"
 
 #include "local_http_server.h"
 
@@ -22,7 +23,6 @@
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QtQuickTest>
 
 #include <memory>
 
@@ -71,16 +71,13 @@ private:
     std::unique_ptr<IconFileCache> cache_;
 };
 
-class Setup : public QObject {
-    Q_OBJECT
-
-public slots:
-    void qmlEngineAvailable(QQmlEngine* engine)
+class GroupEditorSetup final : public quenzit::test::QmlTestSetup {
+public:
+    void qmlEngineAvailable(QQmlEngine& engine) override
     {
-        engine->addImportPath(QStringLiteral(QUENZIT_QML_IMPORT_DIR));
         if (!fixture_)
             fixture_ = std::make_unique<Override3Fixture>();
-        engine->rootContext()->setContextProperty(QStringLiteral("Override3Fixture"), fixture_.get());
+        engine.rootContext()->setContextProperty(QStringLiteral("Override3Fixture"), fixture_.get());
     }
 
 private:
@@ -89,6 +86,9 @@ private:
 
 } // namespace
 
-QUICK_TEST_MAIN_WITH_SETUP(quenzit_override3, Setup)
+std::unique_ptr<quenzit::test::QmlTestSetup> quenzit::test::makeQmlTestSetup()
+{
+    return std::make_unique<GroupEditorSetup>();
+}
 
-#include "qml_main.moc"
+#include "qml_setup.moc"

@@ -7,11 +7,11 @@
 #include "providers/screen_holders.h"
 #include "providers/seeds.h"
 #include "providers/settings_holders.h"
+#include "qml_test_setup.h"
 #include "state/holder_registry.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QtQuickTest>
 
 #include <memory>
 
@@ -61,16 +61,13 @@ private:
     int stores_ = 0;
 };
 
-class Setup : public QObject {
-    Q_OBJECT
-
-public slots:
-    void qmlEngineAvailable(QQmlEngine* engine)
+class SettingsSetup final : public quenzit::test::QmlTestSetup {
+public:
+    void qmlEngineAvailable(QQmlEngine& engine) override
     {
-        engine->addImportPath(QStringLiteral(QUENZIT_QML_IMPORT_DIR));
         if (!fixture_)
             fixture_ = std::make_unique<SettingsFixture>();
-        engine->rootContext()->setContextProperty(QStringLiteral("SettingsFixture"), fixture_.get());
+        engine.rootContext()->setContextProperty(QStringLiteral("SettingsFixture"), fixture_.get());
     }
 
 private:
@@ -79,6 +76,9 @@ private:
 
 } // namespace
 
-QUICK_TEST_MAIN_WITH_SETUP(quenzit_settings1, Setup)
+std::unique_ptr<quenzit::test::QmlTestSetup> quenzit::test::makeQmlTestSetup()
+{
+    return std::make_unique<SettingsSetup>();
+}
 
-#include "qml_main.moc"
+#include "qml_setup.moc"

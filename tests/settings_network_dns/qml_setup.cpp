@@ -1,4 +1,4 @@
-// The QML test runner of the network and DNS screens, with a started container whose holders the
+// The Qt Quick Test of the network and DNS screens gets a started container whose holders the
 // screens bind to, as the singleton NetworkDnsFixture of module QuenzitNetworkDnsFixture.
 #include "core/settings/network_dns_fields.h"
 #include "core/settings/setting_fields.h"
@@ -6,12 +6,12 @@
 #include "models/config.h"
 #include "providers/seeds.h"
 #include "providers/settings_holders.h"
+#include "qml_test_setup.h"
 #include "state/holder_registry.h"
 #include "views/widgets/font_families.h"
 
 #include <QQmlEngine>
 #include <QtQml/qqml.h>
-#include <QtQuickTest>
 
 #include <memory>
 
@@ -98,10 +98,9 @@ private:
     int m_networkWrites = 0;
 };
 
-class Setup : public QObject {
-    Q_OBJECT
-public slots:
-    void applicationAvailable()
+class NetworkDnsSetup final : public quenzit::test::QmlTestSetup {
+public:
+    void applicationAvailable() override
     {
         installFontFamilies();
         qmlRegisterSingletonType<NetworkDnsFixture>(
@@ -111,14 +110,13 @@ public slots:
                 return fixture;
             });
     }
-    void qmlEngineAvailable(QQmlEngine* engine)
-    {
-        engine->addImportPath(QStringLiteral(QUENZIT_QML_IMPORT_DIR));
-    }
 };
 
 } // namespace
 
-QUICK_TEST_MAIN_WITH_SETUP(quenzit_network_dns, Setup)
+std::unique_ptr<quenzit::test::QmlTestSetup> quenzit::test::makeQmlTestSetup()
+{
+    return std::make_unique<NetworkDnsSetup>();
+}
 
-#include "qml_fixture.moc"
+#include "qml_setup.moc"
