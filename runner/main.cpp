@@ -52,8 +52,8 @@ AppMain loadApp(std::string& error)
         return nullptr;
     }
     // FARPROC has no parameters; going through void (*)() tells the compiler the cast is meant.
-    auto entry = reinterpret_cast<AppMain>(
-        reinterpret_cast<void (*)()>(GetProcAddress(module, "QuenzitAppMain")));
+    auto entry
+        = reinterpret_cast<AppMain>(reinterpret_cast<void (*)()>(GetProcAddress(module, "QuenzitAppMain")));
 #else
     const std::string path = executableDir() + "libapp.so";
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
