@@ -311,6 +311,23 @@ inline void seedOneProfile(const AppRun& run, Config config = {})
     run.seedSettings(config);
 }
 
+// The system proxy as the stand-in plug-in last left it.
+inline bool systemProxyEnabled(const AppRun& run)
+{
+    return QJsonDocument::fromJson(readRunFile(run.proxyStatePath()))
+        .object()
+        .value(QStringLiteral("enabled"))
+        .toBool();
+}
+
+// A process that ended through the exit path stopped its kernel child before letting go of it,
+// rather than leaving it to be killed as the process went down.
+inline void kernelStoppedBeforeTheEnd(QProcess& process)
+{
+    const QByteArray errors = process.readAllStandardError();
+    EXPECT_FALSE(errors.contains("QProcess: Destroyed while process")) << errors.constData();
+}
+
 // Whether the stand-in tray was last drawn visible.
 inline bool trayShown(const AppRun& run)
 {

@@ -38,6 +38,7 @@ TEST(RunnerEndToEnd, FirstStartSavesDefaultsAndATerminationRequestTakesTheExitPa
     terminateCleanly(process);
     EXPECT_TRUE(run.shellLog().contains(R"("method":"StopProxy")")) << run.shellLog().constData();
     EXPECT_TRUE(eventually([&] { return processGone(kernels.front()); }, 10000));
+    kernelStoppedBeforeTheEnd(process);
 }
 
 // Over a home with one profile: launch, the kernel connected and told to load a configuration
@@ -78,6 +79,7 @@ TEST(RunnerEndToEnd, SeededProfileIsAppliedThenPowerOnAndExitThroughTheTray)
     EXPECT_GT(log.lastIndexOf(R"("method":"StopProxy")"), log.indexOf(R"("method":"StartProxy")"))
         << log.constData();
     EXPECT_TRUE(eventually([&] { return processGone(kernels.front()); }, 10000));
+    kernelStoppedBeforeTheEnd(process);
 }
 
 // A second start while one runs ends with 0 before any window and leaves the stored data alone.
