@@ -162,12 +162,15 @@ public:
             [] { return std::string("seed"); });
     }
 
-    // The shell control with the given tray steps.
-    void writeControl(const QByteArray& traySteps)
+    // The shell control with the given tray steps and the messages the window-extras plug-in
+    // sends, each once (a list of texts in JSON, without its brackets).
+    void writeControl(const QByteArray& traySteps, const QByteArray& windowExtSend = {})
     {
         writeRunFile(path("shell.json"),
-            QStringLiteral(R"({"log": "%1", "systemProxy": {"state": "%2"}, "tray": [%3]})")
-                .arg(shellLogPath(), proxyStatePath(), QString::fromUtf8(traySteps))
+            QStringLiteral(
+                R"({"log": "%1", "systemProxy": {"state": "%2"}, "tray": [%3], "windowExt": {"send": [%4]}})")
+                .arg(shellLogPath(), proxyStatePath(), QString::fromUtf8(traySteps),
+                    QString::fromUtf8(windowExtSend))
                 .toUtf8());
     }
     // The kernel logs its requests and what each "setupConfig" loaded; told to, it stays when

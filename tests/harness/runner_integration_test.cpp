@@ -1,5 +1,6 @@
 // The real runner offscreen over homes of their own: a first start, a seeded profile through power
-// on and exit, a second instance, and a killed client.
+// on and exit, a second instance, a killed client, and the window-extras plug-in's termination
+// request while connected.
 #include "app_run.h"
 
 #include <csignal>
@@ -80,6 +81,43 @@ TEST(RunnerEndToEnd, SeededProfileIsAppliedThenPowerOnAndExitThroughTheTray)
         << log.constData();
     EXPECT_TRUE(eventually([&] { return processGone(kernels.front()); }, 10000));
     kernelStoppedBeforeTheEnd(process);
+}
+
+// The window-extras plug-in's messages reach the running client: "taskbarCreated" is answered and
+// changes nothing; "shouldTerminate" ends the client, connected and with minimise-on-exit on (the
+// default), through the exit path: the system proxy cleared, the kernel stopped, exit code 0.
+TEST(RunnerEndToEnd, ShouldTerminateFromTheWindowExtrasEndsAConnectedClientCleanly)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    AppRun run(home);
+    seedOneProfile(run);
+    QProcess process;
+    QByteArray seen;
+    ASSERT_TRUE(run.startReady(process, seen));
+    ASSERT_TRUE(eventually([&] { return run.kernelRequests().contains("setupConfig"); }));
+    const QByteArray powerOn = R"({"id": 1, "choose": "toggleStart"})";
+    run.writeControl(powerOn);
+    ASSERT_TRUE(eventually([&] { return systemProxyEnabled(run); })) << run.shellLog().constData();
+    const std::vector<qint64> kernels = kernelChildren(process.processId());
+    ASSERT_EQ(kernels.size(), 1u);
+
+    run.writeControl(powerOn, R"("taskbarCreated")");
+    EXPECT_TRUE(eventually([&] {
+        return run.shellLog().contains(
+            R"({"answered":"taskbarCreated","piece":"window_ext","result":"success"})");
+    })) << run.shellLog().constData();
+    EXPECT_EQ(process.state(), QProcess::Running);
+    EXPECT_TRUE(systemProxyEnabled(run));
+
+    run.writeControl(powerOn, R"("taskbarCreated", "shouldTerminate")");
+    finishesCleanly(process);
+    EXPECT_TRUE(run.shellLog().contains(R"("sent":"shouldTerminate")")) << run.shellLog().constData();
+    EXPECT_FALSE(systemProxyEnabled(run)) << readRunFile(run.proxyStatePath()).constData();
+    EXPECT_TRUE(eventually([&] { return processGone(kernels.front()); }, 10000));
+    kernelStoppedBeforeTheEnd(process);
+    seen += process.readAllStandardOutput();
+    EXPECT_TRUE(seen.contains("[APP] exit\n")) << seen.constData();
 }
 
 // A second start while one runs ends with 0 before any window and leaves the stored data alone.
