@@ -184,10 +184,15 @@ public:
                 .toUtf8());
     }
 
+    // A variable of the client's environment beside the ones every run has.
+    void setEnvironment(const QString& name, const QString& value) { environment_[name] = value; }
+
     // With `driven`, the runner's UI driver listens at driverSocketPath().
     void start(QProcess& process, bool driven = false) const
     {
         auto env = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : environment_)
+            env.insert(name, value);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("HOME"), home_.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
@@ -289,6 +294,7 @@ public:
 
 private:
     QTemporaryDir& home_;
+    std::map<QString, QString> environment_;
 };
 
 // A profile of three proxies in one group, as a user's subscription might hold it.
