@@ -262,9 +262,14 @@ QCoro::Task<std::int64_t> RulesDao::renameCustomRuleTarget(
 Statement RulesDao::renameCustomRuleTargetStatement(
     std::int64_t profileId, std::string newName, std::string oldName)
 {
-    return {"UPDATE rules SET rule_target = ? WHERE rule_target = ? AND id IN (SELECT rule_id FROM "
-            "profile_rule_mapping WHERE profile_id = ? AND scene = ?)",
-        {std::move(newName), std::move(oldName), profileId, sceneName(RuleScene::custom)}};
+    // A MATCH rule stored with its target doubled as its content loses that copy too, so the old
+    // name stays nowhere.
+    return {
+        "UPDATE rules SET rule_target = ?, content = CASE WHEN rule_action = ? THEN NULL ELSE content END "
+        "WHERE rule_target = ? AND id IN (SELECT rule_id FROM profile_rule_mapping WHERE profile_id = ? "
+        "AND scene = ?)",
+        {std::move(newName), std::string(enumName(RuleAction::MATCH)), std::move(oldName), profileId,
+            sceneName(RuleScene::custom)}};
 }
 
 QCoro::Task<std::int64_t> RulesDao::putDisabledLink(std::int64_t profileId, std::int64_t ruleId)

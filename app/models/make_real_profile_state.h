@@ -14,6 +14,8 @@ namespace quenzit {
 // The complete input of the background task that writes the kernel configuration. It is copied
 // whole into the worker, so it holds plain values only.
 struct MakeRealProfileState {
+    // The kernel's home folder, against which it reads relative paths.
+    std::string homePath;
     std::string profilesPath;
     std::int64_t profileId = 0;
     Json rawConfig = Json::object(); // the kernel's parse of the profile, after its script

@@ -79,7 +79,7 @@ Rule Rule::parse(std::string_view text, std::optional<std::int64_t> id)
 
     const std::size_t kindIndex = positional.front();
     const std::size_t targetIndex = positional.back();
-    // With only a kind and a target, the target doubles as the payload (MATCH,DIRECT). A payload
+    // With only a kind and a target, the target doubles as the payload (MATCH aside). A payload
     // of several parts starts and ends with parts that hold more than blanks: written back, a
     // blank edge part would be an empty one, which does not count.
     std::size_t payloadFirst = positional.size() == 2 ? targetIndex : positional[1];
@@ -115,9 +115,11 @@ Rule Rule::parse(std::string_view text, std::optional<std::int64_t> id)
         rule.subRule = std::move(target);
     else
         rule.ruleTarget = std::move(target);
+    // A MATCH rule matches everything: it has a target and nothing else, so a rename of that
+    // target has one place to reach.
     if (rule.ruleAction == RuleAction::RULE_SET)
         rule.ruleProvider = std::move(payload);
-    else
+    else if (rule.ruleAction != RuleAction::MATCH)
         rule.content = std::move(payload);
     return rule;
 }
@@ -166,8 +168,11 @@ std::string rawValue(const Rule& rule)
     const auto& target = rule.ruleAction == RuleAction::SUB_RULE ? rule.subRule : rule.ruleTarget;
     std::string line(enumText(rule.ruleAction));
     line += ',';
-    line += payload.value_or(std::string());
-    line += ',';
+    // A content a MATCH rule may still carry (stored before it had none) is never written.
+    if (rule.ruleAction != RuleAction::MATCH) {
+        line += payload.value_or(std::string());
+        line += ',';
+    }
     line += target.value_or(std::string());
     if (hasParams(rule.ruleAction)) {
         if (rule.src)

@@ -1,6 +1,7 @@
 // Stands in here for the maker's window-extras plug-in on the method channel "window_ext". It
 // logs every call ("setWindowCornerPreference" with its "round") to the shell control's log and
-// sends the app the messages the control lists under "windowExt"/"send", each once, in order.
+// sends the app the messages the control lists under "windowExt"/"send", each once, in order,
+// logging each as sent and then the app's answer.
 #pragma once
 
 #include "shell_control.h"
@@ -11,6 +12,7 @@
 #include "quenzit/channel/plugin.h"
 #include "quenzit/channel/plugin_registrar.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -34,11 +36,18 @@ public:
         const quenzit::channel::MethodCall& call, std::unique_ptr<quenzit::channel::MethodResult> result);
     // Sends the messages listed since the last look.
     void sendPending();
+    // True while the control is being looked at for new messages.
+    bool polling() const { return poll_ && poll_->isActive(); }
 
 private:
+    // The runner registers its plug-ins before the application object exists, and a timer only
+    // runs on a thread with an event loop: the look starts with the application and ends with it.
+    void startPolling();
+    static void startWaitingPlugIns();
+
     std::shared_ptr<ShellControlSource> control_;
     std::unique_ptr<quenzit::channel::MethodChannel> channel_;
-    std::unique_ptr<QTimer> poll_;
+    QPointer<QTimer> poll_;
     std::size_t sent_ = 0;
 };
 

@@ -112,6 +112,7 @@ TEST_F(GenerationEndToEnd, TheKernelReadsTheTextBackAsTheMergedMapping)
 
     // What the merge made of the kernel's own parse.
     MakeRealProfileState real;
+    real.homePath = paths->homeDirPath().toStdString();
     real.profilesPath = paths->profilesPath().toStdString();
     real.profileId = 5;
     real.rawConfig = await(start(controller->getConfig(5)));

@@ -14,6 +14,7 @@
 namespace quenzit {
 namespace {
 
+const std::string kHome = QDir::toNativeSeparators(QStringLiteral("/home/u")).toStdString();
 const std::string kProfiles = QDir::toNativeSeparators(QStringLiteral("/home/u/profiles")).toStdString();
 
 std::string native(const std::string& path)
@@ -29,6 +30,7 @@ Rule rule(const std::string& text)
 MakeRealProfileState stateOf(Json raw)
 {
     MakeRealProfileState state;
+    state.homePath = kHome;
     state.profilesPath = kProfiles;
     state.profileId = 7;
     state.rawConfig = std::move(raw);
@@ -181,7 +183,7 @@ TEST(RealProfile, MergesSettingsAndOverrideData)
                 EXPECT_EQ(c["proxy-providers"]["air"]["path"],
                     folder + native("proxies/") + toMd5("https://sub.example/a"));
                 EXPECT_EQ(c["proxy-providers"]["air"]["url"], "https://sub.example/a");
-                EXPECT_EQ(c["proxy-providers"]["local"]["path"], folder + native("local/nodes.yaml"));
+                EXPECT_EQ(c["proxy-providers"]["local"]["path"], "local/nodes.yaml");
                 EXPECT_EQ(c["proxy-providers"]["inline"], Json({{"type", "inline"}}));
                 EXPECT_EQ(c["rule-providers"]["ads"]["path"],
                     folder + native("rules/") + toMd5("https://rules.example/ads"));
@@ -254,27 +256,36 @@ TEST(RealProfile, KeepsKeysInPlaceAndAppendsNewOnesInStepOrder)
     EXPECT_EQ(keysOf(closedMerged)[1], "external-ui");
 }
 
-// A subscription cannot point the kernel at files outside the profile's provider folder.
-TEST(RealProfile, KeepsEveryProviderPathInsideTheProfilesFolder)
+// A provider of another type than HTTP keeps a path that names a file inside the kernel's home
+// folder, against which the kernel reads relative paths; a subscription cannot point the kernel at
+// a file outside it.
+TEST(RealProfile, KeepsProviderPathsInsideTheHomeFolderAndMovesTheOthers)
 {
     const std::string folder = kProfiles + native("/providers/7");
     struct PathCase {
         std::string given;
-        std::string expected; // empty: moved to <folder>/<kind>/<md5 of the given path>
+        bool kept; // otherwise moved to <folder>/<kind>/<md5 of the given path>
     };
     const std::vector<PathCase> cases {
-        {"nodes.yaml", folder + native("/nodes.yaml")},
-        {"./sub/../nodes.yaml", folder + native("/nodes.yaml")},
-        {folder + native("/kept.yaml"), folder + native("/kept.yaml")},
-        {"../../../.ssh/authorized_keys", ""},
-        {"sub/../../escape.yaml", ""},
-        {"sub\\..\\..\\escape.yaml", ""},
-        {"/etc/passwd", ""},
-        {"C:\\Windows\\System32\\drivers\\etc\\hosts", ""},
-        {folder + native("/../8/other.yaml"), ""},
-        {folder + "-sibling" + native("/x.yaml"), ""},
-        {".", ""},
-        {"", ""},
+        {"./f.yaml", true},
+        {"nodes.yaml", true},
+        {"./sub/../nodes.yaml", true},
+        {"profiles/providers/7/local.yaml", true},
+        {folder + native("/kept.yaml"), true},
+        {folder + native("/../8/other.yaml"), true},
+        {folder + "-sibling" + native("/x.yaml"), true},
+        {kHome + native("/f.yaml"), true},
+        {"../../../.ssh/authorized_keys", false},
+        {"..", false},
+        {"sub/../../escape.yaml", false},
+        {"sub\\..\\..\\escape.yaml", false},
+        {"/etc/passwd", false},
+        {"C:\\Windows\\System32\\drivers\\etc\\hosts", false},
+        {kHome, false},
+        {kHome + native("/../elsewhere.yaml"), false},
+        {kHome + "2" + native("/x.yaml"), false},
+        {".", false},
+        {"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
@@ -283,15 +294,15 @@ TEST(RealProfile, KeepsEveryProviderPathInsideTheProfilesFolder)
                 {"rule-providers", {{"r", {{"type", "http"}, {"path", c.given}}}}}});
         MergeNotes notes;
         const Json merged = merge(state, &notes);
-        if (c.expected.empty()) {
+        if (c.kept) {
+            EXPECT_EQ(merged["proxy-providers"]["p"]["path"], c.given);
+            EXPECT_EQ(merged["rule-providers"]["r"]["path"], c.given);
+            EXPECT_TRUE(notes.warnings.empty());
+        } else {
             EXPECT_EQ(merged["proxy-providers"]["p"]["path"], folder + native("/proxies/") + toMd5(c.given));
             EXPECT_EQ(merged["rule-providers"]["r"]["path"], folder + native("/rules/") + toMd5(c.given));
             ASSERT_EQ(notes.warnings.size(), 2u);
             EXPECT_NE(notes.warnings[0].find("\"p\""), std::string::npos) << notes.warnings[0];
-        } else {
-            EXPECT_EQ(merged["proxy-providers"]["p"]["path"], c.expected);
-            EXPECT_EQ(merged["rule-providers"]["r"]["path"], c.expected);
-            EXPECT_TRUE(notes.warnings.empty());
         }
     }
 }

@@ -149,3 +149,36 @@ TEST_F(ProfilesDaoTest, CustomDataOfOneProfileLeavesOthersAlone)
     EXPECT_EQ(awaitTask(database().rulesDao().queryProfileCustomRules(8).get()).at(0).id, 2);
     EXPECT_EQ(awaitTask(database().rulesDao().queryProfileCustomRules(7).get()).at(0).id, 4);
 }
+
+// Quick fill stores the profile's own groups and rules as the custom ones; renaming a group then
+// reaches every rule that targets it. A MATCH rule stored with its target doubled as its content,
+// as quick fill used to, loses that copy with the rename.
+TEST_F(ProfilesDaoTest, QuickFilledRulesFollowTheRenameOfTheirGroup)
+{
+    ProxyGroup group;
+    group.id = 1;
+    group.name = "节点选择";
+    Rule doubled = Rule::parse("MATCH,节点选择", 4);
+    doubled.content = "节点选择";
+    awaitTask(database().setProfileCustomData(8, {group},
+        {Rule::parse("DOMAIN,a.example,节点选择", 2), Rule::parse("MATCH,节点选择", 3), doubled,
+            Rule::parse("DOMAIN,节点选择,DIRECT", 5)}));
+
+    ProxyGroup renamed = group;
+    renamed.name = "Z节点选择";
+    awaitTask(database().proxyGroupsDao().putRenamed(8, renamed, "节点选择"));
+
+    std::vector<std::string> lines;
+    for (const Rule& rule : awaitTask(database().rulesDao().queryProfileCustomRules(8).get()))
+        lines.push_back(rawValue(rule));
+    EXPECT_EQ(lines,
+        (std::vector<std::string> {
+            "DOMAIN,a.example,Z节点选择", "MATCH,Z节点选择", "MATCH,Z节点选择", "DOMAIN,节点选择,DIRECT"}));
+    std::vector<std::string> stored;
+    for (const auto& row : sql("SELECT rule_action || ',' || IFNULL(content, '<none>') || ',' || rule_target "
+                               "FROM rules ORDER BY id"))
+        stored.push_back(row.text(0));
+    EXPECT_EQ(stored,
+        (std::vector<std::string> {"DOMAIN,a.example,Z节点选择", "MATCH,<none>,Z节点选择",
+            "MATCH,<none>,Z节点选择", "DOMAIN,节点选择,DIRECT"}));
+}

@@ -162,12 +162,15 @@ public:
             [] { return std::string("seed"); });
     }
 
-    // The shell control with the given tray steps.
-    void writeControl(const QByteArray& traySteps)
+    // The shell control with the given tray steps and the messages the window-extras plug-in
+    // sends, each once (a list of texts in JSON, without its brackets).
+    void writeControl(const QByteArray& traySteps, const QByteArray& windowExtSend = {})
     {
         writeRunFile(path("shell.json"),
-            QStringLiteral(R"({"log": "%1", "systemProxy": {"state": "%2"}, "tray": [%3]})")
-                .arg(shellLogPath(), proxyStatePath(), QString::fromUtf8(traySteps))
+            QStringLiteral(
+                R"({"log": "%1", "systemProxy": {"state": "%2"}, "tray": [%3], "windowExt": {"send": [%4]}})")
+                .arg(shellLogPath(), proxyStatePath(), QString::fromUtf8(traySteps),
+                    QString::fromUtf8(windowExtSend))
                 .toUtf8());
     }
     // The kernel logs its requests and what each "setupConfig" loaded; told to, it stays when
@@ -181,10 +184,15 @@ public:
                 .toUtf8());
     }
 
+    // A variable of the client's environment beside the ones every run has.
+    void setEnvironment(const QString& name, const QString& value) { environment_[name] = value; }
+
     // With `driven`, the runner's UI driver listens at driverSocketPath().
     void start(QProcess& process, bool driven = false) const
     {
         auto env = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : environment_)
+            env.insert(name, value);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("HOME"), home_.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
@@ -304,6 +312,7 @@ public:
 
 private:
     QTemporaryDir& home_;
+    std::map<QString, QString> environment_;
 };
 
 // A profile of three proxies in one group, as a user's subscription might hold it.
@@ -327,6 +336,23 @@ inline void seedOneProfile(const AppRun& run, Config config = {})
     run.seedProfile(profile, kSeededProfileYaml);
     config.currentProfileId = profile.id;
     run.seedSettings(config);
+}
+
+// The system proxy as the stand-in plug-in last left it.
+inline bool systemProxyEnabled(const AppRun& run)
+{
+    return QJsonDocument::fromJson(readRunFile(run.proxyStatePath()))
+        .object()
+        .value(QStringLiteral("enabled"))
+        .toBool();
+}
+
+// A process that ended through the exit path stopped its kernel child before letting go of it,
+// rather than leaving it to be killed as the process went down.
+inline void kernelStoppedBeforeTheEnd(QProcess& process)
+{
+    const QByteArray errors = process.readAllStandardError();
+    EXPECT_FALSE(errors.contains("QProcess: Destroyed while process")) << errors.constData();
 }
 
 // Whether the stand-in tray was last drawn visible.

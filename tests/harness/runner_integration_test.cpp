@@ -1,5 +1,6 @@
 // The real runner offscreen over homes of their own: a first start, a seeded profile through power
-// on and exit, a second instance, and a killed client.
+// on and exit, a second instance, a killed client, and the other ways out while connected (the
+// window-extras plug-in's termination request, clearing all data).
 #include "app_run.h"
 
 #include <csignal>
@@ -38,6 +39,7 @@ TEST(RunnerEndToEnd, FirstStartSavesDefaultsAndATerminationRequestTakesTheExitPa
     terminateCleanly(process);
     EXPECT_TRUE(run.shellLog().contains(R"("method":"StopProxy")")) << run.shellLog().constData();
     EXPECT_TRUE(eventually([&] { return processGone(kernels.front()); }, 10000));
+    kernelStoppedBeforeTheEnd(process);
 }
 
 // Over a home with one profile: launch, the kernel connected and told to load a configuration
@@ -78,6 +80,44 @@ TEST(RunnerEndToEnd, SeededProfileIsAppliedThenPowerOnAndExitThroughTheTray)
     EXPECT_GT(log.lastIndexOf(R"("method":"StopProxy")"), log.indexOf(R"("method":"StartProxy")"))
         << log.constData();
     EXPECT_TRUE(eventually([&] { return processGone(kernels.front()); }, 10000));
+    kernelStoppedBeforeTheEnd(process);
+}
+
+// The window-extras plug-in's messages reach the running client: "taskbarCreated" is answered and
+// changes nothing; "shouldTerminate" ends the client, connected and with minimise-on-exit on (the
+// default), through the exit path: the system proxy cleared, the kernel stopped, exit code 0.
+TEST(RunnerEndToEnd, ShouldTerminateFromTheWindowExtrasEndsAConnectedClientCleanly)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    AppRun run(home);
+    seedOneProfile(run);
+    QProcess process;
+    QByteArray seen;
+    ASSERT_TRUE(run.startReady(process, seen));
+    ASSERT_TRUE(eventually([&] { return run.kernelRequests().contains("setupConfig"); }));
+    const QByteArray powerOn = R"({"id": 1, "choose": "toggleStart"})";
+    run.writeControl(powerOn);
+    ASSERT_TRUE(eventually([&] { return systemProxyEnabled(run); })) << run.shellLog().constData();
+    const std::vector<qint64> kernels = kernelChildren(process.processId());
+    ASSERT_EQ(kernels.size(), 1u);
+
+    run.writeControl(powerOn, R"("taskbarCreated")");
+    EXPECT_TRUE(eventually([&] {
+        return run.shellLog().contains(
+            R"({"answered":"taskbarCreated","piece":"window_ext","result":"success"})");
+    })) << run.shellLog().constData();
+    EXPECT_EQ(process.state(), QProcess::Running);
+    EXPECT_TRUE(systemProxyEnabled(run));
+
+    run.writeControl(powerOn, R"("taskbarCreated", "shouldTerminate")");
+    finishesCleanly(process);
+    EXPECT_TRUE(run.shellLog().contains(R"("sent":"shouldTerminate")")) << run.shellLog().constData();
+    EXPECT_FALSE(systemProxyEnabled(run)) << readRunFile(run.proxyStatePath()).constData();
+    EXPECT_TRUE(eventually([&] { return processGone(kernels.front()); }, 10000));
+    kernelStoppedBeforeTheEnd(process);
+    seen += process.readAllStandardOutput();
+    EXPECT_TRUE(seen.contains("[APP] exit\n")) << seen.constData();
 }
 
 // A second start while one runs ends with 0 before any window and leaves the stored data alone.
@@ -155,4 +195,148 @@ TEST(RunnerEndToEnd, KilledClientTakesItsKernelAndTheNextStartClearsTheSystemPro
     EXPECT_TRUE(kernelChildren(next.processId()).empty()) << "the error screen started a kernel";
     terminateCleanly(next);
     EXPECT_FALSE(next.readAllStandardOutput().contains("[Core] connected"));
+}
+
+namespace {
+
+// The fake account service on a port of its own, with the address and key the client needs.
+struct AccountFake {
+    QProcess process;
+    QString configUrls;
+    QString configKey;
+
+    ::testing::AssertionResult start()
+    {
+        process.start(QStringLiteral(QUENZIT_ROAD_ACCOUNT_FAKE), {});
+        if (!process.waitForStarted(30000))
+            return ::testing::AssertionFailure() << "the fake account service did not start";
+        QByteArray printed;
+        if (!eventually([&] {
+                process.waitForReadyRead(50);
+                printed += process.readAllStandardOutput();
+                return printed.contains("QUENZIT_CONFIG_PRIVATE_KEY=") && printed.endsWith('\n');
+            }))
+            return ::testing::AssertionFailure() << "no address printed: " << printed.constData();
+        for (const QByteArray& line : printed.split('\n')) {
+            const QString value = QString::fromUtf8(line.mid(line.indexOf('=') + 1));
+            if (line.startsWith("QUENZIT_CONFIG_URLS="))
+                configUrls = value;
+            else if (line.startsWith("QUENZIT_CONFIG_PRIVATE_KEY="))
+                configKey = value;
+        }
+        return ::testing::AssertionSuccess();
+    }
+    ~AccountFake()
+    {
+        process.terminate();
+        if (!process.waitForFinished(10000))
+            process.kill();
+        process.waitForFinished(5000);
+    }
+};
+
+} // namespace
+
+// Clearing all data while connected ends the client through its exit path: the settings and the
+// database are gone, and the system proxy does not stay pointed at the port of a kernel that is
+// no more. The user signs in, connects, and goes from the account's user centre to the tools and
+// the developer screen, where "Clear Data" asks first.
+TEST(RunnerEndToEnd, ClearDataWhileConnectedEndsThroughTheExitPath)
+{
+    AccountFake account;
+    ASSERT_TRUE(account.start());
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    AppRun run(home);
+    quenzit::Config config;
+    config.appSettingProps.developerMode = true;
+    run.seedSettings(config);
+    run.setEnvironment(QStringLiteral("QUENZIT_CONFIG_URLS"), account.configUrls);
+    run.setEnvironment(QStringLiteral("QUENZIT_CONFIG_PRIVATE_KEY"), account.configKey);
+    QProcess process;
+    run.start(process, true);
+    ASSERT_TRUE(process.waitForStarted(30000));
+    UiDriverClient driver;
+    ASSERT_TRUE(driver.connectTo(run.driverSocketPath(), 60000));
+    ASSERT_TRUE(eventually([&] {
+        return driver
+            .call({{QStringLiteral("op"), QStringLiteral("resize")}, {QStringLiteral("w"), 1280},
+                {QStringLiteral("h"), 800}})
+            .value(QStringLiteral("ok"))
+            .toBool();
+    }));
+
+    const auto shown = [&](const char* name) {
+        return driver
+            .call({{QStringLiteral("op"), QStringLiteral("find")},
+                {QStringLiteral("name"), QString::fromLatin1(name)}})
+            .value(QStringLiteral("found"))
+            .toBool();
+    };
+    const auto type = [&](const char* name, const char* text) {
+        return driver
+            .call({{QStringLiteral("op"), QStringLiteral("type")},
+                {QStringLiteral("name"), QString::fromLatin1(name)},
+                {QStringLiteral("text"), QString::fromUtf8(text)}})
+            .value(QStringLiteral("ok"))
+            .toBool();
+    };
+    // The account's notice opens over any page once its text has loaded; the user closes it
+    // first, and presses again until the press took (one made as the notice opened is lost).
+    // An item below the fold is scrolled to first, as a user would.
+    const auto reveal = [&](const char* name) {
+        return driver
+            .call({{QStringLiteral("op"), QStringLiteral("reveal")},
+                {QStringLiteral("name"), QString::fromLatin1(name)}})
+            .value(QStringLiteral("found"))
+            .toBool();
+    };
+    const auto click = [&](const char* name) {
+        reveal(name);
+        driver.call({{QStringLiteral("op"), QStringLiteral("click")},
+            {QStringLiteral("name"), QString::fromLatin1(name)}});
+    };
+    const auto pressUntil = [&](const char* name, const char* next) {
+        return eventually([&] {
+            if (shown("noticeClose")) {
+                click("noticeClose");
+                eventually([&] { return !shown("noticeClose"); }, 5000);
+            }
+            click(name);
+            return eventually([&] { return shown(next) || reveal(next); }, 5000);
+        });
+    };
+
+    ASSERT_TRUE(eventually([&] { return shown("emailInput"); }, 60000));
+    ASSERT_TRUE(type("emailInput", quenzit::road::kDemoEmail));
+    ASSERT_TRUE(type("passwordInput", quenzit::road::kDemoPassword));
+    ASSERT_TRUE(pressWhenShown(driver, "primaryButton"));
+    ASSERT_TRUE(eventually([&] { return shown("powerButton"); }, 60000));
+    // The imported subscription is applied; then connected from the tray.
+    ASSERT_TRUE(eventually([&] { return run.kernelRequests().contains("setupConfig"); }));
+    run.writeControl(R"({"id": 1, "choose": "toggleStart"})");
+    ASSERT_TRUE(eventually([&] { return systemProxyEnabled(run); })) << run.shellLog().constData();
+    const std::vector<qint64> kernels = kernelChildren(process.processId());
+    ASSERT_EQ(kernels.size(), 1u);
+    ASSERT_TRUE(QFileInfo::exists(run.appPaths().databasePath()));
+
+    ASSERT_TRUE(pressUntil("accelNavItem_profile", "supportTools"));
+    ASSERT_TRUE(pressUntil("supportTools", "DeveloperItem"));
+    ASSERT_TRUE(pressUntil("DeveloperItem", "clearDataItem"));
+    ASSERT_TRUE(pressUntil("clearDataItem", "confirmButton"));
+    EXPECT_TRUE(shownText(driver, "messageText").contains("Are you sure you want to clear all data?"))
+        << shownText(driver, "messageText").toStdString();
+    ASSERT_TRUE(pressWhenShown(driver, "confirmButton"));
+    driver.disconnect();
+
+    finishesCleanly(process);
+    EXPECT_FALSE(systemProxyEnabled(run)) << run.shellLog().constData();
+    EXPECT_GT(run.shellLog().lastIndexOf(R"("method":"StopProxy")"),
+        run.shellLog().lastIndexOf(R"("method":"StartProxy")"))
+        << run.shellLog().constData();
+    EXPECT_TRUE(eventually([&] { return processGone(kernels.front()); }, 10000));
+    kernelStoppedBeforeTheEnd(process);
+    EXPECT_FALSE(QFileInfo::exists(run.appPaths().databasePath()));
+    EXPECT_FALSE(run.storedPreferences().contains(QStringLiteral("config")))
+        << readRunFile(run.preferencesPath()).constData();
 }

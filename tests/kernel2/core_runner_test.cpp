@@ -190,7 +190,9 @@ TEST_F(KernelStart, KernelThatNeverConnectsIsStoppedAfterTheLimit)
     ASSERT_TRUE(kernelRan());
     const qint64 pid = runner->process()->processId();
     ASSERT_FALSE(advanceUntil([&] { return preloaded->done; }, CoreRunner::kConnectLimit - 100ms));
-    ASSERT_TRUE(advanceUntil([&] { return preloaded->done; }, 200ms));
+    // Past the limit the child is asked to end; the start fails once it has.
+    timers.advance(200ms);
+    ASSERT_TRUE(pumpUntil([&] { return preloaded->done; }));
     EXPECT_EQ(*preloaded->value, "Core did not connect within 20000 ms");
     EXPECT_EQ(runner->process(), nullptr);
     EXPECT_EQ(helper.stops, 1);
@@ -228,7 +230,7 @@ TEST_F(KernelStart, TheKernelFacadeStartsAndStopsTheKernelThroughTheRunner)
     EXPECT_EQ(runner->process(), nullptr);
     EXPECT_FALSE(stopped->done); // by the user: waits for the disconnect
     bridge.disconnected();
-    ASSERT_TRUE(advanceUntil([&] { return stopped->done; }, 100ms));
+    ASSERT_TRUE(pumpUntil([&] { return stopped->done; }));
     EXPECT_EQ(stopped->value, true);
 
     auto destroyed = test::start(controller.destroy());
@@ -239,6 +241,13 @@ TEST_F(KernelStart, TheKernelFacadeStartsAndStopsTheKernelThroughTheRunner)
 
 class KernelShutdown : public KernelStart {
 protected:
+    // The stopped child has gone, and the runner has heard of it (the process is reaped as its
+    // end is reported).
+    void childEnded(qint64 pid)
+    {
+        ASSERT_TRUE(pumpUntil([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }));
+    }
+
     void SetUp() override
     {
         KernelStart::SetUp();
@@ -258,19 +267,65 @@ TEST_F(KernelShutdown, StopsTheChildPostsStopAndReleasesWaitingCalls)
     const qint64 pid = runner->process()->processId();
 
     auto stopped = test::start(runner->shutdown(false));
-    EXPECT_TRUE(stopped->done);
-    EXPECT_EQ(stopped->value, true);
     EXPECT_EQ(helper.stops, 1);
     EXPECT_FALSE(service->isConnected());
     EXPECT_EQ(runner->process(), nullptr);
-    ASSERT_TRUE(call->done);
+    ASSERT_TRUE(call->done) << "waiting calls are released at once, not after the child ended";
     EXPECT_FALSE(call->value->has_value());
-    EXPECT_TRUE(pumpUntil([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }));
+    // The child is asked to end and waited for: it is gone once the shutdown completes.
+    ASSERT_TRUE(pumpUntil([&] { return stopped->done; }));
+    EXPECT_EQ(stopped->value, true);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1").arg(pid)));
+    EXPECT_FALSE(log.contains(LogLevel::warning, "Core did not end"));
+}
+
+// A kernel that does not end when asked is killed once kStopLimit has passed; the shutdown
+// completes when it is gone.
+TEST_F(KernelStart, AKernelThatIgnoresTheStopIsKilledAfterTheLimit)
+{
+    QFile file(paths.corePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n"
+               "trap '' TERM\n"
+               "echo \"$@\" > \"$(dirname \"$0\")/args\"\n"
+               "exec sleep 30\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto started = test::start(runner->start());
+    ASSERT_TRUE(kernelRan());
+    bridge.connected();
+    ASSERT_TRUE(advanceUntil([&] { return started->done; }, 100ms));
+    const qint64 pid = runner->process()->processId();
+
+    auto stopped = test::start(runner->shutdown(false));
+    // Still there while the limit runs: the stop was ignored.
+    ASSERT_FALSE(advanceUntil([&] { return stopped->done; }, CoreRunner::kStopLimit - 100ms));
+    EXPECT_TRUE(QFile::exists(QStringLiteral("/proc/%1").arg(pid)));
+    timers.advance(200ms);
+    EXPECT_TRUE(log.contains(LogLevel::warning, "Core did not end within 1000 ms of being stopped; killed"));
+    // The kill ends it well before its own limit, which the hand-driven clock never reaches here.
+    ASSERT_TRUE(pumpUntil([&] { return stopped->done; }));
+    EXPECT_EQ(stopped->value, true);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1").arg(pid)));
+}
+
+// The exit's teardown returns only once the kernel child has ended, so the process never
+// destroys a child that still runs.
+TEST_F(KernelShutdown, DestroyEndsTheChildBeforeItCompletes)
+{
+    const qint64 pid = runner->process()->processId();
+    auto destroyed = test::start(runner->destroy());
+    ASSERT_TRUE(pumpUntil([&] { return destroyed->done; }));
+    EXPECT_EQ(destroyed->value, true);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1").arg(pid)));
+    EXPECT_EQ(bridge.stops, 1);
 }
 
 TEST_F(KernelShutdown, ByTheUserWaitsForTheDisconnect)
 {
+    const qint64 pid = runner->process()->processId();
     auto stopped = test::start(runner->shutdown(true));
+    childEnded(pid);
     EXPECT_FALSE(stopped->done);
     bridge.disconnected();
     ASSERT_TRUE(advanceUntil([&] { return stopped->done; }, 100ms));
@@ -279,7 +334,10 @@ TEST_F(KernelShutdown, ByTheUserWaitsForTheDisconnect)
 
 TEST_F(KernelShutdown, ByTheUserGivesUpWhenNoDisconnectComes)
 {
+    const qint64 pid = runner->process()->processId();
     auto stopped = test::start(runner->shutdown(true));
+    // The wait for the disconnect begins once the child has ended.
+    childEnded(pid);
     ASSERT_FALSE(advanceUntil([&] { return stopped->done; }, CoreRunner::kDisconnectLimit - 100ms));
     ASSERT_TRUE(advanceUntil([&] { return stopped->done; }, 200ms));
     EXPECT_EQ(stopped->value, false);

@@ -28,7 +28,10 @@ TEST(RuleParse, ReadsKernelRuleLines)
     const ParseCase cases[] = {
         {"IP-CIDR,10.0.0.0/8,DIRECT,no-resolve", IP_CIDR, "10.0.0.0/8", none, "DIRECT", none, false, true},
         {"RULE-SET,ads,REJECT", RULE_SET, none, "ads", "REJECT", none, false, false},
-        {"MATCH,DIRECT", MATCH, "DIRECT", none, "DIRECT", none, false, false},
+        {"MATCH,DIRECT", MATCH, none, none, "DIRECT", none, false, false},
+        {"MATCH,节点选择", MATCH, none, none, "节点选择", none, false, false},
+        {"MATCH,old,Proxy", MATCH, none, none, "Proxy", none, false, false},
+        {"DOMAIN,a.example", DOMAIN, "a.example", none, "a.example", none, false, false},
         {"GEOIP,CN,DIRECT,src,no-resolve", GEOIP, "CN", none, "DIRECT", none, true, true},
         {"IP-CIDR,,10.0.0.0/8,,DIRECT", IP_CIDR, "10.0.0.0/8", none, "DIRECT", none, false, false},
         {"IP-CIDR, ,10.0.0.0/8", IP_CIDR, "", none, "10.0.0.0/8", none, false, false},
@@ -96,10 +99,13 @@ TEST(RuleRawValue, KernelLinesSurviveARoundTrip)
          }) {
         EXPECT_EQ(rawValue(Rule::parse(text, 1)), text);
     }
-    // A two-part line has its target as payload too; the written line reads back as the same rule.
+    // A MATCH rule has a target only, also when a stored one still carries a content.
     const Rule match = Rule::parse("MATCH,DIRECT", 1);
-    EXPECT_EQ(rawValue(match), "MATCH,DIRECT,DIRECT");
+    EXPECT_EQ(rawValue(match), "MATCH,DIRECT");
     EXPECT_EQ(Rule::parse(rawValue(match), 1), match);
+    Rule stored = match;
+    stored.content = "Old group";
+    EXPECT_EQ(rawValue(stored), "MATCH,DIRECT");
 }
 
 TEST(RuleRawValue, ParameterWordsWithBlanksAroundThemAreParameters)

@@ -63,6 +63,11 @@ TEST(OverrideRules, RowTextsAndInvalidMessages)
     const Rule policy = Rule::parse("GEOIP,CN,Group", 3);
     EXPECT_EQ(ruleInvalidMessage(policy).key, "invalidPolicy");
     EXPECT_EQ(ruleInvalidMessage(policy).argument, "Group");
+    // A MATCH row shows its target only, also for a rule stored with the target doubled.
+    Rule match = Rule::parse("MATCH,Z节点选择", 4);
+    match.content = "节点选择";
+    EXPECT_EQ(ruleRowContent(match), "");
+    EXPECT_EQ(ruleRowTarget(match), "Z节点选择");
 }
 
 // Reference values of the Material colour harmonisation.

@@ -197,6 +197,16 @@ TestCase {
         compare(fixture.calls, ["mode:global"])
     }
 
+    // The segments, and the thumb behind the chosen one, fill the bar down to the strip under it,
+    // so the strip reads as the thumb's own colour and not as a bar of its own.
+    function test_the_mode_bar_segments_reach_down_to_the_strip() {
+        const { page } = makePage({ storedWidgets: ["outboundModeV2"] })
+        const bar = findChild(page, "modeBar")
+        tryVerify(() => bar.height > 28, 2000, "the bar is taller than a label: " + bar.height)
+        compare(bar.control.height, bar.height)
+        compare(bar.control.y, 0)
+    }
+
     function test_tun_switch_writes_only_the_tun_flag() {
         const { fixture, page } = makePage({ storedWidgets: ["tunButton"] })
         const toggle = findChild(page, "cardSwitch")

@@ -173,6 +173,29 @@ TestCase {
         compare(result.text, count + "/" + count, "before the first wraps to the last")
     }
 
+    // With the find panel open, the user goes back to the text and types: the matches follow the
+    // text, but the cursor stays where the user types instead of jumping to the match.
+    function test_typing_with_the_find_panel_open_keeps_the_cursor() {
+        const page = makePage({})
+        page.openFind()
+        page.findController.searchText = "MATCH"
+        const editor = page.codeView.editor
+        compare(editor.selectedText, "MATCH")
+        tryVerify(() => page.findPanel.searchField.activeFocus)
+
+        editor.forceActiveFocus()
+        editor.cursorPosition = 0
+        keyClick(Qt.Key_X)
+        keyClick(Qt.Key_Y)
+        compare(page.text.slice(0, 3), "xym")
+        compare(editor.cursorPosition, 2)
+        compare(editor.selectedText, "")
+        compare(page.findController.resultText, "1/1", "the match is still counted")
+
+        page.findController.next()
+        compare(editor.selectedText, "MATCH", "next still selects the match")
+    }
+
     function test_the_find_panel_takes_two_rows_on_a_mobile_view() {
         const page = makePage({ isMobileView: true })
         page.openFind()
@@ -306,6 +329,11 @@ TestCase {
             keySequence(StandardKey.SelectAll)
         scrollToRow(page, 1200)
         verify(page.codeView.parked)
+        // The text item still holds a position in its window while the cursor is parked; no cursor
+        // shows there.
+        const caret = findChild(editor, "codeCursor")
+        verify(caret !== null)
+        verify(!caret.visible, "no cursor blinks at the window's first row")
         for (const key of data.keys) {
             if (key === "undo") {
                 scrollToRow(page, 1200)
@@ -316,6 +344,7 @@ TestCase {
         }
         compare(page.text, data.expected)
         verify(!page.codeView.parked)
+        tryVerify(() => caret.visible, 2000, "the cursor shows again where the change was")
         compare(page.document.textPosition(editor.cursorPosition), data.cursor, "the cursor is where the change was")
         const rect = editor.positionToRectangle(editor.cursorPosition)
         const flickable = page.codeView.flickable

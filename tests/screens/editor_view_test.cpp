@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace quenzit {
 namespace {
 
@@ -381,6 +383,53 @@ TEST(FindController, FollowsTheTextAndWraps)
     EXPECT_EQ(find.resultText(), "none") << "matches follow the text";
     find.close();
     EXPECT_FALSE(find.active());
+}
+
+// The editor selects the current match only when the user's own search moved it: a change of the
+// text (the user typing) refreshes the matches without it, so the cursor stays where it is typed.
+TEST(FindController, OnlyTheUsersSearchMovesToAMatchNotAnEdit)
+{
+    QTextDocument document;
+    document.setPlainText("proxy a\nproxy b");
+    CodeDocument code;
+    code.setTextDocument(&document);
+    FindController find;
+    find.setDocument(&code);
+    int moved = 0;
+    int results = 0;
+    QObject::connect(&find, &FindController::currentMoved, [&moved] { ++moved; });
+    QObject::connect(&find, &FindController::resultChanged, [&results] { ++results; });
+
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        int moves;
+        const char* result;
+    };
+    const Step steps[] = {
+        {"opening with a search text",
+            [&] {
+                find.setSearchText("proxy");
+                find.open();
+            },
+            1, "1/2"},
+        {"next", [&] { find.next(); }, 1, "2/2"},
+        {"typing in the text before the matches", [&] { code.replaceText(0, 0, "x"); }, 0, "2/2"},
+        {"typing a third match", [&] { code.replaceText(code.length(), code.length(), " proxy"); }, 0, "2/3"},
+        {"deleting the current match", [&] { code.replaceText(9, 14, ""); }, 0, "2/2"},
+        {"a new search text", [&] { find.setSearchText("a"); }, 1, "1/1"},
+        {"an option", [&] { find.setCaseSensitive(true); }, 1, "1/1"},
+        {"previous", [&] { find.previous(); }, 1, "1/1"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        moved = 0;
+        results = 0;
+        step.run();
+        EXPECT_EQ(moved, step.moves);
+        EXPECT_GE(results, 1) << "the count and the result text follow";
+        EXPECT_EQ(find.resultText(), step.result);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // The action controllers' fixture with a recording desktop shell over a recording tray.
 #include "action_fixture.h"
 
+#include "common/system/method_call.h"
 #include "core/shell/desktop_shell.h"
 #include "core/shell/tray.h"
 
@@ -20,6 +21,8 @@ public:
     // Held "StopProxy" answers: the request never completes until the test says.
     std::optional<Completer<std::optional<bool>>> heldStop;
     bool closeFails = false;
+    // The plug-in answers "StopProxy" with an error.
+    bool stopFails = false;
     Tray* tray = nullptr;
 
     bool saveConfig(const Config&) override
@@ -36,6 +39,8 @@ public:
     QCoro::Task<std::optional<bool>> stopProxy() override
     {
         calls.push_back("stopProxy");
+        if (stopFails)
+            throw PlatformException("ERROR", "no proxy settings to restore");
         if (heldStop)
             co_return co_await heldStop->future();
         co_return std::optional<bool>(true);

@@ -85,19 +85,41 @@ TEST_F(SystemActions, ExitEndsThreeSecondsAfterItBeganWhenNothingAnswers)
     settle([&] { return exiting->done; });
 }
 
-TEST_F(SystemActions, AFailingStepStillExitsAndIsRaisedAfterwards)
+// A failing step is logged and the clean-up goes on: the window closes and the kernel stops even
+// when the plug-in could not clear the system proxy.
+TEST_F(SystemActions, AFailingStepIsLoggedTheRestStillRunsAndItIsRaisedAfterwards)
 {
-    shell.closeFails = true;
-    createShellContainer();
-    auto exiting = startVoid(system()->handleExit());
-    ASSERT_TRUE(settle([&] { return exiting->done; }));
-    EXPECT_EQ(shell.calls, (std::vector<std::string> {"stopProxy", "destroyTray", "close", "exit"}));
-    ASSERT_TRUE(exiting->error);
-    EXPECT_THROW(std::rethrow_exception(exiting->error), std::runtime_error);
-    EXPECT_EQ(lifecycle.destroys, 0) << "the steps after the failed one are left out";
+    struct Case {
+        const char* what;
+        bool stopFails;
+        bool closeFails;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"StopProxy answered with an error", true, false,
+            "exit: clearing the system proxy failed: PlatformException(ERROR, no proxy settings to restore)"},
+        {"the window could not be closed", false, true, "exit: closing the window failed: window gone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shell.calls.clear();
+        shell.stopFails = c.stopFails;
+        shell.closeFails = c.closeFails;
+        lifecycle.destroys = 0;
+        log.lines.clear();
+        createShellContainer();
+        auto exiting = startVoid(system()->handleExit());
+        ASSERT_TRUE(settle([&] { return exiting->done; }));
+        EXPECT_EQ(shell.calls, (std::vector<std::string> {"stopProxy", "destroyTray", "close", "exit"}));
+        EXPECT_EQ(lifecycle.destroys, 1) << "the kernel is stopped all the same";
+        EXPECT_TRUE(log.contains(LogLevel::warning, c.logged));
+        EXPECT_TRUE(appLogged("exit"));
+        ASSERT_TRUE(exiting->error);
+        EXPECT_THROW(std::rethrow_exception(exiting->error), std::runtime_error);
 
-    timers.advance(3000ms);
-    EXPECT_EQ(shell.count("exit"), 2u) << "the deadline was armed and is never cancelled";
+        timers.advance(3000ms);
+        EXPECT_EQ(shell.count("exit"), 2u) << "the deadline was armed and is never cancelled";
+    }
 }
 
 TEST_F(SystemActions, TwoExitsAtOnceBothReachTheEnd)

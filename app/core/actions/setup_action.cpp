@@ -82,6 +82,7 @@ QCoro::Task<ProfileText> SetupAction::getProfile(GenerationSettings settings, Se
     }
 
     MakeRealProfileState real;
+    real.homePath = paths_.homeDirPath().toStdString();
     real.profilesPath = paths_.profilesPath().toStdString();
     real.profileId = profileId;
     real.rawConfig = std::move(rawConfig);

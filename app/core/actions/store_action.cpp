@@ -1,6 +1,7 @@
 #include "core/actions/store_action.h"
 
 #include "common/files/app_path.h"
+#include "core/actions/common_action.h"
 #include "core/kernel/kernel_file_deletion.h"
 #include "core/storage/preferences.h"
 #include "database/database.h"
@@ -9,7 +10,6 @@
 #include "providers/settings_holders.h"
 #include "state/async_read.h"
 
-#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
@@ -185,11 +185,9 @@ QCoro::Task<> StoreAction::handleClear()
     if (store->preferences)
         store->preferences->clearPreferences();
 
-    if (store->exit) {
-        runDetached(store->exit());
-    } else {
-        QCoreApplication::quit();
-    }
+    // The app's own exit path: it clears the system proxy and stops the kernel before the process
+    // ends, which merely leaving the event loop would skip.
+    runDetached(store->exit ? store->exit() : state.notifier(systemActionProvider)->handleExit());
 }
 
 } // namespace quenzit

@@ -19,7 +19,7 @@ class Preferences;
 // store and the exit of the app. Start-up seeds the running app's; tests seed their own.
 struct StoreServices {
     Preferences* preferences = nullptr;
-    // Ends the process (the system actions' exit); unset, the event loop is told to quit.
+    // Ends the process; unset, the system actions' exit does (a test counts exits instead).
     std::function<QCoro::Task<>()> exit;
 };
 

@@ -9,6 +9,7 @@
 #include "state/holder_base.h"
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 namespace quenzit {
@@ -53,28 +54,64 @@ QCoro::Task<> SystemAction::handleExit()
     // Never cancelled: the process ends by then whatever the steps below do.
     state.read(stateServicesProvider).timers->runAfter(kExitDeadline, [&shell] { shell.exit(); });
 
+    // Every step runs whatever became of the one before: a plug-in that fails to clear the system
+    // proxy must not leave the kernel running. The first failure is raised once the exit is under
+    // way.
     std::exception_ptr failure;
-    try {
-        // Both requests go out before either is awaited; the plug-in's answer does not matter.
-        auto clearing = shell.stopProxy();
-        auto removing = shell.destroyTray();
-        std::exception_ptr requestFailure;
+    const auto failed = [&failure, &log](const char* step) {
+        if (!failure)
+            failure = std::current_exception();
+        if (!log)
+            return;
         try {
-            co_await std::move(clearing);
+            throw;
+        } catch (const std::exception& error) {
+            log(LogLevel::warning, std::string("exit: ") + step + " failed: " + error.what());
         } catch (...) {
-            requestFailure = std::current_exception();
+            log(LogLevel::warning, std::string("exit: ") + step + " failed");
         }
-        co_await std::move(removing);
-        if (requestFailure)
-            std::rethrow_exception(requestFailure);
+    };
+
+    // Both requests go out before either is awaited; the plug-in's answer does not matter.
+    std::optional<QCoro::Task<std::optional<bool>>> clearing;
+    std::optional<QCoro::Task<>> removing;
+    try {
+        clearing.emplace(shell.stopProxy());
+    } catch (...) {
+        failed("clearing the system proxy");
+    }
+    try {
+        removing.emplace(shell.destroyTray());
+    } catch (...) {
+        failed("removing the tray icon");
+    }
+    if (clearing) {
+        try {
+            co_await std::move(*clearing);
+        } catch (...) {
+            failed("clearing the system proxy");
+        }
+    }
+    if (removing) {
+        try {
+            co_await std::move(*removing);
+        } catch (...) {
+            failed("removing the tray icon");
+        }
+    }
+    try {
         co_await shell.closeWindow();
+    } catch (...) {
+        failed("closing the window");
+    }
+    try {
         // Reached only now: making the kernel's facade may itself fail.
         co_await controller().destroy();
-        if (log)
-            log(LogLevel::info, "exit");
     } catch (...) {
-        failure = std::current_exception();
+        failed("stopping the kernel");
     }
+    if (log)
+        log(LogLevel::info, "exit");
     shell.exit();
     if (failure)
         std::rethrow_exception(failure);

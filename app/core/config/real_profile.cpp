@@ -123,7 +123,8 @@ class ProviderPlacement {
 public:
     ProviderPlacement(const MakeRealProfileState& state, MergeNotes& notes)
         : folder_(joinPath({state.profilesPath, "providers", std::to_string(state.profileId)}))
-        , cleanFolder_(QDir::cleanPath(normalisedPath(folder_)))
+        , home_(state.homePath)
+        , cleanHome_(QDir::cleanPath(normalisedPath(state.homePath)))
         , notes_(notes)
     { }
 
@@ -146,38 +147,34 @@ public:
                 continue;
             if (!path->is_string())
                 throw typeError(key + "." + name + ".path", "a text", *path);
-            if (auto inside = insidePath(path->get_ref<const std::string&>())) {
-                *path = std::move(*inside);
-                continue;
-            }
+            // The kernel reads a relative path against its home folder, so one that stays inside
+            // names the file the profile means, and is kept as written.
             const std::string given = path->get<std::string>();
+            if (staysInsideHome(given))
+                continue;
             std::string replaced = joinPath({folder_, kindFolder, toMd5(given)});
-            notes_.warnings.push_back("provider \"" + name + "\" of " + key + " points outside " + folder_
+            notes_.warnings.push_back("provider \"" + name + "\" of " + key + " points outside " + home_
                 + " (\"" + given + "\"); it is kept at " + replaced);
             *path = std::move(replaced);
         }
     }
 
 private:
-    // The path inside the profile's provider folder, or nothing when it leaves it.
-    std::optional<std::string> insidePath(const std::string& given) const
+    // A file below the kernel's home folder: never the folder itself, never above it.
+    bool staysInsideHome(const std::string& given) const
     {
         const QString normalised = normalisedPath(given);
         const QString cleaned = QDir::cleanPath(normalised);
-        if (isAbsolutePath(normalised)) {
-            if (cleaned.startsWith(cleanFolder_ + QLatin1Char('/'), kPathCase))
-                return given;
-            return std::nullopt;
-        }
-        if (cleaned.isEmpty() || cleaned == QLatin1String(".") || cleaned == QLatin1String("..")
-            || cleaned.startsWith(QLatin1String("../")))
-            return std::nullopt;
-        return QDir::toNativeSeparators(QString::fromStdString(folder_) + QLatin1Char('/') + cleaned)
-            .toStdString();
+        if (isAbsolutePath(normalised))
+            return !cleanHome_.isEmpty() && isAbsolutePath(cleanHome_)
+                && cleaned.startsWith(cleanHome_ + QLatin1Char('/'), kPathCase);
+        return !cleaned.isEmpty() && cleaned != QLatin1String(".") && cleaned != QLatin1String("..")
+            && !cleaned.startsWith(QLatin1String("../"));
     }
 
     std::string folder_;
-    QString cleanFolder_;
+    std::string home_;
+    QString cleanHome_;
     MergeNotes& notes_;
 };
 

@@ -36,6 +36,17 @@ void tieKernelChildToClient(QProcess& child)
 #endif
 }
 
+// The platform's own way to end a process. A console program on Windows has no window to close,
+// so there it is the kill itself.
+void askChildToEnd(QProcess& child)
+{
+#ifdef _WIN32
+    child.kill();
+#else
+    child.terminate();
+#endif
+}
+
 } // namespace
 
 void CoreRunner::ProcessDeleter::operator()(QProcess* process) const
@@ -116,7 +127,7 @@ QCoro::Task<bool> CoreRunner::start()
 
 QCoro::Task<bool> CoreRunner::startChild()
 {
-    std::unique_ptr<QProcess, ProcessDeleter> child(new QProcess());
+    ChildProcess child(new QProcess());
     child->setStandardOutputFile(QProcess::nullDevice());
     errorDecoder_.resetState();
     QObject::connect(
@@ -183,8 +194,14 @@ QCoro::Task<bool> CoreRunner::shutdown(bool isUser)
     co_await std::move(stopping);
 
     service_.transport().disconnected();
-    process_.reset();
+    ChildProcess child = std::move(process_);
     service_.clearCompleter();
+    // Waited for, so that a restart never meets the old kernel on its ports and an exit never
+    // leaves one behind.
+    if (child) {
+        auto ending = endChild(std::move(child));
+        co_await std::move(ending);
+    }
 
     // Nothing was connected, so no disconnect is coming.
     if (!isUser || !wasConnected)
@@ -195,6 +212,36 @@ QCoro::Task<bool> CoreRunner::shutdown(bool isUser)
     if (!done)
         log_(LogLevel::warning,
             "Core did not disconnect within " + std::to_string(kDisconnectLimit.count()) + " ms");
+    co_return done;
+}
+
+QCoro::Task<> CoreRunner::endChild(ChildProcess child)
+{
+    if (child->state() == QProcess::NotRunning)
+        co_return;
+    askChildToEnd(*child);
+    auto stopping = waitForEnd(*child, kStopLimit);
+    if (co_await std::move(stopping))
+        co_return;
+    log_(LogLevel::warning,
+        "Core did not end within " + std::to_string(kStopLimit.count()) + " ms of being stopped; killed");
+    child->kill();
+    auto killing = waitForEnd(*child, kKillLimit);
+    co_await std::move(killing);
+}
+
+QCoro::Task<bool> CoreRunner::waitForEnd(QProcess& child, std::chrono::milliseconds limit)
+{
+    if (child.state() == QProcess::NotRunning)
+        co_return true;
+    Completer<bool> ended;
+    const QMetaObject::Connection finished = QObject::connect(
+        &child, &QProcess::finished, &child, [ended]() mutable { ended.safeComplete(true); });
+    std::unique_ptr<Timer> deadline
+        = timers_.startSingleShot(limit, [ended]() mutable { ended.safeComplete(false); });
+    auto waiting = ended.future();
+    const bool done = co_await std::move(waiting);
+    QObject::disconnect(finished);
     co_return done;
 }
 

@@ -30,6 +30,10 @@ public:
     static constexpr std::chrono::milliseconds kReadyLimit {10000};
     static constexpr std::chrono::milliseconds kConnectLimit {20000};
     static constexpr std::chrono::milliseconds kDisconnectLimit {5000};
+    // How long a stopped kernel child gets to end before it is killed, and how long the kill then
+    // gets. Both together stay well inside the exit's own deadline.
+    static constexpr std::chrono::milliseconds kStopLimit {1000};
+    static constexpr std::chrono::milliseconds kKillLimit {500};
     static constexpr std::chrono::milliseconds kPollInterval {50};
 
     struct Collaborators {
@@ -53,8 +57,9 @@ public:
     QCoro::Task<bool> start();
     // Runs start; the empty text when the kernel connected, otherwise why it did not.
     QCoro::Task<std::string> preload() override;
-    // Stops the kernel and releases every waiting call. With `isUser` it also waits, at most
-    // kDisconnectLimit, for the kernel's disconnect (false when none came); without, true at once.
+    // Stops the kernel and releases every waiting call. A kernel child is asked to end and waited
+    // for, at most kStopLimit, then killed. With `isUser` it also waits, at most kDisconnectLimit,
+    // for the kernel's disconnect (false when none came); without, true once the child has gone.
     QCoro::Task<bool> shutdown(bool isUser) override;
     // Shutdown without waiting for the disconnect, then the pipe server stops.
     QCoro::Task<bool> destroy() override;
@@ -67,9 +72,14 @@ private:
         void operator()(QProcess* process) const;
     };
 
+    using ChildProcess = std::unique_ptr<QProcess, ProcessDeleter>;
+
     QCoro::Task<bool> startChild();
     void logErrorOutput();
-    void stopChild();
+    // Asks the child to end and waits for it, killing it when it does not end in time.
+    QCoro::Task<> endChild(ChildProcess child);
+    // True once the child has ended, false when `limit` passed first.
+    QCoro::Task<bool> waitForEnd(QProcess& child, std::chrono::milliseconds limit);
 
     CoreService& service_;
     CoreEventManager& events_;
@@ -78,7 +88,7 @@ private:
     const AppPath& paths_;
     TimerSource& timers_;
     CoreLogSink log_;
-    std::unique_ptr<QProcess, ProcessDeleter> process_;
+    ChildProcess process_;
     QStringDecoder errorDecoder_ {QStringDecoder::Utf8};
     std::string lastFailure_;
 };

@@ -54,6 +54,10 @@ Rule customRuleForStorage(Rule rule, const std::function<std::int64_t()>& newId)
     if (rule.id == -1) {
         rule.id = newId();
     }
+    // The content a rule had before it became a MATCH rule is not its own any more.
+    if (rule.ruleAction == RuleAction::MATCH) {
+        rule.content.reset();
+    }
     return rule;
 }
 

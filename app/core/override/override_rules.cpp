@@ -55,6 +55,10 @@ Argb ruleStatusArgb(
 
 std::string ruleRowContent(const Rule& rule)
 {
+    // A MATCH rule has none, whatever a row stored before says.
+    if (rule.ruleAction == RuleAction::MATCH) {
+        return {};
+    }
     const auto& content = rule.ruleAction == RuleAction::RULE_SET ? rule.ruleProvider : rule.content;
     return content.value_or("");
 }

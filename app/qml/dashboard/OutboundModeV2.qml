@@ -29,6 +29,8 @@ CommonCard {
             objectName: "modeBar"
             width: parent.width
             height: Math.max(0, root.height - Theme.ap(8) - 24)
+            // The segments, and the thumb with them, fill the bar down to the strip.
+            segmentHeight: height
             segments: ["rule", "global", "direct"].map(m => ({ value: m, label: L10n.tr.byName(m) }))
             selectedValue: root.mode
             thumbColor: root.thumbColor

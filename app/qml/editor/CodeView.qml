@@ -327,6 +327,28 @@ Rectangle {
             color: "#383A42"
             selectionColor: "#33A0A1A7"
             selectedTextColor: "#383A42"
+            // A cursor of our own: while the real one is parked outside the window the text item
+            // still holds a position (its first row), which must not blink as if it were the cursor.
+            cursorDelegate: Rectangle {
+                id: caret
+                objectName: "codeCursor"
+                width: 1
+                color: "#383A42"
+                property bool on: true
+                visible: editor.cursorVisible && !root._parked && on
+                Timer {
+                    running: editor.cursorVisible && !root._parked && Qt.styleHints.cursorFlashTime > 0
+                    repeat: true
+                    interval: Qt.styleHints.cursorFlashTime / 2
+                    onTriggered: caret.on = !caret.on
+                    onRunningChanged: caret.on = true
+                }
+                Connections {
+                    target: editor
+                    // Moving shows the cursor at once, as the text item's own does.
+                    function onCursorPositionChanged() { caret.on = true }
+                }
+            }
             // A cursor the user moves (or typing moves) stays in sight; a window cut does not
             // scroll the view.
             onCursorPositionChanged: {

@@ -169,7 +169,8 @@ CommonPopScope {
         id: findController
         document: codeView.document
         noneText: L10n.tr.text("none")
-        onResultChanged: if (hasResult) root._showMatch()
+        // Only the user's own search selects a match; an edit leaves the cursor where it is.
+        onCurrentMoved: if (hasResult) root._showMatch()
     }
     function _showMatch() {
         // A match inside a fold opens it.
@@ -219,7 +220,6 @@ CommonPopScope {
             anchors.right: parent.right
             findController: findController
             isMobileView: root.isMobileView
-            onMoved: root._showMatch()
         }
         CodeView {
             id: codeView

@@ -16,8 +16,6 @@ Rectangle {
     readonly property bool open: findController !== null && findController.active
     readonly property alias searchField: field
 
-    signal moved()
-
     height: open ? panelHeight : 0
     visible: open
     color: Theme.surface
@@ -27,7 +25,6 @@ Rectangle {
 
     function _next() {
         findController.next()
-        panel.moved()
     }
     // Enter moves on when there is a result, and the field keeps the focus.
     function _enter() {
@@ -37,7 +34,6 @@ Rectangle {
     }
     function _previous() {
         findController.previous()
-        panel.moved()
     }
 
     component Toggle: Rectangle {

@@ -58,6 +58,7 @@ Item {
                     objectName: "invalidInfo"
                     anchors.verticalCenter: parent.verticalCenter
                     visible: root.invalid
+                    iconSize: Theme.ap(16)
                     message: root.invalidText
                     host: root.host
                 }

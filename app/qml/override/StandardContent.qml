@@ -85,8 +85,9 @@ CommonPopScope {
             CommonMinFilledButtonTheme {
                 Row {
                     spacing: 8
-                    CommonIconButton {
+                    TonalIconButton {
                         objectName: "deleteButton"
+                        anchors.verticalCenter: parent.verticalCenter
                         visible: root.controller.selecting
                         iconName: "delete"
                         onClicked: root.handleDelete()

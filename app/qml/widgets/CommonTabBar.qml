@@ -17,6 +17,8 @@ Item {
     // Inherited text style of the labels (size and weight are the bar's own).
     property color labelColor: Theme.onSurface
     property string fontFamily: Theme.bodyMedium.family
+    // Height of every segment, and so of the thumb; unset (-1), the labels' own height.
+    property real segmentHeight: -1
 
     readonly property alias control: row
 
@@ -70,7 +72,8 @@ Item {
 
                 // Measured at the heavier weight, so a change of weight never moves anything.
                 implicitWidth: Math.max(label.implicitWidth, measure.implicitWidth)
-                implicitHeight: Math.max(label.implicitHeight, measure.implicitHeight)
+                implicitHeight: root.segmentHeight >= 0 ? root.segmentHeight
+                    : Math.max(label.implicitHeight, measure.implicitHeight)
                 baselineOffset: label.y + label.baselineOffset
 
                 Accessible.role: Accessible.Button

@@ -58,12 +58,16 @@ T.TextField {
     }
 
     Text {
+        objectName: "placeholder"
         visible: control.placeholderText.length > 0 && control.text.length === 0
                  && control.preeditText.length === 0 && (control.labelText.length === 0 || control.activeFocus)
         x: control.leftPadding
         y: control.topPadding
-        width: control.availableWidth
-        height: control.availableHeight
+        // The text's own area (a text field has no availableWidth): a right-aligned field's hint
+        // sits at its right edge, where the text will stand.
+        width: Math.max(0, control.width - control.leftPadding - control.rightPadding)
+        height: Math.max(0, control.height - control.topPadding - control.bottomPadding)
+        horizontalAlignment: control.effectiveHorizontalAlignment
         verticalAlignment: control.verticalAlignment
         text: control.placeholderText
         font: control.font

@@ -10,12 +10,14 @@ CommonMinIconButtonTheme {
 
     property string message
     property var host: null
+    // The validity marks' size; the rule rows use a smaller one.
+    property real iconSize: Theme.ap(20)
     readonly property alias button: button
 
     CommonIconButton {
         id: button
         iconName: "info"
-        iconSize: Theme.ap(20)
+        iconSize: root.iconSize
         iconColor: Theme.error
         onClicked: {
             const target = root.host ? root.host : root.Window.window

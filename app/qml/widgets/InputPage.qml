@@ -2,9 +2,10 @@ import QtQuick
 import Quenzit
 
 // The page behind ListInputPage and MapInputPage: edits a copy of `items` (texts, or
-// { key, value } with `isMap`) and hands the edited entries back when left while nothing is
-// selected. Back with rows selected clears the selection and stays. A long press starts dragging
-// a row; the dragged row is drawn through CommonProxyDecorator.
+// { key, value } with `isMap`) as they were when the page opened, whatever its opener passes
+// later, and hands the edited entries back when left while nothing is selected. Back with rows
+// selected clears the selection and stays. A long press starts dragging a row; the dragged row is
+// drawn through CommonProxyDecorator.
 CommonPopScope {
     id: page
 

@@ -28,7 +28,7 @@ void FindController::setSearchText(const QString& text)
     if (m_searchText == text)
         return;
     m_searchText = text;
-    search();
+    searchMoving();
 }
 
 void FindController::setCaseSensitive(bool on)
@@ -36,7 +36,7 @@ void FindController::setCaseSensitive(bool on)
     if (m_options.caseSensitive == on)
         return;
     m_options.caseSensitive = on;
-    search();
+    searchMoving();
 }
 
 void FindController::setRegex(bool on)
@@ -44,7 +44,7 @@ void FindController::setRegex(bool on)
     if (m_options.regex == on)
         return;
     m_options.regex = on;
-    search();
+    searchMoving();
 }
 
 void FindController::setNoneText(const QString& text)
@@ -78,7 +78,7 @@ void FindController::open()
     if (m_active)
         return;
     m_active = true;
-    search();
+    searchMoving();
     emit activeChanged();
 }
 
@@ -95,12 +95,21 @@ void FindController::next()
 {
     m_current = nextMatchIndex(m_current, matchCount());
     emit resultChanged();
+    emit currentMoved();
 }
 
 void FindController::previous()
 {
     m_current = previousMatchIndex(m_current, matchCount());
     emit resultChanged();
+    emit currentMoved();
+}
+
+void FindController::searchMoving()
+{
+    search();
+    if (hasResult())
+        emit currentMoved();
 }
 
 void FindController::search()

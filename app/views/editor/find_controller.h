@@ -12,7 +12,9 @@ class CodeDocument;
 
 // The editor's search: the panel is open while `active`; the search text and the case and
 // regular-expression options give the matches, of which one is current. The matches follow
-// every change of the text.
+// every change of the text quietly: only the user's own search (opening, the search text, an
+// option, next and previous) announces `currentMoved`, on which the editor selects the match, so
+// typing in the text never pulls the cursor away to a match.
 class FindController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -59,9 +61,14 @@ signals:
     void documentChanged();
     void activeChanged();
     void resultChanged();
+    // The current match was chosen by the user's search; not sent when the text changed.
+    void currentMoved();
 
 private:
+    // Searches again, staying on the current match where it still exists.
     void search();
+    // A search the user asked for: the current match is announced.
+    void searchMoving();
 
     QPointer<CodeDocument> m_document;
     QMetaObject::Connection m_textConnection;

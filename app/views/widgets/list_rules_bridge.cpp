@@ -77,7 +77,7 @@ InputPageState::~InputPageState() = default;
 
 void InputPageState::setIsMap(bool isMap)
 {
-    if (isMap_ == isMap)
+    if (isMap_ == isMap || setUp_)
         return;
     isMap_ = isMap;
     rebuild();
@@ -85,8 +85,17 @@ void InputPageState::setIsMap(bool isMap)
 
 void InputPageState::setItems(const QVariantList& items)
 {
+    if (setUp_)
+        return;
     items_ = items;
     rebuild();
+}
+
+void InputPageState::classBegin() { }
+
+void InputPageState::componentComplete()
+{
+    setUp_ = true;
 }
 
 void InputPageState::rebuild()

@@ -3,6 +3,7 @@
 #include "common/view/input_page.h"
 
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -32,10 +33,14 @@ public:
     Q_INVOKABLE bool offersReset(const QString& fieldText, const QVariant& resetValue) const;
 };
 
-// The editing state of a list or map input page. Set `isMap` and `items` once (a list of texts,
-// or a list of { key, value }); `entries` then follows every change as [{ key, value, id }].
-class InputPageState : public QObject {
+// The editing state of a list or map input page. `isMap` and `items` (a list of texts, or a list
+// of { key, value }) are taken when the page is set up (the end of its creation in QML); `entries`
+// then follows every change as [{ key, value, id }]. The page edits its own copy: the owner passing
+// its list again later, equal or changed, leaves the edits as they are, and the page's result
+// replaces that list when the page is left.
+class InputPageState : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(bool isMap READ isMap WRITE setIsMap NOTIFY reset)
     Q_PROPERTY(QVariantList items READ items WRITE setItems NOTIFY reset)
@@ -67,6 +72,9 @@ public:
     // The page's result: a list of texts, or an ordered list of { key, value }.
     Q_INVOKABLE QVariant result() const;
 
+    void classBegin() override;
+    void componentComplete() override;
+
 signals:
     void reset();
     void changed();
@@ -74,6 +82,8 @@ signals:
 private:
     void rebuild();
 
+    // Until set up, each of `isMap` and `items` builds the entries again.
+    bool setUp_ = false;
     bool isMap_ = false;
     QVariantList items_;
     std::unique_ptr<InputPageModel> model_;

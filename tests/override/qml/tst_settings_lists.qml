@@ -116,6 +116,7 @@ TestCase {
         const invalid = rowItem(view, 0)
         verify(invalid.invalid)
         verify(findChild(invalid, "invalidInfo").visible)
+        compare(findChild(invalid, "invalidInfo").button.iconSize, Theme.ap(16), "the rule row's info mark is the small one")
         compare(invalid.invalidText, "MyGroup is an invalid policy")
         for (let i = 1; i < 4; ++i) {
             verify(!rowItem(view, i).invalid, rowItem(view, i).target)

@@ -28,6 +28,10 @@ TestCase {
     }
     Component { id: listPage; ListInputPage { title: "List" } }
     Component { id: mapPage; MapInputPage { title: "Map" } }
+    // Pages whose opener passes its collection live, as a settings row does.
+    property var given: []
+    Component { id: boundListPage; ListInputPage { title: "List"; items: testCase.given } }
+    Component { id: boundMapPage; MapInputPage { title: "Map"; items: testCase.given } }
 
     function push(frame, component, props) {
         frame.navigator.pushPage(component.createObject(null, props)).then(value => testCase.result = value)
@@ -76,5 +80,43 @@ TestCase {
         dialog.submit()
         tryVerify(() => frame.host.topDialog === null)
         verify(!page.editState.isChanged, "an edit back to the same pair changes nothing")
+    }
+
+    function test_edits_survive_the_opener_passing_its_collection_again_data() {
+        const pairs = [{ key: "a", value: "1" }, { key: "b", value: "2" }]
+        return [
+            { tag: "list, equal list", page: boundListPage, given: ["a.example", "b.example"],
+              added: "c.example", passed: ["a.example", "b.example"],
+              expected: ["a.example", "b.example", "c.example"] },
+            { tag: "list, changed list", page: boundListPage, given: ["a.example", "b.example"],
+              added: "c.example", passed: ["z.example"],
+              expected: ["a.example", "b.example", "c.example"] },
+            { tag: "map, equal pairs", page: boundMapPage, given: pairs,
+              added: { key: "c", value: "3" }, passed: pairs.map(p => ({ key: p.key, value: p.value })),
+              expected: [{ key: "a", value: "1" }, { key: "b", value: "2" }, { key: "c", value: "3" }] },
+            { tag: "map, changed pairs", page: boundMapPage, given: pairs,
+              added: { key: "c", value: "3" }, passed: [{ key: "z", value: "9" }],
+              expected: [{ key: "a", value: "1" }, { key: "b", value: "2" }, { key: "c", value: "3" }] },
+        ]
+    }
+
+    // The page edits the collection it was opened with; the opener passing its collection again
+    // (an equal copy when its setting is written back, or another one) keeps the edits, and leaving
+    // returns them.
+    function test_edits_survive_the_opener_passing_its_collection_again(data) {
+        result = undefined
+        given = data.given
+        const frame = createTemporaryObject(navigatorComponent, testCase)
+        const page = push(frame, data.page, { host: frame.host })
+        page.editState.addOrEdit(data.added, null)
+        verify(page.editState.isChanged)
+
+        given = data.passed
+        verify(page.editState.isChanged, "the edits are still there")
+        compare(page.editState.result(), data.expected)
+        verify(findChild(page, "replayButton").visible)
+
+        frame.navigator.maybePop()
+        tryCompare(testCase, "result", data.expected)
     }
 }

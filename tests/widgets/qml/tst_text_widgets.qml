@@ -238,6 +238,14 @@ TestCase {
                 Row { CommonFilledButton { id: filled; text: "Go" } }
             }
             CommonTextField { id: field; background: NoInputBorder {} }
+            property alias rightField: rightField
+            CommonTextField {
+                id: rightField
+                width: 300
+                background: NoInputBorder {}
+                horizontalAlignment: TextInput.AlignRight
+                placeholderText: "Optional"
+            }
         }
     }
 
@@ -255,6 +263,19 @@ TestCase {
         compare(row.field.background.implicitWidth, 0)
         compare(row.field.background.implicitHeight, 0)
         compare(row.field.leftPadding, 0)
+    }
+
+    // An inline field that right-aligns its text shows its hint at the right edge too, where the
+    // text will stand, not right after the row's title.
+    function test_a_right_aligned_field_shows_its_hint_at_the_right() {
+        const row = createTemporaryObject(compactComponent, testCase)
+        const field = row.rightField
+        const hint = findChild(field, "placeholder")
+        verify(hint.visible)
+        compare(hint.text, "Optional")
+        compare(hint.width, field.width)
+        compare(hint.effectiveHorizontalAlignment, Text.AlignRight)
+        verify(hint.contentWidth < field.width / 2)
     }
 
     // ---- CommonChip ----------------------------------------------------------------
