@@ -9,6 +9,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -181,13 +182,24 @@ private:
     MergeNotes& notes_;
 };
 
+// Control listeners and their settings beyond the one address the user's switch opens. A
+// subscription or a script naming one would open a control interface the user never asked for,
+// on any interface and maybe without the secret.
+constexpr std::array<std::string_view, 5> kUnaskedControllerKeys {"external-controller-tls",
+    "external-controller-unix", "external-controller-pipe", "external-controller-cors", "tls"};
+
 void setTopLevelSettings(Json& config, const MakeRealProfileState& state)
 {
     const PatchClashConfig& p = state.realPatchConfig;
+    for (const std::string_view key : kUnaskedControllerKeys)
+        config.erase(std::string(key));
     config["external-controller"] = enumTextJson(p.externalController);
     // Set after any script ran, so neither a profile nor a script picks the controller's secret.
-    if (p.externalController == ExternalControllerStatus::open && !state.externalControllerSecret.empty())
+    // Written while the controller is closed too: a live update opens it under this secret.
+    if (!state.externalControllerSecret.empty())
         config["secret"] = state.externalControllerSecret;
+    else
+        config.erase("secret");
     config["external-ui"] = "";
     config["interface-name"] = "";
     config["external-ui-url"] = "";
