@@ -308,12 +308,26 @@ std::optional<std::string> profileMatchTarget(const Json* rules)
 
 // The rule list to write. The profile's own rules are moved out of the mapping, not copied; the
 // caller sets the list in its place.
-Json mergedRules(Json& config, const MakeRealProfileState& state)
+// A rule without a target has no line that means it; the kernel would refuse the whole
+// configuration over the line that stands for it. It is left out and named in the notes.
+bool writableRule(const Rule& rule, MergeNotes& notes)
+{
+    if (hasTarget(rule))
+        return true;
+    notes.warnings.push_back("the rule \"" + std::string(enumText(rule.ruleAction)) + ","
+        + (rule.ruleAction == RuleAction::RULE_SET ? rule.ruleProvider : rule.content).value_or(std::string())
+        + "\" has no target and is left out");
+    return false;
+}
+
+Json mergedRules(Json& config, const MakeRealProfileState& state, MergeNotes& notes)
 {
     Json out = Json::array();
     if (!state.rules.empty()) {
-        for (const Rule& rule : state.rules)
-            out.push_back(rawValue(rule));
+        for (const Rule& rule : state.rules) {
+            if (writableRule(rule, notes))
+                out.push_back(rawValue(rule));
+        }
         return out;
     }
     Json* own = profileRules(config);
@@ -324,6 +338,8 @@ Json mergedRules(Json& config, const MakeRealProfileState& state)
         matchTarget = profileMatchTarget(own);
     out.get_ref<Json::array_t&>().reserve(state.addedRules.size() + (own ? own->size() : 0));
     for (const Rule& rule : state.addedRules) {
+        if (!writableRule(rule, notes))
+            continue;
         if (matchTarget && targetsMatch(rule)) {
             Rule rewritten = rule;
             rewritten.ruleTarget = matchTarget;
@@ -367,7 +383,7 @@ Json mergeRealProfile(MakeRealProfileState state, MergeNotes& notes)
     fillSplit(mappingAt(config, "hosts", "hosts"), settings.hosts);
     setDns(config, state);
 
-    Json rules = mergedRules(config, state);
+    Json rules = mergedRules(config, state, notes);
     if (!state.proxyGroups.empty()) {
         Json groups = Json::array();
         for (const ProxyGroup& group : state.proxyGroups)

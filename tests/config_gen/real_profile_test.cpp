@@ -255,6 +255,29 @@ TEST(RealProfile, KeepsKeysInPlaceAndAppendsNewOnesInStepOrder)
     EXPECT_EQ(keysOf(closedMerged)[2], "external-ui");
 }
 
+// A rule without a target has no line that means it: it is left out and named in the notes,
+// while the rules around it are written in their order.
+TEST(RealProfile, LeavesOutRulesWithoutATarget)
+{
+    Rule noTarget = rule("AND,((DOMAIN,a.com),(NETWORK,UDP)),REJECT");
+    noTarget.ruleTarget = "";
+    for (const bool custom : {false, true}) {
+        SCOPED_TRACE(custom ? "custom rules" : "added rules");
+        MakeRealProfileState state = stateOf({{"rules", {"MATCH,Proxy"}}});
+        std::vector<Rule>& rules = custom ? state.rules : state.addedRules;
+        rules = {rule("DOMAIN,x.com,DIRECT"), noTarget, rule("DOMAIN,y.com,REJECT")};
+        MergeNotes notes;
+        const Json merged = merge(state, &notes);
+        Json expected = {"DOMAIN,x.com,DIRECT", "DOMAIN,y.com,REJECT"};
+        if (!custom)
+            expected.push_back("MATCH,Proxy");
+        EXPECT_EQ(merged["rules"], expected);
+        ASSERT_EQ(notes.warnings.size(), 1u);
+        EXPECT_NE(notes.warnings[0].find("AND,((DOMAIN,a.com),(NETWORK,UDP))"), std::string::npos)
+            << notes.warnings[0];
+    }
+}
+
 // A profile (or its script) cannot open a control listener the user did not switch on, nor choose
 // the secret that guards the one the user did: whenever the controller is written, so is the
 // app's secret, since a live update can open a controller the configuration has closed.
