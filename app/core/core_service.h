@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -128,6 +129,10 @@ private:
     CoreLogSink log_;
     IPCCoreTransport transport_;
     QStringDecoder utf8_;
+    // The ids of the calls still waiting for their reply.
+    std::vector<std::string> waitingIds() const;
+    // Ends the waiting call with the id at once, with null: its reply came and cannot be read.
+    void failUnreadable(const std::optional<std::string>& id);
     std::map<std::uint64_t, PendingCall> pending_; // in insertion order
     std::unordered_map<std::string, std::uint64_t> pendingIndex_;
     std::uint64_t nextSequence_ = 0;
