@@ -87,7 +87,7 @@ CoreService::~CoreService()
 
 CoreService& CoreService::instance()
 {
-    static CoreService service(
+    static CoreService* const service = new CoreService(
         [] {
             IpcBridgeLibrary* library = IpcBridgeLibrary::loaded();
             if (!library)
@@ -96,7 +96,17 @@ CoreService& CoreService::instance()
                 *library, CoreEventManager::instance(), qtTimerSource(), systemClock(), consoleCoreLog()};
         }(),
         windowsPipeName());
-    return service;
+    return *service;
+}
+
+void CoreService::close()
+{
+    closed_ = true;
+    // Resumed callers may call again meanwhile; they are answered with null at once.
+    for (auto& wait : std::exchange(connectWaits_, {}))
+        wait->settle(false);
+    clearCompleter();
+    transport_.close();
 }
 
 QCoro::Task<> CoreService::initServer()
@@ -136,6 +146,8 @@ std::string CoreService::makeRequestId(ActionMethod method) const
 QCoro::Task<std::optional<ActionResult>> CoreService::invokeGuarded(
     ActionMethod method, Json data, ReplyKind kind, std::optional<std::chrono::milliseconds> timeout)
 {
+    if (closed_)
+        co_return std::nullopt;
     if (!isConnected()) {
         std::weak_ptr<int> alive = alive_;
         auto wait = std::make_shared<ConnectWait>();
@@ -149,7 +161,7 @@ QCoro::Task<std::optional<ActionResult>> CoreService::invokeGuarded(
         });
         connectWaits_.push_back(wait);
         const bool connected = co_await ConnectAwaiter {wait.get()};
-        if (alive.expired())
+        if (alive.expired() || closed_)
             co_return std::nullopt;
         if (!connected) {
             log_(LogLevel::error,
@@ -166,6 +178,8 @@ QCoro::Task<std::optional<ActionResult>> CoreService::invokeGuarded(
 QCoro::Task<std::optional<ActionResult>> CoreService::invoke(
     ActionMethod method, Json data, ReplyKind kind, std::optional<std::chrono::milliseconds> timeout)
 {
+    if (closed_)
+        co_return std::nullopt;
     const std::string id = makeRequestId(method);
     Completer<std::optional<ActionResult>> completer;
     const std::uint64_t sequence = nextSequence_++;
