@@ -204,3 +204,36 @@ TEST(RunnerEndToEnd, ExitAfterTheKernelDiedMidCallEndsCleanlyEveryTime)
     }
 }
 
+// A database that is not one any more ends the start on the error screen, which says so plainly;
+// the database and the profile's file stay as they were, and no kernel is started.
+TEST(RunnerEndToEnd, DamagedDatabaseEndsTheStartOnTheErrorScreenAndIsKept)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    AppRun run(home);
+    seedOneProfile(run);
+    const QString database = run.appPaths().databasePath();
+    QByteArray damaged = readRunFile(database);
+    ASSERT_FALSE(damaged.isEmpty());
+    // The header and the first page overwritten: "file is not a database".
+    damaged.replace(
+        0, qMin<qsizetype>(4096, damaged.size()), QByteArray(qMin<qsizetype>(4096, damaged.size()), 'Z'));
+    writeRunFile(database, damaged);
+    const QByteArray profileFile = readRunFile(run.appPaths().getProfilePath(1700000000001));
+
+    QProcess process;
+    run.start(process, true);
+    UiDriverClient driver;
+    ASSERT_TRUE(driver.connectTo(run.driverSocketPath(), 30000));
+    EXPECT_TRUE(eventually([&] {
+        return shownText(driver, "errorText")
+            .startsWith(QStringLiteral("Local data is damaged: the database \""));
+    })) << shownText(driver, "errorText").toStdString();
+    EXPECT_TRUE(shownText(driver, "errorText").contains(QStringLiteral("file is not a database")))
+        << shownText(driver, "errorText").toStdString();
+    driver.disconnect();
+    EXPECT_TRUE(kernelChildren(process.processId()).empty()) << "the error screen started a kernel";
+    terminateCleanly(process);
+    EXPECT_EQ(readRunFile(database), damaged);
+    EXPECT_EQ(readRunFile(run.appPaths().getProfilePath(1700000000001)), profileFile);
+}
