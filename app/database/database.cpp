@@ -73,6 +73,9 @@ void Database::open()
         throw DatabaseError("no database path");
     m_connection = std::make_unique<SqliteConnection>(m_options.path());
     auto& connection = *m_connection;
+    // A damaged file is refused before anything is written to it, so what it still holds stays
+    // for a repair.
+    connection.checkIntegrity();
     const int stored = connection.userVersion();
     if (stored == 0) {
         // A new file. One transaction, so an interrupted creation leaves nothing half made.

@@ -169,6 +169,16 @@ void SqliteConnection::setUserVersion(int version)
     executeScript("PRAGMA user_version = " + std::to_string(version));
 }
 
+void SqliteConnection::checkIntegrity()
+{
+    const Rows found = query({"PRAGMA quick_check", {}});
+    if (found.size() == 1 && found.front().optionalText(0) == "ok")
+        return;
+    const std::string first
+        = found.empty() ? "no answer" : found.front().optionalText(0).value_or("no answer");
+    throw DatabaseError("the file is damaged: " + first);
+}
+
 bool SqliteConnection::inTransaction() const
 {
     return sqlite3_get_autocommit(m_db) == 0;

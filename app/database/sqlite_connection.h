@@ -39,6 +39,11 @@ public:
     int userVersion();
     void setUserVersion(int version);
 
+    // Reads the whole file through SQLite's quick check; raises DatabaseError naming the first
+    // fault when the file is not a database or is damaged (a cut-off end, an overwritten page).
+    // Writes nothing.
+    void checkIntegrity();
+
     bool inTransaction() const;
     // Runs `body` in one transaction (a savepoint when one is already open); rolls back and
     // rethrows when it throws.

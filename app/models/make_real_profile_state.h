@@ -26,7 +26,9 @@ struct MakeRealProfileState {
     std::vector<Rule> rules; // custom profiles only
     std::vector<Rule> addedRules; // standard profiles only
     std::string defaultUA;
-    // The external controller's secret; empty while the controller is closed. Never printed.
+    // The app's external-controller secret, written whether the controller is open or closed: a
+    // live update can open it without a new configuration. Empty: the profile's secret is
+    // dropped. Never printed.
     std::string externalControllerSecret;
 
     bool operator==(const MakeRealProfileState&) const = default;

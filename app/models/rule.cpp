@@ -162,11 +162,21 @@ Json toJson(const Rule& rule)
     return json;
 }
 
+bool hasTarget(const Rule& rule)
+{
+    const auto& target = rule.ruleAction == RuleAction::SUB_RULE ? rule.subRule : rule.ruleTarget;
+    return target && !trimmedView(*target).empty();
+}
+
 std::string rawValue(const Rule& rule)
 {
     const auto& payload = rule.ruleAction == RuleAction::RULE_SET ? rule.ruleProvider : rule.content;
     const auto& target = rule.ruleAction == RuleAction::SUB_RULE ? rule.subRule : rule.ruleTarget;
     std::string line(enumText(rule.ruleAction));
+    // Written with an empty last part, the payload's own last part (or the payload doubling as
+    // the target) would be read as the target: another rule. The kind alone is refused instead.
+    if (!hasTarget(rule))
+        return line;
     line += ',';
     // A content a MATCH rule may still carry (stored before it had none) is never written.
     if (rule.ruleAction != RuleAction::MATCH) {

@@ -46,7 +46,13 @@ struct Rule {
 // All nine keys, the kind by its name ("DOMAIN_SUFFIX"), nulls written.
 Json toJson(const Rule& rule);
 
-// The kernel rule line of the rule; parameter words only for kinds that take them.
+// Whether the rule names where its traffic goes (its sub-rule for SUB-RULE): a target that is
+// not only blanks.
+bool hasTarget(const Rule& rule);
+
+// The kernel rule line of the rule; parameter words only for kinds that take them. A rule without
+// a target is written as its kind alone, a line every reader refuses rather than reads as
+// another rule.
 std::string rawValue(const Rule& rule);
 
 // The rule itself when it has a non-empty order key, else a copy whose key sorts before

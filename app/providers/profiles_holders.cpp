@@ -139,14 +139,7 @@ const AsyncProviderFamily<std::optional<Script>, std::optional<std::int64_t>> sc
 QCoro::Task<void> loadStartupProfiles(ProviderContainer& container)
 {
     db::Database* database = container.read(databaseProvider);
-    std::vector<Profile> stored;
-    try {
-        stored = co_await database->profilesDao().query().get();
-    } catch (const std::exception& error) {
-        // The watched query still fills the list when the database recovers; start-up goes on.
-        reportUncaughtError(error.what());
-        co_return;
-    }
+    std::vector<Profile> stored = co_await database->profilesDao().query().get();
     container.notifier(profilesProvider)->setAndReorder(std::move(stored));
 }
 

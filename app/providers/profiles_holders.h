@@ -59,8 +59,9 @@ extern const NotifierProvider<Scripts> scriptsProvider;
 extern const AsyncProviderFamily<std::optional<Script>, std::optional<std::int64_t>> scriptProvider;
 
 // The start-up read: awaits the stored profiles and hands them to setAndReorder, whose write
-// (renumbering them 0 to n-1) is not awaited. A failed read goes to the handler of uncaught
-// errors and start-up goes on.
+// (renumbering them 0 to n-1) is not awaited. A failed read raises its error: going on without
+// the profiles would hide the fault and let the app's own writes and clean-ups work over data
+// that is only unreadable, not gone.
 QCoro::Task<void> loadStartupProfiles(ProviderContainer& container);
 
 } // namespace quenzit

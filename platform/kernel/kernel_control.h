@@ -31,7 +31,8 @@
 //       "delayMs": 0,             answer this late
 //       "noReply": false,         never answer
 //       "wrongKind": false,       answer with data of another JSON kind
-//       "raw": "<text>",          send this text as the whole message instead
+//       "raw": "<text>",          send this text as the whole message instead; "{id}" in it
+//                                 stands for the request's id
 //       "padTo": 0,               grow the reply message to exactly this many characters
 //       "crash": false            end abnormally on receipt
 //     },

@@ -173,7 +173,11 @@ void KernelLink::answer(
     // Events raised by the request (a delay result, a loaded provider) go out before its reply.
     flushEvents();
     if (control->raw) {
-        write(*control->raw);
+        std::string text = *control->raw;
+        for (std::size_t at = text.find("{id}"); at != std::string::npos;
+             at = text.find("{id}", at + id.size()))
+            text.replace(at, 4, id);
+        write(text);
     } else {
         Json message = {{"method", method}, {"data", reply.data}, {"id", id}, {"code", reply.code}};
         std::string text = message.dump();

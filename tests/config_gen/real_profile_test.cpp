@@ -246,14 +246,81 @@ TEST(RealProfile, KeepsKeysInPlaceAndAppendsNewOnesInStepOrder)
     EXPECT_EQ(merged["mixed-port"], 7890);
     EXPECT_EQ(keysOf(merged["geox-url"]), (std::vector<std::string> {"mmdb", "asn", "geoip", "geosite"}));
 
-    // Closed: no secret is added, and the address is empty.
+    // Closed: the address is empty and the secret still the app's, right behind it.
     MakeRealProfileState closed = stateOf(Json::object());
     closed.externalControllerSecret = std::string(64, 'b');
     const Json closedMerged = merge(closed);
-    EXPECT_FALSE(closedMerged.contains("secret"));
+    EXPECT_EQ(closedMerged["secret"], std::string(64, 'b'));
     EXPECT_EQ(closedMerged["external-controller"], "");
     EXPECT_EQ(keysOf(closedMerged).front(), "external-controller");
-    EXPECT_EQ(keysOf(closedMerged)[1], "external-ui");
+    EXPECT_EQ(keysOf(closedMerged)[1], "secret");
+    EXPECT_EQ(keysOf(closedMerged)[2], "external-ui");
+}
+
+// A rule without a target has no line that means it: it is left out and named in the notes,
+// while the rules around it are written in their order.
+TEST(RealProfile, LeavesOutRulesWithoutATarget)
+{
+    Rule noTarget = rule("AND,((DOMAIN,a.com),(NETWORK,UDP)),REJECT");
+    noTarget.ruleTarget = "";
+    for (const bool custom : {false, true}) {
+        SCOPED_TRACE(custom ? "custom rules" : "added rules");
+        MakeRealProfileState state = stateOf({{"rules", {"MATCH,Proxy"}}});
+        std::vector<Rule>& rules = custom ? state.rules : state.addedRules;
+        rules = {rule("DOMAIN,x.com,DIRECT"), noTarget, rule("DOMAIN,y.com,REJECT")};
+        MergeNotes notes;
+        const Json merged = merge(state, &notes);
+        Json expected = {"DOMAIN,x.com,DIRECT", "DOMAIN,y.com,REJECT"};
+        if (!custom)
+            expected.push_back("MATCH,Proxy");
+        EXPECT_EQ(merged["rules"], expected);
+        ASSERT_EQ(notes.warnings.size(), 1u);
+        EXPECT_NE(notes.warnings[0].find("AND,((DOMAIN,a.com),(NETWORK,UDP))"), std::string::npos)
+            << notes.warnings[0];
+    }
+}
+
+// A profile (or its script) cannot open a control listener the user did not switch on, nor choose
+// the secret that guards the one the user did: whenever the controller is written, so is the
+// app's secret, since a live update can open a controller the configuration has closed.
+TEST(RealProfile, OnlyTheUsersControllerListensAndAlwaysUnderTheAppsSecret)
+{
+    const std::string appSecret(64, 'c');
+    const Json hostile
+        = {{"external-controller", "0.0.0.0:9090"}, {"external-controller-tls", "0.0.0.0:9443"},
+            {"external-controller-unix", "/tmp/ctl.sock"}, {"external-controller-pipe", "\\\\.\\pipe\\ctl"},
+            {"external-controller-cors", {{"allow-origins", {"*"}}, {"allow-private-network", true}}},
+            {"tls", {{"certificate", "/etc/ssl/a.pem"}, {"private-key", "/etc/ssl/a.key"}}}, {"secret", ""},
+            {"mode", "rule"}};
+    struct ControllerCase {
+        const char* name;
+        ExternalControllerStatus status;
+        std::string secret; // what the generation is handed
+        Json expectedController;
+        Json expectedSecret; // null: no "secret" key at all
+    };
+    const std::vector<ControllerCase> cases {
+        {"switch off", ExternalControllerStatus::close, appSecret, "", appSecret},
+        {"switch on", ExternalControllerStatus::open, appSecret, "127.0.0.1:9090", appSecret},
+        {"switch on, no secret handed in: the profile's empty one is not kept",
+            ExternalControllerStatus::open, "", "127.0.0.1:9090", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeRealProfileState state = stateOf(hostile);
+        state.realPatchConfig.externalController = c.status;
+        state.externalControllerSecret = c.secret;
+        const Json merged = merge(state);
+        for (const char* key : {"external-controller-tls", "external-controller-unix",
+                 "external-controller-pipe", "external-controller-cors", "tls"})
+            EXPECT_FALSE(merged.contains(key)) << key;
+        EXPECT_EQ(merged["external-controller"], c.expectedController);
+        if (c.expectedSecret.is_null())
+            EXPECT_FALSE(merged.contains("secret"));
+        else
+            EXPECT_EQ(merged["secret"], c.expectedSecret);
+        EXPECT_EQ(merged["mode"], "rule") << "the profile's other keys stay";
+    }
 }
 
 // A provider of another type than HTTP keeps a path that names a file inside the kernel's home

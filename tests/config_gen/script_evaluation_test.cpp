@@ -112,5 +112,38 @@ TEST(ScriptEvaluation, StopsAScriptThatRunsTooLongWithoutBlockingTheCaller)
         ScriptError);
 }
 
+// A script that keeps taking memory is stopped at the memory bound, long before its time limit,
+// and reported as the script's error; the client goes on, and the next script runs as usual.
+TEST(ScriptEvaluation, StopsAScriptThatTakesTooMuchMemory)
+{
+    constexpr std::size_t bound = std::size_t(48) * 1024 * 1024;
+    const std::string why = "the override script used more than 48 MiB of memory and was stopped";
+    const struct {
+        const char* name;
+        const char* script;
+    } cases[] = {
+        {"arrays kept",
+            "function main(c) { const kept = []; for (;;) kept.push(new Array(100000).fill(1.5)); }"},
+        {"texts kept",
+            "function main(c) { const kept = []; for (let i = 0;; ++i) kept.push('x'.repeat(4096) + i); }"},
+        {"catching the interruption",
+            "function main(c) { const kept = []; for (;;) { try { for (;;) "
+            "kept.push(new Array(100000).fill(2.5)); } catch (e) {} } }"},
+    };
+    ASSERT_GT(residentMemory(), 0u) << "the process's memory cannot be read here";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto started = std::chrono::steady_clock::now();
+        try {
+            (void)awaitTask(handleEvaluate(c.script, kConfig, 120s, bound));
+            ADD_FAILURE() << "the greedy script returned";
+        } catch (const ScriptError& error) {
+            EXPECT_EQ(error.what(), why);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 60s) << "stopped by its time limit instead";
+    }
+    EXPECT_EQ(evaluate("function main(c) { return { after: c.mode }; }"), Json({{"after", "rule"}}));
+}
+
 } // namespace
 } // namespace quenzit

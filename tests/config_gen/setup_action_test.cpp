@@ -158,9 +158,10 @@ TEST_F(SetupActionTest, RunsTheScriptBeforeTheMergeAndKeepsTheSecretItsOwn)
     EXPECT_EQ(preferences.getString(ControllerSecret::kPreferencesKey), secret);
     EXPECT_EQ(generate(settings, state)["secret"], secret) << "made once, then kept";
 
+    // Closed, the secret is still the app's: a live update can open the controller.
     settings.patchClashConfig.externalController = ExternalControllerStatus::close;
     const Json closed = generate(settings, state);
-    EXPECT_EQ(closed["secret"], "chosen by the script") << "closed: nothing is added";
+    EXPECT_EQ(closed["secret"], secret) << "closed: the script's secret is not kept either";
     EXPECT_EQ(closed["external-controller"], "");
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -226,6 +228,102 @@ TEST(YamlWriter, TextsReadBackExactly)
         const std::string text = yaml().encode(value);
         EXPECT_EQ(text.starts_with("v: |"), c.literal) << text;
         EXPECT_EQ(readBack(text), value) << text;
+    }
+}
+
+// Whether every character of the UTF-8 text is in YAML 1.2's printable set (tab, line feed,
+// carriage return, U+0020-U+007E, U+0085, U+00A0-U+D7FF, U+E000-U+FFFD, U+10000 and up): a
+// conforming reader refuses a whole file holding any other raw.
+bool allPrintable(const std::string& text, std::string& offender)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        unsigned codepoint = length == 1 ? c : c & (0xFFu >> (length + 1));
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
+            codepoint = (codepoint << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+        const bool printable = codepoint == 0x09 || codepoint == 0x0A || codepoint == 0x0D
+            || (codepoint >= 0x20 && codepoint <= 0x7E) || codepoint == 0x85
+            || (codepoint >= 0xA0 && codepoint <= 0xD7FF) || (codepoint >= 0xE000 && codepoint <= 0xFFFD)
+            || codepoint >= 0x10000;
+        if (!printable) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "U+%04X", codepoint);
+            offender = hex;
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// Characters outside the printable set are escaped wherever they stand, in keys (never plain)
+// and in texts (never in a literal); the printable ones around them stay raw.
+TEST(YamlWriter, WritesNoCharacterOutsideTheYamlPrintableSetRaw)
+{
+    struct Case {
+        const char* name;
+        std::string character;
+        bool printable;
+    };
+    const std::vector<Case> cases {
+        {"U+0080, first C1 control", "\xC2\x80", false},
+        {"U+0081", "\xC2\x81", false},
+        {"U+009B, CSI", "\xC2\x9B", false},
+        {"U+009F, last C1 control", "\xC2\x9F", false},
+        {"U+FFFE", "\xEF\xBF\xBE", false},
+        {"U+FFFF", "\xEF\xBF\xBF", false},
+        {"U+0085, next line: printable but a line break to some readers", "\xC2\x85", true},
+        {"U+00A0, no-break space", "\xC2\xA0", true},
+        {"U+E000, private use", "\xEE\x80\x80", true},
+        {"U+FFFD, replacement character", "\xEF\xBF\xBD", true},
+        {"U+10000", "\xF0\x90\x80\x80", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string key = "key" + c.character;
+        const Json value
+            = {{key, "in a text " + c.character + " end"}, {"lines", "one" + c.character + "\ntwo\n"},
+                {"list", {c.character, Json {{c.character, c.character}}}}};
+        const std::string text = yaml().encode(value);
+        std::string offender;
+        EXPECT_TRUE(allPrintable(text, offender)) << offender << " raw in:\n" << text;
+        if (!c.printable) {
+            EXPECT_FALSE(Yaml::isPlainKey(key));
+            EXPECT_FALSE(Yaml::fitsBlockLiteral("one" + c.character + "\ntwo\n"));
+        }
+        EXPECT_EQ(readBack(text), value) << text;
+    }
+}
+
+// A float with an exponent has a fraction too: YAML 1.1 takes a float only with a dot and a signed
+// exponent, so "1e+300" would be text to its readers where "1.0e+300" is a number to every reader.
+TEST(YamlWriter, FloatsReadAsNumbersUnderYaml11And12)
+{
+    const std::regex yaml11Float(R"([-+]?([0-9][0-9_]*)?\.[0-9.]*([eE][-+][0-9]+)?)");
+    const std::regex yaml12Float(R"([-+]?(\.[0-9]+|[0-9]+(\.[0-9]*)?)([eE][-+]?[0-9]+)?)");
+    const struct {
+        double number;
+        const char* written;
+    } cases[] = {
+        {1e300, "1.0e+300"},
+        {1.5e300, "1.5e+300"},
+        {-1e21, "-1.0e+21"},
+        {1e-5, "1.0e-05"},
+        {5e-324, "5.0e-324"},
+        {0.5, "0.5"},
+        {100.0, "100.0"},
+        {-0.25, "-0.25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const std::string text = yaml().encode(Json {{"v", c.number}});
+        EXPECT_EQ(text, std::string("v: ") + c.written + "\n");
+        EXPECT_TRUE(std::regex_match(c.written, yaml11Float));
+        EXPECT_TRUE(std::regex_match(c.written, yaml12Float));
+        const Json back = readBack(text);
+        ASSERT_TRUE(back["v"].is_number_float()) << back.dump();
+        EXPECT_EQ(back["v"].get<double>(), c.number);
     }
 }
 

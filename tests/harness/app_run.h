@@ -174,13 +174,14 @@ public:
                 .toUtf8());
     }
     // The kernel logs its requests and what each "setupConfig" loaded; told to, it stays when
-    // its pipe goes.
-    void setKernelControl(bool outlivePipe)
+    // its pipe goes. `methods` steers single requests (the control's "methods" object).
+    void setKernelControl(bool outlivePipe, const QByteArray& methods = "{}")
     {
         writeRunFile(kernelControlPath(),
-            QStringLiteral(R"({"requestLog": "%1", "loadLog": "%2", "outlivePipe": %3})")
+            QStringLiteral(R"({"requestLog": "%1", "loadLog": "%2", "outlivePipe": %3, "methods": %4})")
                 .arg(kernelRequestsPath(), kernelLoadsPath(),
-                    outlivePipe ? QStringLiteral("true") : QStringLiteral("false"))
+                    outlivePipe ? QStringLiteral("true") : QStringLiteral("false"),
+                    QString::fromUtf8(methods))
                 .toUtf8());
     }
 

@@ -340,3 +340,80 @@ TEST(RunnerEndToEnd, ClearDataWhileConnectedEndsThroughTheExitPath)
     EXPECT_FALSE(run.storedPreferences().contains(QStringLiteral("config")))
         << readRunFile(run.preferencesPath()).constData();
 }
+
+// A kernel that dies on its first "getProxies" leaves the group refresh waiting for a connection
+// that never comes (it asks again 200 ms after the first failure, then waits 10 s). A termination
+// request then takes the exit path, which ends that wait while the event loop still runs: the
+// process ends with 0, neither hanging nor crashing, and nothing of the app runs after its "exit"
+// line, where a static destructor used to resume the waiting refresh against a thread pool that
+// was going away. The request comes at several moments after the crash, since where it lands
+// decides what is waiting; the outcome must be the same at each.
+TEST(RunnerEndToEnd, ExitAfterTheKernelDiedMidCallEndsCleanlyEveryTime)
+{
+    for (const int afterMs : {0, 300, 600, 1200, 2500, 0, 400, 1800}) {
+        SCOPED_TRACE("terminated " + std::to_string(afterMs) + " ms after the crash was seen");
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        AppRun run(home);
+        seedOneProfile(run);
+        run.setKernelControl(false, R"({"getProxies": {"crash": true}})");
+        QProcess process;
+        run.start(process);
+        ASSERT_TRUE(process.waitForStarted(30000));
+        QByteArray seen;
+        // The group refresh's first answer: null, since the kernel died on the request.
+        ASSERT_TRUE(waitForLine(process, "[GlobalModeDebug]", seen, 60000))
+            << seen.constData() << process.readAllStandardError().constData();
+        ASSERT_TRUE(seen.contains("IPC Disconnected")) << seen.constData();
+        // Not a wait for readiness: the moment of the request is what varies between the runs.
+        QElapsedTimer since;
+        since.start();
+        while (since.elapsed() < afterMs && process.state() == QProcess::Running) {
+            process.waitForReadyRead(int(afterMs - since.elapsed()) + 1);
+            seen += process.readAllStandardOutput();
+        }
+        process.terminate();
+        ASSERT_TRUE(process.waitForFinished(30000)) << "the exit hung:\n" << seen.constData();
+        seen += process.readAllStandardOutput();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << process.readAllStandardError().constData();
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+        const qsizetype exitLine = seen.indexOf("[APP] exit\n");
+        ASSERT_GE(exitLine, 0) << seen.constData();
+        EXPECT_EQ(seen.mid(exitLine), "[APP] exit\n") << "the app ran on after its exit:\n"
+                                                      << seen.constData();
+    }
+}
+
+// A database that is not one any more ends the start on the error screen, which says so plainly;
+// the database and the profile's file stay as they were, and no kernel is started.
+TEST(RunnerEndToEnd, DamagedDatabaseEndsTheStartOnTheErrorScreenAndIsKept)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    AppRun run(home);
+    seedOneProfile(run);
+    const QString database = run.appPaths().databasePath();
+    QByteArray damaged = readRunFile(database);
+    ASSERT_FALSE(damaged.isEmpty());
+    // The header and the first page overwritten: "file is not a database".
+    damaged.replace(
+        0, qMin<qsizetype>(4096, damaged.size()), QByteArray(qMin<qsizetype>(4096, damaged.size()), 'Z'));
+    writeRunFile(database, damaged);
+    const QByteArray profileFile = readRunFile(run.appPaths().getProfilePath(1700000000001));
+
+    QProcess process;
+    run.start(process, true);
+    UiDriverClient driver;
+    ASSERT_TRUE(driver.connectTo(run.driverSocketPath(), 30000));
+    EXPECT_TRUE(eventually([&] {
+        return shownText(driver, "errorText")
+            .startsWith(QStringLiteral("Local data is damaged: the database \""));
+    })) << shownText(driver, "errorText").toStdString();
+    EXPECT_TRUE(shownText(driver, "errorText").contains(QStringLiteral("file is not a database")))
+        << shownText(driver, "errorText").toStdString();
+    driver.disconnect();
+    EXPECT_TRUE(kernelChildren(process.processId()).empty()) << "the error screen started a kernel";
+    terminateCleanly(process);
+    EXPECT_EQ(readRunFile(database), damaged);
+    EXPECT_EQ(readRunFile(run.appPaths().getProfilePath(1700000000001)), profileFile);
+}

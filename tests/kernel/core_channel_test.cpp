@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace quenzit::test {
 namespace {
@@ -131,16 +132,96 @@ TEST_F(CoreChannel, ShutdownReleasesEveryWaitingCallAtOnce)
     }
 }
 
-TEST_F(CoreChannel, AReplyOfTheWrongKindCompletesNothing)
+TEST_F(CoreChannel, AReplyOfTheRightKindWithANullCodeIsASuccess)
 {
     bridge.connected();
     auto outcome = call(ActionMethod::getIsInit, ReplyKind::boolean);
-    reply({{"method", "getIsInit"}, {"data", "yes"}, {"id", lastId()}});
-    EXPECT_FALSE(outcome->done);
     reply({{"method", "getIsInit"}, {"data", false}, {"id", lastId()}, {"code", nullptr}});
     ASSERT_TRUE(outcome->done);
     EXPECT_EQ((*outcome->value)->data, false);
     EXPECT_EQ((*outcome->value)->code, ResultType::success);
+}
+
+// A reply meant for a call that cannot be read as its answer ends that call at once with null,
+// which the caller takes for no answer; waiting out the call's limit held start-up for 180 s.
+// Other calls go on waiting.
+TEST_F(CoreChannel, AReplyThatCannotBeReadEndsItsCallAtOnceWithNull)
+{
+    bridge.connected();
+    const std::string padding(std::size_t(CoreService::kWorkerDecodeThreshold), 'x');
+    struct Case {
+        const char* name;
+        ActionMethod method;
+        ReplyKind kind;
+        // The message, given the call's id; built by hand where it is not JSON.
+        std::function<QByteArray(const std::string&)> message;
+        const char* line;
+    };
+    const auto json = [](Json message) { return QByteArray::fromStdString(message.dump()); };
+    const Case cases[] = {
+        {"a text for a Boolean", ActionMethod::getIsInit, ReplyKind::boolean,
+            [&](const std::string& id) {
+                return json({{"method", "getIsInit"}, {"data", "true"}, {"id", id}});
+            },
+            "Failed to parse transport data: the reply to getIsInit#"},
+        {"a list for an object", ActionMethod::getProxies, ReplyKind::object,
+            [&](const std::string& id) {
+                return json({{"method", "getProxies"}, {"data", {1, 2}}, {"id", id}});
+            },
+            "Failed to parse transport data: the reply to getProxies#"},
+        {"an object for a text", ActionMethod::getTraffic, ReplyKind::text,
+            [&](const std::string& id) {
+                return json({{"method", "getTraffic"}, {"data", {{"up", 1}}}, {"id", id}});
+            },
+            "Failed to parse transport data: the reply to getTraffic#"},
+        {"a code that is no result code", ActionMethod::getIsInit, ReplyKind::boolean,
+            [&](const std::string& id) {
+                return json({{"method", "getIsInit"}, {"data", true}, {"id", id}, {"code", 7}});
+            },
+            "Failed to parse transport data: "},
+        {"an unknown method", ActionMethod::getProxies, ReplyKind::object,
+            [&](const std::string& id) {
+                return json({{"method", "getProxiez"}, {"data", {}}, {"id", id}});
+            },
+            "Failed to parse transport data: "},
+        {"no JSON, naming the call", ActionMethod::getProxies, ReplyKind::object,
+            [](const std::string& id) {
+                return QByteArray::fromStdString(
+                    R"({"method":"getProxies","data":{"proxies":,"id":")" + id + "\"}");
+            },
+            "Failed to parse transport data: "},
+        {"ill-formed UTF-8, naming the call", ActionMethod::getIsInit, ReplyKind::boolean,
+            [](const std::string& id) {
+                return QByteArray::fromStdString(
+                    std::string(R"({"method":"getIsInit","data":")") + "\xff" + R"(","id":")" + id + "\"}");
+            },
+            "Transport data stream error: "},
+        {"long and no JSON, naming the call", ActionMethod::getProxies, ReplyKind::object,
+            [&](const std::string& id) {
+                return QByteArray::fromStdString(
+                    R"({"method":"getProxies","id":")" + id + R"(","data":{"proxies":)" + padding + "}");
+            },
+            "Failed to parse transport data: "},
+        {"long, of the wrong kind", ActionMethod::getProxies, ReplyKind::object,
+            [&](const std::string& id) {
+                return json({{"method", "getProxies"}, {"data", padding}, {"id", id}});
+            },
+            "Failed to parse transport data: the reply to getProxies#"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.lines.clear();
+        auto bystander = call(ActionMethod::getTotalTraffic, ReplyKind::text);
+        auto outcome = call(c.method, c.kind);
+        bridge.data(c.message(lastId()));
+        ASSERT_TRUE(pumpUntil([&] { return outcome->done; })) << "the call waited for its limit";
+        EXPECT_FALSE(outcome->value->has_value());
+        ASSERT_FALSE(log.lines.empty());
+        EXPECT_EQ(log.lines[0].first, LogLevel::error);
+        EXPECT_EQ(log.lines[0].second.rfind(c.line, 0), 0u) << log.lines[0].second;
+        EXPECT_FALSE(bystander->done) << "only the call the reply names ends";
+        service->clearCompleter();
+    }
 }
 
 TEST_F(CoreChannel, OddFramesGiveTheirLogLineAndNothingElse)
@@ -255,8 +336,9 @@ TEST_F(CoreChannel, LongMessagesKeepTheirCharactersAndFaultsOnTheWorker)
         if (c.line) {
             ASSERT_TRUE(pumpUntil([&] { return !log.lines.empty(); })) << c.name;
             EXPECT_EQ(log.lines[0].second.rfind(c.line, 0), 0u) << c.name << ": " << log.lines[0].second;
-            EXPECT_FALSE(outcome->done) << c.name;
-            service->clearCompleter();
+            // The message names its call, which ends with null rather than at its limit.
+            ASSERT_TRUE(pumpUntil([&] { return outcome->done; })) << c.name;
+            EXPECT_FALSE(outcome->value->has_value()) << c.name;
         } else {
             ASSERT_TRUE(pumpUntil([&] { return outcome->done; })) << c.name;
             ASSERT_TRUE(outcome->value->has_value()) << c.name;

@@ -98,19 +98,17 @@ TEST_F(StandInKernel, AKernelCrashIsReportedAsCoreDone)
     events->removeListener(&listener);
 }
 
-TEST_F(StandInKernel, AReplyOfTheWrongKindEndsAtTheTimeOut)
+// The call ends as soon as its wrong reply arrives, with the neutral answer, not at its time-out:
+// the hand-driven timers never move here.
+TEST_F(StandInKernel, AReplyOfTheWrongKindEndsItsCallAtOnce)
 {
     startService();
     startKernel({{"methods", {{"startListener", {{"wrongKind", true}}}}}});
     ASSERT_TRUE(waitConnected());
     auto started = start(controller->startListener());
     ASSERT_TRUE(waitRequests(1));
-    // Give the wrong reply time to arrive; it must complete nothing.
-    auto probe = start(controller->isInit());
-    await(probe);
-    EXPECT_FALSE(started->done);
-    timers.advance(180000ms);
     EXPECT_FALSE(await(started));
+    EXPECT_TRUE(log.contains(LogLevel::error, "Failed to parse transport data: the reply to startListener#"));
 }
 
 TEST_F(StandInKernel, LargeRepliesAreDecodedOnAWorkerAndStillDispatched)

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -80,12 +81,14 @@ protected:
         return probe.serverPort();
     }
 
-    void writeControl()
+    // `methods` steers single requests (the control's "methods" object).
+    void writeControl(Json methods = Json::object())
     {
         QFile file(path("control.json"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         Json control = Json::object();
         control["requestLog"] = path("requests.jsonl").toStdString();
+        control["methods"] = std::move(methods);
         file.write(QByteArray::fromStdString(control.dump()));
     }
 
@@ -253,6 +256,29 @@ TEST_F(KernelEndToEnd, LookAlikeServiceIsNotTrusted)
     // Only "/stop" ever reached it.
     for (const auto& received : lookAlike.received)
         EXPECT_EQ(received.path, "/stop");
+}
+
+// Replies the kernel sends for a call that cannot be read as its answer end the call at once: the
+// start-up's questions come back with their neutral answers instead of after 180 s each.
+TEST_F(KernelEndToEnd, RepliesThatCannotBeReadEndTheirCallsAtOnce)
+{
+    writeControl({{"getIsInit", {{"wrongKind", true}}},
+        {"getProxies", {{"raw", R"({"method":"getProxies","data":{"proxies":},"id":"{id}"})"}}}});
+    build(unusedPort());
+    QElapsedTimer clock;
+    clock.start();
+    connectAndInit();
+    EXPECT_TRUE(log.contains(LogLevel::info, "init result: true")) << "not initialised yet, so initialised";
+
+    auto isInit = test::start(controller->isInit());
+    auto proxies = test::start(controller->getProxies());
+    ASSERT_TRUE(pumpUntil([&] { return isInit->done && proxies->done; }));
+    EXPECT_EQ(isInit->value, false);
+    EXPECT_TRUE(proxies->value->all.empty());
+    EXPECT_LT(clock.elapsed(), CoreService::kDefaultCallTimeout.count() / 2);
+    EXPECT_TRUE(log.contains(LogLevel::error, "Failed to parse transport data: "));
+    const auto methods = kernelMethods();
+    EXPECT_EQ(std::count(methods.begin(), methods.end(), "getProxies"), 1);
 }
 
 TEST_F(KernelEndToEnd, KernelThatCannotStartEndsDisconnected)

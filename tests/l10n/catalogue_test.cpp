@@ -24,7 +24,7 @@ const MessageLookup& catalogue(const char* name)
 TEST(MessageCatalogue, AllFourHoldTheSameKeysWithTheSameKindOfEntry)
 {
     const MessageLookup& english = catalogue("en");
-    ASSERT_EQ(english.messages().size(), 409);
+    ASSERT_EQ(english.messages().size(), 411);
     int fixed = 0, withArgument = 0, plural = 0;
     for (const MessageEntry& entry : english.messages()) {
         fixed += entry.kind == Kind::fixed;
@@ -32,7 +32,7 @@ TEST(MessageCatalogue, AllFourHoldTheSameKeysWithTheSameKindOfEntry)
         plural += entry.kind == Kind::plural;
     }
     EXPECT_EQ(fixed, 391);
-    EXPECT_EQ(withArgument + plural, 18);
+    EXPECT_EQ(withArgument + plural, 20);
     EXPECT_EQ(plural, 5);
 
     for (const char* name : {"ja", "ru", "zh_CN"}) {

@@ -3,6 +3,7 @@
 
 #include "await_task.h"
 #include "common/http/qt_http_client.h"
+#include "common/http/request.h"
 #include "common/time/fake_clock.h"
 #include "local_http_server.h"
 #include "qt_app.h"
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace quenzit {
 namespace {
@@ -168,6 +171,86 @@ TEST_F(ProfileDownloadTest, AFailedDownloadWritesNothing)
     EXPECT_THROW((void)test::awaitTask(profiles_.update(subscription("Work"))), HttpError);
     EXPECT_TRUE(validator_.checked.empty());
     EXPECT_FALSE(QFile::exists(paths_.getProfilePath(42)));
+}
+
+// A subscription server cannot exhaust the client's memory with a body without end, nor hold a
+// download open by sending a byte now and then: each ends at its bound with a text that says so,
+// and the profile held keeps its file. Small bounds stand in for the app's 64 MiB and 5 minutes.
+TEST_F(ProfileDownloadTest, ADownloadEndsAtItsSizeOrTimeBoundAndTheHeldProfileStays)
+{
+    HttpLimits limits;
+    limits.maxBody = 256 * 1024;
+    limits.total = std::chrono::milliseconds(1500);
+    struct Case {
+        const char* name;
+        std::function<void(LocalHttpServer&)> serve;
+        HttpError::Kind kind;
+        const char* text;
+    };
+    const std::vector<Case> cases {
+        {"a body without end", [](LocalHttpServer& s) { s.setEndlessReply(QByteArray(64 * 1024, 'x'), 1); },
+            HttpError::Kind::tooLarge, "The download is larger than 256 KiB and was stopped"},
+        {"a body announced larger than the bound",
+            [&](LocalHttpServer& s) {
+                s.setReply({200, {}, QByteArray(limits.maxBody + 1, 'x')});
+            },
+            HttpError::Kind::tooLarge, "The download is larger than 256 KiB and was stopped"},
+        {"a byte now and then, never idle long enough to time out",
+            [](LocalHttpServer& s) { s.setEndlessReply("x", 100); }, HttpError::Kind::timeout,
+            "The download did not finish within 1500 ms and was stopped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server;
+        c.serve(server);
+        QtHttpClient bounded {[] { return QStringLiteral("Quenzit/v1"); }, nullptr, qtTimerSource(), limits};
+        ProfileExtension profiles {paths_, bounded, validator_, clock_};
+        Profile profile
+            = Profile::normal("Work", server.url(QStringLiteral("/sub")).toString().toStdString());
+        profile.id = 42;
+        writeProfileFile(profile, "old: config\n");
+        try {
+            (void)test::awaitTask(profiles.update(profile));
+            FAIL() << "the download ended without its bound";
+        } catch (const HttpError& error) {
+            EXPECT_EQ(error.kind(), c.kind);
+            EXPECT_STREQ(error.what(), c.text);
+        }
+        EXPECT_EQ(profileFile(profile), "old: config\n");
+        EXPECT_TRUE(validator_.checked.empty());
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(',').toStdString();
+    }
+
+    // A body of exactly the bound is a download like any other.
+    LocalHttpServer server;
+    server.setReply({200, {}, QByteArray(limits.maxBody, 'y')});
+    QtHttpClient bounded {[] { return QStringLiteral("Quenzit/v1"); }, nullptr, qtTimerSource(), limits};
+    EXPECT_EQ(test::awaitTask(bounded.getBytes(server.url())).body.size(), limits.maxBody);
+}
+
+// The app's download client is bounded without being told, and shows the texts start-up hands in.
+TEST_F(ProfileDownloadTest, TheAppsDownloadClientIsBoundedAndSaysSoInTheUsersLanguage)
+{
+    const HttpLimits app = Request::downloadLimits();
+    EXPECT_EQ(app.maxBody, qint64(64) * 1024 * 1024);
+    ASSERT_TRUE(app.total.has_value());
+    EXPECT_EQ(*app.total, std::chrono::minutes(5));
+    EXPECT_EQ(QtHttpClient::sizeText(app.maxBody), QStringLiteral("64 MiB"));
+    EXPECT_EQ(QtHttpClient::durationText(*app.total), QStringLiteral("5 min"));
+
+    Request::Options options;
+    options.limits.maxBody = 4096;
+    options.boundTexts.tooLarge = [](const QString& size) { return QStringLiteral("zu gross: ") + size; };
+    Request request(qtTimerSource(), Request::HelperService {}, options);
+    LocalHttpServer server;
+    server.setEndlessReply(QByteArray(1024, 'x'), 1);
+    try {
+        (void)test::awaitTask(request.getFileResponseForUrl(server.url().toString()));
+        FAIL() << "the download ended without its bound";
+    } catch (const HttpError& error) {
+        EXPECT_EQ(error.kind(), HttpError::Kind::tooLarge);
+        EXPECT_STREQ(error.what(), "zu gross: 4 KiB");
+    }
 }
 
 TEST_F(ProfileDownloadTest, SavingReplacesTheWholeFileAndStampsTheTime)

@@ -119,9 +119,10 @@ TEST(RuleRawValue, ParameterWordsWithBlanksAroundThemAreParameters)
     EXPECT_TRUE(src.src);
 }
 
-// Every line the parser accepts is written back to a line that reads as the same rule. Two
-// differences are by design: flags of kinds without parameters are not written, and an empty
-// payload or target is written as an empty part, which the parser skips.
+// Every line the parser accepts is written back to a line that reads as the same rule. Three
+// differences are by design: flags of kinds without parameters are not written, an empty payload
+// is written as an empty part, which the parser skips, and a rule without a target is written as
+// its kind alone, which the parser refuses.
 TEST(RuleRawValue, EveryAcceptedLineRoundTrips)
 {
     const std::vector<std::string> pieces
@@ -142,7 +143,11 @@ TEST(RuleRawValue, EveryAcceptedLineRoundTrips)
         }
         const auto& payload = first.ruleAction == RuleAction::RULE_SET ? first.ruleProvider : first.content;
         const auto& target = first.ruleAction == RuleAction::SUB_RULE ? first.subRule : first.ruleTarget;
-        if (payload.value_or("").empty() || target.value_or("").empty())
+        if (target.value_or("").empty()) {
+            ASSERT_THROW(Rule::parse(rawValue(first), 1), RuleTextError) << '"' << text << '"';
+            continue;
+        }
+        if (payload.value_or("").empty())
             continue;
         Rule expected = first;
         if (!hasParams(first.ruleAction))
@@ -152,6 +157,50 @@ TEST(RuleRawValue, EveryAcceptedLineRoundTrips)
         ++checked;
     }
     EXPECT_GT(checked, 1000);
+}
+
+// A rule without a target cannot be written as a line that means it: with an empty last part the
+// payload's own last part, or the payload itself, would be read as the target. Written, it is
+// refused on reading, so every reader skips it instead of taking another rule.
+TEST(RuleRawValue, ARuleWithoutATargetIsSkippedWhenReadBack)
+{
+    const auto rule
+        = [](RuleAction kind, std::optional<std::string> payload, std::optional<std::string> target) {
+              Rule made;
+              made.ruleAction = kind;
+              if (kind == RuleAction::RULE_SET)
+                  made.ruleProvider = std::move(payload);
+              else
+                  made.content = std::move(payload);
+              if (kind == RuleAction::SUB_RULE)
+                  made.subRule = std::move(target);
+              else
+                  made.ruleTarget = std::move(target);
+              made.noResolve = true;
+              return made;
+          };
+    using enum RuleAction;
+    const struct {
+        const char* name;
+        Rule rule;
+    } cases[] = {
+        {"payload with commas, empty target", rule(AND, "((DOMAIN,a.com),(NETWORK,UDP))", "")},
+        {"payload with commas, no target", rule(DOMAIN_REGEX, "^a{1,3}$", std::nullopt)},
+        {"payload with commas, blank target", rule(OR, "((DST-PORT,80),(DST-PORT,443))", "  ")},
+        {"single payload, empty target", rule(DOMAIN, "a.com", "")},
+        {"parameters but empty target", rule(IP_CIDR, "10.0.0.0/8,x", "")},
+        {"rule set without a target", rule(RULE_SET, "ads,more", std::nullopt)},
+        {"sub-rule without its name", rule(SUB_RULE, "(AND,((NETWORK,TCP),(DOMAIN,a.com)))", "")},
+        {"nothing at all", rule(DOMAIN, std::nullopt, std::nullopt)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(hasTarget(c.rule));
+        const std::string written = rawValue(c.rule);
+        EXPECT_THROW(Rule::parse(written, 1), RuleTextError) << '"' << written << '"';
+    }
+    EXPECT_TRUE(hasTarget(rule(AND, "((DOMAIN,a.com),(NETWORK,UDP))", "REJECT")));
+    EXPECT_TRUE(hasTarget(rule(SUB_RULE, "(NETWORK,tcp)", "streaming")));
 }
 
 TEST(RuleRawValue, WritesParameterWordsOnlyForKindsThatTakeThem)

@@ -7,11 +7,19 @@
 #include "common/preferences/memory_preferences_store.h"
 #include "core/settings/developer_tools.h"
 #include "core/storage/migration.h"
+#include "database/database.h"
+#include "database/profiles_dao.h"
 #include "l10n/current_app_localizations.h"
+#include "providers/profiles_holders.h"
 #include "providers/runtime_holders.h"
 #include "providers/settings_holders.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +43,8 @@ protected:
         setCrashTestOffered(crashTestWasOffered);
     }
 
-    Config startWith(const Json& stored)
+    // Into the fixture's state, or `into`: a container is made once per state.
+    Config startWith(const Json& stored, db::Database* database = nullptr, GlobalState* into = nullptr)
     {
         auto store = std::make_unique<MemoryPreferencesStore>(stored);
         preferences.emplace(std::move(store), credentials);
@@ -45,7 +54,9 @@ protected:
         StartupInputs inputs {platform, PackageInfo {"Quenzit", "id", "0.1.0", ""}, *preferences, *migration,
             [](MigrationData) -> QCoro::Task<Config> { co_return Config {}; }, StateServices {},
             LocaleValue {QStringLiteral("en"), std::nullopt, QStringLiteral("US")}, [](auto) {}};
-        return awaitTask(initGlobalState(global, platform.majorVersion, std::move(inputs)));
+        inputs.services.appPath = &paths;
+        inputs.database = database;
+        return awaitTask(initGlobalState(into ? *into : global, platform.majorVersion, std::move(inputs)));
     }
 
     static Json stored(const Json& config) { return Json {{"config", config.dump()}, {"version", 2}}; }
@@ -86,6 +97,101 @@ TEST_F(StartupTest, DamagedSettingsStopBeforeTheContainerExists)
 {
     EXPECT_THROW(startWith(stored({{"overrideDns", "yes"}})), LocalDataDamagedError);
     EXPECT_FALSE(global.hasContainer());
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFileBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray randomBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (auto& byte : bytes)
+        byte = char(QRandomGenerator::global()->bounded(256));
+    return bytes;
+}
+
+// A damaged database does not let start-up go on with the profiles silently gone: it stops on the
+// start-up error screen with a plain message naming the file, and the file stays as it was.
+TEST_F(StartupTest, ADamagedDatabaseStopsStartUpWithAPlainMessageAndKeepsTheFile)
+{
+    constexpr qsizetype page = 4096;
+    const struct {
+        const char* name;
+        std::function<QByteArray(const QByteArray&)> damage;
+    } cases[] = {
+        {"random bytes", [](const QByteArray& whole) { return randomBytes(whole.size()); }},
+        {"cut off", [](const QByteArray& whole) { return whole.left(whole.size() * 2 / 5); }},
+        {"an overwritten page",
+            [](const QByteArray& whole) {
+                QByteArray damaged = whole;
+                damaged.replace(2 * page, page, randomBytes(page));
+                return damaged;
+            }},
+    };
+    const QString path = paths.databasePath();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        {
+            // Profiles enough to fill a dozen pages.
+            db::Database seeding({[path] { return path.toStdString(); }, {}});
+            std::vector<Profile> profiles;
+            for (int i = 1; i <= 24; ++i) {
+                Profile profile = Profile::normal(std::string(2000, char('a' + i % 26)));
+                profile.id = i;
+                profiles.push_back(profile);
+            }
+            awaitTask(seeding.profilesDao().putAll(profiles));
+            awaitTask(seeding.close());
+        }
+        const QByteArray whole = fileBytes(path);
+        ASSERT_GT(whole.size(), 6 * page);
+        const QByteArray damaged = c.damage(whole);
+        writeFileBytes(path, damaged);
+
+        db::Database database({[path] { return path.toStdString(); }, {}});
+        GlobalState state {[](const std::string&) {}};
+        try {
+            startWith(stored(Json::object()), &database, &state);
+            ADD_FAILURE() << "start-up went on over a damaged database";
+        } catch (const DamagedDatabaseError& error) {
+            const std::string expected = "Local data is damaged: the database \""
+                + QDir::toNativeSeparators(path).toStdString() + "\" cannot be read (";
+            EXPECT_EQ(std::string(error.what()).rfind(expected, 0), 0u) << error.what();
+            EXPECT_TRUE(
+                std::string(error.what())
+                    .ends_with("). It was left as it is, so nothing it holds is lost; keep it for a repair."))
+                << error.what();
+        }
+        awaitTask(database.close());
+        EXPECT_EQ(fileBytes(path), damaged) << "the damaged file was changed";
+    }
+
+    // The same file undamaged gives its profiles.
+    QFile::remove(path);
+    {
+        db::Database seeding({[path] { return path.toStdString(); }, {}});
+        Profile profile = Profile::normal("Kept");
+        profile.id = 7;
+        awaitTask(seeding.profilesDao().put(profile));
+        awaitTask(seeding.close());
+    }
+    db::Database database({[path] { return path.toStdString(); }, {}});
+    GlobalState state {[](const std::string&) {}};
+    startWith(stored(Json::object()), &database, &state);
+    ASSERT_EQ(state.container().read(profilesProvider)->size(), 1u);
+    EXPECT_EQ(state.container().read(profilesProvider)->front().label, "Kept");
+    awaitTask(database.close());
 }
 
 } // namespace

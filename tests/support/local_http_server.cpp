@@ -1,5 +1,7 @@
 #include "local_http_server.h"
 
+#include <QTimer>
+
 #include <memory>
 #include <utility>
 
@@ -68,6 +70,10 @@ int LocalHttpServer::heldOpen() const
 
 void LocalHttpServer::answer(QTcpSocket* socket)
 {
+    if (!endless_.chunk.isEmpty()) {
+        stream(socket);
+        return;
+    }
     QByteArray text = "HTTP/1.1 " + QByteArray::number(reply_.status) + " Status\r\n";
     text += "Content-Length: " + QByteArray::number(reply_.body.size()) + "\r\n";
     text += "Connection: close\r\n";
@@ -76,6 +82,22 @@ void LocalHttpServer::answer(QTcpSocket* socket)
     text += "\r\n" + reply_.body;
     socket->write(text);
     socket->disconnectFromHost();
+}
+
+void LocalHttpServer::stream(QTcpSocket* socket)
+{
+    QByteArray text = "HTTP/1.1 " + QByteArray::number(reply_.status) + " Status\r\n";
+    text += "Connection: close\r\n";
+    for (const auto& [name, value] : reply_.headers)
+        text += name + ": " + value + "\r\n";
+    socket->write(text + "\r\n");
+    auto* timer = new QTimer(socket);
+    const QByteArray chunk = endless_.chunk;
+    connect(timer, &QTimer::timeout, socket, [socket, chunk] {
+        if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * chunk.size())
+            socket->write(chunk);
+    });
+    timer->start(endless_.everyMs);
 }
 
 } // namespace quenzit::test

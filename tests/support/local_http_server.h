@@ -30,7 +30,19 @@ public:
     LocalHttpServer();
 
     QUrl url(const QString& path = QStringLiteral("/")) const;
-    void setReply(Reply reply) { reply_ = std::move(reply); }
+    void setReply(Reply reply)
+    {
+        reply_ = std::move(reply);
+        endless_ = {};
+    }
+    // From now on a reply with status 200 whose body has no end: after the headers (without a
+    // length), `chunk` again every `everyMs` until the client goes. No more than a few chunks
+    // wait for a client that stops reading. setReply ends it.
+    void setEndlessReply(QByteArray chunk, int everyMs)
+    {
+        reply_ = {};
+        endless_ = {std::move(chunk), everyMs};
+    }
     const QList<Request>& requests() const { return requests_; }
     void hold() { holding_ = true; }
     void release();
@@ -41,9 +53,14 @@ public:
 private:
     void serve(QTcpSocket* socket);
     void answer(QTcpSocket* socket);
+    void stream(QTcpSocket* socket);
 
     QTcpServer server_;
     Reply reply_;
+    struct Endless {
+        QByteArray chunk; // empty: none
+        int everyMs = 0;
+    } endless_;
     QList<Request> requests_;
     bool holding_ = false;
     QList<QPointer<QTcpSocket>> held_;

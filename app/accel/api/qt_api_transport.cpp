@@ -36,6 +36,7 @@ ApiErrorKind kindOf(QNetworkReply::NetworkError error)
     case HttpError::Kind::connection:
         return ApiErrorKind::connectionError;
     case HttpError::Kind::badResponse:
+    case HttpError::Kind::tooLarge:
     case HttpError::Kind::unknown:
         break;
     }

@@ -33,6 +33,7 @@ public:
         timeout,
         connection, // refused, unreachable, name not found, TLS rejected
         cancelled,
+        tooLarge, // the body grew past the request's bound
         unknown,
     };
 

@@ -7,6 +7,7 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
+#include <string>
 #include <utility>
 
 namespace quenzit {
@@ -73,7 +74,27 @@ QCoro::Task<HttpResponse> QtHttpClient::getBytes(QUrl url)
     request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(maxRedirects);
-    co_return co_await perform(*manager_, request, timers_, limits_);
+    co_return co_await perform(*manager_, request, timers_, limits_, std::nullopt, boundTexts_);
+}
+
+QString QtHttpClient::sizeText(qint64 bytes)
+{
+    constexpr qint64 kib = 1024;
+    if (bytes > 0 && bytes % (kib * kib) == 0)
+        return QStringLiteral("%1 MiB").arg(bytes / (kib * kib));
+    if (bytes > 0 && bytes % kib == 0)
+        return QStringLiteral("%1 KiB").arg(bytes / kib);
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+QString QtHttpClient::durationText(std::chrono::milliseconds duration)
+{
+    const qint64 ms = duration.count();
+    if (ms > 0 && ms % 60000 == 0)
+        return QStringLiteral("%1 min").arg(ms / 60000);
+    if (ms > 0 && ms % 1000 == 0)
+        return QStringLiteral("%1 s").arg(ms / 1000);
+    return QStringLiteral("%1 ms").arg(ms);
 }
 
 namespace {
@@ -84,27 +105,40 @@ struct Watch {
     std::unique_ptr<Timer> phase; // connecting, then idle
     std::unique_ptr<Timer> total;
     std::optional<HttpError::Kind> endedBy;
-    const char* why = nullptr;
+    std::string why;
 
-    void end(HttpError::Kind kind, const char* text)
+    void end(HttpError::Kind kind, std::string text)
     {
         if (endedBy || !reply)
             return;
         endedBy = kind;
-        why = text;
+        why = std::move(text);
         reply->abort();
     }
 };
 
+std::string httpBoundText(
+    const std::function<QString(const QString&)>& localized, const char* english, const QString& bound)
+{
+    return (localized ? localized(bound) : QString::fromLatin1(english).arg(bound)).toStdString();
+}
+
 } // namespace
 
 QCoro::Task<HttpResponse> QtHttpClient::perform(QNetworkAccessManager& manager, QNetworkRequest request,
-    TimerSource& timers, Limits limits, std::optional<CancelToken> token)
+    TimerSource& timers, Limits limits, std::optional<CancelToken> token, HttpBoundTexts texts)
 {
     auto watch = std::make_shared<Watch>();
     std::unique_ptr<QNetworkReply, DeleteLater> reply(manager.get(request));
     watch->reply = reply.get();
     std::weak_ptr<Watch> weak = watch;
+    // Checked as the body grows, before it is read: the reply keeps what arrives until then.
+    const auto bounded = [weak, limits, tooLarge = texts.tooLarge](qint64 size) {
+        auto w = weak.lock();
+        if (!w || size <= limits.maxBody)
+            return;
+        w->end(HttpError::Kind::tooLarge, httpBoundText(tooLarge, tooLargeText, sizeText(limits.maxBody)));
+    };
     auto idle = [weak, &timers, limits] {
         if (auto w = weak.lock(); w && !w->endedBy) {
             w->phase = timers.startSingleShot(limits.idle, [weak] {
@@ -118,14 +152,24 @@ QCoro::Task<HttpResponse> QtHttpClient::perform(QNetworkAccessManager& manager, 
             w->end(HttpError::Kind::timeout, "Connection timed out");
     });
     if (limits.total) {
-        watch->total = timers.startSingleShot(*limits.total, [weak] {
-            if (auto w = weak.lock())
-                w->end(HttpError::Kind::timeout, "Request timed out");
-        });
+        watch->total = timers.startSingleShot(*limits.total,
+            [weak, why = httpBoundText(texts.tooSlow, tooSlowText, durationText(*limits.total))] {
+                if (auto w = weak.lock())
+                    w->end(HttpError::Kind::timeout, why);
+            });
     }
     QObject::connect(reply.get(), &QNetworkReply::requestSent, reply.get(), idle);
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), idle);
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), idle);
+    QNetworkReply* const raw = reply.get();
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, bounded] {
+        const QVariant announced = raw->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid())
+            bounded(announced.toLongLong());
+    });
+    QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
+        [bounded](qint64 received, qint64) { bounded(received); });
+    QObject::connect(raw, &QIODevice::readyRead, raw, [raw, bounded] { bounded(raw->bytesAvailable()); });
     CancelToken::Id cancelId = 0;
     if (token) {
         cancelId = token->onCancel([weak] {
@@ -143,6 +187,10 @@ QCoro::Task<HttpResponse> QtHttpClient::perform(QNetworkAccessManager& manager, 
 
     if (watch->endedBy)
         throw HttpError(*watch->endedBy, watch->why);
+    // The last bytes may have come with the end of the reply, past every signal above.
+    if (reply->bytesAvailable() > limits.maxBody)
+        throw HttpError(
+            HttpError::Kind::tooLarge, httpBoundText(texts.tooLarge, tooLargeText, sizeText(limits.maxBody)));
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
     if (status != 0 && !isSuccess(status))

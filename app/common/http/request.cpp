@@ -17,6 +17,10 @@
 
 namespace quenzit {
 
+Request::Request(TimerSource& timers, HelperService helper)
+    : Request(timers, std::move(helper), Options {})
+{ }
+
 Request::Request(TimerSource& timers, HelperService helper, Options options)
     : timers_(timers)
     , helper_(std::move(helper))
@@ -34,6 +38,15 @@ Request::Request(TimerSource& timers, HelperService helper, Options options)
             return QString::fromStdString(agent);
         },
         download_.get(), timers_, options_.limits);
+    downloadClient_->setBoundTexts({[this](const QString& size) {
+                                        return options_.boundTexts.tooLarge
+                                            ? options_.boundTexts.tooLarge(size)
+                                            : QString::fromLatin1(QtHttpClient::tooLargeText).arg(size);
+                                    },
+        [this](const QString& duration) {
+            return options_.boundTexts.tooSlow ? options_.boundTexts.tooSlow(duration)
+                                               : QString::fromLatin1(QtHttpClient::tooSlowText).arg(duration);
+        }});
     downloadClient_->setRequestObserver([this](const QUrl& url, const QString& userAgent) {
         log(QStringLiteral("[UA] request %1 userAgent=\"%2\"")
                 .arg(DiagnosticRedaction::maskUrl(url), userAgent)

@@ -40,6 +40,17 @@ public:
     static constexpr const char* kUserAgent = "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 "
                                               "(KHTML, like Gecko) Chrome/120.0.0.0 Safari/537.36";
     static constexpr std::chrono::milliseconds kIpCheckLimit {10000};
+    // A download of a profile or subscription ends after this long, however slowly its bytes
+    // keep coming, and at the common body bound (HttpLimits::kMaxBody).
+    static constexpr std::chrono::milliseconds kDownloadLimit {std::chrono::minutes(5)};
+
+    // The download client's limits; the general client takes them with its own total.
+    static HttpLimits downloadLimits()
+    {
+        HttpLimits limits;
+        limits.total = kDownloadLimit;
+        return limits;
+    }
 
     struct HelperService {
         QString corePath; // the kernel executable the service is asked to start
@@ -62,10 +73,15 @@ public:
         // nameable cause; none: the English ones.
         Text networkException;
         Text unknownNetworkError;
-        QtHttpClient::Limits limits;
+        // The localized texts of a download ended by its size or time bound; none: the English
+        // ones. Read at each failure, so setOptions changes them for the download client too.
+        HttpBoundTexts boundTexts;
+        // Taken by the download client when the Request is made.
+        QtHttpClient::Limits limits = downloadLimits();
     };
 
-    Request(TimerSource& timers, HelperService helper, Options options = {});
+    Request(TimerSource& timers, HelperService helper);
+    Request(TimerSource& timers, HelperService helper, Options options);
     ~Request() override;
 
     // The app's one instance: the kernel beside the app, the built-in digest, and the listener

@@ -27,22 +27,30 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// U+0085, U+2028 and U+2029 break lines for some readers; U+FEFF is taken for a byte-order mark.
-// Each is three or two bytes in UTF-8; returns the length of the one at `i`, or 0.
-std::size_t specialCharacterAt(std::string_view text, std::size_t i)
+// Characters of more than one byte in UTF-8 that are never written raw: those YAML 1.2 leaves
+// out of its printable set (the C1 controls but U+0085, U+FFFE and U+FFFF), which make a
+// conforming reader refuse the whole file, and U+0085, U+2028 and U+2029, which break lines for
+// some readers, and U+FEFF, which is taken for a byte-order mark. Gives the length of the one at
+// `i` and its code point, or 0.
+std::size_t escapedCharacterAt(std::string_view text, std::size_t i, unsigned* codepoint = nullptr)
 {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85)
-        return 2;
-    if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80) {
-        const auto d = static_cast<unsigned char>(text[i + 2]);
-        if (d == 0xA8 || d == 0xA9)
-            return 3;
+    const auto byte
+        = [&text](std::size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(text[at])); };
+    const unsigned c = byte(i);
+    unsigned found = 0;
+    std::size_t length = 0;
+    if (c == 0xC2 && i + 1 < text.size() && byte(i + 1) >= 0x80 && byte(i + 1) <= 0x9F) {
+        found = byte(i + 1);
+        length = 2;
+    } else if ((c == 0xE2 || c == 0xEF) && i + 2 < text.size() && (byte(i + 1) & 0xC0u) == 0x80
+        && (byte(i + 2) & 0xC0u) == 0x80) {
+        found = ((c & 0x0Fu) << 12) | ((byte(i + 1) & 0x3Fu) << 6) | (byte(i + 2) & 0x3Fu);
+        if (found == 0x2028 || found == 0x2029 || found == 0xFEFF || found == 0xFFFE || found == 0xFFFF)
+            length = 3;
     }
-    if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBB
-        && static_cast<unsigned char>(text[i + 2]) == 0xBF)
-        return 3;
-    return 0;
+    if (length != 0 && codepoint)
+        *codepoint = found;
+    return length;
 }
 
 bool isControl(unsigned char c)
@@ -190,8 +198,13 @@ void appendNumber(std::string& out, const Json& value)
         out += number < 0 ? "-.inf" : ".inf";
     } else {
         // The JSON form is the shortest text that reads back as the same double and always shows
-        // a fraction or an exponent, so it never reads back as an integer.
-        out += value.dump();
+        // a fraction or an exponent, so it never reads back as an integer. YAML 1.1 readers take
+        // an exponent without a fraction ("1e+300") for text; "1.0e+300" is a number to all.
+        std::string text = value.dump();
+        const std::size_t exponent = text.find_first_of("eE");
+        if (exponent != std::string::npos && text.find('.') == std::string::npos)
+            text.insert(exponent, ".0");
+        out += text;
     }
 }
 
@@ -327,7 +340,7 @@ bool Yaml::isPlainKey(std::string_view key)
         return false;
     for (std::size_t i = 0; i < key.size(); ++i) {
         const char c = key[i];
-        if (isControl(static_cast<unsigned char>(c)) || specialCharacterAt(key, i) != 0)
+        if (isControl(static_cast<unsigned char>(c)) || escapedCharacterAt(key, i) != 0)
             return false;
         if (c == ':' && i + 1 < key.size() && isBlank(key[i + 1]))
             return false;
@@ -360,12 +373,11 @@ void Yaml::appendQuoted(std::string& out, std::string_view text)
         if (c >= 0x20 && c != '"' && c != '\\' && c != 0x7F && c < 0xC2)
             continue;
         if (c >= 0xC2) {
-            const std::size_t length = specialCharacterAt(text, i);
+            unsigned codepoint = 0;
+            const std::size_t length = escapedCharacterAt(text, i, &codepoint);
             if (length == 0)
                 continue;
             flush(i);
-            const unsigned codepoint
-                = length == 2 ? 0x85u : (c == 0xEF ? 0xFEFFu : (text[i + 2] == '\xA8' ? 0x2028u : 0x2029u));
             appendHexEscape(out, 'u', codepoint, 4);
             i += length - 1;
             plainStart = i + 1;
@@ -412,7 +424,7 @@ bool Yaml::fitsBlockLiteral(std::string_view text)
             lastLineStart = i + 1;
             continue;
         }
-        if ((isControl(c) && c != '\t') || specialCharacterAt(text, i) != 0)
+        if ((isControl(c) && c != '\t') || escapedCharacterAt(text, i) != 0)
             return false;
         // The first line with content fixes the indentation: it may not start with a blank.
         if (lineStart && !seenContent && isBlank(text[i]))

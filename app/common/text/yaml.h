@@ -20,7 +20,8 @@ namespace quenzit {
 //
 // Everything written reads back as the same value: keys are plain only where the plain form
 // reads back as the same text, and every text a literal would change is double-quoted with
-// escapes.
+// escapes. No character outside YAML 1.2's printable set is written raw, and a float with an
+// exponent always has a fraction, so YAML 1.1 readers take it for a number too.
 class Yaml {
 public:
     std::string encode(const Json& value) const;

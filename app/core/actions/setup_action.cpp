@@ -92,8 +92,7 @@ QCoro::Task<ProfileText> SetupAction::getProfile(GenerationSettings settings, Se
     real.rules = std::move(customRules);
     real.addedRules = std::move(addedRules);
     real.defaultUA = settings.userAgent.value_or(std::string());
-    if (realPatchConfig.externalController == ExternalControllerStatus::open)
-        real.externalControllerSecret = ControllerSecret(preferences_, log_).get();
+    real.externalControllerSecret = ControllerSecret(preferences_, log_).get();
     real.realPatchConfig = std::move(realPatchConfig);
     auto building = makeRealProfileTask(std::move(real), log_);
     co_return co_await std::move(building);

@@ -9,6 +9,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -178,13 +179,24 @@ private:
     MergeNotes& notes_;
 };
 
+// Control listeners and their settings beyond the one address the user's switch opens. A
+// subscription or a script naming one would open a control interface the user never asked for,
+// on any interface and maybe without the secret.
+constexpr std::array<std::string_view, 5> kUnaskedControllerKeys {"external-controller-tls",
+    "external-controller-unix", "external-controller-pipe", "external-controller-cors", "tls"};
+
 void setTopLevelSettings(Json& config, const MakeRealProfileState& state)
 {
     const PatchClashConfig& p = state.realPatchConfig;
+    for (const std::string_view key : kUnaskedControllerKeys)
+        config.erase(std::string(key));
     config["external-controller"] = enumTextJson(p.externalController);
     // Set after any script ran, so neither a profile nor a script picks the controller's secret.
-    if (p.externalController == ExternalControllerStatus::open && !state.externalControllerSecret.empty())
+    // Written while the controller is closed too: a live update opens it under this secret.
+    if (!state.externalControllerSecret.empty())
         config["secret"] = state.externalControllerSecret;
+    else
+        config.erase("secret");
     config["external-ui"] = "";
     config["interface-name"] = "";
     config["external-ui-url"] = "";
@@ -293,12 +305,26 @@ std::optional<std::string> profileMatchTarget(const Json* rules)
 
 // The rule list to write. The profile's own rules are moved out of the mapping, not copied; the
 // caller sets the list in its place.
-Json mergedRules(Json& config, const MakeRealProfileState& state)
+// A rule without a target has no line that means it; the kernel would refuse the whole
+// configuration over the line that stands for it. It is left out and named in the notes.
+bool writableRule(const Rule& rule, MergeNotes& notes)
+{
+    if (hasTarget(rule))
+        return true;
+    notes.warnings.push_back("the rule \"" + std::string(enumText(rule.ruleAction)) + ","
+        + (rule.ruleAction == RuleAction::RULE_SET ? rule.ruleProvider : rule.content).value_or(std::string())
+        + "\" has no target and is left out");
+    return false;
+}
+
+Json mergedRules(Json& config, const MakeRealProfileState& state, MergeNotes& notes)
 {
     Json out = Json::array();
     if (!state.rules.empty()) {
-        for (const Rule& rule : state.rules)
-            out.push_back(rawValue(rule));
+        for (const Rule& rule : state.rules) {
+            if (writableRule(rule, notes))
+                out.push_back(rawValue(rule));
+        }
         return out;
     }
     Json* own = profileRules(config);
@@ -309,6 +335,8 @@ Json mergedRules(Json& config, const MakeRealProfileState& state)
         matchTarget = profileMatchTarget(own);
     out.get_ref<Json::array_t&>().reserve(state.addedRules.size() + (own ? own->size() : 0));
     for (const Rule& rule : state.addedRules) {
+        if (!writableRule(rule, notes))
+            continue;
         if (matchTarget && targetsMatch(rule)) {
             Rule rewritten = rule;
             rewritten.ruleTarget = matchTarget;
@@ -352,7 +380,7 @@ Json mergeRealProfile(MakeRealProfileState state, MergeNotes& notes)
     fillSplit(mappingAt(config, "hosts", "hosts"), settings.hosts);
     setDns(config, state);
 
-    Json rules = mergedRules(config, state);
+    Json rules = mergedRules(config, state, notes);
     if (!state.proxyGroups.empty()) {
         Json groups = Json::array();
         for (const ProxyGroup& group : state.proxyGroups)

@@ -7,12 +7,23 @@
 #include <QJSValue>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <variant>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <psapi.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace quenzit {
 
@@ -61,16 +72,42 @@ std::string limitText(std::chrono::milliseconds limit)
     return std::to_string(limit.count()) + " ms";
 }
 
-// Stops the engine when the script runs past the limit. The engine belongs to the evaluating
-// thread; interrupting it is the one call that may come from another.
+std::string memoryText(std::size_t bytes)
+{
+    constexpr std::size_t mib = std::size_t(1024) * 1024;
+    if (bytes % mib == 0)
+        return std::to_string(bytes / mib) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+// Stops the engine when the script runs past the time limit or the client's memory grows past the
+// memory limit while it runs. The engine belongs to the evaluating thread; interrupting it is the
+// one call that may come from another.
 class Watchdog {
 public:
-    Watchdog(QJSEngine& engine, std::chrono::milliseconds limit)
-        : thread_([this, &engine, limit] {
+    enum class Reason { none, time, memory };
+
+    Watchdog(QJSEngine& engine, std::chrono::milliseconds limit, std::size_t memoryLimit)
+        : baseline_(residentMemory())
+        , thread_([this, &engine, limit, memoryLimit] {
+            // Often enough that a script filling memory as fast as the engine can is stopped
+            // within a few of its steps.
+            constexpr std::chrono::milliseconds kLook {5};
+            const auto deadline = std::chrono::steady_clock::now() + limit;
             std::unique_lock lock(mutex_);
-            if (!finished_.wait_for(lock, limit, [this] { return done_; })) {
-                fired_ = true;
-                engine.setInterrupted(true);
+            while (!done_) {
+                const auto now = std::chrono::steady_clock::now();
+                if (now >= deadline) {
+                    fire(engine, Reason::time);
+                    return;
+                }
+                const std::size_t resident = residentMemory();
+                if (baseline_ != 0 && resident > baseline_ && resident - baseline_ > memoryLimit) {
+                    fire(engine, Reason::memory);
+                    return;
+                }
+                finished_.wait_for(
+                    lock, std::min<std::chrono::steady_clock::duration>(kLook, deadline - now));
             }
         })
     { }
@@ -86,40 +123,59 @@ public:
         if (thread_.joinable())
             thread_.join();
     }
-    bool fired() const { return fired_; }
+    Reason fired() const { return fired_; }
 
 private:
+    void fire(QJSEngine& engine, Reason reason)
+    {
+        fired_ = reason;
+        engine.setInterrupted(true);
+    }
+
     std::mutex mutex_;
     std::condition_variable finished_;
     bool done_ = false;
-    std::atomic<bool> fired_ = false;
+    std::atomic<Reason> fired_ = Reason::none;
+    const std::size_t baseline_;
     std::thread thread_;
 };
 
 } // namespace
 
-Json evaluateScript(std::string_view script, std::string_view configJson, std::chrono::milliseconds limit)
+Json evaluateScript(std::string_view script, std::string_view configJson, std::chrono::milliseconds limit,
+    std::size_t memoryLimit)
 {
-    QJSEngine engine;
-    engine.installExtensions(QJSEngine::ConsoleExtension);
-    Watchdog watchdog(engine, limit);
+    const std::string tooMuchMemory
+        = "the override script used more than " + memoryText(memoryLimit) + " of memory and was stopped";
+    std::string outcome;
+    std::string detail;
+    try {
+        QJSEngine engine;
+        engine.installExtensions(QJSEngine::ConsoleExtension);
+        Watchdog watchdog(engine, limit, memoryLimit);
 
-    const QJSValue run = engine.evaluate(QString::fromUtf8(kHelpers));
-    // `main` is called from the same program as the script, so it is reachable however the script
-    // declares it; the line break ends a last line that is a comment.
-    const QString program = QString::fromUtf8(script.data(), static_cast<qsizetype>(script.size()))
-        + QStringLiteral("\n;(function (config) { return main(config); })");
-    const QJSValue output = run.call({QJSValue(program),
-        QJSValue(QString::fromUtf8(configJson.data(), static_cast<qsizetype>(configJson.size())))});
-    watchdog.stop();
-    if (watchdog.fired())
-        throw ScriptError(
-            "the override script did not finish within " + limitText(limit) + " and was stopped");
-    if (!output.isArray())
-        throw ScriptError(output.toString().toStdString());
+        const QJSValue run = engine.evaluate(QString::fromUtf8(kHelpers));
+        // `main` is called from the same program as the script, so it is reachable however the
+        // script declares it; the line break ends a last line that is a comment.
+        const QString program = QString::fromUtf8(script.data(), static_cast<qsizetype>(script.size()))
+            + QStringLiteral("\n;(function (config) { return main(config); })");
+        const QJSValue output = run.call({QJSValue(program),
+            QJSValue(QString::fromUtf8(configJson.data(), static_cast<qsizetype>(configJson.size())))});
+        watchdog.stop();
+        if (watchdog.fired() == Watchdog::Reason::time)
+            throw ScriptError(
+                "the override script did not finish within " + limitText(limit) + " and was stopped");
+        if (watchdog.fired() == Watchdog::Reason::memory)
+            throw ScriptError(tooMuchMemory);
+        if (!output.isArray())
+            throw ScriptError(output.toString().toStdString());
+        outcome = output.property(0).toString().toStdString();
+        detail = output.property(1).toString().toStdString();
+    } catch (const std::bad_alloc&) {
+        // The engine and all it held are gone by now; the client goes on.
+        throw ScriptError(tooMuchMemory);
+    }
 
-    const std::string outcome = output.property(0).toString().toStdString();
-    const std::string detail = output.property(1).toString().toStdString();
     if (outcome == "exception")
         throw ScriptError(detail);
     if (outcome == "type")
@@ -127,7 +183,30 @@ Json evaluateScript(std::string_view script, std::string_view configJson, std::c
     return Json::parse(detail);
 }
 
-QCoro::Task<Json> handleEvaluate(std::string script, Json config, std::chrono::milliseconds limit)
+std::size_t residentMemory()
+{
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters {};
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        return 0;
+    return counters.WorkingSetSize;
+#else
+    // The second field of statm: resident pages.
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0;
+    unsigned long size = 0;
+    unsigned long resident = 0;
+    const int read = std::fscanf(statm, "%lu %lu", &size, &resident);
+    std::fclose(statm);
+    if (read != 2)
+        return 0;
+    return std::size_t(resident) * std::size_t(::sysconf(_SC_PAGESIZE));
+#endif
+}
+
+QCoro::Task<Json> handleEvaluate(
+    std::string script, Json config, std::chrono::milliseconds limit, std::size_t memoryLimit)
 {
     if (!config.is_object())
         throw ConfigTypeError(
@@ -137,14 +216,14 @@ QCoro::Task<Json> handleEvaluate(std::string script, Json config, std::chrono::m
     std::string input = config.dump(-1, ' ', false, Json::error_handler_t::replace);
 
     using Outcome = std::variant<Json, std::exception_ptr>;
-    QFuture<Outcome> evaluating
-        = QtConcurrent::run([script = std::move(script), input = std::move(input), limit]() -> Outcome {
-              try {
-                  return evaluateScript(script, input, limit);
-              } catch (...) {
-                  return std::current_exception();
-              }
-          });
+    QFuture<Outcome> evaluating = QtConcurrent::run(
+        [script = std::move(script), input = std::move(input), limit, memoryLimit]() -> Outcome {
+            try {
+                return evaluateScript(script, input, limit, memoryLimit);
+            } catch (...) {
+                return std::current_exception();
+            }
+        });
     Outcome outcome = co_await evaluating;
     if (auto* error = std::get_if<std::exception_ptr>(&outcome))
         std::rethrow_exception(*error);

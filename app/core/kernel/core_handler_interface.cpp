@@ -18,4 +18,21 @@ bool replyKindMatches(ReplyKind kind, const Json& data)
     return false;
 }
 
+std::string_view replyKindName(ReplyKind kind)
+{
+    switch (kind) {
+    case ReplyKind::boolean:
+        return "a Boolean";
+    case ReplyKind::text:
+        return "a text";
+    case ReplyKind::object:
+        return "an object";
+    case ReplyKind::result:
+        return "a result";
+    case ReplyKind::any:
+        break;
+    }
+    return "any value";
+}
+
 } // namespace quenzit

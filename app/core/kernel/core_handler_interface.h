@@ -8,14 +8,17 @@
 
 #include <chrono>
 #include <optional>
+#include <string_view>
 
 namespace quenzit {
 
-// The kind of "data" a call expects in its reply; a reply of another kind completes nothing and
-// the call ends at its time-out.
+// The kind of "data" a call expects in its reply; a reply of another kind ends the call at once
+// with null, as does a reply that cannot be decoded at all.
 enum class ReplyKind { boolean, text, object, result, any };
 
 bool replyKindMatches(ReplyKind kind, const Json& data);
+// "a Boolean", "a text", ... for log lines.
+std::string_view replyKindName(ReplyKind kind);
 
 // The guarded call every kernel operation goes through.
 class CoreHandlerInterface {
@@ -23,8 +26,8 @@ public:
     virtual ~CoreHandlerInterface() = default;
 
     // Waits at most 10 s for the kernel connection, then for the reply at most `timeout`
-    // (180 s when none). Null when either wait runs out or the kernel is shut down meanwhile;
-    // never throws for channel trouble.
+    // (180 s when none). Null when either wait runs out, the kernel is shut down meanwhile or
+    // its reply cannot be decoded (at once then, and logged); never throws for channel trouble.
     virtual QCoro::Task<std::optional<ActionResult>> invokeGuarded(
         ActionMethod method, Json data, ReplyKind kind, std::optional<std::chrono::milliseconds> timeout = {})
         = 0;

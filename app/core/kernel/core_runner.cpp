@@ -249,7 +249,7 @@ QCoro::Task<bool> CoreRunner::destroy()
 {
     auto stopping = shutdown(false);
     co_await std::move(stopping);
-    service_.transport().close();
+    service_.close();
     co_return true;
 }
 

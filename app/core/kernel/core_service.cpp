@@ -37,6 +37,28 @@ QByteArrayView coreServiceTrimmedBytes(const QByteArray& payload)
     return QByteArrayView(payload.constData() + begin, end - begin);
 }
 
+// The id of the waiting call a message that cannot be read was meant for: its "id" when it is a
+// JSON object naming one, else the first of the waiting ids that the text carries as a JSON text.
+std::optional<std::string> coreServiceNamedCall(
+    std::string_view text, const Json* decoded, const std::vector<std::string>& waiting)
+{
+    if (decoded && decoded->is_object()) {
+        const auto id = decoded->find("id");
+        if (id != decoded->end() && id->is_string())
+            return id->get<std::string>();
+    }
+    for (const std::string& id : waiting) {
+        if (text.find("\"" + id + "\"") != std::string_view::npos)
+            return id;
+    }
+    return std::nullopt;
+}
+
+std::string_view coreServiceView(QByteArrayView bytes)
+{
+    return std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size()));
+}
+
 } // namespace
 
 CoreService::CoreService(Collaborators collaborators, std::string pipeName)
@@ -65,7 +87,7 @@ CoreService::~CoreService()
 
 CoreService& CoreService::instance()
 {
-    static CoreService service(
+    static CoreService* const service = new CoreService(
         [] {
             IpcBridgeLibrary* library = IpcBridgeLibrary::loaded();
             if (!library)
@@ -74,7 +96,17 @@ CoreService& CoreService::instance()
                 *library, CoreEventManager::instance(), qtTimerSource(), systemClock(), consoleCoreLog()};
         }(),
         windowsPipeName());
-    return service;
+    return *service;
+}
+
+void CoreService::close()
+{
+    closed_ = true;
+    // Resumed callers may call again meanwhile; they are answered with null at once.
+    for (auto& wait : std::exchange(connectWaits_, {}))
+        wait->settle(false);
+    clearCompleter();
+    transport_.close();
 }
 
 QCoro::Task<> CoreService::initServer()
@@ -114,6 +146,8 @@ std::string CoreService::makeRequestId(ActionMethod method) const
 QCoro::Task<std::optional<ActionResult>> CoreService::invokeGuarded(
     ActionMethod method, Json data, ReplyKind kind, std::optional<std::chrono::milliseconds> timeout)
 {
+    if (closed_)
+        co_return std::nullopt;
     if (!isConnected()) {
         std::weak_ptr<int> alive = alive_;
         auto wait = std::make_shared<ConnectWait>();
@@ -127,7 +161,7 @@ QCoro::Task<std::optional<ActionResult>> CoreService::invokeGuarded(
         });
         connectWaits_.push_back(wait);
         const bool connected = co_await ConnectAwaiter {wait.get()};
-        if (alive.expired())
+        if (alive.expired() || closed_)
             co_return std::nullopt;
         if (!connected) {
             log_(LogLevel::error,
@@ -144,6 +178,8 @@ QCoro::Task<std::optional<ActionResult>> CoreService::invokeGuarded(
 QCoro::Task<std::optional<ActionResult>> CoreService::invoke(
     ActionMethod method, Json data, ReplyKind kind, std::optional<std::chrono::milliseconds> timeout)
 {
+    if (closed_)
+        co_return std::nullopt;
     const std::string id = makeRequestId(method);
     Completer<std::optional<ActionResult>> completer;
     const std::uint64_t sequence = nextSequence_++;
@@ -224,6 +260,7 @@ void CoreService::handlePayload(const QByteArray& payload)
         if (utf8_.hasError()) {
             utf8_.resetState();
             log_(LogLevel::error, kCoreServiceMalformedUtf8);
+            failUnreadable(coreServiceNamedCall(coreServiceView(payload), nullptr, waitingIds()));
             return;
         }
         ++decodeCounts_.workerDecodes;
@@ -234,6 +271,7 @@ void CoreService::handlePayload(const QByteArray& payload)
     if (utf8_.hasError()) {
         utf8_.resetState();
         log_(LogLevel::error, kCoreServiceMalformedUtf8);
+        failUnreadable(coreServiceNamedCall(coreServiceView(payload), nullptr, waitingIds()));
         return;
     }
     if (text.isEmpty())
@@ -251,11 +289,13 @@ void CoreService::handleText(QString text)
         return;
     }
     ++decodeCounts_.inlineDecodes;
+    const std::string utf8 = text.toStdString();
     Json message;
     try {
-        message = decodeJson(text.toStdString());
+        message = decodeJson(utf8);
     } catch (const std::exception& error) {
         log_(LogLevel::error, std::string("Failed to parse transport data: ") + error.what());
+        failUnreadable(coreServiceNamedCall(utf8, nullptr, waitingIds()));
         return;
     }
     dispatch(message);
@@ -264,33 +304,42 @@ void CoreService::handleText(QString text)
 QCoro::Task<> CoreService::decodeBytesOnWorker(QByteArray payload)
 {
     std::weak_ptr<int> alive = alive_;
-    // The message read, or the line to log. The JSON reader refuses ill-formed UTF-8 itself;
-    // only then is the text checked, to say which of the two faults it was. The result is made
-    // here too: its data (megabytes for a connections report) is copied out of the message.
-    using Outcome = std::variant<ActionResult, std::string>;
-    QFuture<Outcome> decoding = QtConcurrent::run([payload = std::move(payload)]() -> Outcome {
-        const QByteArrayView text = coreServiceTrimmedBytes(payload);
-        Json message;
-        try {
-            message = decodeJson(std::string_view(text.data(), static_cast<std::size_t>(text.size())));
-        } catch (const std::exception& error) {
-            QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            [[maybe_unused]] const QString checked = check.decode(text);
-            if (check.hasError())
-                return std::string(kCoreServiceMalformedUtf8);
-            return std::string("Failed to parse transport data: ") + error.what();
-        }
-        try {
-            return ActionResult::fromJson(message);
-        } catch (const std::exception& error) {
-            return std::string("Failed to parse transport data: ") + error.what();
-        }
-    });
+    // The message read, or the line to log with the call it was meant for. The JSON reader refuses
+    // ill-formed UTF-8 itself; only then is the text checked, to say which of the two faults it
+    // was. The result is made here too: its data (megabytes for a connections report) is copied
+    // out of the message. The waiting ids are those of now: a reply cannot name a later call.
+    struct Unreadable {
+        std::string line;
+        std::optional<std::string> call;
+    };
+    using Outcome = std::variant<ActionResult, Unreadable>;
+    QFuture<Outcome> decoding
+        = QtConcurrent::run([payload = std::move(payload), waiting = waitingIds()]() -> Outcome {
+              const QByteArrayView text = coreServiceTrimmedBytes(payload);
+              Json message;
+              try {
+                  message = decodeJson(coreServiceView(text));
+              } catch (const std::exception& error) {
+                  QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+                  [[maybe_unused]] const QString checked = check.decode(text);
+                  const auto call = coreServiceNamedCall(coreServiceView(text), nullptr, waiting);
+                  if (check.hasError())
+                      return Unreadable {kCoreServiceMalformedUtf8, call};
+                  return Unreadable {std::string("Failed to parse transport data: ") + error.what(), call};
+              }
+              try {
+                  return ActionResult::fromJson(message);
+              } catch (const std::exception& error) {
+                  return Unreadable {std::string("Failed to parse transport data: ") + error.what(),
+                      coreServiceNamedCall({}, &message, {})};
+              }
+          });
     Outcome outcome = co_await decoding;
     if (alive.expired())
         co_return;
-    if (auto* line = std::get_if<std::string>(&outcome)) {
-        log_(LogLevel::error, *line);
+    if (auto* unreadable = std::get_if<Unreadable>(&outcome)) {
+        log_(LogLevel::error, unreadable->line);
+        failUnreadable(unreadable->call);
         co_return;
     }
     handleResult(std::move(std::get<ActionResult>(outcome)));
@@ -303,9 +352,32 @@ void CoreService::dispatch(const Json& message)
         result = ActionResult::fromJson(message);
     } catch (const std::exception& error) {
         log_(LogLevel::error, std::string("Failed to parse transport data: ") + error.what());
+        failUnreadable(coreServiceNamedCall({}, &message, {}));
         return;
     }
     handleResult(std::move(result));
+}
+
+std::vector<std::string> CoreService::waitingIds() const
+{
+    std::vector<std::string> ids;
+    for (const auto& [sequence, call] : pending_) {
+        if (!call.completer.isCompleted())
+            ids.push_back(call.id);
+    }
+    return ids;
+}
+
+void CoreService::failUnreadable(const std::optional<std::string>& id)
+{
+    if (!id || id->empty())
+        return;
+    const auto it = pendingIndex_.find(*id);
+    if (it == pendingIndex_.end())
+        return;
+    // Copy first: completing resumes the caller, which may change the table.
+    auto completer = pending_.at(it->second).completer;
+    completer.safeComplete(std::nullopt);
 }
 
 void CoreService::handleResult(ActionResult result)
@@ -324,10 +396,17 @@ void CoreService::handleResult(ActionResult result)
     if (it == pendingIndex_.end())
         return;
     PendingCall& call = pending_.at(it->second);
-    if (call.completer.isCompleted() || !replyKindMatches(call.kind, result.data))
+    if (call.completer.isCompleted())
         return;
     // Copy first: completing resumes the caller, which may change the table.
     auto completer = call.completer;
+    if (!replyKindMatches(call.kind, result.data)) {
+        log_(LogLevel::error,
+            "Failed to parse transport data: the reply to " + call.id + " holds "
+                + std::string(jsonKindName(result.data)) + ", not " + std::string(replyKindName(call.kind)));
+        completer.safeComplete(std::nullopt);
+        return;
+    }
     completer.safeComplete(std::move(result));
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -45,7 +46,9 @@ public:
     CoreService(Collaborators collaborators, std::string pipeName);
     ~CoreService() override;
 
-    // The app's one instance, on the loaded pipe-server library and windowsPipeName.
+    // The app's one instance, on the loaded pipe-server library and windowsPipeName. It is never
+    // destroyed: a destructor run among the statics at the end of the process would resume the
+    // callers still waiting, which then start work on the thread pool that is going away.
     static CoreService& instance();
 
     QCoro::Task<std::optional<ActionResult>> invokeGuarded(ActionMethod method, Json data, ReplyKind kind,
@@ -61,6 +64,12 @@ public:
 
     // Releases every waiting call with null at once; entries leave with their clean-up timers.
     void clearCompleter();
+
+    // The exit path's last step: ends every call waiting for its reply or for the connection with
+    // null, stops the pipe server, and answers every later call with null at once. It runs while
+    // the event loop still serves the callers it resumes, so none is left to be resumed later.
+    void close();
+    bool closed() const { return closed_; }
 
     // Completed with true by the first disconnect after it was last replaced.
     Completer<bool> shutdownCompleter() const { return shutdownCompleter_; }
@@ -120,6 +129,10 @@ private:
     void handleText(QString text);
     QCoro::Task<> decodeBytesOnWorker(QByteArray payload);
     void dispatch(const Json& message);
+    // The ids of the calls still waiting for their reply.
+    std::vector<std::string> waitingIds() const;
+    // Ends the waiting call with the id at once, with null: its reply came and cannot be read.
+    void failUnreadable(const std::optional<std::string>& id);
 
     IpcBridge& bridge_;
     CoreEventManager& events_;
@@ -137,6 +150,7 @@ private:
     std::unique_ptr<Timer> deadlineTimer_;
     std::vector<std::shared_ptr<ConnectWait>> connectWaits_;
     Completer<bool> shutdownCompleter_;
+    bool closed_ = false;
     DecodeCounts decodeCounts_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -39,6 +39,10 @@ void installHttpOverrides(GlobalState& global)
     options.userAgent = [&global] { return global.ua(); };
     options.networkException = [] { return currentAppLocalizations().networkException(); };
     options.unknownNetworkError = [] { return currentAppLocalizations().unknownNetworkError(); };
+    options.boundTexts.tooLarge
+        = [](const QString& size) { return currentAppLocalizations().downloadTooLarge(size); };
+    options.boundTexts.tooSlow
+        = [](const QString& duration) { return currentAppLocalizations().downloadTooSlow(duration); };
     Request::instance().setOptions(std::move(options));
 
     container.notifier(stateServicesProvider)->update([](StateServices services) {

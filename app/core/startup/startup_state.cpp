@@ -5,7 +5,18 @@
 #include "l10n/localization_startup.h"
 #include "providers/seeds.h"
 
+#include <QDir>
+
+#include <optional>
+
 namespace quenzit {
+
+DamagedDatabaseError::DamagedDatabaseError(const QString& path, const std::string& reason)
+    : std::runtime_error("Local data is damaged: the database "
+        + (path.isEmpty() ? std::string() : "\"" + QDir::toNativeSeparators(path).toStdString() + "\" ")
+        + "cannot be read (" + reason
+        + "). It was left as it is, so nothing it holds is lost; keep it for a repair.")
+{ }
 
 QCoro::Task<Config> initGlobalState(GlobalState& global, int osMajorVersion, StartupInputs inputs)
 {
@@ -29,7 +40,17 @@ QCoro::Task<Config> initGlobalState(GlobalState& global, int osMajorVersion, Sta
     global.createContainer(
         std::move(runtimeSeeds), buildConfigOverrides(config), inputs.services, inputs.post);
     if (inputs.database) {
-        co_await loadStartupProfiles(global.container());
+        std::optional<std::string> unreadable;
+        try {
+            co_await loadStartupProfiles(global.container());
+        } catch (const std::exception& error) {
+            unreadable = error.what();
+        }
+        if (unreadable) {
+            const QString path
+                = inputs.services.appPath ? inputs.services.appPath->databasePath() : QString();
+            throw DamagedDatabaseError(path, *unreadable);
+        }
     }
 
     const std::optional<std::string>& locale = config.appSettingProps.locale;

@@ -8,8 +8,20 @@
 #include "providers/startup_platform.h"
 
 #include <QCoro/QCoroTask>
+#include <QString>
+
+#include <stdexcept>
+#include <string>
 
 namespace quenzit {
+
+// The stored profiles could not be read at start-up: the database file is not one, is cut off or
+// has a damaged page, or cannot be opened. The text says so plainly for the start-up error screen,
+// naming the file, which was left as it is.
+class DamagedDatabaseError : public std::runtime_error {
+public:
+    DamagedDatabaseError(const QString& path, const std::string& reason);
+};
 
 // What start-up reads before any window exists.
 struct StartupInputs {
@@ -32,7 +44,7 @@ struct StartupInputs {
 // the stored settings brought to the current layout, the container made from the runtime seeds
 // and then the settings seeds, and the stored language. Gives the settings the app runs with.
 // Unreadable settings raise LocalDataDamagedError and a failed migration MigrationError; the
-// container is then not made.
+// container is then not made. Stored profiles that cannot be read raise DamagedDatabaseError.
 QCoro::Task<Config> initGlobalState(GlobalState& global, int osMajorVersion, StartupInputs inputs);
 
 } // namespace quenzit
