@@ -143,18 +143,45 @@ TEST_F(PaymentWaitingTest, PlansVariantStopsAfterSixtyChecksAndManualChecksGoOn)
     EXPECT_EQ(closes_, 1);
 }
 
-TEST_F(PaymentWaitingTest, OtherVariantsAreBoundedToThirtyMinutes)
+// Only the plan purchase gives up after its checks: the others poll for as long as the dialog is
+// shown (40 minutes here), and a dialog whose polling ends unpaid, on a cancelled order, always lets
+// the user check by hand.
+TEST_F(PaymentWaitingTest, OtherVariantsPollWhileShownAndAStoppedDialogOffersTheManualCheck)
 {
-    answer(0, Json {{"status", 0}});
-    auto controller = open(PaymentVariant::deposit);
-    for (int i = 0; i < 600; ++i)
-        timers_.advance(3000ms);
-    ASSERT_TRUE(until([&] { return !controller->checking(); }));
-    EXPECT_TRUE(controller->polling());
-    timers_.advance(3000ms);
-    EXPECT_FALSE(controller->polling());
-    EXPECT_EQ(controller->statusLine().toStdString(), "轮询超时，请手动检查");
-    EXPECT_FALSE(controller->closed()); // reopening and closing stay offered
+    struct Case {
+        PaymentVariant variant;
+        std::chrono::milliseconds interval;
+        bool stopsOnCancel;
+    } cases[] = {
+        {PaymentVariant::orderHistory, 5000ms, false},
+        {PaymentVariant::deposit, 3000ms, true},
+        {PaymentVariant::trafficReset, 3000ms, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.variant));
+        answer(0, Json {{"status", 0}});
+        auto controller = open(c.variant);
+        const int ticksIn40Minutes = static_cast<int>(std::chrono::milliseconds(40 * 60 * 1000) / c.interval);
+        for (int i = 0; i < ticksIn40Minutes; ++i)
+            timers_.advance(c.interval);
+        ASSERT_TRUE(until([&] { return !controller->checking(); }));
+        EXPECT_TRUE(controller->polling());
+        EXPECT_EQ(controller->ticks(), ticksIn40Minutes);
+        EXPECT_NE(controller->statusLine().toStdString(), "轮询超时，请手动检查");
+        EXPECT_FALSE(controller->hasManualCheck()) << "no manual check while the dialog polls";
+
+        answer(2, Json {{"status", 2}});
+        tick(*controller, c.interval);
+        EXPECT_EQ(controller->polling(), !c.stopsOnCancel);
+        EXPECT_EQ(controller->hasManualCheck(), c.stopsOnCancel);
+        if (c.stopsOnCancel) {
+            answer(3, Json {{"status", 3}});
+            controller->checkOrderStatus();
+            ASSERT_TRUE(until([&] { return controller->paid(); }));
+            EXPECT_FALSE(controller->hasManualCheck());
+        }
+        controller->close();
+    }
 }
 
 TEST_F(PaymentWaitingTest, ClosingSendsNothingAndALateReplyTouchesNothing)

@@ -84,23 +84,19 @@ CommonPopScope {
         height: page.height
         title: page.title
         actions: [
-            CommonMinIconButtonTheme {
+            TonalIconButton {
+                objectName: "deleteButton"
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 visible: pageState.selection.length > 0
-                CommonIconButton {
-                    objectName: "deleteButton"
-                    iconName: "delete"
-                    onClicked: pageState.deleteSelected()
-                }
+                iconName: "delete"
+                onClicked: pageState.deleteSelected()
             },
-            CommonMinIconButtonTheme {
+            TonalIconButton {
+                objectName: "replayButton"
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 visible: pageState.selection.length === 0 && pageState.isChanged
-                CommonIconButton {
-                    objectName: "replayButton"
-                    iconName: "replay"
-                    onClicked: page.askReset()
-                }
+                iconName: "replay"
+                onClicked: page.askReset()
             },
             CommonMinFilledButtonTheme {
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined

@@ -55,11 +55,13 @@ TestCase {
         dialog.submit()
         tryCompare(page.editState, "entries", [{ key: "", value: "a.example", id: "a.example" }])
         tryVerify(() => findChild(page, "replayButton").visible)
+        compare(findChild(page, "replayButtonInner").iconColor, Theme.onSecondaryContainer, "the reset button is filled-tonal")
         const row = findChild(page, "entry0")
         tryCompare(row.row, "position", "startAndEnd")
 
         page.editState.toggle("a.example")
         verify(findChild(page, "deleteButton").visible)
+        compare(findChild(page, "deleteButtonInner").iconColor, Theme.onSecondaryContainer, "the delete button is filled-tonal")
         frame.navigator.maybePop()
         tryCompare(page.editState, "selection", [])
         compare(frame.navigator.depth, 2, "the first back only clears the selection")

@@ -13,13 +13,6 @@ namespace quenzit {
 
 namespace {
 
-constexpr std::chrono::milliseconds kPaymentPollBound {30 * 60 * 1000};
-
-int paymentTicksWithin(std::chrono::milliseconds interval)
-{
-    return static_cast<int>(kPaymentPollBound / interval);
-}
-
 } // namespace
 
 PaymentWaitingRules PaymentWaitingRules::of(PaymentVariant variant)
@@ -62,8 +55,9 @@ PaymentWaitingRules PaymentWaitingRules::of(PaymentVariant variant)
         rules.hint = "请在浏览器中完成支付\n支付完成后会自动刷新订阅信息";
         break;
     }
-    // The plan purchase keeps its 60 checks; the others stop after 30 minutes.
-    rules.tickLimit = variant == PaymentVariant::plans ? 60 : paymentTicksWithin(rules.interval);
+    // Only the plan purchase gives up after a number of checks; the others poll while shown.
+    if (variant == PaymentVariant::plans)
+        rules.tickLimit = 60;
     return rules;
 }
 
@@ -90,6 +84,7 @@ void PaymentWaitingController::start()
     if (closed_ || timer_ || !services_.timers)
         return;
     openPaymentUrl();
+    started_ = true;
     timer_ = services_.timers->startPeriodic(rules_.interval, [this] { onTick(); });
 }
 
@@ -106,7 +101,7 @@ void PaymentWaitingController::onTick()
 {
     if (closed_)
         return;
-    if (ticks_ >= rules_.tickLimit) {
+    if (rules_.tickLimit && ticks_ >= *rules_.tickLimit) {
         stopPolling();
         statusMessage_ = kTimeoutText;
         emit changed();

@@ -29,8 +29,8 @@ struct PaymentWaitingRules {
     bool useCheckRequest = true;
     std::chrono::milliseconds interval {5000};
     // Checks the timer may start; the tick after the last one ends the polling with the time-out
-    // message. Every variant is bounded (30 minutes unless the variant says otherwise).
-    int tickLimit = 0;
+    // message. None: the dialog polls for as long as it is shown.
+    std::optional<int> tickLimit;
     bool completedOnly = false; // paid set {3} instead of {3, 4}
     bool stopsOnCancel = true;
     bool showsChecking = true;
@@ -64,7 +64,7 @@ class PaymentWaitingController : public QObject {
     Q_PROPERTY(QString reopenText READ reopenText CONSTANT)
     Q_PROPERTY(QString closeText READ closeText CONSTANT)
     Q_PROPERTY(bool showsTradeNo READ showsTradeNo CONSTANT)
-    Q_PROPERTY(bool hasManualCheck READ hasManualCheck CONSTANT)
+    Q_PROPERTY(bool hasManualCheck READ hasManualCheck NOTIFY changed)
     Q_PROPERTY(bool hasMainControl READ hasMainControl CONSTANT)
 
 public:
@@ -117,7 +117,9 @@ public:
     QString reopenText() const { return QString::fromStdString(rules_.reopenText); }
     QString closeText() const { return QString::fromStdString(rules_.closeText); }
     bool showsTradeNo() const { return variant_ == PaymentVariant::plans; }
-    bool hasManualCheck() const { return rules_.hasManualCheck; }
+    // A dialog whose polling stopped before the order was paid (a cancelled order, the plans
+    // variant's last check) always lets the user check by hand.
+    bool hasManualCheck() const { return rules_.hasManualCheck || (!paid_ && !closed_ && !polling() && started_); }
     bool hasMainControl() const { return rules_.hasMainControl; }
 
 signals:
@@ -145,6 +147,7 @@ private:
     bool checking_ = false;
     bool paid_ = false;
     bool closed_ = false;
+    bool started_ = false;
     int ticks_ = 0;
     std::optional<std::string> statusMessage_;
 };
