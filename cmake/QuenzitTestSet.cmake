@@ -18,6 +18,16 @@ if(NOT QUENZIT_TEST_SET MATCHES "^(all|unit|integration)$")
   message(FATAL_ERROR "QUENZIT_TEST_SET must be all, unit or integration, not ${QUENZIT_TEST_SET}")
 endif()
 
+# Registers a test that is no GoogleTest program (a Qt Quick test, a script, a check of built
+# files): never a unit test, so the unit set, which builds no program such a test runs, keeps it
+# disabled. Takes the arguments of add_test(NAME <name> ...); set_tests_properties still applies.
+function(quenzit_add_test)
+  add_test(${ARGV})
+  if(QUENZIT_TEST_SET STREQUAL "unit")
+    set_tests_properties(${ARGV1} PROPERTIES DISABLED TRUE)
+  endif()
+endfunction()
+
 set(_quenzit_window_libraries app Qt6::Gui Qt6::Quick Qt6::QuickTest Qt6::QuickControls2
   Qt6::Widgets Qt6::Svg)
 
