@@ -11,9 +11,7 @@
 
 namespace quenzit {
 
-namespace {
-
-} // namespace
+namespace { } // namespace
 
 PaymentWaitingRules PaymentWaitingRules::of(PaymentVariant variant)
 {

@@ -119,7 +119,10 @@ public:
     bool showsTradeNo() const { return variant_ == PaymentVariant::plans; }
     // A dialog whose polling stopped before the order was paid (a cancelled order, the plans
     // variant's last check) always lets the user check by hand.
-    bool hasManualCheck() const { return rules_.hasManualCheck || (!paid_ && !closed_ && !polling() && started_); }
+    bool hasManualCheck() const
+    {
+        return rules_.hasManualCheck || (!paid_ && !closed_ && !polling() && started_);
+    }
     bool hasMainControl() const { return rules_.hasMainControl; }
 
 signals:
