@@ -11,7 +11,7 @@
 //     the stand-in kernel (for scale: the stand-ins' threads and processes take most of a trip);
 //     and the decoding of a large reply.
 #include "common/json/json_decode.h"
-#include "core/core_event_listener.h"
+#include "core/kernel/core_event_listener.h"
 
 #include "goals.h"
 #include "stand_in_channel.h"
