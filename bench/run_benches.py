@@ -9,6 +9,9 @@ gathered into the table. A benchmark that fails (a non-zero exit, a crash) does 
 others; the run exits with 1 when one failed to run, and with 0 when all ran, whether or not
 their goals were met.
 
+A benchmark still running after its time limit (QUENZIT_BENCH_LIMIT_S, 1800 s by default) is ended
+with its X server and counts as failed.
+
 usage: run_benches.py <manifest> [--only REGEX] [extra arguments for the programs...]
 """
 import json
@@ -18,8 +21,10 @@ import shutil
 import signal
 import subprocess
 import sys
+import threading
 import time
 
+LIMIT_S = float(os.environ.get("QUENZIT_BENCH_LIMIT_S", "1800"))
 GOAL = re.compile(rb"^GOAL (\S+) (\S+) (\S+) (met|not met)\s*$")
 SCREEN = "1280x800x24"
 
@@ -62,10 +67,23 @@ def run(entry, extra):
     started = time.monotonic()
     goals = []
     try:
+        # A session of its own: a benchmark past its limit is ended with everything it started.
         process = subprocess.Popen(command_of(entry, extra), env=environment_of(entry),
-                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True)
     except OSError as error:
         return "could not start: %s" % error, goals, 0.0
+    timed_out = threading.Event()
+
+    def end_it():
+        timed_out.set()
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except OSError:
+            pass
+
+    watchdog = threading.Timer(LIMIT_S, end_it)
+    watchdog.daemon = True
+    watchdog.start()
     for line in iter(process.stdout.readline, b""):
         sys.stdout.buffer.write(line)
         sys.stdout.flush()
@@ -73,7 +91,10 @@ def run(entry, extra):
         if match:
             goals.append(tuple(part.decode() for part in match.groups()))
     code = process.wait()
+    watchdog.cancel()
     seconds = time.monotonic() - started
+    if timed_out.is_set():
+        return "still running after %.0f s, ended" % LIMIT_S, goals, seconds
     if code == 0:
         return None, goals, seconds
     if code < 0:
