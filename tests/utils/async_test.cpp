@@ -195,8 +195,9 @@ TEST_F(Async, CompleterHandsItsOneReaderTheValueItself)
             const std::unique_ptr<int> value = co_await source.taken();
             out = value ? *value : -1;
         }(completer, got);
-        if (!completedFirst)
+        if (!completedFirst) {
             EXPECT_TRUE(completer.safeComplete(std::make_unique<int>(7)));
+        }
         EXPECT_EQ(got, 7) << completedFirst;
         EXPECT_TRUE(completer.isCompleted());
         EXPECT_FALSE(completer.safeComplete(std::make_unique<int>(9)));

@@ -179,7 +179,7 @@ TEST(DecodeJson, BuildsWhatTheLibraryBuilds)
     for (const std::string& text : broken) {
         std::string expected;
         try {
-            (void)Json::parse(text);
+            [[maybe_unused]] const Json parsed = Json::parse(text);
         } catch (const Json::exception& error) {
             expected = error.what();
         }
