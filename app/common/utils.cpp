@@ -88,9 +88,14 @@ void appendUtf8(std::string& out, char32_t code)
 std::string Utils::id() const
 {
     std::string id = std::to_string(clock_.epochMicroseconds());
-    auto* random = QRandomGenerator::global();
-    for (int i = 0; i < 8; ++i)
-        id.push_back(static_cast<char>('a' + random->bounded(26)));
+    // The eight letters are the base-26 digits of one draw below 26^8: one trip to the shared
+    // generator (which locks) instead of eight, for an id on every kernel call.
+    constexpr quint64 kLetterCombinations = 208827064576ULL; // 26^8
+    quint64 draw = QRandomGenerator::global()->bounded(kLetterCombinations);
+    for (int i = 0; i < 8; ++i) {
+        id.push_back(static_cast<char>('a' + draw % 26));
+        draw /= 26;
+    }
     return id;
 }
 

@@ -20,6 +20,8 @@ struct ActionResult {
     bool operator==(const ActionResult&) const = default;
 
     static ActionResult fromJson(const Json& json, const std::string& path = "ActionResult");
+    // The same, with the "data" moved out of the message instead of copied.
+    static ActionResult fromJson(Json&& json, const std::string& path = "ActionResult");
 };
 
 // {"method", "data", "id", "code"} in this order, "code" as 0 or -1.

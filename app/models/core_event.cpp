@@ -1,5 +1,7 @@
 #include "models/core_event.h"
 
+#include <utility>
+
 namespace quenzit {
 
 CoreEvent CoreEvent::fromJson(const Json& json, const std::string& path)
@@ -9,6 +11,18 @@ CoreEvent CoreEvent::fromJson(const Json& json, const std::string& path)
     event.type = reader.requiredEnumByName<CoreEventType>("type");
     if (const Json* data = reader.find("data"))
         event.data = *data;
+    return event;
+}
+
+CoreEvent CoreEvent::fromJson(Json&& json, const std::string& path)
+{
+    Json data;
+    if (json.is_object()) {
+        if (const auto it = json.find("data"); it != json.end())
+            data = std::move(*it);
+    }
+    CoreEvent event = fromJson(std::as_const(json), path);
+    event.data = std::move(data);
     return event;
 }
 

@@ -13,6 +13,8 @@ struct CoreEvent {
     bool operator==(const CoreEvent&) const = default;
 
     static CoreEvent fromJson(const Json& json, const std::string& path = "CoreEvent");
+    // The same, with the "data" moved out instead of copied.
+    static CoreEvent fromJson(Json&& json, const std::string& path = "CoreEvent");
 };
 
 Json toJson(const CoreEvent& event);

@@ -1,24 +1,57 @@
 // Generation of a large kernel configuration: the merge, the YAML text and its digest, against
-// the general-purpose emitter of the YAML library writing the same merged mapping.
+// the general-purpose emitter of the YAML library writing the same merged mapping. Goals: the
+// generation's median at most 20 ms, and at least ten times as fast as that emitter's median in
+// the same run; from 10,000 to 100,000 proxies the time grows no more than linearly (at most
+// 12 times for ten times the size).
 #include "common/text/text_utils.h"
 #include "common/text/yaml.h"
 #include "core/config/real_profile.h"
+#include "goals.h"
 
 #include <benchmark/benchmark.h>
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
+#include <chrono>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace quenzit;
 
-// 10,000 proxies of about eight keys with one nested mapping, 100 groups, 30,000 rules, hosts
-// and DNS; the settings add hosts, a DNS policy and added rules that need the MATCH search.
-MakeRealProfileState largeProfile()
+// The wall time of each measured round, by benchmark: the goals take their medians.
+std::map<std::string, std::vector<double>>& roundsMs()
+{
+    static std::map<std::string, std::vector<double>> rounds;
+    return rounds;
+}
+
+double medianMs(const std::string& name)
+{
+    std::vector<double> rounds = roundsMs()[name];
+    if (rounds.empty())
+        return 0;
+    std::sort(rounds.begin(), rounds.end());
+    const std::size_t middle = rounds.size() / 2;
+    return rounds.size() % 2 ? rounds[middle] : (rounds[middle - 1] + rounds[middle]) / 2;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point started)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+}
+
+// `proxyCount` proxies of about eight keys with one nested mapping, 100 groups, three rules a
+// proxy, hosts and DNS; the settings add hosts, a DNS policy and added rules that need the MATCH
+// search. The default is the measured size: 10,000 proxies and 30,000 rules.
+MakeRealProfileState largeProfile(int proxyCount = 10000)
 {
     Json proxies = Json::array();
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < proxyCount; ++i) {
         proxies.push_back({{"name", "node " + std::to_string(i)}, {"type", "vmess"},
             {"server", "s" + std::to_string(i) + ".example.com"}, {"port", 10000 + i},
             {"uuid", "b831381d-6324-4d53-ad4f-8cda48b30811"}, {"alterId", 0}, {"cipher", "auto"},
@@ -33,7 +66,7 @@ MakeRealProfileState largeProfile()
             {"proxies", members}, {"url", "https://www.gstatic.com/generate_204"}, {"interval", 300}});
     }
     Json rules = Json::array();
-    for (int i = 0; i < 29999; ++i)
+    for (int i = 0; i < proxyCount * 3 - 1; ++i)
         rules.push_back(
             "DOMAIN-SUFFIX,site" + std::to_string(i) + ".example,group " + std::to_string(i % 100));
     rules.push_back("MATCH,group 0");
@@ -76,23 +109,40 @@ const Json& merged()
     return config;
 }
 
-void BM_MergeYamlDigest(benchmark::State& state)
+// One generation from the state, timed by itself: the state's copy for the round (the generation
+// receives it moved in) is made before the clock starts.
+void generateRounds(benchmark::State& state, const MakeRealProfileState& source, const std::string& name)
 {
     std::size_t bytes = 0;
-    profile(); // built once, outside the timing
     for (auto _ : state) {
-        // The generation receives its state moved in; the copy for each round is not part of it.
         state.PauseTiming();
-        MakeRealProfileState input = profile();
+        MakeRealProfileState input = source;
         state.ResumeTiming();
+        const auto started = Clock::now();
         MergeNotes notes;
         const ProfileText text = buildRealProfile(std::move(input), notes);
         bytes = text.a.size();
         benchmark::DoNotOptimize(text.b.data());
+        roundsMs()[name].push_back(msSince(started));
     }
     state.counters["text_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_MergeYamlDigest)->Unit(benchmark::kMillisecond);
+
+void BM_MergeYamlDigest(benchmark::State& state)
+{
+    profile(); // built once, outside the timing
+    generateRounds(state, profile(), "generation");
+}
+BENCHMARK(BM_MergeYamlDigest)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// 1,000, 10,000 and 100,000 proxies with three rules each: the growth with the size.
+void BM_MergeYamlDigestBySize(benchmark::State& state)
+{
+    const int proxies = static_cast<int>(state.range(0));
+    const MakeRealProfileState source = largeProfile(proxies);
+    generateRounds(state, source, "generation " + std::to_string(proxies));
+}
+BENCHMARK(BM_MergeYamlDigestBySize)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_CopyState(benchmark::State& state)
 {
@@ -164,13 +214,38 @@ void BM_YamlCppEmitter(benchmark::State& state)
 {
     merged();
     for (auto _ : state) {
+        const auto started = Clock::now();
         YAML::Emitter out;
         emitYaml(out, merged());
         benchmark::DoNotOptimize(out.c_str());
+        roundsMs()["yaml-cpp"].push_back(msSince(started));
     }
 }
-BENCHMARK(BM_YamlCppEmitter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YamlCppEmitter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // Goals only for what ran (a filter may leave some out).
+    using namespace quenzit::bench;
+    const double generation = medianMs("generation");
+    const double emitter = medianMs("yaml-cpp");
+    std::printf("generation median %.2f ms of %zu rounds; yaml-cpp's emitter median %.2f ms of %zu rounds\n",
+        generation, roundsMs()["generation"].size(), emitter, roundsMs()["yaml-cpp"].size());
+    if (generation > 0)
+        printGoal(goalAtMost("merge_yaml_digest_10k_proxies_median_ms", generation, 20));
+    if (generation > 0 && emitter > 0)
+        printGoal(goalAtLeast("merge_yaml_digest_speed_over_yaml_cpp_emitter_x", emitter / generation, 10));
+    const double small = medianMs("generation 10000");
+    const double large = medianMs("generation 100000");
+    if (small > 0 && large > 0) {
+        std::printf("1,000 / 10,000 / 100,000 proxies: %.2f / %.2f / %.2f ms (medians)\n",
+            medianMs("generation 1000"), small, large);
+        printGoal(goalAtMost("merge_yaml_digest_growth_10k_to_100k_proxies_x", large / small, 12));
+    }
+    return 0;
+}

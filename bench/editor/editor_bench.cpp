@@ -3,6 +3,7 @@
 // editable copy, from a typed character to the frame that shows it (goal: 16 ms at the 99th
 // percentile). A 50 KB profile runs beside it. Run under a real or virtual display.
 #include "common/editor/fold_regions.h"
+#include "goals.h"
 #include "views/editor/code_highlighter.h"
 #include "views/widgets/font_families.h"
 
@@ -24,6 +25,9 @@
 #include <vector>
 
 namespace {
+
+// The goals are set for the large profile; the small one runs beside it for scale.
+constexpr int kGoalProxies = 10000;
 
 QString generatedProfile(int proxies)
 {
@@ -87,6 +91,7 @@ void BM_ReadOnlyFirstFrame(benchmark::State& state)
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral(QUENZIT_QML_IMPORT_DIR));
     const QString text = generatedProfile(static_cast<int>(state.range(0)));
+    std::vector<double> times;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -95,9 +100,14 @@ void BM_ReadOnlyFirstFrame(benchmark::State& state)
             state.SkipWithError("the page did not show");
             return;
         }
-        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        state.SetIterationTime(times.back());
     }
     state.counters["bytes"] = static_cast<double>(text.toUtf8().size());
+    std::sort(times.begin(), times.end());
+    if (state.range(0) == kGoalProxies && !times.empty())
+        quenzit::bench::keepGoal(
+            quenzit::bench::goalAtMost("first_frame_10000_proxies_ms", times[times.size() / 2] * 1000, 1000));
 }
 
 void BM_TypedCharacterFrame(benchmark::State& state)
@@ -133,6 +143,9 @@ void BM_TypedCharacterFrame(benchmark::State& state)
     std::sort(frames.begin(), frames.end());
     if (!frames.empty())
         state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)] * 1000;
+    if (state.range(0) == kGoalProxies && !frames.empty())
+        quenzit::bench::keepGoal(quenzit::bench::goalAtMost(
+            "typed_character_frame_p99_10000_proxies_ms", state.counters["p99_ms"], 16));
 }
 
 // The parts of the first frame on their own: highlighting the whole text, and finding its fold
@@ -181,5 +194,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    quenzit::bench::printKeptGoals();
     return 0;
 }

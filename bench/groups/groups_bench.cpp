@@ -4,6 +4,7 @@
 // name order measured in the same run.
 #include "common/time/await_blocking.h"
 #include "core/kernel/groups_task.h"
+#include "goals.h"
 
 #include <QCoreApplication>
 
@@ -84,6 +85,7 @@ void BM_DelayOverNameSort(benchmark::State& state)
     state.counters["name_ms"] = nameSeconds / static_cast<double>(state.iterations()) * 1e3;
     state.counters["delay_ms"] = delaySeconds / static_cast<double>(state.iterations()) * 1e3;
     state.counters["delay_over_name"] = ratio;
+    bench::keepGoal(bench::goalAtMost("delay_order_over_name_order_x", ratio, 3));
     if (ratio > 3)
         state.SkipWithError("the delay order takes more than three times the name order");
 }
@@ -99,5 +101,6 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    quenzit::bench::printKeptGoals();
     return 0;
 }

@@ -28,6 +28,8 @@
 #include "providers/state_services.h"
 #include "views/widgets/font_families.h"
 
+#include "goals.h"
+
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
@@ -430,11 +432,18 @@ int main(int argc, char** argv)
     std::printf(
         "%-34s %10.2f\n", "re-delivery of 30,000 rows, worst", allRedelivered ? worstRedeliveryMs : -1);
     std::printf("re-delivery as a move, not a reset: %s\n", allMoved && !reset ? "yes" : "no");
-    std::printf("targets: push at most 300 ms: %s; drop's work at most 16 ms (median): %s; re-delivery at "
-                "most 16 ms: %s\n",
-        many.ms >= 0 && many.ms <= 300 ? "met" : "missed",
-        allMoved && medianDrop.workMs <= 16 ? "met" : "missed",
-        allRedelivered && worstRedeliveryMs <= 16 ? "met" : "missed");
+    bench::Goal push = bench::goalAtMost("push_30000_rules_ms", many.ms, 300);
+    push.measured = many.ms >= 0;
+    bench::Goal drop = bench::goalAtMost("drop_work_median_ms", medianDrop.workMs, 16);
+    drop.measured = allMoved;
+    bench::Goal redelivery = bench::goalAtMost("redelivery_30000_rows_worst_pass_ms", worstRedeliveryMs, 16);
+    redelivery.measured = allRedelivered;
+    bench::printGoal(push);
+    bench::printGoal(drop);
+    bench::printGoal(redelivery);
+    bench::Goal moved = bench::goalExactly("redelivery_model_resets_count", reset ? 1 : 0, 0);
+    moved.measured = allMoved;
+    bench::printGoal(moved);
     QMetaObject::invokeMethod(window, "close");
     return 0;
 }

@@ -3,6 +3,8 @@
 #include "providers/runtime_holders.h"
 #include "providers/seeds.h"
 
+#include "goals.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -55,7 +57,8 @@ ProviderContainer::Post noDeferral()
 // Times `appends` appends on the full holder and as many deep copies of its list, in the same
 // run, and reports both per operation and their ratio.
 template <class Holder, class Entry, class Append>
-void appendVersusDeepCopy(benchmark::State& state, const Holder& holder, Entry (*make)(int), Append append)
+void appendVersusDeepCopy(
+    benchmark::State& state, const char* goal, const Holder& holder, Entry (*make)(int), Append append)
 {
     ProviderContainer container(
         buildAppStateOverrides(AppState::initial(10, Brightness::light)), noDeferral());
@@ -94,6 +97,7 @@ void appendVersusDeepCopy(benchmark::State& state, const Holder& holder, Entry (
     state.counters["append_ns"] = appendSeconds / operations * 1e9;
     state.counters["deep_copy_ns"] = copySeconds / operations * 1e9;
     state.counters["copy_over_append"] = ratio;
+    bench::keepGoal(bench::goalAtLeast(goal, ratio, 10));
     if (ratio < 10) {
         state.SkipWithError("an append costs more than a tenth of a deep copy");
     }
@@ -101,15 +105,27 @@ void appendVersusDeepCopy(benchmark::State& state, const Holder& holder, Entry (
 
 void BM_RequestsAddRequest(benchmark::State& state)
 {
-    appendVersusDeepCopy(state, requestsProvider, connection,
+    appendVersusDeepCopy(state, "request_list_deep_copy_over_append_x", requestsProvider, connection,
         [](Requests& requests, const TrackerInfo& info) { requests.addRequest(info); });
 }
 BENCHMARK(BM_RequestsAddRequest)->Unit(benchmark::kMillisecond);
 
 void BM_LogsAdd(benchmark::State& state)
 {
-    appendVersusDeepCopy(state, logsProvider, logLine, [](Logs& logs, const Log& line) { logs.add(line); });
+    appendVersusDeepCopy(state, "log_list_deep_copy_over_append_x", logsProvider, logLine,
+        [](Logs& logs, const Log& line) { logs.add(line); });
 }
 BENCHMARK(BM_LogsAdd)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    quenzit::bench::printKeptGoals();
+    return 0;
+}

@@ -5,6 +5,7 @@
 // may come back as failed: a failure there would be a time-out caused by queueing.
 #include "core/proxies/delay_test.h"
 
+#include "goals.h"
 #include "stand_in_channel.h"
 
 #include <QCoreApplication>
@@ -71,6 +72,9 @@ void BM_DelayTestThousandProxies(benchmark::State& state)
     state.counters["bound_ms"] = boundMs;
     state.counters["failed"] = failed;
     state.counters["results"] = results;
+    const std::string run = "delay_test_1000_proxies_kernel_limit_" + std::to_string(limit);
+    bench::keepGoal(bench::goalAtMost(run + "_ms", worstMs, boundMs));
+    bench::keepGoal(bench::goalExactly(run + "_failed_count", failed, 0));
     if (worstMs > boundMs || failed > 0)
         state.SkipWithError("slower than the bound, or tests failed from queueing");
 }
@@ -90,5 +94,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    quenzit::bench::printKeptGoals();
     return 0;
 }

@@ -12,6 +12,7 @@
 // The page's scope is handed the groups as its own state container (the app library keeps its
 // own copy of the core; the bench cannot reach the app's container).
 #include "frame_work.h"
+#include "goals.h"
 #include "page_bench.h"
 
 #include "models/group.h"
@@ -251,7 +252,7 @@ int main(int argc, char** argv)
     // interval (swap to swap), and the frame's end at the median.
     std::printf("%-5s %8s %6s %7s %12s %12s %12s %8s %8s\n", "style", "push ms", "cards", "frames",
         "cpu p50/p99", "wall p50/p99", "intvl p50/99", "present", "cpu max");
-    bool met = true;
+    std::vector<Goal> goals;
     for (const char* style : {"tab", "list"}) {
         const bool tabStyle = std::string(style) == "tab";
         QVariant made;
@@ -269,11 +270,17 @@ int main(int argc, char** argv)
         std::printf("%-5s %8.1f %6d %7zu %5.1f/%6.1f %5.1f/%6.1f %5.1f/%6.1f %8.1f %8.1f\n", style, push.ms,
             push.cards, scroll.frames, scroll.cpu50, scroll.cpu99, scroll.wall50, scroll.wall99,
             scroll.interval50, scroll.interval99, scroll.present50, scroll.worstCpu);
-        met = met && push.ms >= 0 && push.ms <= 300 && scroll.frames > 0 && scroll.cpu99 <= 16;
+        Goal pushGoal = goalAtMost(std::string("push_") + style + "_style_ms", push.ms, 300);
+        pushGoal.measured = push.ms >= 0;
+        Goal scrollGoal
+            = goalAtMost(std::string("scroll_") + style + "_style_frame_work_p99_ms", scroll.cpu99, 16);
+        scrollGoal.measured = scroll.frames > 0;
+        goals.push_back(pushGoal);
+        goals.push_back(scrollGoal);
         QMetaObject::invokeMethod(window, "close");
         pageSpin([] { return false; }, 300);
     }
-    std::printf(
-        "targets: push at most 300 ms, scroll work (cpu) p99 at most 16 ms: %s\n", met ? "met" : "missed");
+    for (const Goal& goal : goals)
+        printGoal(goal);
     return 0;
 }

@@ -1,42 +1,88 @@
 #!/usr/bin/env python3
-"""Cold start-up of the app against a bare Qt Quick window.
+"""Cold start-up and memory of the app against a bare Qt Quick Controls window, on the software
+renderer (offscreen) and on OpenGL (xcb, when a display is there: the bench runner gives this
+script an Xvfb server, where Mesa's llvmpipe does the OpenGL).
 
-Each run is a new process over a home of its own, copied from a home one earlier run left behind
-(settings and database in place, so no run is a first start). Measured per run: the time from
-starting the process to its first frame ("[APP] main window ready"), for the app also to the
-kernel's connection ("[Core] connected"), and the process's private memory (Private_Dirty of
-/proc/<pid>/smaps_rollup) once the window is shown. The medians are printed with the goals.
+On each platform, alternating app and bare window so that the machine's load weighs on both:
+  - cold starts: each a new process over a home of its own, copied from a home an earlier run of
+    the same program left behind (settings, database and the caches of compiled shaders in
+    place, so no run is a first start). Measured: the time
+    from starting the process to its first frame ("[APP] main window ready"), for the app also to
+    the kernel's connection ("[Core] connected"), and the private memory once start-up settled;
+  - the app's road to the full interface, driven through the runner's UI driver like the road
+    test: the sign-in page, signed in (the account home with the subscription applied), the
+    proxies page, connected (back on the account home, the power control on), and the full
+    interface (the proxies page opened again while connected). Private memory is read at each.
+Private memory is the process's Private_Dirty (/proc/<pid>/smaps_rollup), read once it has held
+still for half a second.
 
-usage: startup_bench.py <bin directory> [runs]
+Goals, on each platform: the app's first frame at most 1.3 times the bare window's (medians), and
+its private memory at the full interface at most the bare window's plus 35 MB.
+
+usage: startup_bench.py --bin <bin directory> --account-fake <program> [--runs N] [--road-runs M]
+                        [--platforms offscreen,xcb]
 """
+import argparse
+import json
 import os
 import select
 import shutil
 import signal
+import socket
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 FIRST_FRAME = b"[APP] main window ready"
 CONNECTED = b"[Core] connected"
-GOAL_FIRST_FRAME_MS = 300
-GOAL_PRIVATE_MB = 60
+GOAL_FIRST_FRAME_RATIO = 1.3
+GOAL_EXTRA_PRIVATE_MB = 35
 LIMIT_S = 60
+DEMO_EMAIL = "demo@quenzit.test"
+DEMO_PASSWORD = "quenzit-demo"
+ROAD_STAGES = ["sign-in page", "signed in", "proxies page", "connected", "full interface"]
 
 
-def environment(home):
+class Output:
+    """A process's standard output, read on a thread of its own so the process never blocks on a
+    full pipe while the bench waits for something else."""
+
+    def __init__(self, process):
+        self.data = b""
+        self.lock = threading.Lock()
+        self.thread = threading.Thread(target=self._read, args=(process.stdout,), daemon=True)
+        self.thread.start()
+
+    def _read(self, stream):
+        for chunk in iter(lambda: os.read(stream.fileno(), 65536), b""):
+            with self.lock:
+                self.data += chunk
+
+    def contains(self, text):
+        with self.lock:
+            return text in self.data
+
+    def tail(self):
+        with self.lock:
+            return self.data[-600:]
+
+
+def environment(home, platform, extra=None):
     env = dict(os.environ)
     env.update({
-        "QT_QPA_PLATFORM": env.get("QT_QPA_PLATFORM", "offscreen"),
+        "QT_QPA_PLATFORM": platform,
         "HOME": home,
         "XDG_CONFIG_HOME": os.path.join(home, "config"),
         "XDG_DATA_HOME": os.path.join(home, "data"),
         "XDG_CACHE_HOME": os.path.join(home, "cache"),
         # The system proxy of the stand-in plug-in lives in the home, never the desktop's.
-        "QUENZIT_SHELL_CONTROL": '{"systemProxy": {"state": "%s"}}' % os.path.join(home, "proxy.json"),
+        "QUENZIT_SHELL_CONTROL": json.dumps({"systemProxy": {"state": os.path.join(home, "proxy.json")},
+                                             "tray": []}),
     })
+    env.update(extra or {})
     return env
 
 
@@ -51,51 +97,206 @@ def private_dirty_kb(pid):
     return None
 
 
-def run_once(program, home, wait_for_core):
+def settled_private_mb(pid, limit_s=5.0):
+    """Private memory once it held still (within 256 KiB) for half a second, at most limit_s."""
+    started = time.monotonic()
+    last = private_dirty_kb(pid)
+    still_since = time.monotonic()
+    while time.monotonic() - started < limit_s:
+        time.sleep(0.1)
+        now = private_dirty_kb(pid)
+        if now is None or last is None:
+            return None
+        if abs(now - last) > 256:
+            last = now
+            still_since = time.monotonic()
+        elif time.monotonic() - still_since >= 0.5:
+            break
+    return last / 1024 if last is not None else None
+
+
+def wait_for(condition, limit_s, what):
+    started = time.monotonic()
+    while time.monotonic() - started < limit_s:
+        if condition():
+            return
+        time.sleep(0.02)
+    if not condition():
+        raise RuntimeError("%s within %d s" % (what, limit_s))
+
+
+def stop(process):
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(timeout=15)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def cold_start(program, home, platform, env_extra, wait_for_core):
     """(ms to first frame, ms to connected or None, private MB) of one start."""
     started = time.monotonic()
-    process = subprocess.Popen([program], env=environment(home), stdout=subprocess.PIPE,
-                               stderr=subprocess.DEVNULL)
-    seen = b""
+    process = subprocess.Popen([program], env=environment(home, platform, env_extra),
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    output = Output(process)
     first_frame = connected = None
     try:
-        while time.monotonic() - started < LIMIT_S:
-            ready, _, _ = select.select([process.stdout], [], [], 0.05)
-            if ready:
-                chunk = os.read(process.stdout.fileno(), 65536)
-                if not chunk:
-                    break
-                seen += chunk
+        while time.monotonic() - started < LIMIT_S and process.poll() is None:
             now_ms = (time.monotonic() - started) * 1000
-            if first_frame is None and FIRST_FRAME in seen:
+            if first_frame is None and output.contains(FIRST_FRAME):
                 first_frame = now_ms
-            if connected is None and CONNECTED in seen:
+            if connected is None and output.contains(CONNECTED):
                 connected = now_ms
             if first_frame is not None and (connected is not None or not wait_for_core):
                 break
-        # Memory with the window shown and start-up settled.
-        time.sleep(0.5)
-        memory = private_dirty_kb(process.pid)
+            time.sleep(0.002)
+        memory = settled_private_mb(process.pid) if first_frame is not None else None
     finally:
-        process.send_signal(signal.SIGTERM)
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
+        stop(process)
     if first_frame is None:
-        raise RuntimeError("%s never showed its first frame: %r" % (program, seen[-400:]))
-    return first_frame, connected, (memory / 1024 if memory is not None else None)
+        raise RuntimeError("%s never showed its first frame on %s: %r" % (program, platform, output.tail()))
+    return first_frame, connected, memory
 
 
-def measure(program, template, runs, wait_for_core):
-    results = []
-    for _ in range(runs):
-        with tempfile.TemporaryDirectory(prefix="quenzit-startup-") as home:
-            if template:
-                shutil.copytree(template, home, dirs_exist_ok=True)
-            results.append(run_once(program, home, wait_for_core))
-    return results
+class Driver:
+    """The runner's UI driver: one JSON command a line, each answered by a line with its id."""
+
+    def __init__(self, path, limit_s):
+        self.pending = b""
+        self.last_id = 0
+        deadline = time.monotonic() + limit_s
+        while True:
+            try:
+                self.socket = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                self.socket.connect(path)
+                return
+            except OSError:
+                self.socket.close()
+                if time.monotonic() > deadline:
+                    raise RuntimeError("the runner's UI driver never listened")
+                time.sleep(0.05)
+
+    def call(self, limit_s=15, **command):
+        self.last_id += 1
+        command["id"] = self.last_id
+        self.socket.sendall(json.dumps(command).encode() + b"\n")
+        deadline = time.monotonic() + limit_s
+        while True:
+            while b"\n" not in self.pending:
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    return {"ok": False, "error": "the UI driver did not answer"}
+                ready, _, _ = select.select([self.socket], [], [], left)
+                if ready:
+                    chunk = self.socket.recv(65536)
+                    if not chunk:
+                        return {"ok": False, "error": "the UI driver went away"}
+                    self.pending += chunk
+            line, self.pending = self.pending.split(b"\n", 1)
+            reply = json.loads(line)
+            if reply.get("id") == command["id"]:
+                return reply
+
+    def shown(self, name, **where):
+        return bool(self.call(op="find", name=name, where=where).get("found"))
+
+    def reveal(self, name, **where):
+        return bool(self.call(op="reveal", name=name, where=where).get("found"))
+
+    def read(self, name, prop):
+        reply = self.call(op="read", name=name, prop=prop)
+        if not reply.get("ok") and self.reveal(name):
+            reply = self.call(op="read", name=name, prop=prop)
+        return reply.get("value")
+
+    def click(self, name):
+        reply = self.call(op="click", name=name)
+        if not reply.get("ok") and self.reveal(name):
+            reply = self.call(op="click", name=name)
+        return bool(reply.get("ok"))
+
+    def wait_shown(self, name, limit_s=30):
+        wait_for(lambda: self.shown(name) or self.reveal(name), limit_s, '"%s" did not show' % name)
+
+    def close_notice(self):
+        # The account's notice opens over the account home once its text has loaded.
+        if self.shown("noticeClose"):
+            self.click("noticeClose")
+            wait_for(lambda: not self.shown("noticeClose"), 30, "the notice did not close")
+
+    def open_proxies(self):
+        def opened():
+            if self.shown("proxiesPage"):
+                return True
+            self.close_notice()
+            self.click("nodeCard")
+            return self.shown("proxiesPage")
+        wait_for(opened, 30, "the node card did not open the proxies page")
+        self.wait_shown("proxyCard")
+
+
+def road(program, home, platform, env_extra):
+    """Private MB at each of ROAD_STAGES along the road to the full interface."""
+    socket_path = os.path.join(home, "driver.sock")
+    extra = dict(env_extra)
+    extra["QUENZIT_UI_DRIVER"] = socket_path
+    process = subprocess.Popen([program], env=environment(home, platform, extra),
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    output = Output(process)
+    memory = {}
+    try:
+        driver = Driver(socket_path, LIMIT_S)
+        driver.wait_shown("emailInput", LIMIT_S)
+        wait_for(lambda: output.contains(FIRST_FRAME), LIMIT_S, "no first frame")
+        memory["sign-in page"] = settled_private_mb(process.pid)
+
+        driver.call(op="type", name="emailInput", text=DEMO_EMAIL)
+        driver.call(op="type", name="passwordInput", text=DEMO_PASSWORD)
+        driver.click("primaryButton")
+        driver.wait_shown("powerButton", LIMIT_S)
+        # Signed in once the subscription's profile is applied: the node card names a proxy.
+        wait_for(lambda: (driver.read("nodeName", "text") or "") not in ("", "点击选择接入点"), 30,
+                 "the subscription's profile was not applied")
+        memory["signed in"] = settled_private_mb(process.pid)
+
+        driver.open_proxies()
+        memory["proxies page"] = settled_private_mb(process.pid)
+
+        driver.click("appBarBack")
+        driver.wait_shown("powerButton")
+        driver.close_notice()
+        driver.click("powerButton")
+        wait_for(lambda: driver.read("powerState", "text") == "已连接", 30, "the power control did not connect")
+        memory["connected"] = settled_private_mb(process.pid)
+
+        driver.open_proxies()
+        memory["full interface"] = settled_private_mb(process.pid)
+    except Exception as error:
+        raise RuntimeError("the road on %s: %s; the client printed %r" % (platform, error, output.tail()))
+    finally:
+        stop(process)
+    return memory
+
+
+def start_account_fake(program):
+    process = subprocess.Popen([program], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    printed = b""
+    deadline = time.monotonic() + 30
+    while b"QUENZIT_CONFIG_PRIVATE_KEY=" not in printed or not printed.endswith(b"\n"):
+        if time.monotonic() > deadline or process.poll() is not None:
+            stop(process)
+            raise RuntimeError("the fake account service printed no address: %r" % printed)
+        ready, _, _ = select.select([process.stdout], [], [], 0.1)
+        if ready:
+            printed += os.read(process.stdout.fileno(), 4096)
+    env = {}
+    for line in printed.decode().splitlines():
+        key, _, value = line.partition("=")
+        if key in ("QUENZIT_CONFIG_URLS", "QUENZIT_CONFIG_PRIVATE_KEY"):
+            env[key] = value
+    return process, env
 
 
 def median(values):
@@ -103,39 +304,86 @@ def median(values):
     return statistics.median(values) if values else None
 
 
-def show(name, results):
-    frame = median(r[0] for r in results)
-    core = median(r[1] for r in results)
-    memory = median(r[2] for r in results)
-    text = "%-22s first frame %7.1f ms" % (name, frame)
-    if core is not None:
-        text += "   kernel connected %7.1f ms" % core
-    if memory is not None:
-        text += "   private memory %6.1f MB" % memory
-    print(text)
-    return frame, memory
+def text(value, form="%.1f"):
+    return form % value if value is not None else "-"
+
+
+def goal_line(name, figure, comparison, limit):
+    if figure is None:
+        verdict, shown = "not met", "none"
+    else:
+        met = figure <= limit if comparison == "<=" else figure >= limit
+        verdict, shown = "met" if met else "not met", "%.5g" % figure
+    print("GOAL %s %s %s%g %s" % (name, shown, comparison, limit, verdict), flush=True)
+
+
+def measure_platform(platform, app, baseline, account_env, runs, road_runs):
+    with tempfile.TemporaryDirectory(prefix="quenzit-startup-seed-") as template, \
+            tempfile.TemporaryDirectory(prefix="quenzit-startup-bare-seed-") as bare_template:
+        # One start of each writes what the measured starts begin from: the app's settings and
+        # database, and for both the caches of compiled shaders and pipelines a desktop keeps.
+        cold_start(app, template, platform, account_env, True)
+        cold_start(baseline, bare_template, platform, {}, False)
+        app_starts, bare_starts = [], []
+        for _ in range(runs):
+            with tempfile.TemporaryDirectory(prefix="quenzit-startup-") as home:
+                shutil.copytree(template, home, dirs_exist_ok=True)
+                app_starts.append(cold_start(app, home, platform, account_env, True))
+            with tempfile.TemporaryDirectory(prefix="quenzit-startup-") as home:
+                shutil.copytree(bare_template, home, dirs_exist_ok=True)
+                bare_starts.append(cold_start(baseline, home, platform, {}, False))
+        roads = []
+        for _ in range(road_runs):
+            with tempfile.TemporaryDirectory(prefix="quenzit-road-") as home:
+                shutil.copytree(template, home, dirs_exist_ok=True)
+                roads.append(road(app, home, platform, account_env))
+
+    app_frame = median(r[0] for r in app_starts)
+    bare_frame = median(r[0] for r in bare_starts)
+    bare_memory = median(r[2] for r in bare_starts)
+    print("\n%s: start-up, median of %d cold starts each" % (platform, runs))
+    print("  %-22s first frame %7s ms (%s .. %s)   kernel connected %7s ms   private memory %6s MB" % (
+        "app", text(app_frame), text(min(r[0] for r in app_starts)), text(max(r[0] for r in app_starts)),
+        text(median(r[1] for r in app_starts)), text(median(r[2] for r in app_starts))))
+    print("  %-22s first frame %7s ms (%s .. %s)   %33s private memory %6s MB" % (
+        "bare Controls window", text(bare_frame), text(min(r[0] for r in bare_starts)),
+        text(max(r[0] for r in bare_starts)), "", text(bare_memory)))
+    ratio = app_frame / bare_frame if app_frame and bare_frame else None
+    print("  first frame, app over bare window: %s" % text(ratio, "%.2f"))
+    print("%s: the app's private memory along the road, median of %d runs (MB; bare window %s)" % (
+        platform, road_runs, text(bare_memory)))
+    for stage in ROAD_STAGES:
+        figure = median(r.get(stage) for r in roads)
+        over = figure - bare_memory if figure is not None and bare_memory is not None else None
+        print("  %-16s %6s   (bare window + %s)" % (stage, text(figure), text(over)))
+    full = median(r.get("full interface") for r in roads)
+    over = full - bare_memory if full is not None and bare_memory is not None else None
+    goal_line("%s_first_frame_over_bare_window_x" % platform, ratio, "<=", GOAL_FIRST_FRAME_RATIO)
+    goal_line("%s_full_interface_private_memory_over_bare_window_mb" % platform, over, "<=",
+              GOAL_EXTRA_PRIVATE_MB)
 
 
 def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    bin_dir = sys.argv[1]
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
-    app = os.path.join(bin_dir, "quenzit")
-    baseline = os.path.join(bin_dir, "startup_baseline_window")
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--bin", required=True)
+    parser.add_argument("--account-fake", required=True)
+    parser.add_argument("--runs", type=int, default=10)
+    parser.add_argument("--road-runs", type=int, default=3)
+    parser.add_argument("--platforms", default="offscreen,xcb")
+    options = parser.parse_args()
+    app = os.path.join(options.bin, "quenzit")
+    baseline = os.path.join(options.bin, "startup_baseline_window")
+    platforms = options.platforms.split(",")
+    if "xcb" in platforms and not os.environ.get("DISPLAY"):
+        print("no display: the OpenGL (xcb) figures are left out")
+        platforms.remove("xcb")
 
-    with tempfile.TemporaryDirectory(prefix="quenzit-startup-seed-") as template:
-        # One start writes the settings and the database the measured starts begin from.
-        run_once(app, template, True)
-        app_results = measure(app, template, runs, True)
-    baseline_results = measure(baseline, None, runs, False)
-
-    print("start-up, median of %d cold starts" % runs)
-    frame, memory = show("app", app_results)
-    show("bare Qt Quick window", baseline_results)
-    print("goals: first frame <= %d ms (%s), private memory <= %d MB (%s)" % (
-        GOAL_FIRST_FRAME_MS, "met" if frame <= GOAL_FIRST_FRAME_MS else "missed",
-        GOAL_PRIVATE_MB, "met" if memory is not None and memory <= GOAL_PRIVATE_MB else "missed"))
+    account, account_env = start_account_fake(options.account_fake)
+    try:
+        for platform in platforms:
+            measure_platform(platform, app, baseline, account_env, options.runs, options.road_runs)
+    finally:
+        stop(account)
 
 
 if __name__ == "__main__":

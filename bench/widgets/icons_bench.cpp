@@ -2,6 +2,8 @@
 // through more distinct pictures than fit keeps the decoded bytes within the cache's budget.
 #include "views/widgets/image_decode_cache.h"
 
+#include "goals.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
@@ -52,6 +54,8 @@ void BM_RowsOverFewIcons(benchmark::State& state)
         state.SkipWithError("the 50 distinct icons were not decoded exactly once each");
     state.counters["decodes_per_icon"] = static_cast<double>(decodes) / 50.0;
     state.counters["peak_bytes"] = static_cast<double>(peak);
+    quenzit::bench::keepGoal(
+        quenzit::bench::goalExactly("decodes_per_distinct_icon_count", decodes / 50.0, 1));
 }
 BENCHMARK(BM_RowsOverFewIcons)->Unit(benchmark::kMillisecond);
 
@@ -78,6 +82,8 @@ void BM_ScrollManyIcons(benchmark::State& state)
     state.counters["decodes_per_icon"] = static_cast<double>(decodes) / 2000.0;
     state.counters["peak_bytes"] = static_cast<double>(peak);
     state.counters["budget_bytes"] = static_cast<double>(budget);
+    quenzit::bench::keepGoal(quenzit::bench::goalAtMost(
+        "decoded_bytes_over_budget_x", static_cast<double>(peak) / static_cast<double>(budget), 1));
 }
 BENCHMARK(BM_ScrollManyIcons)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -89,5 +95,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    quenzit::bench::printKeptGoals();
     return 0;
 }

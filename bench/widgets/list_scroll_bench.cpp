@@ -5,6 +5,8 @@
 // Run under an X server (./dev bench uses xvfb-run).
 #include "views/widgets/font_families.h"
 
+#include "goals.h"
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -134,6 +136,8 @@ int main(int argc, char** argv)
     std::printf("%-10s %8s %8s %8s %8s\n", "rows", "frames", "p50 ms", "p95 ms", "p99 ms");
     std::printf("%-10s %8zu %8.2f %8.2f %8.2f\n", "plain", plain.frames, plain.p50, plain.p95, plain.p99);
     std::printf("%-10s %8zu %8.2f %8.2f %8.2f\n", "ListItem", rows.frames, rows.p50, rows.p95, rows.p99);
-    std::printf("target: p99 at most 16 ms: %s\n", rows.p99 <= 16.0 ? "met" : "missed");
+    quenzit::bench::Goal goal = quenzit::bench::goalAtMost("list_item_rows_frame_work_p99_ms", rows.p99, 16);
+    goal.measured = rows.frames > 0;
+    quenzit::bench::printGoal(goal);
     return 0;
 }

@@ -1,12 +1,16 @@
 #include "common/time/completer.h"
 #include "common/time/fake_timer_source.h"
+#include "common/time/future_result.h"
 #include "common/time/retry.h"
 #include "common/time/with_timeout.h"
 #include "common/utils.h"
 #include "task_probe.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -176,4 +180,43 @@ TEST_F(Async, CompleterReleasesEveryWaiterOnceAndIgnoresALateSafeCompletion)
     EXPECT_EQ(first.value, 5);
     EXPECT_EQ(second.value, 5);
     EXPECT_EQ(late.value, 5);
+}
+
+// A value with one reader, a kernel call's reply, reaches it without a copy; the completer stays
+// completed, and a second completion is still refused.
+TEST_F(Async, CompleterHandsItsOneReaderTheValueItself)
+{
+    for (const bool completedFirst : {false, true}) {
+        quenzit::Completer<std::unique_ptr<int>> completer;
+        if (completedFirst)
+            completer.complete(std::make_unique<int>(7));
+        int got = 0;
+        auto reading = [](quenzit::Completer<std::unique_ptr<int>> source, int& out) -> QCoro::Task<> {
+            const std::unique_ptr<int> value = co_await source.taken();
+            out = value ? *value : -1;
+        }(completer, got);
+        if (!completedFirst) {
+            EXPECT_TRUE(completer.safeComplete(std::make_unique<int>(7)));
+        }
+        EXPECT_EQ(got, 7) << completedFirst;
+        EXPECT_TRUE(completer.isCompleted());
+        EXPECT_FALSE(completer.safeComplete(std::make_unique<int>(9)));
+    }
+}
+
+// A worker's result comes back moved, not copied; an error the worker threw arrives as it was.
+TEST(FutureResult, TakesTheWorkersResultAndPassesItsErrorOn)
+{
+    auto value = quenzit::takeFutureResult(QtConcurrent::run([] { return std::make_unique<int>(42); }));
+    EXPECT_EQ(*QCoro::waitFor(value), 42);
+
+    auto failing = [](QFuture<std::unique_ptr<int>> future) -> QCoro::Task<std::string> {
+        try {
+            co_await quenzit::takeFutureResult(std::move(future));
+        } catch (const std::exception& error) {
+            co_return std::string(error.what());
+        }
+        co_return "<no error>";
+    }(QtConcurrent::run([]() -> std::unique_ptr<int> { throw QUnhandledException(); }));
+    EXPECT_NE(QCoro::waitFor(failing), "<no error>");
 }

@@ -1,9 +1,11 @@
 #include "common/json/json_decode.h"
+#include "common/json/json_edit.h"
 
 #include <QCoro/QCoroTask>
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 using quenzit::Json;
@@ -131,4 +133,85 @@ TEST(DecodeJson, RefusesDeepNestingBeforeBuildingAndReportsEveryFailureAsADecode
         co_return false;
     }(nested(40000, '[', ']', ""));
     EXPECT_TRUE(QCoro::waitFor(task));
+}
+
+// The decoder builds its values itself (the library's builder copies an object's members at each
+// growth); what it builds is what the library builds, member order and repeated keys included,
+// and what it refuses it refuses with the library's words.
+TEST(DecodeJson, BuildsWhatTheLibraryBuilds)
+{
+    const auto manyMembers = [](int count, bool repeat) {
+        std::string text = "{";
+        for (int i = 0; i < count; ++i)
+            text += (i ? "," : "") + ("\"k" + std::to_string(count - i) + "\":" + std::to_string(i));
+        if (repeat)
+            text += R"(,"k5":"again","k40":[1,{"x":null}])";
+        return text + "}";
+    };
+    const std::string texts[] = {
+        "null",
+        "true",
+        "-0",
+        "18446744073709551615",
+        "-9223372036854775808",
+        "9223372036854775808",
+        "1.5e300",
+        R"("é€😀\u00e9\ud83d\ude00\n\"")",
+        "[]",
+        "{}",
+        R"({"b":1,"a":{"d":[1,2,{"e":[]}],"c":"x"},"b":2})",
+        R"([{"a":1},[[],[{}]],"s",2.25,false])",
+        R"({"method":"message","data":{"type":"log","data":{"LogLevel":"info","Payload":"x"}},"id":""})",
+        manyMembers(31, true),
+        manyMembers(32, true),
+        manyMembers(200, true),
+        " \t\n{ \"a\" : [ 1 , 2 ] }\r\n",
+    };
+    for (const std::string& text : texts) {
+        const Json built = quenzit::decodeJson(text);
+        const Json expected = Json::parse(text);
+        EXPECT_EQ(built, expected) << text.substr(0, 60);
+        EXPECT_EQ(built.dump(), expected.dump()) << text.substr(0, 60); // member order
+    }
+
+    const std::string broken[]
+        = {"", "{", R"({"a":})", "[1,]", R"({"a" 1})", "tru", "\"\xff\"", "[1] x", "01"};
+    for (const std::string& text : broken) {
+        std::string expected;
+        try {
+            [[maybe_unused]] const Json parsed = Json::parse(text);
+        } catch (const Json::exception& error) {
+            expected = error.what();
+        }
+        try {
+            (void)quenzit::decodeJson(text);
+            ADD_FAILURE() << "decoded: " << text;
+        } catch (const JsonDecodeError& error) {
+            EXPECT_EQ(std::string(error.what()), expected) << text;
+        }
+    }
+}
+
+// A value is released from its leaves up to null, whatever it holds; nesting deeper than any
+// configuration (here a thousand lists) is left to the library's own teardown.
+TEST(ReleaseJson, LeavesNullWhateverTheValueHeld)
+{
+    Json deep = Json::array();
+    Json* innermost = &deep;
+    for (int i = 0; i < 1000; ++i)
+        innermost = &innermost->emplace_back(Json::array());
+    const Json values[] = {
+        nullptr,
+        "text",
+        Json::array(),
+        Json::object(),
+        Json {{"proxies", Json::array({Json {{"name", "a"}, {"ws-opts", {{"headers", {{"Host", "h"}}}}}}})},
+            {"rules", Json::array({"MATCH,DIRECT"})}},
+        deep,
+    };
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        Json released = values[i];
+        quenzit::releaseJson(released);
+        EXPECT_TRUE(released.is_null()) << i;
+    }
 }

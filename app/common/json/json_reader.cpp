@@ -168,15 +168,43 @@ const Json* JsonReader::find(std::string_view key) const
     return &*it;
 }
 
+// Each member below returns a value of the right kind at once; the member's path, a string of its
+// own, is made only for the error a wrong kind raises. Records are read by the thousand (a
+// connections report, the kernel's events), and every path made is an allocation.
+
+namespace {
+
+// An integer that needs no truncation or range check.
+bool jsonPlainInteger(const Json& value, std::int64_t& out)
+{
+    if (value.is_number_unsigned()) {
+        const auto unsignedValue = value.get<std::uint64_t>();
+        if (unsignedValue > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return false;
+        out = static_cast<std::int64_t>(unsignedValue);
+        return true;
+    }
+    if (!value.is_number_integer())
+        return false;
+    out = value.get<std::int64_t>();
+    return true;
+}
+
+} // namespace
+
 bool JsonReader::boolean(std::string_view key, bool fallback) const
 {
     const Json* value = find(key);
+    if (value && value->is_boolean())
+        return value->get<bool>();
     return value ? readJsonBool(*value, keyPath(key)) : fallback;
 }
 
 std::int64_t JsonReader::integer(std::string_view key, std::int64_t fallback) const
 {
     const Json* value = find(key);
+    if (std::int64_t plain = 0; value && jsonPlainInteger(*value, plain))
+        return plain;
     return value ? readJsonInteger(*value, keyPath(key)) : fallback;
 }
 
@@ -185,12 +213,16 @@ std::optional<std::int64_t> JsonReader::optionalInteger(std::string_view key) co
     const Json* value = find(key);
     if (!value)
         return std::nullopt;
+    if (std::int64_t plain = 0; jsonPlainInteger(*value, plain))
+        return plain;
     return readJsonInteger(*value, keyPath(key));
 }
 
 double JsonReader::number(std::string_view key, double fallback) const
 {
     const Json* value = find(key);
+    if (value && value->is_number())
+        return value->get<double>();
     return value ? readJsonNumber(*value, keyPath(key)) : fallback;
 }
 
@@ -199,12 +231,16 @@ std::optional<double> JsonReader::optionalNumber(std::string_view key) const
     const Json* value = find(key);
     if (!value)
         return std::nullopt;
+    if (value->is_number())
+        return value->get<double>();
     return readJsonNumber(*value, keyPath(key));
 }
 
 std::string JsonReader::text(std::string_view key, std::string fallback) const
 {
     const Json* value = find(key);
+    if (value && value->is_string())
+        return value->get_ref<const std::string&>();
     return value ? readJsonText(*value, keyPath(key)) : std::move(fallback);
 }
 
@@ -213,6 +249,8 @@ std::optional<std::string> JsonReader::optionalText(std::string_view key) const
     const Json* value = find(key);
     if (!value)
         return std::nullopt;
+    if (value->is_string())
+        return value->get_ref<const std::string&>();
     return readJsonText(*value, keyPath(key));
 }
 
@@ -221,6 +259,8 @@ std::string JsonReader::requiredText(std::string_view key) const
     const Json* value = find(key);
     if (!value)
         throw JsonReadError(keyPath(key), "missing");
+    if (value->is_string())
+        return value->get_ref<const std::string&>();
     return readJsonText(*value, keyPath(key));
 }
 

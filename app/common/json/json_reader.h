@@ -115,6 +115,11 @@ public:
         const Json* value = find(key);
         if (!value)
             throw JsonReadError(keyPath(key), "missing");
+        // The path is made only for the error.
+        if (value->is_string()) {
+            if (auto found = enumFromName<E>(value->get_ref<const std::string&>()))
+                return *found;
+        }
         return readJsonEnumName<E>(*value, keyPath(key));
     }
 

@@ -1,11 +1,15 @@
 #include "common/text/yaml.h"
+#include "common/time/future_result.h"
 
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <variant>
 
@@ -57,6 +61,54 @@ bool isControl(unsigned char c)
 {
     return c < 0x20 || c == 0x7F;
 }
+
+inline bool isAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+inline bool isWordCharacter(char c)
+{
+    return isAsciiLetter(c) || isDigit(c) || c == '-' || c == '_';
+}
+
+// The end of the run of printable ASCII from `i` on that a double-quoted scalar writes as it is:
+// eight bytes at a time, with no byte below 0x20 or from 0x7F on and no '"' or '\\'.
+std::size_t plainAsciiRun(std::string_view text, std::size_t i)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    // Whether a byte of the word is below n (n at most 0x80): exact when asked of any byte, which
+    // is all this needs; a zero byte is one below 1.
+    const auto hasBelow
+        = [](std::uint64_t word, std::uint64_t n) { return ((word - ones * n) & ~word & highs) != 0; };
+    while (i + 8 <= text.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        if ((word & highs) != 0 || hasBelow(word, 0x20) || hasBelow(word ^ (ones * 0x7F), 1)
+            || hasBelow(word ^ (ones * '"'), 1) || hasBelow(word ^ (ones * '\\'), 1))
+            break;
+        i += 8;
+    }
+    return i;
+}
+
+// How a double-quoted scalar writes each byte: as it is (0), escaped (1: controls, '"', '\\',
+// DEL), or after a look at what follows (2: the lead bytes of the characters escapedCharacterAt
+// finds).
+// Texts are scanned a byte at a time, megabytes of them for a large configuration.
+constexpr std::array<unsigned char, 256> kQuotedByteKinds = [] {
+    std::array<unsigned char, 256> kinds {};
+    for (int c = 0; c < 0x20; ++c)
+        kinds[c] = 1;
+    kinds['"'] = 1;
+    kinds['\\'] = 1;
+    kinds[0x7F] = 1;
+    kinds[0xC2] = 2;
+    kinds[0xE2] = 2;
+    kinds[0xEF] = 2;
+    return kinds;
+}();
 
 // Digits with "_" separators, at least one digit; advances `i`.
 bool readDigits(std::string_view s, std::size_t& i, bool (*digit)(char))
@@ -142,17 +194,54 @@ bool readsAsNumber(std::string_view s)
     return j == rest.size();
 }
 
+// A word of at most eight letters as one number, a byte a letter.
+constexpr std::uint64_t packedWord(std::string_view word)
+{
+    std::uint64_t packed = 0;
+    for (const char c : word)
+        packed = packed << 8 | static_cast<unsigned char>(c);
+    return packed;
+}
+
 // Words that plain read as null or a Boolean under YAML 1.1 or 1.2, and the merge and value keys.
+// Every key of a configuration is checked: the word is compared once, in lower case, and only
+// when it is written in lower case, capitalised or in upper case, the forms the readers take.
 bool isReservedWord(std::string_view s)
 {
-    static constexpr std::array<std::string_view, 28> words {"~", "null", "Null", "NULL", "true", "True",
-        "TRUE", "false", "False", "FALSE", "yes", "Yes", "YES", "no", "No", "NO", "on", "On", "ON", "off",
-        "Off", "OFF", "y", "Y", "n", "N", "<<", "="};
-    for (const auto word : words) {
-        if (s == word)
-            return true;
+    if (s.size() == 1)
+        return s[0] == '~' || s[0] == 'y' || s[0] == 'Y' || s[0] == 'n' || s[0] == 'N' || s[0] == '=';
+    if (s.size() < 2 || s.size() > 5)
+        return false;
+    if (s == "<<")
+        return true;
+    std::uint64_t lower = 0; // the word in lower case, a byte a letter
+    bool restLower = true;
+    bool restUpper = true;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        const bool upper = c >= 'A' && c <= 'Z';
+        if (!upper && !(c >= 'a' && c <= 'z'))
+            return false;
+        lower = lower << 8 | static_cast<unsigned char>(upper ? c + ('a' - 'A') : c);
+        if (i > 0) {
+            restLower = restLower && !upper;
+            restUpper = restUpper && upper;
+        }
     }
-    return false;
+    if (!restLower && !(restUpper && s[0] >= 'A' && s[0] <= 'Z'))
+        return false;
+    switch (lower) {
+    case packedWord("no"):
+    case packedWord("on"):
+    case packedWord("yes"):
+    case packedWord("off"):
+    case packedWord("null"):
+    case packedWord("true"):
+    case packedWord("false"):
+        return true;
+    default:
+        return false;
+    }
 }
 
 // 2001-12-14 and everything that starts like it reads as a timestamp under YAML 1.1.
@@ -167,6 +256,20 @@ bool looksLikeDate(std::string_view s)
 void appendSpaces(std::string& out, std::size_t count)
 {
     out.append(count, ' ');
+}
+
+// A line break and the next line's indentation, in one append: written before every entry.
+void appendLineBreak(std::string& out, std::size_t indent)
+{
+    static constexpr std::string_view kBreakAndSpaces
+        = "\n                                                               "
+          "                                                                ";
+    if (indent < kBreakAndSpaces.size()) {
+        out.append(kBreakAndSpaces.data(), indent + 1);
+        return;
+    }
+    out += '\n';
+    appendSpaces(out, indent);
 }
 
 void appendHexEscape(std::string& out, char prefix, unsigned value, int digits)
@@ -250,8 +353,7 @@ void appendNode(std::string& out, const Json& value, std::size_t indent);
 void appendValue(std::string& out, const Json& value, std::size_t indent, bool afterKey)
 {
     if (afterKey && isNonEmptyContainer(value)) {
-        out += '\n';
-        appendSpaces(out, indent);
+        appendLineBreak(out, indent);
     } else if (afterKey) {
         out += ' ';
     }
@@ -268,17 +370,16 @@ void appendNode(std::string& out, const Json& value, std::size_t indent)
             return;
         }
         bool first = true;
-        for (const auto& [key, item] : value.items()) {
+        // The mapping's own entries: the library's item view makes an object per entry.
+        for (const auto& [key, item] : value.get_ref<const Json::object_t&>()) {
             if (!first) {
-                out += '\n';
-                appendSpaces(out, indent);
+                appendLineBreak(out, indent);
             }
             first = false;
             if (key.size() > kLongestInlineKey) {
                 out += "? ";
                 Yaml::appendQuoted(out, key);
-                out += '\n';
-                appendSpaces(out, indent);
+                appendLineBreak(out, indent);
             } else {
                 Yaml::appendKey(out, key);
             }
@@ -295,8 +396,7 @@ void appendNode(std::string& out, const Json& value, std::size_t indent)
         bool first = true;
         for (const auto& item : value) {
             if (!first) {
-                out += '\n';
-                appendSpaces(out, indent);
+                appendLineBreak(out, indent);
             }
             first = false;
             out += "- ";
@@ -331,6 +431,16 @@ bool Yaml::isPlainKey(std::string_view key)
 {
     if (key.empty() || key.size() > kLongestInlineKey)
         return false;
+    // Most keys of a configuration are words ("name", "proxy-groups", "ws-opts"): a letter, then
+    // letters, digits, '-' and '_'. Such a key is plain unless it is one of the reserved words,
+    // all of which are letters and at most five long.
+    if (isAsciiLetter(key.front())) {
+        std::size_t i = 1;
+        while (i < key.size() && isWordCharacter(key[i]))
+            ++i;
+        if (i == key.size())
+            return key.size() > 5 || !isReservedWord(key);
+    }
     static constexpr std::string_view indicators = "-?:,[]{}#&*!|>'\"%@`";
     if (indicators.find(key.front()) != std::string_view::npos)
         return false;
@@ -369,10 +479,14 @@ void Yaml::appendQuoted(std::string& out, std::string_view text)
     std::size_t plainStart = 0;
     auto flush = [&](std::size_t upTo) { out.append(text.substr(plainStart, upTo - plainStart)); };
     for (std::size_t i = 0; i < text.size(); ++i) {
+        i = plainAsciiRun(text, i);
+        if (i == text.size())
+            break;
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\' && c != 0x7F && c < 0xC2)
+        const unsigned char kind = kQuotedByteKinds[c];
+        if (kind == 0)
             continue;
-        if (c >= 0xC2) {
+        if (kind == 2) {
             unsigned codepoint = 0;
             const std::size_t length = escapedCharacterAt(text, i, &codepoint);
             if (length == 0)
@@ -470,7 +584,8 @@ QCoro::Task<std::string> encodeYamlTask(Json value)
             return std::current_exception();
         }
     });
-    Outcome outcome = co_await encoding;
+    // Taken, not copied: the text is megabytes for a large configuration.
+    Outcome outcome = co_await takeFutureResult(std::move(encoding));
     if (auto* error = std::get_if<std::exception_ptr>(&outcome))
         std::rethrow_exception(*error);
     co_return std::move(std::get<std::string>(outcome));

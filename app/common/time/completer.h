@@ -39,6 +39,12 @@ public:
 
     QCoro::Task<T> future() const { return await(state_); }
 
+    // For a value with one reader, a kernel call's reply (megabytes for a connections report):
+    // `co_await completer.taken()` hands the reader the value itself, moved out instead of
+    // copied, and makes no coroutine for the wait. The completer must outlive the wait (a local
+    // of the awaiting coroutine); anyone reading the value afterwards finds it moved from.
+    auto taken() const { return TakeAwaiter {state_.get()}; }
+
 private:
     struct State {
         std::optional<T> value;
@@ -50,6 +56,13 @@ private:
         bool await_ready() const noexcept { return state->value.has_value(); }
         void await_suspend(std::coroutine_handle<> waiter) { state->waiters.push_back(waiter); }
         void await_resume() const noexcept { }
+    };
+
+    struct TakeAwaiter {
+        State* state;
+        bool await_ready() const noexcept { return state->value.has_value(); }
+        void await_suspend(std::coroutine_handle<> waiter) { state->waiters.push_back(waiter); }
+        T await_resume() const { return std::move(*state->value); }
     };
 
     // The state is a parameter so that it lives in the frame until the coroutine ends.

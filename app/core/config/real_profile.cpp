@@ -3,6 +3,7 @@
 #include "common/json/json_edit.h"
 #include "common/text/text_utils.h"
 #include "common/text/yaml.h"
+#include "common/time/future_result.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDir>
@@ -393,8 +394,9 @@ Json mergeRealProfile(MakeRealProfileState state, MergeNotes& notes)
 
 ProfileText buildRealProfile(MakeRealProfileState state, MergeNotes& notes)
 {
-    const Json config = mergeRealProfile(std::move(state), notes);
+    Json config = mergeRealProfile(std::move(state), notes);
     std::string text = yaml().encode(config);
+    releaseJson(config);
     std::string digest = toMd5(text);
     return {std::move(text), std::move(digest)};
 }
@@ -416,7 +418,8 @@ QCoro::Task<ProfileText> makeRealProfileTask(MakeRealProfileState state, CoreLog
             return std::current_exception();
         }
     });
-    Outcome outcome = co_await building;
+    // Taken, not copied: the text is megabytes for a large configuration.
+    Outcome outcome = co_await takeFutureResult(std::move(building));
     if (auto* error = std::get_if<std::exception_ptr>(&outcome))
         std::rethrow_exception(*error);
     Done& done = std::get<Done>(outcome);

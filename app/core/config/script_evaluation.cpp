@@ -1,5 +1,6 @@
 #include "core/config/script_evaluation.h"
 
+#include "common/time/future_result.h"
 #include "core/config/real_profile.h"
 
 #include <QCoro/QCoroFuture>
@@ -224,7 +225,8 @@ QCoro::Task<Json> handleEvaluate(
                 return std::current_exception();
             }
         });
-    Outcome outcome = co_await evaluating;
+    // Taken, not copied: the script's result is the whole configuration.
+    Outcome outcome = co_await takeFutureResult(std::move(evaluating));
     if (auto* error = std::get_if<std::exception_ptr>(&outcome))
         std::rethrow_exception(*error);
     co_return std::move(std::get<Json>(outcome));

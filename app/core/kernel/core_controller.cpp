@@ -2,6 +2,7 @@
 
 #include "common/json/json_decode.h"
 #include "common/json/json_edit.h"
+#include "common/time/future_result.h"
 #include "common/utils.h"
 #include "core/kernel/core_runner.h"
 #include "core/kernel/core_service.h"
@@ -249,7 +250,8 @@ QCoro::Task<std::vector<TrackerInfo>> CoreController::getConnections()
             return std::current_exception();
         }
     });
-    Outcome outcome = co_await converting;
+    // Taken, not copied: thousands of records.
+    Outcome outcome = co_await takeFutureResult(std::move(converting));
     if (auto* failure = std::get_if<std::exception_ptr>(&outcome))
         std::rethrow_exception(*failure);
     co_return std::move(std::get<std::vector<TrackerInfo>>(outcome));

@@ -19,10 +19,14 @@ CoreEventManager& CoreEventManager::instance()
 void CoreEventManager::sendEvent(CoreEvent event)
 {
     queue_.push_back(std::move(event));
+    // One turn of the event loop delivers a burst (the kernel sends thousands of request and log
+    // events a second), not a turn per event.
+    if (std::exchange(deliveryPosted_, true))
+        return;
     std::weak_ptr<int> alive = alive_;
     timers_.runAfter(std::chrono::milliseconds(0), [this, alive] {
         if (!alive.expired())
-            deliverNext();
+            deliverQueued();
     });
 }
 
@@ -37,12 +41,22 @@ void CoreEventManager::removeListener(CoreEventListener* listener)
         listeners_.erase(it);
 }
 
-void CoreEventManager::deliverNext()
+void CoreEventManager::deliverQueued()
 {
-    if (queue_.empty())
-        return;
-    const CoreEvent event = std::move(queue_.front());
-    queue_.pop_front();
+    deliveryPosted_ = false;
+    // The events sent until now, in order; one sent while these are delivered gets a turn of its
+    // own. A listener may end this manager: nothing of it is touched after that.
+    std::deque<CoreEvent> due = std::exchange(queue_, {});
+    const std::weak_ptr<int> alive = alive_;
+    for (const CoreEvent& event : due) {
+        if (alive.expired())
+            return;
+        deliverToListeners(event);
+    }
+}
+
+void CoreEventManager::deliverToListeners(const CoreEvent& event)
+{
     // A listener may add or remove listeners while being called.
     const auto listeners = listeners_;
     for (CoreEventListener* listener : listeners) {

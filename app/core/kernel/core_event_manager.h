@@ -28,7 +28,8 @@ public:
     void removeListener(CoreEventListener* listener);
 
 private:
-    void deliverNext();
+    void deliverQueued();
+    void deliverToListeners(const CoreEvent& event);
     void deliver(const CoreEvent& event, CoreEventListener& listener);
 
     TimerSource& timers_;
@@ -36,6 +37,7 @@ private:
     const Clock& clock_;
     std::vector<CoreEventListener*> listeners_;
     std::deque<CoreEvent> queue_;
+    bool deliveryPosted_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -1,6 +1,7 @@
 #include "core/kernel/core_service.h"
 
 #include "common/json/json_decode.h"
+#include "common/time/future_result.h"
 #include "common/utils.h"
 #include "core/kernel/ipc_bridge_library.h"
 #include "core/kernel/pipe_name.h"
@@ -10,6 +11,7 @@
 
 #include <QCoro/QCoroFuture>
 
+#include <iterator>
 #include <stdexcept>
 #include <variant>
 
@@ -57,6 +59,32 @@ std::optional<std::string> coreServiceNamedCall(
 std::string_view coreServiceView(QByteArrayView bytes)
 {
     return std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size()));
+}
+
+bool coreServiceIsUtf8(QByteArrayView bytes)
+{
+    QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString checked = check.decode(bytes);
+    return !check.hasError();
+}
+
+// The request as toJson(Action).dump() writes it, {"method":…,"data":…,"id":…}, made straight
+// into the bytes handed to the pipe server: method names and ids are letters, digits and '#',
+// which JSON writes as they are.
+QByteArray coreServiceRequestText(ActionMethod method, const Json& data, const std::string& id)
+{
+    const std::string_view name = enumName(method);
+    const std::string dataText = data.dump();
+    QByteArray text;
+    text.reserve(qsizetype(name.size() + dataText.size() + id.size() + 32));
+    text.append("{\"method\":\"");
+    text.append(name.data(), qsizetype(name.size()));
+    text.append("\",\"data\":");
+    text.append(dataText.data(), qsizetype(dataText.size()));
+    text.append(",\"id\":\"");
+    text.append(id.data(), qsizetype(id.size()));
+    text.append("\"}");
+    return text;
 }
 
 } // namespace
@@ -119,7 +147,7 @@ QCoro::Task<> CoreService::initServer()
         events_.sendEvent(CoreEvent {CoreEventType::crash, "core done"});
         shutdownCompleter_.safeComplete(true);
     });
-    transport_.setDataHandler([this](const QByteArray& payload) { handlePayload(payload); });
+    transport_.setDataHandler([this](QByteArray payload) { handlePayload(std::move(payload)); });
     transport_.setOnConnected([this] {
         auto waiting = std::exchange(connectWaits_, {});
         for (auto& wait : waiting)
@@ -183,22 +211,27 @@ QCoro::Task<std::optional<ActionResult>> CoreService::invoke(
     const std::string id = makeRequestId(method);
     Completer<std::optional<ActionResult>> completer;
     const std::uint64_t sequence = nextSequence_++;
-    pending_.emplace(sequence, PendingCall {id, kind, completer});
-    pendingIndex_.emplace(id, sequence);
+    // Sequence numbers only grow: the entry goes at the end.
+    pendingIndex_.emplace(
+        id, pending_.emplace_hint(pending_.end(), sequence, PendingCall {id, kind, completer}));
     // The call yields null at its limit; its entry stays 300 ms longer, so a late reply finds it.
     schedule(clock_.monotonicNow() + timeout.value_or(kDefaultCallTimeout), Deadline {sequence, false});
 
-    transport_.send(toJson(Action {method, std::move(data), id}).dump());
+    transport_.send(coreServiceRequestText(method, data, id));
 
-    auto reply = completer.future();
-    std::optional<ActionResult> result = co_await std::move(reply);
+    // The reply moves to this call: the entry keeps only a moved-from value until its clean-up.
+    std::optional<ActionResult> result = co_await completer.taken();
     co_return result;
 }
 
 void CoreService::schedule(Clock::MonotonicTime when, Deadline deadline)
 {
     const bool earliest = deadlines_.empty() || when < deadlines_.begin()->first;
-    deadlines_.emplace(when, deadline);
+    // Calls mostly share the default limit, so a new deadline mostly goes at the end.
+    if (deadlines_.empty() || !(when < std::prev(deadlines_.end())->first))
+        deadlines_.emplace_hint(deadlines_.end(), when, deadline);
+    else
+        deadlines_.emplace(when, deadline);
     if (earliest)
         armDeadlineTimer();
 }
@@ -247,7 +280,7 @@ void CoreService::clearCompleter()
         completer.safeComplete(std::nullopt);
 }
 
-void CoreService::handlePayload(const QByteArray& payload)
+void CoreService::handlePayload(QByteArray payload)
 {
     // A long message goes to a worker as it came, in UTF-8: the connections report (megabytes a
     // second) would otherwise be turned into UTF-16 and back on this thread before its decoding.
@@ -257,6 +290,7 @@ void CoreService::handlePayload(const QByteArray& payload)
     if (coreServiceTrimmedBytes(payload).size() >= kWorkerDecodeThreshold
         && (static_cast<unsigned char>(payload.front()) & 0xc0) != 0x80) {
         [[maybe_unused]] const QString probe = utf8_.decode(QByteArrayView(" ", 1));
+        decoderMayHoldPart_ = false;
         if (utf8_.hasError()) {
             utf8_.resetState();
             log_(LogLevel::error, kCoreServiceMalformedUtf8);
@@ -264,16 +298,39 @@ void CoreService::handlePayload(const QByteArray& payload)
             return;
         }
         ++decodeCounts_.workerDecodes;
-        decodeBytesOnWorker(payload);
+        decodeBytesOnWorker(std::move(payload));
+        return;
+    }
+    // A message that begins with '{' and ends in ASCII, with no character of an earlier payload
+    // left in the stream's decoder, is read from its bytes as they are: turning it into UTF-16
+    // and back costs more than reading it. The JSON reader refuses ill-formed UTF-8 itself; only
+    // then is the text checked, to say which of the two faults it was.
+    const QByteArrayView trimmed = coreServiceTrimmedBytes(payload);
+    if (!decoderMayHoldPart_ && !trimmed.isEmpty() && trimmed.front() == '{'
+        && static_cast<unsigned char>(trimmed.back()) < 0x80) {
+        ++decodeCounts_.inlineDecodes;
+        Json message;
+        try {
+            message = decodeJson(std::string_view(trimmed.data(), static_cast<std::size_t>(trimmed.size())));
+        } catch (const std::exception& error) {
+            log_(LogLevel::error,
+                coreServiceIsUtf8(trimmed) ? std::string("Failed to parse transport data: ") + error.what()
+                                           : std::string(kCoreServiceMalformedUtf8));
+            return;
+        }
+        dispatch(std::move(message));
         return;
     }
     QString text = utf8_.decode(payload);
     if (utf8_.hasError()) {
         utf8_.resetState();
+        decoderMayHoldPart_ = false;
         log_(LogLevel::error, kCoreServiceMalformedUtf8);
         failUnreadable(coreServiceNamedCall(coreServiceView(payload), nullptr, waitingIds()));
         return;
     }
+    // A payload that ends inside a character leaves its start in the decoder for the next one.
+    decoderMayHoldPart_ = !payload.isEmpty() && static_cast<unsigned char>(payload.back()) >= 0x80;
     if (text.isEmpty())
         return;
     handleText(std::move(text));
@@ -298,7 +355,7 @@ void CoreService::handleText(QString text)
         failUnreadable(coreServiceNamedCall(utf8, nullptr, waitingIds()));
         return;
     }
-    dispatch(message);
+    dispatch(std::move(message));
 }
 
 QCoro::Task<> CoreService::decodeBytesOnWorker(QByteArray payload)
@@ -306,7 +363,7 @@ QCoro::Task<> CoreService::decodeBytesOnWorker(QByteArray payload)
     std::weak_ptr<int> alive = alive_;
     // The message read, or the line to log with the call it was meant for. The JSON reader refuses
     // ill-formed UTF-8 itself; only then is the text checked, to say which of the two faults it
-    // was. The result is made here too: its data (megabytes for a connections report) is copied
+    // was. The result is made here too: its data (megabytes for a connections report) is moved
     // out of the message. The waiting ids are those of now: a reply cannot name a later call.
     struct Unreadable {
         std::string line;
@@ -320,21 +377,20 @@ QCoro::Task<> CoreService::decodeBytesOnWorker(QByteArray payload)
               try {
                   message = decodeJson(coreServiceView(text));
               } catch (const std::exception& error) {
-                  QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-                  [[maybe_unused]] const QString checked = check.decode(text);
                   const auto call = coreServiceNamedCall(coreServiceView(text), nullptr, waiting);
-                  if (check.hasError())
+                  if (!coreServiceIsUtf8(text))
                       return Unreadable {kCoreServiceMalformedUtf8, call};
                   return Unreadable {std::string("Failed to parse transport data: ") + error.what(), call};
               }
               try {
-                  return ActionResult::fromJson(message);
+                  return ActionResult::fromJson(std::move(message));
               } catch (const std::exception& error) {
+                  // Reading a result moves only its "data" out: the id is still there.
                   return Unreadable {std::string("Failed to parse transport data: ") + error.what(),
                       coreServiceNamedCall({}, &message, {})};
               }
           });
-    Outcome outcome = co_await decoding;
+    Outcome outcome = co_await takeFutureResult(std::move(decoding));
     if (alive.expired())
         co_return;
     if (auto* unreadable = std::get_if<Unreadable>(&outcome)) {
@@ -345,13 +401,14 @@ QCoro::Task<> CoreService::decodeBytesOnWorker(QByteArray payload)
     handleResult(std::move(std::get<ActionResult>(outcome)));
 }
 
-void CoreService::dispatch(const Json& message)
+void CoreService::dispatch(Json message)
 {
     ActionResult result;
     try {
-        result = ActionResult::fromJson(message);
+        result = ActionResult::fromJson(std::move(message));
     } catch (const std::exception& error) {
         log_(LogLevel::error, std::string("Failed to parse transport data: ") + error.what());
+        // Reading a result moves only its "data" out: the id is still there.
         failUnreadable(coreServiceNamedCall({}, &message, {}));
         return;
     }
@@ -376,7 +433,7 @@ void CoreService::failUnreadable(const std::optional<std::string>& id)
     if (it == pendingIndex_.end())
         return;
     // Copy first: completing resumes the caller, which may change the table.
-    auto completer = pending_.at(it->second).completer;
+    auto completer = it->second->second.completer;
     completer.safeComplete(std::nullopt);
 }
 
@@ -384,7 +441,7 @@ void CoreService::handleResult(ActionResult result)
 {
     if (result.isEvent()) {
         try {
-            events_.sendEvent(CoreEvent::fromJson(result.data));
+            events_.sendEvent(CoreEvent::fromJson(std::move(result.data)));
         } catch (const std::exception& error) {
             log_(LogLevel::error, std::string("Failed to parse transport data: ") + error.what());
         }
@@ -395,7 +452,7 @@ void CoreService::handleResult(ActionResult result)
     auto it = pendingIndex_.find(*result.id);
     if (it == pendingIndex_.end())
         return;
-    PendingCall& call = pending_.at(it->second);
+    PendingCall& call = it->second->second;
     if (call.completer.isCompleted())
         return;
     // Copy first: completing resumes the caller, which may change the table.

@@ -125,10 +125,10 @@ private:
     void schedule(Clock::MonotonicTime when, Deadline deadline);
     void armDeadlineTimer();
     void fireDeadlines();
-    void handlePayload(const QByteArray& payload);
+    void handlePayload(QByteArray payload);
     void handleText(QString text);
     QCoro::Task<> decodeBytesOnWorker(QByteArray payload);
-    void dispatch(const Json& message);
+    void dispatch(Json message);
     // The ids of the calls still waiting for their reply.
     std::vector<std::string> waitingIds() const;
     // Ends the waiting call with the id at once, with null: its reply came and cannot be read.
@@ -141,8 +141,11 @@ private:
     CoreLogSink log_;
     IPCCoreTransport transport_;
     QStringDecoder utf8_;
-    std::map<std::uint64_t, PendingCall> pending_; // in insertion order
-    std::unordered_map<std::string, std::uint64_t> pendingIndex_;
+    // Whether the last payload the decoder read may have left the start of a character in it.
+    bool decoderMayHoldPart_ = false;
+    using PendingTable = std::map<std::uint64_t, PendingCall>; // in insertion order
+    PendingTable pending_;
+    std::unordered_map<std::string, PendingTable::iterator> pendingIndex_;
     std::uint64_t nextSequence_ = 0;
     // One timer for all calls, armed for the earliest deadline: a timer per call would cost the
     // event loop dearly with thousands of calls in flight.

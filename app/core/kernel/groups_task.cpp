@@ -1,5 +1,6 @@
 #include "core/kernel/groups_task.h"
 
+#include "common/time/future_result.h"
 #include "models/group_building.h"
 
 #include <QFuture>
@@ -58,7 +59,8 @@ QCoro::Task<std::vector<Group>> toGroupsTask(ComputeGroupsState state)
             return std::string(error.what());
         }
     });
-    Outcome outcome = co_await building;
+    // Taken, not copied: thousands of members.
+    Outcome outcome = co_await takeFutureResult(std::move(building));
     if (auto* message = std::get_if<std::string>(&outcome))
         throw GroupsBuildError(*message);
     co_return std::move(std::get<std::vector<Group>>(outcome));

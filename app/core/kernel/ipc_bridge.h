@@ -12,8 +12,9 @@ namespace quenzit {
 // exceptions.
 class IpcBridge {
 public:
-    // Receives every frame, on the thread that started the server.
-    using FrameHandler = std::function<void(const QByteArray& frame)>;
+    // Receives every frame, on the thread that started the server. The frame is handed over (a
+    // connections report is megabytes): the receiver owns it and may cut it up without a copy.
+    using FrameHandler = std::function<void(QByteArray frame)>;
 
     virtual ~IpcBridge() = default;
 

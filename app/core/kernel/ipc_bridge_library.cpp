@@ -79,10 +79,10 @@ struct IpcBridgeLibrary::Sink {
         roomMade.notify_all();
         const std::shared_ptr<bool> living = alive;
         const FrameHandler deliverTo = handler;
-        for (const QByteArray& frame : frames) {
+        for (QByteArray& frame : frames) {
             if (!*living)
                 return;
-            deliverTo(frame);
+            deliverTo(std::move(frame));
         }
         // After this pass's own follow-up work, which it posted meanwhile.
         if (more && *living)

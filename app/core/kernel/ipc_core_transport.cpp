@@ -18,7 +18,7 @@ QCoro::Task<bool> IPCCoreTransport::init()
 {
     reading_ = true;
     if (auto error
-        = bridge_.restartIpcServer(pipeName_, [this](const QByteArray& frame) { handleFrame(frame); })) {
+        = bridge_.restartIpcServer(pipeName_, [this](QByteArray frame) { handleFrame(std::move(frame)); })) {
         reading_ = false;
         log_(LogLevel::error, "Failed to start IPC server: " + *error);
         co_return false;
@@ -33,18 +33,17 @@ void IPCCoreTransport::setDataHandler(DataHandler handler)
     while (dataHandler_ && !unread_.empty()) {
         QByteArray payload = std::move(unread_.front());
         unread_.pop_front();
-        dataHandler_(payload);
+        dataHandler_(std::move(payload));
     }
 }
 
-void IPCCoreTransport::send(const std::string& message)
+void IPCCoreTransport::send(QByteArray message)
 {
-    QByteArray bytes(message.data(), qsizetype(message.size()));
     if (!connected_.isCompleted()) {
-        outbox_.push_back(std::move(bytes));
+        outbox_.push_back(std::move(message));
         return;
     }
-    if (auto error = bridge_.sendIpcMessage(bytes))
+    if (auto error = bridge_.sendIpcMessage(message))
         log_(LogLevel::error, "IPC error: " + *error);
 }
 
@@ -74,7 +73,7 @@ void IPCCoreTransport::close()
     unread_.clear();
 }
 
-void IPCCoreTransport::handleFrame(const QByteArray& frame)
+void IPCCoreTransport::handleFrame(QByteArray frame)
 {
     if (frame.isEmpty())
         return;
@@ -98,11 +97,12 @@ void IPCCoreTransport::handleFrame(const QByteArray& frame)
             onDisconnected_();
         return;
     case static_cast<unsigned char>(IpcFrameType::data): {
-        QByteArray payload = frame.mid(1);
+        // Dropping the first byte of an unshared array moves its start instead of its bytes.
+        frame.remove(0, 1);
         if (dataHandler_)
-            dataHandler_(payload);
+            dataHandler_(std::move(frame));
         else
-            unread_.push_back(std::move(payload));
+            unread_.push_back(std::move(frame));
         return;
     }
     case static_cast<unsigned char>(IpcFrameType::error):

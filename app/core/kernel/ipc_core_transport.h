@@ -20,7 +20,8 @@ enum class IpcFrameType : unsigned char { ready = 0, connected = 1, disconnected
 // connection state is its connected completion.
 class IPCCoreTransport {
 public:
-    using DataHandler = std::function<void(const QByteArray& payload)>;
+    // The payload is handed over, without the frame's type byte and without a copy.
+    using DataHandler = std::function<void(QByteArray payload)>;
 
     IPCCoreTransport(IpcBridge& bridge, std::string pipeName, CoreLogSink log);
     ~IPCCoreTransport();
@@ -39,7 +40,7 @@ public:
 
     // Hands the message to the server without waiting for the write. Sent at once while the
     // kernel is connected, otherwise kept until it connects.
-    void send(const std::string& message);
+    void send(QByteArray message);
 
     // Completed while the kernel is connected; replaced by a fresh one when it goes away.
     Completer<bool> connectedCompleter() const { return connected_; }
@@ -51,8 +52,9 @@ public:
     // Stops the pipe server and the reader.
     void close();
 
-    // One frame from the server, in arrival order.
-    void handleFrame(const QByteArray& frame);
+    // One frame from the server, in arrival order. A data frame's payload is the frame itself
+    // with its first byte dropped: no copy of it is made while the frame is not shared.
+    void handleFrame(QByteArray frame);
 
 private:
     void flushOutbox();

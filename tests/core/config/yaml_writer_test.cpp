@@ -171,6 +171,20 @@ TEST(YamlWriter, QuotesKeysThatWouldNotReadBackAsTheSameText)
         {".NaN", false},
         {"2001-12-14", false},
         {"<<", false},
+        {"No", false},
+        {"NO", false},
+        {"Off", false},
+        {"FALSE", false},
+        {"Y", false},
+        {"n", false},
+        {"=", false},
+        {"nO", true},
+        {"yES", true},
+        {"nuLL", true},
+        {"falsE", true},
+        {"nulls", true},
+        {"node-1_a", true},
+        {"proxy-groups", true},
         {"...end", false},
         {"x: y\nz", false},
         {std::string(300, 'k'), false},
@@ -324,6 +338,44 @@ TEST(YamlWriter, FloatsReadAsNumbersUnderYaml11And12)
         const Json back = readBack(text);
         ASSERT_TRUE(back["v"].is_number_float()) << back.dump();
         EXPECT_EQ(back["v"].get<double>(), c.number);
+    }
+}
+
+// Each byte that needs an escape is escaped wherever it stands in a long text: texts are scanned
+// eight bytes at a time, so a byte at every place in such a group is tried.
+TEST(YamlWriter, EscapesEveryByteThatNeedsItAtEveryPlace)
+{
+    struct Case {
+        std::string bytes;
+        std::string written;
+    };
+    const std::vector<Case> cases {
+        {"\"", "\\\""},
+        {"\\", "\\\\"},
+        {"\x01", "\\x01"},
+        {"\x1F", "\\x1F"},
+        {"\t", "\\t"},
+        {"\x7F", "\\x7F"},
+        {"\xC2\x85", "\\u0085"},
+        {"\xE2\x80\xA8", "\\u2028"},
+        {"\xEF\xBB\xBF", "\\uFEFF"},
+        {" ", " "},
+        {"~", "~"},
+        {"\xC3\xA9", "\xC3\xA9"},
+        {"\xE2\x80\xA6", "\xE2\x80\xA6"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t at = 0; at <= 17; ++at) {
+            const std::string before(at, 'a');
+            const std::string after(20 - at, 'b');
+            const std::string text = before + c.bytes + after;
+            SCOPED_TRACE(testing::PrintToString(text));
+            std::string out;
+            Yaml::appendQuoted(out, text);
+            EXPECT_EQ(out, "\"" + before + c.written + after + "\"");
+            const Json value {{"v", text}};
+            EXPECT_EQ(readBack(yaml().encode(value)), value);
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include "core/kernel/core_event_manager.h"
 #include "core/kernel/core_service.h"
+#include "core/kernel/ipc_core_transport.h"
+#include "models/action.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,29 @@ TEST_F(CoreChannel, RequestsCarryTheActionAndAnIdOfMethodTimeAndEightLetters)
         EXPECT_TRUE(std::all_of(id.end() - 8, id.end(), [](char c) { return c >= 'a' && c <= 'z'; })) << id;
     }
     EXPECT_NE(a["id"], b["id"]) << "same microsecond, still different ids";
+}
+
+// The request is written straight into the bytes handed to the pipe server: exactly the text the
+// Action record's JSON form gives, whatever the data holds.
+TEST_F(CoreChannel, RequestsAreTheActionsJsonText)
+{
+    bridge.connected();
+    struct Case {
+        const char* name;
+        Json data;
+    };
+    const Case cases[] = {
+        {"no data", nullptr},
+        {"record as text", Json {{"path", "C:\\a \"b\"\n"}, {"name", "日本 01 😀"}}.dump()},
+        {"control characters", std::string("\x01\t\x7f", 3)},
+        {"object", Json {{"b", 1}, {"a", Json::array({1.5, true, nullptr})}}},
+        {"number", -42},
+    };
+    for (const Case& c : cases) {
+        start(service->invokeGuarded(ActionMethod::changeProxy, c.data, ReplyKind::any));
+        EXPECT_EQ(bridge.sent.back(), toJson(Action {ActionMethod::changeProxy, c.data, lastId()}).dump())
+            << c.name;
+    }
 }
 
 TEST_F(CoreChannel, AKernelThatNeverConnectsYieldsNullAfterTenSecondsAndNothingIsSent)
@@ -254,6 +279,13 @@ TEST_F(CoreChannel, OddFramesGiveTheirLogLineAndNothingElse)
             "Failed to parse transport data: ", LogLevel::error},
         {"malformed UTF-8", QByteArray(1, char(3)) + QByteArray("\"\xff\xfe\""),
             "Transport data stream error: ", LogLevel::error},
+        // Read from its bytes, not through the stream's decoder: the same fault is named.
+        {"malformed UTF-8 inside a message",
+            QByteArray(1, char(3)) + R"({"method":"getIsInit","data":")" + "\xff" + R"(","id":"x"})",
+            "Transport data stream error: ", LogLevel::error},
+        {"cut-off character inside a message",
+            QByteArray(1, char(3)) + R"({"method":"getIsInit","data":")" + "\xe2\x82" + R"(","id":"x"})",
+            "Transport data stream error: ", LogLevel::error},
         {"error frame", QByteArray(1, char(4)) + "pipe broke", "IPC error: pipe broke", LogLevel::error},
         {"unknown frame type", QByteArray(1, char(9)), "IPC unknown frame type: 9", LogLevel::warning},
         {"second ready", QByteArray(1, char(0)), "IPC Ready", LogLevel::info},
@@ -275,6 +307,47 @@ TEST_F(CoreChannel, OddFramesGiveTheirLogLineAndNothingElse)
         EXPECT_TRUE(listener.calls.empty()) << c.name;
         EXPECT_FALSE(waiting->done) << c.name;
         EXPECT_TRUE(service->isConnected()) << c.name;
+    }
+}
+
+// Short messages are read from their bytes unless the stream's decoder holds the start of a
+// character from the payload before; either way every character arrives whole.
+TEST_F(CoreChannel, ShortMessagesKeepTheirCharactersWhicheverWayTheyAreRead)
+{
+    bridge.connected();
+    const std::string text = "é€😀 日本";
+    struct Case {
+        const char* name;
+        QByteArray before; // a payload sent first
+        QByteArray around; // white space around the message
+        const char* line; // expected log prefix, or null for a reply that arrives
+    };
+    const Case cases[] = {
+        {"plain", {}, {}, nullptr},
+        {"white space around", {}, " \r\n\t", nullptr},
+        {"non-ASCII white space around", {}, "\xc2\xa0", nullptr},
+        {"half a character before", QByteArray("\xc3"), {}, "Transport data stream error: "},
+        {"after the fault", {}, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        log.lines.clear();
+        auto outcome = call(ActionMethod::getTotalTraffic, ReplyKind::text);
+        if (!c.before.isEmpty())
+            bridge.data(c.before);
+        const QByteArray message = QByteArray::fromStdString(
+            Json {{"method", "getTotalTraffic"}, {"data", text}, {"id", lastId()}}.dump());
+        bridge.data(c.around + message + c.around);
+        if (c.line) {
+            ASSERT_EQ(log.lines.size(), 1u) << c.name;
+            EXPECT_EQ(log.lines[0].second.rfind(c.line, 0), 0u) << c.name << ": " << log.lines[0].second;
+            EXPECT_FALSE(outcome->done) << c.name;
+            service->clearCompleter();
+        } else {
+            ASSERT_TRUE(outcome->done) << c.name;
+            ASSERT_TRUE(outcome->value->has_value()) << c.name;
+            EXPECT_EQ((*outcome->value)->data, text) << c.name;
+            EXPECT_TRUE(log.lines.empty()) << c.name;
+        }
     }
 }
 
@@ -397,6 +470,31 @@ TEST_F(CoreChannel, AServerThatCannotStartLeavesEveryCallToItsConnectionTimeOut)
     timers.advance(10000ms);
     ASSERT_TRUE(outcome->done);
     EXPECT_FALSE(outcome->value->has_value());
+}
+
+// A data frame's payload is the frame's own bytes, its type byte dropped: a report of megabytes
+// costs the UI thread no copy on its way to the channel.
+TEST(IpcCoreTransport, HandsADataFramesPayloadOverWithoutACopy)
+{
+    FakeIpcBridge bridge;
+    IPCCoreTransport transport(bridge, "pipe", [](LogLevel, const std::string&) {});
+    const char* received = nullptr;
+    QByteArray payload;
+    transport.setDataHandler([&](QByteArray bytes) {
+        received = bytes.constData();
+        payload = std::move(bytes);
+    });
+    QByteArray frame = QByteArray(1, char(3)) + QByteArray(1 << 20, 'x');
+    const char* start = frame.constData();
+    transport.handleFrame(std::move(frame));
+    EXPECT_EQ(received, start + 1);
+    EXPECT_EQ(payload, QByteArray(1 << 20, 'x'));
+
+    // A frame someone else still holds is copied, and theirs stays whole.
+    const QByteArray kept = QByteArray(1, char(3)) + "{}";
+    transport.handleFrame(kept);
+    EXPECT_EQ(payload, "{}");
+    EXPECT_EQ(kept.size(), 3);
 }
 
 } // namespace

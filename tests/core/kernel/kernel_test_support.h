@@ -145,10 +145,10 @@ public:
         ++stops;
     }
 
-    void frame(const QByteArray& bytes)
+    void frame(QByteArray bytes)
     {
         if (handler_)
-            handler_(bytes);
+            handler_(std::move(bytes));
     }
     void ready() { frame(QByteArray(1, char(0))); }
     void connected() { frame(QByteArray(1, char(1))); }
