@@ -109,8 +109,8 @@ std::optional<std::string> TourSession::start()
 
 std::optional<std::string> TourSession::resize(int width, int height)
 {
-    const QJsonObject reply = call(
-        {{QStringLiteral("op"), QStringLiteral("resize")}, {QStringLiteral("w"), width}, {QStringLiteral("h"), height}});
+    const QJsonObject reply = call({{QStringLiteral("op"), QStringLiteral("resize")},
+        {QStringLiteral("w"), width}, {QStringLiteral("h"), height}});
     if (!reply.value(QStringLiteral("ok")).toBool())
         return "the window could not be resized to " + std::to_string(width);
     wide_ = width > 600;
@@ -151,7 +151,8 @@ std::optional<std::string> TourSession::keyPress(const QString& key, const QStri
         command[QStringLiteral("mods")] = mods;
     const QJsonObject reply = call(command);
     if (!reply.value(QStringLiteral("ok")).toBool())
-        return "cannot press " + tourText(key) + ": " + tourText(reply.value(QStringLiteral("error")).toString());
+        return "cannot press " + tourText(key) + ": "
+            + tourText(reply.value(QStringLiteral("error")).toString());
     return std::nullopt;
 }
 
@@ -159,26 +160,34 @@ std::optional<std::string> TourSession::dark(const QString& page)
 {
     if (!checkDark_)
         return std::nullopt;
-    const QJsonObject where = call({{QStringLiteral("op"), QStringLiteral("find")}, {QStringLiteral("name"), page}});
-    if (!where.value(QStringLiteral("found")).toBool())
-        return "\"" + tourText(page) + "\" is not there to look at";
     const auto luma = [&](int x, int y, int w, int h) {
         return call({{QStringLiteral("op"), QStringLiteral("luma")}, {QStringLiteral("x"), x},
                         {QStringLiteral("y"), y}, {QStringLiteral("w"), w}, {QStringLiteral("h"), h}})
             .value(QStringLiteral("value"))
             .toDouble(-1);
     };
-    // After the theme's colours have run their transitions.
-    double page_ = -1;
+    // Where the page lies once it has come to rest, after the theme's colours have run their
+    // transitions: looked for again each time, as pages slide in the narrow view.
+    double brightness = -1;
+    bool found = false;
     const bool darkPage = roadEventually(
         [&] {
-            page_ = luma(where.value(QStringLiteral("x")).toInt(), where.value(QStringLiteral("y")).toInt(),
-                where.value(QStringLiteral("w")).toInt(), where.value(QStringLiteral("h")).toInt());
-            return page_ >= 0 && page_ < kDarkLuma;
+            const QJsonObject where
+                = call({{QStringLiteral("op"), QStringLiteral("find")}, {QStringLiteral("name"), page}});
+            found = where.value(QStringLiteral("found")).toBool();
+            if (!found)
+                return false;
+            brightness
+                = luma(where.value(QStringLiteral("x")).toInt(), where.value(QStringLiteral("y")).toInt(),
+                    where.value(QStringLiteral("w")).toInt(), where.value(QStringLiteral("h")).toInt());
+            return brightness >= 0 && brightness < kDarkLuma;
         },
         kTourScreenMs);
+    if (!found)
+        return "\"" + tourText(page) + "\" is not there to look at";
     if (!darkPage)
-        return "\"" + tourText(page) + "\" is not dark in the dark theme: brightness " + std::to_string(page_);
+        return "\"" + tourText(page) + "\" is not dark in the dark theme: brightness "
+            + std::to_string(brightness);
     const double titleBar = luma(0, 0, options_.width, 40);
     if (titleBar < 0 || titleBar >= kDarkLuma)
         return "the title bar is not dark in the dark theme: brightness " + std::to_string(titleBar);
@@ -208,7 +217,8 @@ std::optional<std::string> TourSession::open(const QString& from, const Page& pa
     return dark(page.page);
 }
 
-std::optional<std::string> TourSession::leave(const QString& page, Way way, const QString& to, const QString& label)
+std::optional<std::string> TourSession::leave(
+    const QString& page, Way way, const QString& to, const QString& label)
 {
     std::optional<std::string> failure;
     switch (way) {
@@ -218,8 +228,8 @@ std::optional<std::string> TourSession::leave(const QString& page, Way way, cons
         QString arrow;
         roadEventually(
             [&] {
-                for (const QString& name :
-                    {QStringLiteral("appBarBack"), QStringLiteral("pageBack"), QStringLiteral("ticketsBack")}) {
+                for (const QString& name : {QStringLiteral("appBarBack"), QStringLiteral("pageBack"),
+                         QStringLiteral("ticketsBack")}) {
                     if (shown(name)) {
                         arrow = name;
                         return true;
@@ -240,8 +250,8 @@ std::optional<std::string> TourSession::leave(const QString& page, Way way, cons
         failure = keyPress(QStringLiteral("Left"), QStringLiteral("alt"));
         break;
     case Way::mouseBack: {
-        const QJsonObject reply
-            = call({{QStringLiteral("op"), QStringLiteral("button")}, {QStringLiteral("button"), QStringLiteral("back")}});
+        const QJsonObject reply = call({{QStringLiteral("op"), QStringLiteral("button")},
+            {QStringLiteral("button"), QStringLiteral("back")}});
         if (!reply.value(QStringLiteral("ok")).toBool())
             failure = "the back button could not be pressed";
         break;
@@ -282,10 +292,10 @@ std::optional<std::string> TourSession::wideTour()
 {
     if (auto failure = resize(1280, 800))
         return failure;
-    for (const auto& [label, page] : std::vector<std::pair<QString, QString>> {
-             {QStringLiteral("plans"), QStringLiteral("plansPage")},
-             {QStringLiteral("profile"), QStringLiteral("profilePage")},
-             {QStringLiteral("home"), QStringLiteral("homePage")}}) {
+    for (const auto& [label, page] :
+        std::vector<std::pair<QString, QString>> {{QStringLiteral("plans"), QStringLiteral("plansPage")},
+            {QStringLiteral("profile"), QStringLiteral("profilePage")},
+            {QStringLiteral("home"), QStringLiteral("homePage")}}) {
         if (auto failure = toEntry(label, page))
             return failure;
     }
@@ -378,8 +388,9 @@ std::optional<std::string> TourSession::overridePage()
         return failure;
     if (auto failure = click(QStringLiteral("modeCard_custom")))
         return failure;
-    for (const Page& page : {Page {QStringLiteral("proxyGroupEntry"), QStringLiteral("customProxyGroupsPage")},
-             Page {QStringLiteral("ruleEntry"), QStringLiteral("customRulesPage")}}) {
+    for (const Page& page :
+        {Page {QStringLiteral("proxyGroupEntry"), QStringLiteral("customProxyGroupsPage")},
+            Page {QStringLiteral("ruleEntry"), QStringLiteral("customRulesPage")}}) {
         for (const Way way : {Way::arrow, Way::escape}) {
             if (auto failure = open(overwrite, page))
                 return failure;
@@ -406,6 +417,8 @@ std::optional<std::string> TourSession::controllerPopups()
     const QString profile = QStringLiteral("profilePage");
     // The traffic reset: the confirmation, the sheet, the payment waiting dialog.
     if (auto failure = toEntry(QStringLiteral("profile"), profile))
+        return failure;
+    if (auto failure = waitShown(QStringLiteral("resetTraffic"), kTourScreenMs))
         return failure;
     if (auto failure = click(QStringLiteral("resetTraffic")))
         return failure;
@@ -531,10 +544,9 @@ std::optional<std::string> TourSession::narrowTour()
     if (auto failure = resize(400, 800))
         return failure;
     const QString profile = QStringLiteral("profilePage");
-    for (const auto& [label, page] : std::vector<std::pair<QString, QString>> {
-             {QStringLiteral("home"), QStringLiteral("homePage")},
-             {QStringLiteral("plans"), QStringLiteral("plansPage")},
-             {QStringLiteral("profile"), profile}}) {
+    for (const auto& [label, page] :
+        std::vector<std::pair<QString, QString>> {{QStringLiteral("home"), QStringLiteral("homePage")},
+            {QStringLiteral("plans"), QStringLiteral("plansPage")}, {QStringLiteral("profile"), profile}}) {
         if (auto failure = toEntry(label, page))
             return failure;
     }
@@ -555,7 +567,8 @@ std::optional<std::string> TourSession::narrowTour()
             return failure;
         if (!shown(QStringLiteral("homeBottomBar")))
             return "\"" + tourText(page.page) + "\" hides the bottom bar";
-        if (auto failure = leave(page.page, ways[turn++ % std::size(ways)], profile, QStringLiteral("profile")))
+        if (auto failure
+            = leave(page.page, ways[turn++ % std::size(ways)], profile, QStringLiteral("profile")))
             return failure;
     }
     const std::vector<Page> toolsPages {
@@ -570,7 +583,8 @@ std::optional<std::string> TourSession::narrowTour()
     for (const Page& page : toolsPages) {
         if (auto failure = open(QStringLiteral("toolsPage"), page))
             return failure;
-        if (auto failure = leave(page.page, turn++ % 2 == 0 ? Way::arrow : Way::escape, QStringLiteral("toolsPage"), {}))
+        if (auto failure
+            = leave(page.page, turn++ % 2 == 0 ? Way::arrow : Way::escape, QStringLiteral("toolsPage"), {}))
             return failure;
     }
     return leave(QStringLiteral("toolsPage"), Way::arrow, profile, {});
@@ -593,14 +607,16 @@ std::optional<std::string> TourSession::narrowToWide()
         return "widened: " + *failure;
     if (auto failure = leave(theme, Way::arrow, QStringLiteral("toolsPage"), {}))
         return "widened: " + *failure;
-    if (auto failure = open(QStringLiteral("toolsPage"), {QStringLiteral("HotkeyItem"), QStringLiteral("hotKeyView")}))
+    if (auto failure
+        = open(QStringLiteral("toolsPage"), {QStringLiteral("HotkeyItem"), QStringLiteral("hotKeyView")}))
         return "widened: " + *failure;
     if (auto failure = leave(QStringLiteral("hotKeyView"), Way::escape, QStringLiteral("toolsPage"), {}))
         return "widened: " + *failure;
     if (auto failure = leave(QStringLiteral("toolsPage"), Way::arrow, QStringLiteral("profilePage"), {}))
         return "widened: " + *failure;
     // And back to narrow with a page pushed: it stays and goes back as well.
-    if (auto failure = open(QStringLiteral("profilePage"), {QStringLiteral("supportTraffic"), QStringLiteral("trafficPage")}))
+    if (auto failure = open(
+            QStringLiteral("profilePage"), {QStringLiteral("supportTraffic"), QStringLiteral("trafficPage")}))
         return failure;
     if (auto failure = resize(400, 800))
         return failure;
@@ -611,16 +627,27 @@ std::optional<std::string> TourSession::narrowToWide()
 
 std::optional<std::string> TourSession::signOut()
 {
-    // Connected first: the sign-out stops the kernel's listener, which takes a while.
+    // At 1280 wide, where the entries change without sliding. Connected first: the sign-out
+    // stops the kernel's listener, which takes a while.
+    if (auto failure = resize(1280, 800))
+        return failure;
     if (auto failure = toEntry(QStringLiteral("home"), QStringLiteral("homePage")))
+        return failure;
+    // The home loads its summary afresh each time it is shown.
+    if (auto failure = waitShown(QStringLiteral("powerButton"), kTourScreenMs))
         return failure;
     if (auto failure = click(QStringLiteral("powerButton")))
         return failure;
     if (!roadEventually(
-            [&] { return read(QStringLiteral("powerState"), QStringLiteral("text")).toString() == QStringLiteral("已连接"); },
+            [&] {
+                return read(QStringLiteral("powerState"), QStringLiteral("text")).toString()
+                    == QStringLiteral("已连接");
+            },
             kTourScreenMs))
         return "the power control does not read connected";
     if (auto failure = toEntry(QStringLiteral("profile"), QStringLiteral("profilePage")))
+        return failure;
+    if (auto failure = waitShown(QStringLiteral("logoutButton"), kTourScreenMs))
         return failure;
     if (auto failure = click(QStringLiteral("logoutButton")))
         return failure;

@@ -59,8 +59,9 @@ TEST(Tour, EveryPageHasAWayBackPopupsShowAndTheThemeAndSizeKeepTheUserWhereTheyW
     }
     const QString kernel
         = tourKeepBeside(QStringLiteral("tour-failure-kernel-requests.log"), tour.kernelRequests());
-    ADD_FAILURE() << "step " << failure->step << ": " << failure->detail << "\nlast screenshot: "
-                  << shot.toStdString() << "\nclient output: " << output.toStdString()
+    ADD_FAILURE() << "step " << failure->step << ": " << failure->detail
+                  << "\nlast screenshot: " << shot.toStdString()
+                  << "\nclient output: " << output.toStdString()
                   << "\nkernel requests: " << kernel.toStdString() << "\npages visited:\n"
                   << tour.visits().join(QLatin1Char('\n')).toStdString();
 }
