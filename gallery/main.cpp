@@ -16,11 +16,13 @@
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -46,6 +48,46 @@ void settle(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+bool isSheetRoute(const QQuickItem* item)
+{
+    return item->property("sheetRoute").toBool();
+}
+
+// What lies open over the window: the shown popups on its layer (a screen's dialogs and sheets
+// open there and outlive the page that opened them) and the sheets laid over its content.
+QStringList openOverlays(QQuickWindow* window)
+{
+    QStringList open;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (!item->isVisible())
+            return;
+        if (item->inherits("QQuickPopupItem") || isSheetRoute(item)) {
+            const QObject* named = item->inherits("QQuickPopupItem") ? item->parent() : item;
+            QString name = named ? named->objectName() : QString();
+            if (name.isEmpty())
+                name = QString::fromLatin1(
+                    named ? named->metaObject()->className() : item->metaObject()->className());
+            open << name;
+            return;
+        }
+        for (QQuickItem* child : item->childItems())
+            walk(child);
+    };
+    walk(window->contentItem());
+    return open;
+}
+
+// Closes at once what a scene left open over the window, so the next scene starts bare.
+void closeOverlays(QQuickWindow* window)
+{
+    for (QObject* object : window->contentItem()->findChildren<QObject*>()) {
+        if (object->inherits("QQuickPopup") && object->property("visible").toBool())
+            object->deleteLater();
+        else if (auto* item = qobject_cast<QQuickItem*>(object); item && isSheetRoute(item))
+            item->deleteLater();
+    }
 }
 
 } // namespace
@@ -124,8 +166,18 @@ int main(int argc, char** argv)
         for (const bool dark : {false, true}) {
             for (const int width : widths) {
                 g_warnings.clear();
+                // Every scene starts on a bare window: what the one before left open is closed,
+                // and a scene that would start under a popup or sheet fails.
+                QMetaObject::invokeMethod(
+                    window, "showScene", Q_ARG(QVariant, QString()), Q_ARG(QVariant, dark));
+                closeOverlays(window);
                 window->resize(width, 800);
                 settle(50);
+                if (const QStringList open = openOverlays(window); !open.isEmpty())
+                    failed << QStringLiteral("%1 at %2: starts with %3 open over it")
+                                  .arg(scene)
+                                  .arg(width)
+                                  .arg(open.join(QStringLiteral(", ")));
                 QMetaObject::invokeMethod(window, "showScene", Q_ARG(QVariant, scene), Q_ARG(QVariant, dark));
                 // Long enough for every entrance (at most 400 ms) and a tooltip to open; a check
                 // only needs the entrances run, a picture their last frame settled as well.

@@ -62,12 +62,32 @@ bool driverMatches(const QQuickItem* item, const QJsonObject& where)
     return true;
 }
 
-// Every item named `name` that a user could see and press: shown, outside a moving navigator, not
-// transparent, of some size, with its centre inside the window and inside every clipping ancestor. In the
-// order of the item tree.
+// Every item named `name` that a user could see and press, while no open container moves: shown,
+// outside a moving navigator, not transparent, of some size, with its centre inside the window and
+// inside every clipping ancestor. In the order of the item tree.
+// A page that grows out of its row or shrinks back into it (an open container) covers what lies
+// below while it moves, and takes the presses meant for it.
+bool driverContainerMoving(QQuickItem* item)
+{
+    if (!item->isVisible())
+        return false;
+    if (item->property("openContainerRoute").toBool()) {
+        const QString status = item->property("status").toString();
+        if (status == QLatin1String("forward") || status == QLatin1String("reverse"))
+            return true;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (driverContainerMoving(child))
+            return true;
+    }
+    return false;
+}
+
 QList<QQuickItem*> driverShownItems(QQuickWindow* window, const QString& name, const QJsonObject& where)
 {
     QList<QQuickItem*> found;
+    if (driverContainerMoving(window->contentItem()))
+        return found;
     const QRectF windowRect(0, 0, window->width(), window->height());
     std::function<void(QQuickItem*, QRectF, qreal)> walk = [&](QQuickItem* item, QRectF clip, qreal opacity) {
         if (!item->isVisible())
@@ -177,11 +197,12 @@ void driverClick(QQuickWindow* window, QQuickItem* item)
     driverSend(window, release);
 }
 
-void driverKey(QQuickWindow* window, int key, const QString& text)
+void driverKey(
+    QQuickWindow* window, int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     driverSend(window, press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     driverSend(window, release);
 }
 
@@ -189,8 +210,57 @@ int driverKeyCode(const QString& name)
 {
     static const QHash<QString, int> keys {{QStringLiteral("Return"), Qt::Key_Return},
         {QStringLiteral("Enter"), Qt::Key_Enter}, {QStringLiteral("Escape"), Qt::Key_Escape},
-        {QStringLiteral("Tab"), Qt::Key_Tab}, {QStringLiteral("Backspace"), Qt::Key_Backspace}};
+        {QStringLiteral("Tab"), Qt::Key_Tab}, {QStringLiteral("Backspace"), Qt::Key_Backspace},
+        {QStringLiteral("Left"), Qt::Key_Left}, {QStringLiteral("Right"), Qt::Key_Right}};
     return keys.value(name, 0);
+}
+
+// "alt", "ctrl", "shift", joined by "+".
+Qt::KeyboardModifiers driverModifiers(const QString& names)
+{
+    Qt::KeyboardModifiers modifiers;
+    for (const QString& name : names.split(u'+', Qt::SkipEmptyParts)) {
+        if (name == QLatin1String("alt"))
+            modifiers |= Qt::AltModifier;
+        else if (name == QLatin1String("ctrl"))
+            modifiers |= Qt::ControlModifier;
+        else if (name == QLatin1String("shift"))
+            modifiers |= Qt::ShiftModifier;
+    }
+    return modifiers;
+}
+
+// A press and release of a mouse button other than the left one, at the window's centre.
+void driverButton(QQuickWindow* window, Qt::MouseButton button)
+{
+    const QPointF scene(window->width() / 2.0, window->height() / 2.0);
+    const QPointF global = window->mapToGlobal(scene);
+    QMouseEvent press(QEvent::MouseButtonPress, scene, scene, global, button, button, Qt::NoModifier);
+    press.setTimestamp(driverEventStamp());
+    driverSend(window, press);
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, scene, scene, global, button, Qt::NoButton, Qt::NoModifier);
+    release.setTimestamp(driverEventStamp());
+    driverSend(window, release);
+}
+
+// The mean brightness (0 to 1, Rec. 601 weights) of a rectangle of the window as drawn.
+double driverLuma(const QImage& image, const QRect& rect)
+{
+    const QRect inside = rect.intersected(image.rect());
+    if (inside.isEmpty())
+        return -1;
+    double sum = 0;
+    qint64 count = 0;
+    // Every fourth pixel each way is plenty for a page's background.
+    for (int y = inside.top(); y <= inside.bottom(); y += 4) {
+        for (int x = inside.left(); x <= inside.right(); x += 4) {
+            const QColor color = image.pixelColor(x, y);
+            sum += 0.299 * color.redF() + 0.587 * color.greenF() + 0.114 * color.blueF();
+            ++count;
+        }
+    }
+    return count > 0 ? sum / double(count) : -1;
 }
 
 QJsonObject driverFailure(const QString& error)
@@ -223,8 +293,34 @@ QJsonObject driverAnswer(const QJsonObject& command)
         const int key = driverKeyCode(command.value(QStringLiteral("key")).toString());
         if (key == 0)
             return driverFailure(QStringLiteral("unknown key"));
-        driverKey(
-            window, key, key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r") : QString());
+        // Keys go to the item holding the focus, which only an active window has.
+        window->requestActivate();
+        driverKey(window, key,
+            key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r")
+                : key == Qt::Key_Escape                   ? QStringLiteral("\x1b")
+                                                          : QString(),
+            driverModifiers(command.value(QStringLiteral("mods")).toString()));
+        return reply;
+    }
+    if (op == QLatin1String("button")) {
+        const QString which = command.value(QStringLiteral("button")).toString();
+        if (which != QLatin1String("back") && which != QLatin1String("forward"))
+            return driverFailure(QStringLiteral("unknown button"));
+        driverButton(window, which == QLatin1String("back") ? Qt::BackButton : Qt::ForwardButton);
+        return reply;
+    }
+    if (op == QLatin1String("luma")) {
+        const QRect rect(command.value(QStringLiteral("x")).toInt(),
+            command.value(QStringLiteral("y")).toInt(), command.value(QStringLiteral("w")).toInt(),
+            command.value(QStringLiteral("h")).toInt());
+        QImage image = window->grabWindow();
+        if (image.isNull())
+            return driverFailure(QStringLiteral("the window could not be grabbed"));
+        // Grabs come in device pixels.
+        const qreal ratio = image.devicePixelRatio();
+        const QRect device(qRound(rect.x() * ratio), qRound(rect.y() * ratio), qRound(rect.width() * ratio),
+            qRound(rect.height() * ratio));
+        reply[QStringLiteral("value")] = driverLuma(image, device);
         return reply;
     }
     if (op == QLatin1String("list")) {

@@ -10,7 +10,10 @@
 //   {"op": "list", "name": N, "prop": P}               -> {"values": [...]} of every shown match
 //   {"op": "click", "name": N, "where": ...}           a left press and release at its centre
 //   {"op": "type", "name": N, "where": ..., "text": T} a click into it, then one key per character
-//   {"op": "key", "key": "Return"}                     a key to the item holding the focus
+//   {"op": "key", "key": "Return", "mods": "alt"}      a key to the item holding the focus
+//                                                      (mods: "alt", "ctrl", "shift" joined by "+")
+//   {"op": "button", "button": "back"}                 the mouse's back (or forward) button
+//   {"op": "luma", "x", "y", "w", "h"}                 -> {"value"}: mean brightness 0..1 drawn there
 //   {"op": "reveal", "name": N, "where": ...}          scrolls it into view -> {"found": shown now}
 //   {"op": "shot", "path": P}                          the main window as PNG
 //   {"op": "resize", "w": W, "h": H}

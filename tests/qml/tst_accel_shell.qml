@@ -89,7 +89,7 @@ TestCase {
         compare(state.pageLabel, "profile")
     }
 
-    function test_a_theme_switch_rebuilds_the_gate_in_the_other_palette() {
+    function test_a_theme_switch_keeps_the_gate_and_repaints_it_in_the_other_palette() {
         AppColors.chosen = "light"
         const scope = createTemporaryObject(scopeComponent, testCase)
         const first = scope.item
@@ -97,12 +97,14 @@ TestCase {
         // No account module here: the start fails and says so.
         tryCompare(first, "screen", "error")
         verify(Qt.colorEqual(AppColors.pageBg, "#F8F9FA"))
+        const background = first.children[0]
+        verify(Qt.colorEqual(background.color, "#F8F9FA"), String(background.color))
         AppColors.chosen = "dark"
-        const second = scope.item
-        verify(second && second !== first, "built anew")
+        compare(scope.item, first, "the gate, and the screen it shows, stay")
+        compare(first.screen, "error")
         verify(Qt.colorEqual(AppColors.pageBg, "#0F1115"))
-        tryCompare(second, "screen", "error")
-        compare(second.controller.errorText.indexOf("初始化失败: "), 0)
+        verify(Qt.colorEqual(background.color, "#0F1115"), "repainted live: " + String(background.color))
+        compare(first.controller.errorText.indexOf("初始化失败: "), 0)
     }
 
     function test_the_gate_is_found_only_from_below_it() {

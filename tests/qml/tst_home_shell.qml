@@ -81,17 +81,46 @@ TestCase {
         compare(home.barIndex, 0, "the selection moves to the first entry")
     }
 
-    function test_narrowing_brings_the_bar_and_drops_pages_pushed_inside_an_entry() {
+    function test_narrowing_and_widening_keep_the_pages_pushed_inside_an_entry() {
         const { state, home } = makeHome(false)
         const navigator = home.navigatorAt(0)
         navigator.pushPage(pushedPage)
         compare(navigator.depth, 2)
+        tryCompare(navigator, "busy", false)
+        const pushed = findChild(home, "pushedPage")
+        verify(pushed)
         state.mobile = true
         verify(home.bottomBar.visible)
-        tryVerify(() => home.navigatorAt(0) === null, 1000, "the mobile page has no navigator of its own")
-        verify(home.pageAt(0) !== null)
-        compare(findChild(home, "pushedPage"), null)
-        compare(home.currentPage, 0)
+        wait(0) // lets every pending callLater run
+        compare(home.navigatorAt(0), navigator, "the entry keeps its navigator in the mobile view")
+        compare(navigator.depth, 2)
+        compare(findChild(home, "pushedPage"), pushed, "the page pushed stays, with its state")
+        state.mobile = false
+        wait(0)
+        compare(home.navigatorAt(0), navigator)
+        compare(navigator.depth, 2)
+        verify(home.goBack(), "back has a page to close")
+        tryCompare(navigator, "depth", 1)
+        verify(!home.goBack(), "nothing more to close inside the entry")
+        compare(state.backOrExitCalls, 0, "back inside an entry never exits")
+    }
+
+    function test_a_tap_on_the_entry_shown_returns_to_its_first_page_data() {
+        return [{ tag: "desktop", mobile: false }, { tag: "mobile", mobile: true }]
+    }
+    function test_a_tap_on_the_entry_shown_returns_to_its_first_page(data) {
+        const { state, home } = makeHome(data.mobile)
+        state.pageLabel = "plans"
+        tryCompare(home, "animating", false, 2000)
+        const navigator = home.navigatorAt(1)
+        navigator.pushPage(pushedPage)
+        navigator.pushPage(pushedPage)
+        tryCompare(navigator, "busy", false)
+        compare(navigator.depth, 3)
+        home.handleToPage("plans")
+        tryCompare(navigator, "depth", 1)
+        compare(state.pageLabel, "plans")
+        compare(home.currentPage, 1)
     }
 
     function test_back_pops_the_inner_page_first_then_asks_the_system() {

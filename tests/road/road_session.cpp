@@ -239,9 +239,9 @@ std::optional<std::string> RoadSession::startApp()
                 QJsonObject {{QStringLiteral("state"), home_.filePath(QStringLiteral("proxy.json"))}}},
             {QStringLiteral("tray"),
                 QJsonArray()}}).toJson(QJsonDocument::Compact);
-    const QByteArray kernel = QJsonDocument(
-        QJsonObject {{QStringLiteral("requestLog"), home_.filePath(QStringLiteral("kernel-requests.log"))}})
-                                  .toJson(QJsonDocument::Compact);
+    QJsonObject kernelScript = kernelScript_;
+    kernelScript[QStringLiteral("requestLog")] = home_.filePath(QStringLiteral("kernel-requests.log"));
+    const QByteArray kernel = QJsonDocument(kernelScript).toJson(QJsonDocument::Compact);
     if (!roadWriteFile(shellControl, shell) || !roadWriteFile(kernelControl, kernel))
         return "cannot write the stand-ins' controls in " + roadText(home_.path());
 

@@ -72,7 +72,7 @@ public:
     // Seconds each step took, in order.
     const QStringList& timings() const { return timings_; }
 
-private:
+protected:
     // Each returns the reason it failed, or nothing.
     std::optional<std::string> startAccountService();
     std::optional<std::string> startApp();
@@ -98,6 +98,8 @@ private:
     bool systemProxyIs(bool enabled) const;
     bool kernelChangedProxy(const QString& group, const QString& proxy) const;
 
+    // What the stand-in kernel is told besides where to log its requests (its "methods" script).
+    QJsonObject kernelScript_;
     Options options_;
     QTemporaryDir home_;
     QProcess account_;

@@ -93,6 +93,14 @@ void AccelController::changeMode(Mode mode)
     ops_.changeMode(mode);
 }
 
+void AccelController::setTunEnable(bool enable)
+{
+    container_.notifier(patchClashConfigProvider)->update([enable](PatchClashConfig config) {
+        config.tun.enable = enable;
+        return config;
+    });
+}
+
 void AccelController::toPage(PageLabel label)
 {
     container_.notifier(currentPageLabelProvider)->setState(label);

@@ -60,6 +60,8 @@ public:
     // Starting stores the system proxy on first (stopping leaves it), then starts or stops.
     QCoro::Task<> updateStatus(bool isStart);
     void changeMode(Mode mode);
+    // Switches TUN as the network settings' switch does: only tun.enable of the settings changes.
+    void setTunEnable(bool enable);
     void toPage(PageLabel label);
     // Stops (at most kStopLimit), resets the traffic and deletes every profile with its file,
     // then clears the run's lists. Each failing step is logged and the wipe goes on.

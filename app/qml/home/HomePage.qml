@@ -5,16 +5,17 @@ import Quenzit
 // The root page behind the account gate. It keeps one page per navigation entry in a page view
 // that only navigation switches: it follows the page label (written by whoever switches pages,
 // the bar included) and owns the back behaviour of the window. Above 600 wide the page view
-// stands alone inside the account side bar and every page has a navigator of its own, so pages
-// pushed from an entry stay beside the side bar; in the mobile view the shell adds its bottom
-// bar and pages push onto the application navigator.
+// stands alone inside the account side bar; in the mobile view the shell adds its bottom bar.
+// In both every entry has a navigator of its own, so pages pushed from an entry stay beside the
+// side bar or above the bottom bar, and a window that changes between the layouts keeps them,
+// their state and the way back.
 Item {
     id: root
 
     // {items, pageLabel, mobile, animateToPage, setPageLabel(label), handleBackOrExit()}; the
     // holders' when not given.
     property QtObject shellState: null
-    // The application navigator: back pops it in the mobile view.
+    // The application navigator: back pops it while no entry's navigator is there.
     property Item appNavigator: null
     // The system-overlay style of the mobile view, with the bar's colour applied.
     readonly property color overlayColor: Theme.surfaceContainer
@@ -39,9 +40,29 @@ Item {
         HomeHolderState {}
     }
 
+    // A tap on a navigation entry: another entry is shown; the entry already shown returns to its
+    // first page.
     function handleToPage(label) {
+        const index = HomeRules.pageIndex(items, label)
+        if (index >= 0 && index === currentPage && !animating)
+            returnToRoot()
         if (shellState)
             shellState.setPageLabel(label)
+    }
+    // One step back inside the current entry (a page pushed, or one opened over it); false when
+    // the entry shows its first page.
+    function goBack() {
+        const navigator = _currentNavigator()
+        if (!navigator || (navigator.depth <= 1 && !(navigator.overlayCount > 0)))
+            return false
+        navigator.maybePop()
+        return true
+    }
+    // Back to the current entry's first page, each page asked first.
+    function returnToRoot() {
+        const navigator = _currentNavigator()
+        if (navigator && typeof navigator.popToRoot === "function")
+            navigator.popToRoot()
     }
     function pageIndex() {
         return HomeRules.pageIndex(items, pageLabel)
@@ -94,7 +115,7 @@ Item {
     function _currentNavigator() {
         const labelled = pageIndex()
         const index = labelled >= 0 ? labelled : currentPage
-        if (!mobile && index >= 0) {
+        if (index >= 0) {
             const navigator = navigatorAt(index)
             if (navigator)
                 return navigator
@@ -119,7 +140,11 @@ Item {
             Qt.callLater(updatePageController)
     }
 
+    // The window's back input (Escape, Alt+Left, the mouse's back button) reaches the home
+    // through the application navigator.
     Component.onCompleted: {
+        if (appNavigator && appNavigator.home !== undefined)
+            appNavigator.home = root
         if (!shellState)
             shellState = holderState.createObject(root)
         _modelItems = items
@@ -129,6 +154,7 @@ Item {
         currentPage = index < 0 ? 0 : index
         Qt.callLater(() => _jumpTo(currentPage))
     }
+    Component.onDestruction: if (appNavigator && appNavigator.home === root) appNavigator.home = null
     onItemsChanged: _syncEntries()
     onPageLabelChanged: {
         if (pageLabel === _shownLabel)
@@ -148,6 +174,7 @@ Item {
             width: backScope.width
             height: backScope.height
             shellState: root.shellState
+            toPage: label => root.handleToPage(label)
 
             Rectangle {
                 anchors.fill: parent
@@ -183,8 +210,7 @@ Item {
                             Loader {
                                 id: holder
                                 anchors.fill: parent
-                                // Switching layouts builds the page afresh, with or without its navigator.
-                                sourceComponent: root.mobile ? directPage : navigatedPage
+                                sourceComponent: navigatedPage
                             }
                             Component {
                                 id: directPage

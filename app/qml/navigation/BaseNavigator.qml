@@ -126,6 +126,50 @@ StackView {
         })
     }
 
+    // Back to the first page in one step, as a tap on the navigation entry already shown asks:
+    // open containers close first, then every page above the first is asked, the top one first;
+    // a page that refuses stays (with what lies under it). Answers a promise of whether the first
+    // page was reached. A second call while one runs joins it.
+    property var _returning: null
+    function popToRoot() {
+        if (_returning)
+            return _returning
+        const finish = reached => {
+            _returning = null
+            return reached
+        }
+        const run = () => {
+            if (_overlays.length > 0)
+                return maybePop().then(closed => closed ? run() : false)
+            if (depth <= 1)
+                return Promise.resolve(true)
+            const pages = []
+            for (let i = depth - 1; i >= 1; --i)
+                pages.push(get(i, StackView.DontLoad))
+            const ask = index => {
+                if (index >= pages.length)
+                    return Promise.resolve(0)
+                const scope = _popScopeOf(pages[index])
+                const answer = scope ? scope.askPop() : Promise.resolve(true)
+                return answer.then(yes => yes === true ? ask(index + 1) : pages.length - index)
+            }
+            return ask(0).then(keep => {
+                // `keep` pages from the first one up stay above it; the rest go in one pop.
+                const target = get(keep, StackView.DontLoad)
+                if (!target || target === currentItem)
+                    return keep === 0
+                const top = _pending.length > 0 ? _pending[_pending.length - 1] : null
+                if (top && top.depth === depth)
+                    currentRoute = top.route
+                _popResult = undefined
+                pop(target)
+                return keep === 0
+            })
+        }
+        _returning = run().then(finish, () => finish(false))
+        return _returning
+    }
+
     onDepthChanged: {
         while (_pending.length > 0 && _pending[_pending.length - 1].depth > depth) {
             const entry = _pending.pop()

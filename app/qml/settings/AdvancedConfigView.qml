@@ -6,6 +6,7 @@ import Quenzit
 // opens its own screen unless `pages` names another.
 BaseScaffold {
     id: root
+    objectName: "advancedConfigView"
 
     title: L10n.tr.text("advancedConfig")
 

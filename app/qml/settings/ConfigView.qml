@@ -5,6 +5,7 @@ import Quenzit
 // Dialogs open on `host` (the window by default); `userAgents` is the remote user-agent list.
 BaseScaffold {
     id: root
+    objectName: "configView"
 
     title: L10n.tr.text("basicConfig")
 

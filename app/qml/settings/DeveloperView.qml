@@ -9,6 +9,7 @@ import Quenzit
 // its own.
 BaseScaffold {
     id: root
+    objectName: "developerView"
 
     title: L10n.tr.text("developerMode")
 

@@ -6,6 +6,7 @@ import Quenzit
 // `host`, by default the window.
 BaseScaffold {
     id: page
+    objectName: "dnsView"
 
     property var holders: null
     property var host: null

@@ -4,6 +4,7 @@ import Quenzit
 // The network page as the advanced configuration opens it: titled `network`, no actions.
 BaseScaffold {
     id: page
+    objectName: "networkView"
 
     property var holders: null
     property var host: null

@@ -8,6 +8,7 @@ import Quenzit
 // for Holders where a test or the gallery brings its own.
 CommonScaffold {
     id: root
+    objectName: "onDemandView"
 
     title: L10n.tr.text("onDemand")
 

@@ -7,6 +7,7 @@ import Quenzit
 // the window where a test or the gallery brings its own.
 CommonScaffold {
     id: root
+    objectName: "resourcesPage"
 
     title: L10n.tr.text("resources")
 

@@ -26,9 +26,12 @@ Item {
     property var searchState: null
     property var onKeywordsUpdate: null
     property var resizeToAvoidBottomInset: undefined
-    // A back control leading the built app bar, for a page pushed over another: it goes back
-    // through the navigator holding the page, which may ask the page first.
-    property bool backButton: false
+    // A back control leading the built app bar: it goes back through the navigator holding the
+    // page, which may ask the page first. Shown whenever the page lies over another one (pushed
+    // onto a navigator above its first page, or opened from a row over its navigator), so no page
+    // a user reaches is left without a way back.
+    property bool backButton: _coversAnother
+    property bool _coversAnother: false
 
     // Public state.
     property var appBarSearchState: null
@@ -56,14 +59,34 @@ Item {
         return copy
     }
 
+    // Back through the nearest navigator that has something to close: a page of its own holding
+    // this one, or the screen that holds a navigator of its own (its first page is this one).
     function goBack() {
+        for (let item = root.parent; item; item = item.parent) {
+            if (item.baseNavigator === true && (item.depth > 1 || item.overlayCount > 0)) {
+                item.maybePop()
+                return
+            }
+        }
         const navigator = root.StackView.view
-        if (!navigator)
-            return
-        if (typeof navigator.maybePop === "function")
-            navigator.maybePop()
-        else
+        if (navigator && navigator.depth > 1)
             navigator.pop()
+    }
+
+    // Whether the page holding the scaffold lies over another page: a navigator above it holds
+    // it (or the page that holds its own navigator) above its first page, or an open container
+    // laid it over its navigator. Sheets and dialogs have their own close controls.
+    function _findCoversAnother() {
+        for (let item = root; item; item = item.parent) {
+            if (item.openContainerRoute === true)
+                return true
+            if (item.sheetRoute === true || item.dialogRoute === true)
+                return false
+            const up = item.parent
+            if (up && up.baseNavigator === true && up.depth > 1 && up.get(0) !== item)
+                return true
+        }
+        return false
     }
 
     function addKeyword(keyword) {
@@ -111,6 +134,9 @@ Item {
     Component.onCompleted: {
         appBarSearchState = searchState
         _lastSearchState = searchState
+        // A navigator counts a pushed page once the push has finished.
+        _coversAnother = _findCoversAnother()
+        Qt.callLater(() => root._coversAnother = root._findCoversAnother())
     }
     onSearchStateChanged: {
         if (_sameSearchState(searchState, _lastSearchState))

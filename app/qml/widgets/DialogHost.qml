@@ -100,6 +100,14 @@ Item {
         return true
     }
 
+    // A dialog or sheet of a screen's own (a Popup) over this window; see Dialogs.open.
+    function openPopup(component, props) {
+        return Dialogs.open(host, component, props)
+    }
+    // Calls that name no window open on this one.
+    Component.onCompleted: if (!Dialogs.defaultHost) Dialogs.defaultHost = host
+    Component.onDestruction: if (Dialogs.defaultHost === host) Dialogs.defaultHost = null
+
     Shortcut {
         sequence: "Escape"
         enabled: host._routes.length > 0

@@ -41,7 +41,12 @@ Item {
             return Promise.resolve(null)
         const navigator = _navigator()
         return new Promise(resolve => {
-            _route = routeComponent.createObject(navigator, { width: navigator.width, height: navigator.height })
+            // It follows the navigator's size: a window resized while the page is open keeps a
+            // page that fills it and takes its input.
+            _route = routeComponent.createObject(navigator, {
+                width: Qt.binding(() => navigator.width),
+                height: Qt.binding(() => navigator.height)
+            })
             _route.closedCallback = value => {
                 const closed = _route
                 _route = null

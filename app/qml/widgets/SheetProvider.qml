@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Quenzit
 
 // Tells the content below how it is shown: `sheetType` "page", "bottomSheet" or "sideSheet".
@@ -11,6 +12,12 @@ Item {
     readonly property bool sheetProvider: true
     property string sheetType: "page"
     property var nestedPop: null
+    // A page made before it was pushed belongs to no one: a navigator keeps what it did not make
+    // after popping it. Set, the page goes as soon as its navigator has let it go, rather than
+    // whenever the garbage collector comes by (and with it anything its leaving should do).
+    property bool destroyWhenRemoved: false
+
+    StackView.onRemoved: if (destroyWhenRemoved) provider.destroy()
 
     // The nearest provider above `item`, or null (SheetProvider.of).
     function of(item) { return item ? ContextShortcuts.nearest(item, "sheetProvider") : null }

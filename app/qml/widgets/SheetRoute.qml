@@ -9,6 +9,8 @@ import Quenzit
 FocusScope {
     id: route
 
+    readonly property bool sheetRoute: true
+
     property string kind: "sideSheet"
     property Item backdrop: null
     property bool filter: true

@@ -134,7 +134,10 @@ QtObject {
             if (!navigator || !made || made.status === Component.Error)
                 return Promise.resolve(null)
             // The page is made once, before it is pushed, inside a provider of type "page".
-            const page = Qt.createComponent("SheetProvider.qml").createObject(null, { sheetType: "page" })
+            const page = Qt.createComponent("SheetProvider.qml").createObject(null, {
+                sheetType: "page",
+                destroyWhenRemoved: true
+            })
             made.createObject(page, p.properties || {})
             return navigator.pushPage(page)
         }

@@ -13,6 +13,7 @@
 #include "manager/window_manager.h"
 #include "models/text_scale.h"
 #include "models/theme_props.h"
+#include "providers/derived_holders.h"
 #include "providers/global_state.h"
 #include "providers/run_state_holders.h"
 #include "providers/runtime_holders.h"
@@ -327,6 +328,7 @@ ThemeManagerState::ThemeManagerState(QObject* parent)
 ThemeManagerState::~ThemeManagerState()
 {
     subscription_.close();
+    brightness_.close();
 }
 
 void ThemeManagerState::componentComplete()
@@ -340,6 +342,14 @@ void ThemeManagerState::componentComplete()
     subscription_ = container->listen(
         select(themeSettingProvider, [](const ThemeProps& theme) { return theme.textScale; }),
         [this](const TextScale*, const TextScale&) { build(); }, true);
+    // Every widget of the client screens and the title bar take their colours from the theme,
+    // so the chosen brightness (or the platform's) reaches all of them live.
+    brightness_ = container->listen(
+        currentBrightnessProvider,
+        [](const Brightness*, const Brightness& brightness) {
+            ThemeSource::instance()->setDark(brightness == Brightness::dark);
+        },
+        true);
 }
 
 void ThemeManagerState::build()

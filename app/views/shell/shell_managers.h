@@ -148,6 +148,7 @@ private:
 
     qreal textScaleFactor_ = 1;
     Subscription subscription_;
+    Subscription brightness_;
 };
 
 } // namespace quenzit

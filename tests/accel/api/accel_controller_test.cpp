@@ -113,6 +113,24 @@ TEST_F(AccelControllerTest, StartingTurnsTheSystemProxyOnFirstAndStoppingLeavesI
     EXPECT_EQ(container_->read(networkSettingProvider).bypassDomain, std::vector<std::string> {"a.test"});
 }
 
+// The account home's TUN switch: on and off again, the rest of the kernel settings untouched
+// (the switch once wrote a copy of the whole record through a binding that took no writes).
+TEST_F(AccelControllerTest, TheTunSwitchChangesOnlyTunEnable)
+{
+    container_->notifier(patchClashConfigProvider)->update([](PatchClashConfig config) {
+        config.mixedPort = 7999;
+        config.tun.enable = false;
+        return config;
+    });
+    const PatchClashConfig before = container_->read(patchClashConfigProvider);
+    for (const bool enable : {true, false, true}) {
+        controller_->setTunEnable(enable);
+        PatchClashConfig expected = before;
+        expected.tun.enable = enable;
+        EXPECT_EQ(container_->read(patchClashConfigProvider), expected) << "after switching to " << enable;
+    }
+}
+
 TEST_F(AccelControllerTest, SignOutWipesEverythingEvenWhenTheKernelNeverStops)
 {
     for (std::int64_t id : {1, 2, 3}) {

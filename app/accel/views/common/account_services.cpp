@@ -57,6 +57,10 @@ AccountScreenServices AccountScreenServices::installed()
         if (AccelController* controller = AccelController::instance())
             controller->changeMode(mode);
     };
+    services.setTunEnable = [](bool enable) {
+        if (AccelController* controller = AccelController::instance())
+            controller->setTunEnable(enable);
+    };
     services.remoteConfig = [module]() -> const AppConfig* {
         const auto& config = module->appConfig().config();
         return config ? &*config : nullptr;

@@ -41,6 +41,8 @@ struct AccountScreenServices {
     std::function<QCoro::Task<bool>()> forceRefreshSubscription;
     std::function<QCoro::Task<>(bool isStart)> updateStatus;
     std::function<void(Mode)> changeMode;
+    // Switches TUN on or off.
+    std::function<void(bool)> setTunEnable;
     // The remote configuration held at the moment of the call; none while none is loaded.
     std::function<const AppConfig*()> remoteConfig;
     // Base address of the image host's upload ("/1/upload" below it).

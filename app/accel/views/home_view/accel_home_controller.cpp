@@ -188,6 +188,12 @@ void AccelHomeController::changeMode(int index)
     services_.changeMode(modes[index]);
 }
 
+void AccelHomeController::setTunEnable(bool enable)
+{
+    if (services_.setTunEnable)
+        services_.setTunEnable(enable);
+}
+
 QString AccelHomeController::nodeLabel(int groupCount, const QString& selected)
 {
     if (groupCount <= 0)

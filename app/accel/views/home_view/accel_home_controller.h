@@ -47,6 +47,8 @@ public:
     Q_INVOKABLE void openPlans();
     // Mode segments 0 rule, 1 global, 2 direct; every tap calls, the current one included.
     Q_INVOKABLE void changeMode(int index);
+    // The TUN switch: the settings' tun.enable becomes `enable`.
+    Q_INVOKABLE void setTunEnable(bool enable);
 
     // "点击选择接入点" without groups; else the selection or "自动选择".
     static QString nodeLabel(int groupCount, const QString& selected);

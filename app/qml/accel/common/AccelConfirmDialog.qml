@@ -6,9 +6,8 @@ import Quenzit
 // The yes-or-no question of the account screens ("取消订单", "确认充值"). It answers exactly once:
 // the confirm control yes; the cancel control, a tap outside, Escape or any other close no. The
 // dialog destroys itself once closed.
-//     const dialog = confirmComponent.createObject(Overlay.overlay, { title: ..., text: ... })
+//     const dialog = Dialogs.open(root, confirmComponent, { title: ..., text: ... })
 //     dialog.answered.connect(yes => { if (yes) ... })
-//     dialog.open()
 Popup {
     id: root
 

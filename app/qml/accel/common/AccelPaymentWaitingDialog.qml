@@ -134,6 +134,7 @@ Popup {
             spacing: 12
             Item { Layout.fillWidth: true }
             AccelOutlineButton {
+                objectName: "waitingClose"
                 visible: !root.controller.paid
                 text: root.controller.closeText
                 onClicked: root.close()

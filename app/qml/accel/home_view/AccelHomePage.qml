@@ -34,19 +34,17 @@ Rectangle {
     readonly property int step: root.controller.stepFor(height)
     readonly property bool sideBySide: root.controller.sideBySideAt(column.width)
 
-    Component.onCompleted: root.controller.start()
+    Component.onCompleted: {
+        _navigator = root.navigator || root._nearestNavigator()
+        root.controller.start()
+    }
 
     function tapPower() {
         if (root.controller.powerTap(root.connected) === "offer")
             messageBar.show("当前没有可用套餐，请先购买套餐", 5000, "info", "去购买")
     }
     function setTun(enable) {
-        if (!_patch || !_patch.value)
-            return
-        const next = JSON.parse(JSON.stringify(_patch.value))
-        next.tun = next.tun || {}
-        next.tun.enable = enable
-        _patch.write(next)
+        root.controller.setTunEnable(enable)
     }
     function openProxies() {
         const items = ViewRules.originalNavigationItems()
@@ -78,16 +76,40 @@ Rectangle {
         return null
     }
     function openNotice(index, popupForm) {
-        const dialog = noticeComponent.createObject(Overlay.overlay,
+        const dialog = Dialogs.open(root, noticeComponent,
             { notice: root.controller.notices[index], popupForm: popupForm })
-        dialog.open()
         return dialog
+    }
+
+    // The notice that pops up by itself belongs to this page: while a page lies over it (the
+    // proxies page pushed from the node card) or another entry is shown, it waits until the user
+    // is back here.
+    property Item _navigator: null
+    readonly property var _pageLabel: AccelHolders.bind("currentPageLabelProvider")
+    readonly property bool shownOnTop: {
+        const label = _pageLabel ? _pageLabel.value : "home"
+        if (label !== "home" && label !== "dashboard")
+            return false
+        return !_navigator || (_navigator.depth <= 1 && !(_navigator.overlayCount > 0))
+    }
+    property int _waitingNotice: -1
+    onShownOnTopChanged: {
+        if (shownOnTop && _waitingNotice >= 0) {
+            const index = _waitingNotice
+            _waitingNotice = -1
+            openNotice(index, true)
+        }
     }
 
     Connections {
         target: root.controller
         function onMessage(text, kind, durationMs) { messageBar.show(text, durationMs, kind) }
-        function onPopupNotice(index) { root.openNotice(index, true) }
+        function onPopupNotice(index) {
+            if (root.shownOnTop)
+                root.openNotice(index, true)
+            else
+                root._waitingNotice = index
+        }
     }
     Component { id: noticeComponent; AccelNoticeDialog {} }
 

@@ -19,13 +19,11 @@ Rectangle {
         const form = root.controller.withdrawForm()
         if (!form)
             return null
-        const popup = commissionComponent.createObject(Overlay.overlay, { form: form })
-        popup.open()
+        const popup = Dialogs.open(root, commissionComponent, { form: form })
         return popup
     }
     function openTransfer() {
-        const popup = commissionComponent.createObject(Overlay.overlay, { form: root.controller.transferForm() })
-        popup.open()
+        const popup = Dialogs.open(root, commissionComponent, { form: root.controller.transferForm() })
         return popup
     }
 
@@ -47,6 +45,7 @@ Rectangle {
             Layout.rightMargin: 8
             spacing: 4
             CommonIconButton {
+                objectName: "pageBack"
                 visible: !!root.StackView.view
                 iconName: "arrow_back"
                 iconColor: AppColors.textPrimary

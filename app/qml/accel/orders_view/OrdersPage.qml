@@ -26,23 +26,21 @@ Rectangle {
             navigator.pop()
     }
     function askCancel(tradeNo) {
-        const dialog = confirmComponent.createObject(Overlay.overlay, { title: "取消订单", text: "确定要取消该订单吗？" })
+        const dialog = Dialogs.open(root, confirmComponent, { title: "取消订单", text: "确定要取消该订单吗？" })
         dialog.answered.connect(yes => { if (yes) root.controller.cancelOrder(tradeNo) })
-        dialog.open()
         return dialog
     }
     function openMethods() {
         const choice = root.controller.methodChoice
         if (_methodDialog || !choice.methods)
             return
-        const dialog = methodComponent.createObject(Overlay.overlay)
+        const dialog = Dialogs.open(root, methodComponent)
         dialog.methods = Qt.binding(() => root.controller.methodChoice.methods || [])
         dialog.selectMethod.connect(index => root.controller.selectMethod(index))
         dialog.confirmed.connect(() => root.controller.confirmMethod())
         dialog.dismissed.connect(() => root.controller.dismissMethods())
         dialog.closed.connect(() => root._methodDialog = null)
         _methodDialog = dialog
-        dialog.open()
     }
 
     Connections {
@@ -50,8 +48,7 @@ Rectangle {
         function onMessage(text, kind, durationMs) { messageBar.show(text, durationMs, kind) }
         function onMethodChoiceChanged() { root.openMethods() }
         function onPaymentReady(waiting) {
-            const dialog = waitingComponent.createObject(Overlay.overlay, { controller: waiting })
-            dialog.open()
+            const dialog = Dialogs.open(root, waitingComponent, { controller: waiting })
             waiting.start()
         }
     }
@@ -147,7 +144,8 @@ Rectangle {
                         AccelChip {
                             objectName: "statusChip"
                             text: card.modelData.statusText
-                            tone: AppColors.role(card.modelData.statusColor, Theme.outline)
+                            // The brightness is read so that the chip follows a theme change.
+                            tone: (AppColors.isDark, AppColors.role(card.modelData.statusColor, Theme.outline))
                         }
                     }
                     RowLayout {

@@ -24,14 +24,12 @@ Rectangle {
         const sheet = root.controller.purchaseSheet(index)
         if (!sheet)
             return null
-        const popup = purchaseComponent.createObject(Overlay.overlay, { controller: sheet })
-        popup.open()
+        const popup = Dialogs.open(root, purchaseComponent, { controller: sheet })
         return popup
     }
     function openDetail(index) {
-        const popup = detailComponent.createObject(Overlay.overlay, { detail: root.controller.detail(index) })
+        const popup = Dialogs.open(root, detailComponent, { detail: root.controller.detail(index) })
         popup.purchase.connect(() => root.openPurchase(index))
-        popup.open()
         return popup
     }
 

@@ -27,6 +27,7 @@ Popup {
             running: true
         }
         Text {
+            objectName: "progressText"
             Layout.alignment: Qt.AlignHCenter
             visible: root.text.length > 0
             text: root.text

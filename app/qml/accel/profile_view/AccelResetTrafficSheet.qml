@@ -31,9 +31,9 @@ Popup {
     Connections {
         target: root.controller
         function onPaymentReady(waiting) {
-            const dialog = waitingComponent.createObject(Overlay.overlay, { controller: waiting })
+            // Made by address, so that it outlives this sheet, which closes and goes now.
+            Dialogs.open(root, Qt.resolvedUrl("../common/AccelPaymentWaitingDialog.qml"), { controller: waiting })
             root.close()
-            dialog.open()
             waiting.start()
         }
         function onPaidAtOnce() { root.close() }
@@ -41,10 +41,6 @@ Popup {
             if (root.messageBar)
                 root.messageBar.show(text, durationMs, kind)
         }
-    }
-    Component {
-        id: waitingComponent
-        AccelPaymentWaitingDialog {}
     }
 
     background: Rectangle {

@@ -47,17 +47,15 @@ Rectangle {
         target: root.controller
         function onMessage(text, kind, durationMs) { messageBar.show(text, durationMs, kind) }
         function onResetConfirmationRequested() {
-            const dialog = confirmComponent.createObject(Overlay.overlay, {
+            const dialog = Dialogs.open(root, confirmComponent, {
                 title: "确认重置流量",
                 message: "此操作将重置已使用的流量，但不会增加套餐时长。确认继续吗？",
                 confirmText: "继续"
             })
             dialog.answered.connect(yes => { if (yes) root.controller.confirmResetTraffic() })
-            dialog.open()
         }
         function onResetSheetReady(sheet) {
-            const popup = resetSheetComponent.createObject(Overlay.overlay, { controller: sheet, messageBar: messageBar })
-            popup.open()
+            const popup = Dialogs.open(root, resetSheetComponent, { controller: sheet, messageBar: messageBar })
         }
         function onOverwriteRequested(profileId) {
             root.push(root.pagesFolder + root.entryPages.overwrite, { profileId: profileId })
@@ -76,15 +74,13 @@ Rectangle {
         target: root.controller
         function onChanged() {
             if (root.controller.ordering && !root._orderProgress) {
-                root._orderProgress = progressComponent.createObject(Overlay.overlay, {})
-                root._orderProgress.open()
+                root._orderProgress = Dialogs.open(root, progressComponent, {})
             } else if (!root.controller.ordering && root._orderProgress) {
                 root._orderProgress.close()
                 root._orderProgress = null
             }
             if (root.controller.loggingOut && !root._logoutProgress) {
-                root._logoutProgress = progressComponent.createObject(Overlay.overlay, { text: "正在退出登录..." })
-                root._logoutProgress.open()
+                root._logoutProgress = Dialogs.open(root, progressComponent, { text: "正在退出登录..." })
             } else if (!root.controller.loggingOut && root._logoutProgress) {
                 root._logoutProgress.close()
                 root._logoutProgress = null
@@ -127,19 +123,17 @@ Rectangle {
     }
     function openAccountPage(name) { return root.push(root.pagesFolder + name, {}) }
     function openGiftCard() {
-        const dialog = giftComponent.createObject(Overlay.overlay, { controller: root.controller.giftCard() })
-        dialog.open()
+        const dialog = Dialogs.open(root, giftComponent, { controller: root.controller.giftCard() })
         return dialog
     }
     function askLogout() {
-        const dialog = confirmComponent.createObject(Overlay.overlay, {
+        const dialog = Dialogs.open(root, confirmComponent, {
             title: "确认退出",
             message: "退出登录将清空所有配置和订阅数据，确定要退出吗？",
             confirmText: "确定退出",
             danger: true
         })
         dialog.answered.connect(yes => { if (yes) root.controller.logout() })
-        dialog.open()
         return dialog
     }
     function copyEmail() {

@@ -3,14 +3,36 @@ import QtQuick.Controls
 import Quenzit
 
 // The application's root content: the root navigator holding the account gate, which shows the
-// home shell once the user is signed in; all of it inside the theme scope, so a change of
-// brightness builds the account views anew and starts the gate over.
+// home shell once the user is signed in; all of it inside the theme scope. It hears the window's
+// back input: the home goes back inside its current entry, else a page pushed over the gate (the
+// registration and recovery pages) is popped. Nothing is left to pop: nothing happens.
 BaseNavigator {
     id: rootNavigator
     objectName: "accelRootNavigator"
 
     readonly property AccelThemeScope themeScope: currentItem && currentItem.themeScopeRoot === true ? currentItem : null
     readonly property Item gate: themeScope ? themeScope.item : null
+    // The home shell while it is shown (it registers itself).
+    property Item home: null
+
+    // Back while a popup or dialog is open is that popup's own (its Escape closes it).
+    readonly property Item _overlay: Overlay.overlay
+    function goBack() {
+        if (_overlay && _overlay.visible)
+            return false
+        if (home && home.goBack())
+            return true
+        if (depth > 1 || overlayCount > 0) {
+            maybePop()
+            return true
+        }
+        return false
+    }
+
+    BackInput {
+        window: rootNavigator.Window.window
+        onBackRequested: rootNavigator.goBack()
+    }
 
     initialItem: AccelThemeScope {
         readonly property bool themeScopeRoot: true

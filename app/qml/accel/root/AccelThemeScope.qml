@@ -1,8 +1,9 @@
 import QtQuick
 import Quenzit
 
-// Builds its content anew whenever the brightness changes, so that every account view reads the
-// palette again; the state of every view inside is lost with it (the gate starts over).
+// Holds the account gate and everything behind it. A change of brightness builds nothing anew:
+// every view binds its colours to AppColors and Theme, which follow the brightness live, so the
+// page the user is on, its state and its scroll position stay where they were.
 Item {
     id: root
 
@@ -14,9 +15,5 @@ Item {
         id: loader
         anchors.fill: parent
         sourceComponent: root.content
-    }
-    onDarkChanged: {
-        loader.sourceComponent = null
-        loader.sourceComponent = Qt.binding(() => root.content)
     }
 }

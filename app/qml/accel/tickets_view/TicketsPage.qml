@@ -22,14 +22,12 @@ Rectangle {
             : key === "outline" ? AppColors.textTertiary : key
     }
     function openCreate() {
-        const popup = createComponent.createObject(Overlay.overlay,
+        const popup = Dialogs.open(root, createComponent,
             { form: root.controller.newTicketForm() })
-        popup.open()
         return popup
     }
     function askClose() {
-        const popup = confirmComponent.createObject(Overlay.overlay)
-        popup.open()
+        const popup = Dialogs.open(root, confirmComponent)
         return popup
     }
 

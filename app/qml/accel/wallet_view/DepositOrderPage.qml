@@ -34,8 +34,7 @@ Rectangle {
         target: root.controller
         function onMessage(text, kind, durationMs) { messageBar.show(text, durationMs, kind) }
         function onPaymentReady(waiting) {
-            const dialog = waitingComponent.createObject(Overlay.overlay, { controller: waiting })
-            dialog.open()
+            const dialog = Dialogs.open(root, waitingComponent, { controller: waiting })
             waiting.start()
         }
         function onCloseRequested() { root.goBack() }
@@ -107,7 +106,8 @@ Rectangle {
                             AccelChip {
                                 objectName: "orderStatus"
                                 text: root.c.statusText
-                                tone: AppColors.role(root.c.statusColor, Theme.outline)
+                                // The brightness is read so that the chip follows a theme change.
+                                tone: (AppColors.isDark, AppColors.role(root.c.statusColor, Theme.outline))
                             }
                         }
                         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: AppColors.border }

@@ -26,18 +26,16 @@ Rectangle {
             navigator.pop()
     }
     function askDeposit(amount) {
-        const dialog = confirmComponent.createObject(Overlay.overlay, {
+        const dialog = Dialogs.open(root, confirmComponent, {
             title: "确认充值", text: root.controller.confirmQuestion(amount), confirmText: "确认充值" })
         dialog.answered.connect(yes => { if (yes) root.controller.deposit(amount) })
-        dialog.open()
         return dialog
     }
     function openCustomAmount() {
-        const dialog = customComponent.createObject(Overlay.overlay, {
+        const dialog = Dialogs.open(root, customComponent, {
             symbol: root.controller.symbol, accept: text => root.controller.customAmount(text) })
         dialog.refused.connect(() => messageBar.show("请输入有效金额", 4000))
         dialog.chosen.connect(amount => root.askDeposit(amount))
-        dialog.open()
         return dialog
     }
     // Pushed on the navigator; without one (a harness) laid over the wallet.
@@ -60,8 +58,7 @@ Rectangle {
     readonly property bool _creating: root.controller.creatingOrder
     on_CreatingChanged: {
         if (_creating && !_progress) {
-            _progress = progressComponent.createObject(Overlay.overlay)
-            _progress.open()
+            _progress = Dialogs.open(root, progressComponent)
         } else if (!_creating && _progress) {
             _progress.close()
             _progress = null

@@ -112,6 +112,80 @@ TestCase {
         compare(navigator.depth, 1)
     }
 
+    function test_back_to_the_first_page_asks_every_page_and_stops_at_a_refusal() {
+        asked = 0
+        answer = true
+        const navigator = makeNavigator([plainPage, guardedPage, plainPage])
+        let reached = null
+        navigator.popToRoot().then(value => reached = value)
+        tryVerify(() => reached !== null)
+        compare(reached, true)
+        compare(asked, 1, "the guarded page was asked on the way")
+        compare(navigator.depth, 1)
+        compare(navigator.currentItem.objectName, "home")
+
+        asked = 0
+        answer = false
+        const refusing = makeNavigator([plainPage, guardedPage, plainPage, plainPage])
+        reached = null
+        refusing.popToRoot().then(value => reached = value)
+        tryVerify(() => reached !== null)
+        compare(reached, false)
+        compare(asked, 1)
+        tryCompare(refusing, "busy", false)
+        compare(refusing.depth, 3, "the refusing page stays, with what lies under it")
+        compare(refusing.currentItem.objectName, "guarded")
+    }
+
+    Component {
+        id: scaffoldPage
+        Item {
+            CommonScaffold { objectName: "scaffoldPage"; anchors.fill: parent; title: "Pushed" }
+        }
+    }
+    Component {
+        id: innerFirstPage
+        Item {
+            CommonScaffold { objectName: "innerFirst"; anchors.fill: parent; title: "Inner" }
+        }
+    }
+    Component {
+        id: screenWithOwnNavigator
+        Item {
+            objectName: "ownNavigatorScreen"
+            BaseNavigator {
+                anchors.fill: parent
+                initialItem: innerFirstPage
+            }
+        }
+    }
+    function backArrowOf(scaffold) {
+        const arrow = findChild(scaffold, "appBarBack")
+        return arrow !== null && arrow.visible
+    }
+    function test_a_page_over_another_shows_its_back_arrow_and_it_goes_back() {
+        const navigator = createTemporaryObject(navigatorComponent, testCase)
+        navigator.pushPage(scaffoldPage)
+        tryCompare(navigator, "busy", false)
+        const pushed = findChild(navigator.currentItem, "scaffoldPage")
+        tryVerify(() => backArrowOf(pushed), 1000, "a pushed page shows its back arrow")
+        mouseClick(findChild(pushed, "appBarBack"))
+        tryCompare(navigator, "depth", 1)
+
+        // The first page of a screen that holds a navigator of its own goes back with the screen.
+        navigator.pushPage(screenWithOwnNavigator)
+        tryCompare(navigator, "busy", false)
+        const inner = findChild(navigator.currentItem, "innerFirst")
+        tryVerify(() => backArrowOf(inner), 1000, "the screen lies over another page")
+        mouseClick(findChild(inner, "appBarBack"))
+        tryCompare(navigator, "depth", 1)
+
+        const first = createTemporaryObject(navigatorComponent, testCase, { initialItem: scaffoldPage })
+        tryCompare(first, "busy", false)
+        wait(0) // lets every pending callLater run
+        verify(!backArrowOf(findChild(first.currentItem, "scaffoldPage")), "the first page has nothing to go back to")
+    }
+
     // ---- SystemBackBlock --------------------------------------------------------------
 
     Component {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Quenzit
 
@@ -148,4 +149,58 @@ TestCase {
     }
 
     Component { id: signalSpy; SignalSpy {} }
+
+    // ---- Dialogs: a screen's own popups from anywhere ------------------------------------
+
+    QtObject {
+        id: requester
+        signal asked()
+    }
+    Component {
+        id: popupComponent
+        Popup {
+            objectName: "screenPopup"
+            width: 100
+            height: 100
+            onClosed: destroy()
+            Rectangle { objectName: "popupContent"; anchors.fill: parent; color: "grey" }
+        }
+    }
+    Component {
+        id: askingPage
+        Item {
+            id: page
+            anchors.fill: parent
+            property var opened: null
+            // As the account screens do: a controller's signal opens the dialog.
+            Connections {
+                target: requester
+                function onAsked() { page.opened = Dialogs.open(page, popupComponent, { width: 120 }) }
+            }
+        }
+    }
+    function test_a_signal_handler_opens_a_popup_that_shows_over_the_window_and_outlives_its_page() {
+        const page = createTemporaryObject(askingPage, testCase)
+        requester.asked()
+        const popup = page.opened
+        verify(popup !== null, "the popup was made")
+        compare(popup.width, 120, "with the properties given")
+        tryCompare(popup, "opened", true)
+        verify(popup.parent === testCase.Overlay.overlay, "on the window's popup layer")
+        const content = findChild(testCase.Overlay.overlay, "popupContent")
+        verify(content && content.visible)
+        page.destroy()
+        wait(50)
+        verify(popup.visible, "the popup stays when its page goes")
+        popup.close()
+        tryVerify(() => findChild(testCase.Overlay.overlay, "popupContent") === null)
+    }
+    function test_without_a_window_the_app_host_s_window_is_taken() {
+        const host = createTemporaryObject(hostComponent, testCase)
+        const popup = Dialogs.open(null, popupComponent, {})
+        verify(popup !== null)
+        tryCompare(popup, "opened", true)
+        verify(popup.parent === testCase.Overlay.overlay)
+        popup.close()
+    }
 }

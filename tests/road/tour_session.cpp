@@ -1,0 +1,665 @@
+#include "tour_session.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QRegularExpression>
+
+namespace quenzit::road {
+
+namespace {
+
+// Generous for a loaded two-core machine; a healthy tour stays far below them.
+constexpr int kTourStartMs = 60000;
+constexpr int kTourScreenMs = 15000;
+
+std::string tourText(const QString& text)
+{
+    return text.toStdString();
+}
+
+// A dark page: its content, as drawn, averages below this brightness (a light page sits near 1,
+// the dark palettes near 0.1 even with their cards and texts).
+constexpr double kDarkLuma = 0.35;
+
+} // namespace
+
+const char* TourSession::wayName(Way way)
+{
+    switch (way) {
+    case Way::arrow:
+        return "the back arrow";
+    case Way::escape:
+        return "Escape";
+    case Way::altLeft:
+        return "Alt+Left";
+    case Way::mouseBack:
+        return "the mouse's back button";
+    case Way::navigation:
+        return "the navigation entry";
+    }
+    return "?";
+}
+
+QStringList TourSession::warningLines(const QByteArray& output)
+{
+    // What Qt and the QML engine print when something is wrong: a warning with a QML file's
+    // place, script errors, binding loops, popups without a window, writes the holders refuse,
+    // cyclic singletons and timers on the wrong thread.
+    static const QRegularExpression warning(QStringLiteral(
+        "\\.qml:\\d+|\\bqml:|TypeError|ReferenceError|Binding loop|binding loop|cannot find any window|"
+        "is read-only|Cyclic dependency|QObject::startTimer|Timers can only be used|QQmlComponent|"
+        "QQmlApplicationEngine failed|Unable to assign|Cannot assign|QML \\w+: |QObject::connect|"
+        "QObject::setParent|Could not|Failed to"));
+    QStringList lines;
+    for (const QByteArray& line : output.split('\n')) {
+        const QString text = QString::fromUtf8(line);
+        if (warning.match(text).hasMatch())
+            lines << text;
+    }
+    return lines;
+}
+
+std::optional<RoadFailure> TourSession::tour()
+{
+    struct Step {
+        const char* name;
+        std::optional<std::string> (TourSession::*run)();
+    };
+    static constexpr Step steps[] = {
+        {"start and sign in", &TourSession::start},
+        {"1280 wide: every page in and out by each way back", &TourSession::wideTour},
+        {"1280 wide: the override page and its lists", &TourSession::overridePage},
+        {"1280 wide: the popups the controllers open", &TourSession::controllerPopups},
+        {"dark theme: switched on the theme page, every page dark", &TourSession::darkTheme},
+        {"400 wide: every page in and out", &TourSession::narrowTour},
+        {"400 to 1280 wide with pages pushed", &TourSession::narrowToWide},
+        {"sign out: its progress shows, then the sign-in page", &TourSession::signOut},
+    };
+    if (!home_.isValid())
+        return RoadFailure {"start", "no temporary home folder"};
+    for (const Step& step : steps) {
+        QElapsedTimer timer;
+        timer.start();
+        std::optional<std::string> failure = (this->*step.run)();
+        collectOutput();
+        timings_ << QStringLiteral("%1: %2 s")
+                        .arg(QString::fromLatin1(step.name))
+                        .arg(timer.elapsed() / 1000.0, 0, 'f', 1);
+        if (failure) {
+            if (app_.state() == QProcess::Running)
+                shot(QStringLiteral("tour-at-failure"));
+            return RoadFailure {step.name, *failure};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> TourSession::start()
+{
+    // The kernel takes its time to stop the listener, so that the sign-out's progress stays up
+    // long enough to be seen.
+    kernelScript_[QStringLiteral("methods")]
+        = QJsonObject {{QStringLiteral("stopListener"), QJsonObject {{QStringLiteral("delayMs"), 1500}}}};
+    if (auto failure = startAccountService())
+        return failure;
+    if (auto failure = startApp())
+        return failure;
+    return signIn();
+}
+
+std::optional<std::string> TourSession::resize(int width, int height)
+{
+    const QJsonObject reply = call({{QStringLiteral("op"), QStringLiteral("resize")},
+        {QStringLiteral("w"), width}, {QStringLiteral("h"), height}});
+    if (!reply.value(QStringLiteral("ok")).toBool())
+        return "the window could not be resized to " + std::to_string(width);
+    wide_ = width > 600;
+    // The layout follows the width: the side bar above 600, the bottom bar below.
+    const QString bar = wide_ ? QStringLiteral("accelSideBar") : QStringLiteral("homeBottomBar");
+    if (auto failure = waitShown(bar, kTourScreenMs))
+        return "at " + std::to_string(width) + " wide: " + *failure;
+    return std::nullopt;
+}
+
+QString TourSession::entryName(const QString& label) const
+{
+    return (wide_ ? QStringLiteral("accelNavItem_") : QStringLiteral("destination_")) + label;
+}
+
+std::optional<std::string> TourSession::gone(const QString& name, const std::string& why)
+{
+    if (roadEventually([&] { return !shown(name); }, kTourScreenMs))
+        return std::nullopt;
+    return "\"" + tourText(name) + "\" is still shown " + why;
+}
+
+std::optional<std::string> TourSession::toEntry(const QString& label, const QString& page)
+{
+    if (auto failure = click(entryName(label)))
+        return failure;
+    if (auto failure = waitShown(page, kTourScreenMs))
+        return "the entry " + tourText(label) + " does not show its page: " + *failure;
+    return dark(page);
+}
+
+std::optional<std::string> TourSession::keyPress(const QString& key, const QString& mods)
+{
+    if (auto failure = closeNotice())
+        return failure;
+    QJsonObject command {{QStringLiteral("op"), QStringLiteral("key")}, {QStringLiteral("key"), key}};
+    if (!mods.isEmpty())
+        command[QStringLiteral("mods")] = mods;
+    const QJsonObject reply = call(command);
+    if (!reply.value(QStringLiteral("ok")).toBool())
+        return "cannot press " + tourText(key) + ": "
+            + tourText(reply.value(QStringLiteral("error")).toString());
+    return std::nullopt;
+}
+
+std::optional<std::string> TourSession::dark(const QString& page)
+{
+    if (!checkDark_)
+        return std::nullopt;
+    const auto luma = [&](int x, int y, int w, int h) {
+        return call({{QStringLiteral("op"), QStringLiteral("luma")}, {QStringLiteral("x"), x},
+                        {QStringLiteral("y"), y}, {QStringLiteral("w"), w}, {QStringLiteral("h"), h}})
+            .value(QStringLiteral("value"))
+            .toDouble(-1);
+    };
+    // Where the page lies once it has come to rest, after the theme's colours have run their
+    // transitions: looked for again each time, as pages slide in the narrow view.
+    double brightness = -1;
+    bool found = false;
+    const bool darkPage = roadEventually(
+        [&] {
+            const QJsonObject where
+                = call({{QStringLiteral("op"), QStringLiteral("find")}, {QStringLiteral("name"), page}});
+            found = where.value(QStringLiteral("found")).toBool();
+            if (!found)
+                return false;
+            brightness
+                = luma(where.value(QStringLiteral("x")).toInt(), where.value(QStringLiteral("y")).toInt(),
+                    where.value(QStringLiteral("w")).toInt(), where.value(QStringLiteral("h")).toInt());
+            return brightness >= 0 && brightness < kDarkLuma;
+        },
+        kTourScreenMs);
+    if (!found)
+        return "\"" + tourText(page) + "\" is not there to look at";
+    if (!darkPage)
+        return "\"" + tourText(page) + "\" is not dark in the dark theme: brightness "
+            + std::to_string(brightness);
+    const double titleBar = luma(0, 0, options_.width, 40);
+    if (titleBar < 0 || titleBar >= kDarkLuma)
+        return "the title bar is not dark in the dark theme: brightness " + std::to_string(titleBar);
+    return std::nullopt;
+}
+
+std::optional<std::string> TourSession::open(const QString& from, const Page& page)
+{
+    if (auto failure = waitShown(from, kTourScreenMs))
+        return failure;
+    // A press that lands while a transition still runs is lost: pressed again until it shows.
+    std::optional<std::string> failure;
+    const bool opened = roadEventually(
+        [&] {
+            if (shown(page.page))
+                return true;
+            failure = click(page.entry);
+            return roadEventually([&] { return shown(page.page); }, 3000);
+        },
+        kTourScreenMs);
+    if (!opened)
+        return "\"" + tourText(page.entry) + "\" does not open \"" + tourText(page.page) + "\""
+            + (failure ? ": " + *failure : std::string());
+    visits_ << page.page;
+    if (auto failure = newWarnings("opening \"" + tourText(page.page) + "\""))
+        return failure;
+    return dark(page.page);
+}
+
+std::optional<std::string> TourSession::leave(
+    const QString& page, Way way, const QString& to, const QString& label)
+{
+    std::optional<std::string> failure;
+    switch (way) {
+    case Way::arrow: {
+        // The client pages' built bar names it appBarBack; the account pages' own bars pageBack
+        // (the tickets page's ticketsBack, which leads from a ticket back to the list first).
+        QString arrow;
+        roadEventually(
+            [&] {
+                for (const QString& name : {QStringLiteral("appBarBack"), QStringLiteral("pageBack"),
+                         QStringLiteral("ticketsBack")}) {
+                    if (shown(name)) {
+                        arrow = name;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            kTourScreenMs);
+        if (arrow.isEmpty())
+            return "\"" + tourText(page) + "\" shows no back arrow";
+        failure = click(arrow);
+        break;
+    }
+    case Way::escape:
+        failure = keyPress(QStringLiteral("Escape"));
+        break;
+    case Way::altLeft:
+        failure = keyPress(QStringLiteral("Left"), QStringLiteral("alt"));
+        break;
+    case Way::mouseBack: {
+        const QJsonObject reply = call({{QStringLiteral("op"), QStringLiteral("button")},
+            {QStringLiteral("button"), QStringLiteral("back")}});
+        if (!reply.value(QStringLiteral("ok")).toBool())
+            failure = "the back button could not be pressed";
+        break;
+    }
+    case Way::navigation:
+        failure = click(entryName(label));
+        break;
+    }
+    if (failure)
+        return "leaving \"" + tourText(page) + "\" by " + wayName(way) + ": " + *failure;
+    if (auto stays = gone(page, std::string("after ") + wayName(way)))
+        return stays;
+    if (auto failure = waitShown(to, kTourScreenMs))
+        return "after leaving \"" + tourText(page) + "\" by " + wayName(way) + ": " + *failure;
+    visits_ << QStringLiteral("  left by %1").arg(QString::fromLatin1(wayName(way)));
+    return newWarnings("after leaving \"" + tourText(page) + "\" by " + wayName(way));
+}
+
+std::optional<std::string> TourSession::newWarnings(const std::string& when)
+{
+    collectOutput();
+    const QStringList lines = warningLines(appOutput_);
+    if (lines.size() <= warningsSeen_)
+        return std::nullopt;
+    const QStringList fresh = lines.mid(warningsSeen_);
+    warningsSeen_ = lines.size();
+    return "the client warned " + when + ":\n" + tourText(fresh.join(QLatin1Char('\n')));
+}
+
+std::optional<std::string> TourSession::openTools()
+{
+    if (auto failure = toEntry(QStringLiteral("profile"), QStringLiteral("profilePage")))
+        return failure;
+    return open(QStringLiteral("profilePage"), {QStringLiteral("supportTools"), QStringLiteral("toolsPage")});
+}
+
+std::optional<std::string> TourSession::wideTour()
+{
+    if (auto failure = resize(1280, 800))
+        return failure;
+    for (const auto& [label, page] :
+        std::vector<std::pair<QString, QString>> {{QStringLiteral("plans"), QStringLiteral("plansPage")},
+            {QStringLiteral("profile"), QStringLiteral("profilePage")},
+            {QStringLiteral("home"), QStringLiteral("homePage")}}) {
+        if (auto failure = toEntry(label, page))
+            return failure;
+    }
+    // The user centre's pages, each left by every way back.
+    const std::vector<Page> accountPages {
+        {QStringLiteral("supportOrders"), QStringLiteral("ordersPage")},
+        {QStringLiteral("supportTraffic"), QStringLiteral("trafficPage")},
+        {QStringLiteral("supportTickets"), QStringLiteral("ticketsPage")},
+        {QStringLiteral("supportWallet"), QStringLiteral("walletPage")},
+        {QStringLiteral("supportInvite"), QStringLiteral("invitePage")},
+        {QStringLiteral("supportTools"), QStringLiteral("toolsPage")},
+    };
+    const QString profile = QStringLiteral("profilePage");
+    if (auto failure = toEntry(QStringLiteral("profile"), profile))
+        return failure;
+    for (const Page& page : accountPages) {
+        for (const Way way : {Way::arrow, Way::escape, Way::altLeft, Way::mouseBack, Way::navigation}) {
+            if (auto failure = open(profile, page))
+                return failure;
+            if (auto failure = leave(page.page, way, profile, QStringLiteral("profile")))
+                return failure;
+        }
+    }
+    // The tools page's screens and the advanced ones below them, each by three ways back (the
+    // side bar's entry goes back to the user centre, past the tools page).
+    const std::vector<Page> toolsPages {
+        {QStringLiteral("ThemeItem"), QStringLiteral("themeView")},
+        {QStringLiteral("HotkeyItem"), QStringLiteral("hotKeyView")},
+        {QStringLiteral("ConfigItem"), QStringLiteral("configView")},
+        {QStringLiteral("SettingItem"), QStringLiteral("applicationSettingView")},
+        {QStringLiteral("AdvancedConfigItem"), QStringLiteral("advancedConfigView")},
+    };
+    const std::vector<Page> advancedPages {
+        {QStringLiteral("network"), QStringLiteral("networkView")},
+        {QStringLiteral("dns"), QStringLiteral("dnsView")},
+        {QStringLiteral("onDemand"), QStringLiteral("onDemandView")},
+        {QStringLiteral("addedRules"), QStringLiteral("addedRulesView")},
+        {QStringLiteral("script"), QStringLiteral("scriptsView")},
+    };
+    const QString tools = QStringLiteral("toolsPage");
+    if (auto failure = openTools())
+        return failure;
+    for (const Page& page : toolsPages) {
+        for (const Way way : {Way::arrow, Way::escape, Way::navigation}) {
+            if (auto failure = open(tools, page))
+                return failure;
+            if (way == Way::navigation) {
+                if (auto failure = leave(page.page, way, profile, QStringLiteral("profile")))
+                    return failure;
+                if (auto failure = openTools())
+                    return failure;
+            } else if (auto failure = leave(page.page, way, tools, {})) {
+                return failure;
+            }
+        }
+    }
+    const Page advanced = toolsPages.back();
+    if (auto failure = open(tools, advanced))
+        return failure;
+    for (const Page& page : advancedPages) {
+        for (const Way way : {Way::arrow, Way::escape, Way::altLeft}) {
+            if (auto failure = open(advanced.page, page))
+                return failure;
+            if (auto failure = leave(page.page, way, advanced.page, {}))
+                return failure;
+        }
+    }
+    // A tap on the current entry goes back to its first page from any depth.
+    if (auto failure = open(advanced.page, advancedPages.front()))
+        return failure;
+    if (auto failure = leave(advancedPages.front().page, Way::navigation, profile, QStringLiteral("profile")))
+        return failure;
+    return gone(tools, "after a tap on the user centre's entry");
+}
+
+std::optional<std::string> TourSession::overridePage()
+{
+    const QString profile = QStringLiteral("profilePage");
+    const QString overwrite = QStringLiteral("overwritePage");
+    if (auto failure = toEntry(QStringLiteral("profile"), profile))
+        return failure;
+    for (const Way way : {Way::arrow, Way::escape, Way::navigation}) {
+        if (auto failure = open(profile, {QStringLiteral("supportOverwrite"), overwrite}))
+            return failure;
+        if (auto failure = leave(overwrite, way, profile, QStringLiteral("profile")))
+            return failure;
+    }
+    // The custom mode's lists of proxy groups and rules, and back.
+    if (auto failure = open(profile, {QStringLiteral("supportOverwrite"), overwrite}))
+        return failure;
+    if (auto failure = click(QStringLiteral("modeCard_custom")))
+        return failure;
+    for (const Page& page :
+        {Page {QStringLiteral("proxyGroupEntry"), QStringLiteral("customProxyGroupsPage")},
+            Page {QStringLiteral("ruleEntry"), QStringLiteral("customRulesPage")}}) {
+        for (const Way way : {Way::arrow, Way::escape}) {
+            if (auto failure = open(overwrite, page))
+                return failure;
+            if (auto failure = leave(page.page, way, overwrite, {}))
+                return failure;
+        }
+    }
+    if (auto failure = click(QStringLiteral("modeCard_standard")))
+        return failure;
+    // Leaving the page applies the current profile once more: the configuration is generated
+    // again, which starts with the kernel's reading of the profile.
+    const auto readings = [&] { return kernelRequests().count("\"getConfig\""); };
+    const qsizetype before = readings();
+    if (auto failure = leave(overwrite, Way::arrow, profile, {}))
+        return failure;
+    if (!roadEventually([&] { return readings() > before; }, kTourScreenMs))
+        return "leaving the override page applied nothing: the kernel was asked " + std::to_string(before)
+            + " times for the profile's configuration before and as often after";
+    return std::nullopt;
+}
+
+std::optional<std::string> TourSession::controllerPopups()
+{
+    const QString profile = QStringLiteral("profilePage");
+    // The traffic reset: the confirmation, the sheet, the payment waiting dialog.
+    if (auto failure = toEntry(QStringLiteral("profile"), profile))
+        return failure;
+    if (auto failure = waitShown(QStringLiteral("resetTraffic"), kTourScreenMs))
+        return failure;
+    if (auto failure = click(QStringLiteral("resetTraffic")))
+        return failure;
+    if (auto failure = waitShown(QStringLiteral("confirmYes"), kTourScreenMs))
+        return "the traffic reset asks nothing: " + *failure;
+    if (auto failure = click(QStringLiteral("confirmYes")))
+        return failure;
+    if (auto failure = waitShown(QStringLiteral("resetPay"), kTourScreenMs))
+        return "the traffic reset shows no sheet: " + *failure;
+    if (auto failure = click(QStringLiteral("resetPay")))
+        return failure;
+    if (auto failure = waitShown(QStringLiteral("waitingStatus"), kTourScreenMs))
+        return "the traffic reset's payment shows no waiting dialog: " + *failure;
+    if (auto failure = click(QStringLiteral("waitingClose")))
+        return failure;
+    if (auto failure = gone(QStringLiteral("waitingStatus"), "after closing the waiting dialog"))
+        return failure;
+
+    // A plan bought from the plan store: the purchase sheet, then the waiting dialog.
+    if (auto failure = toEntry(QStringLiteral("plans"), QStringLiteral("plansPage")))
+        return failure;
+    if (auto failure = waitShown(QStringLiteral("subscribeButton"), kTourScreenMs))
+        return failure;
+    if (auto failure = click(QStringLiteral("subscribeButton")))
+        return failure;
+    if (auto failure = waitShown(QStringLiteral("payButton"), kTourScreenMs))
+        return "the plan store shows no purchase sheet: " + *failure;
+    if (auto failure = click(QStringLiteral("payButton")))
+        return failure;
+    if (auto failure = waitShown(QStringLiteral("waitingStatus"), kTourScreenMs))
+        return "the purchase shows no waiting dialog: " + *failure;
+    if (auto failure = click(QStringLiteral("waitingClose")))
+        return failure;
+    if (auto failure = gone(QStringLiteral("waitingStatus"), "after closing the waiting dialog"))
+        return failure;
+
+    // A pending order paid from the orders page.
+    if (auto failure = toEntry(QStringLiteral("profile"), profile))
+        return failure;
+    if (auto failure = open(profile, {QStringLiteral("supportOrders"), QStringLiteral("ordersPage")}))
+        return failure;
+    if (auto failure = waitShown(QStringLiteral("payOrder"), kTourScreenMs))
+        return failure;
+    if (auto failure = click(QStringLiteral("payOrder")))
+        return failure;
+    if (auto failure = waitShown(QStringLiteral("methodConfirm"), kTourScreenMs))
+        return "the order shows no payment methods: " + *failure;
+    if (auto failure = click(QStringLiteral("methodConfirm")))
+        return failure;
+    if (auto failure = waitShown(QStringLiteral("waitingStatus"), kTourScreenMs))
+        return "the order's payment shows no waiting dialog: " + *failure;
+    if (auto failure = click(QStringLiteral("waitingClose")))
+        return failure;
+    if (auto failure = gone(QStringLiteral("waitingStatus"), "after closing the waiting dialog"))
+        return failure;
+    if (auto failure = leave(QStringLiteral("ordersPage"), Way::arrow, profile, {}))
+        return failure;
+
+    // A deposit from the wallet: its order page, then the waiting dialog.
+    if (auto failure = open(profile, {QStringLiteral("supportWallet"), QStringLiteral("walletPage")}))
+        return failure;
+    if (auto failure = waitShown(QStringLiteral("preset0"), kTourScreenMs))
+        return failure;
+    if (auto failure = click(QStringLiteral("preset0")))
+        return failure;
+    if (auto failure = waitShown(QStringLiteral("confirmYes"), kTourScreenMs))
+        return "the deposit asks nothing: " + *failure;
+    if (auto failure = click(QStringLiteral("confirmYes")))
+        return failure;
+    if (auto failure = waitShown(QStringLiteral("depositOrderPage"), kTourScreenMs))
+        return "the deposit shows no order page: " + *failure;
+    if (auto failure = waitShown(QStringLiteral("payNow"), kTourScreenMs))
+        return failure;
+    if (auto failure = click(QStringLiteral("payNow")))
+        return failure;
+    if (auto failure = waitShown(QStringLiteral("waitingStatus"), kTourScreenMs))
+        return "the deposit's payment shows no waiting dialog: " + *failure;
+    if (auto failure = click(QStringLiteral("waitingClose")))
+        return failure;
+    if (auto failure = gone(QStringLiteral("waitingStatus"), "after closing the waiting dialog"))
+        return failure;
+    // Back to the user centre, past the wallet.
+    return leave(QStringLiteral("depositOrderPage"), Way::navigation, profile, QStringLiteral("profile"));
+}
+
+std::optional<std::string> TourSession::darkTheme()
+{
+    if (auto failure = openTools())
+        return failure;
+    const QString theme = QStringLiteral("themeView");
+    if (auto failure = open(QStringLiteral("toolsPage"), {QStringLiteral("ThemeItem"), theme}))
+        return failure;
+    if (auto failure = click(QStringLiteral("mode_dark")))
+        return failure;
+    checkDark_ = true;
+    // The page the user chose it on stays, drawn dark; nothing went back to the user centre.
+    if (auto failure = dark(theme))
+        return "after choosing dark: " + *failure;
+    if (!shown(theme) || !shown(QStringLiteral("mode_dark")))
+        return "choosing dark left the theme page";
+    if (auto failure = leave(theme, Way::arrow, QStringLiteral("toolsPage"), {}))
+        return failure;
+    if (auto failure = dark(QStringLiteral("toolsPage")))
+        return failure;
+    // A switch back and forth keeps the page as well.
+    if (auto failure = open(QStringLiteral("toolsPage"), {QStringLiteral("ThemeItem"), theme}))
+        return failure;
+    for (const QString& mode : {QStringLiteral("mode_light"), QStringLiteral("mode_dark")}) {
+        if (auto failure = click(mode))
+            return failure;
+        if (!roadEventually([&] { return read(mode, QStringLiteral("isSelected")).toBool(); }, kTourScreenMs))
+            return "the theme page does not show " + tourText(mode) + " chosen";
+        if (!shown(theme))
+            return "choosing " + tourText(mode) + " left the theme page";
+    }
+    if (auto failure = dark(theme))
+        return failure;
+    return leave(theme, Way::navigation, QStringLiteral("profilePage"), QStringLiteral("profile"));
+}
+
+std::optional<std::string> TourSession::narrowTour()
+{
+    if (auto failure = resize(400, 800))
+        return failure;
+    const QString profile = QStringLiteral("profilePage");
+    for (const auto& [label, page] :
+        std::vector<std::pair<QString, QString>> {{QStringLiteral("home"), QStringLiteral("homePage")},
+            {QStringLiteral("plans"), QStringLiteral("plansPage")}, {QStringLiteral("profile"), profile}}) {
+        if (auto failure = toEntry(label, page))
+            return failure;
+    }
+    // Each way back in turn; the bottom bar stays beside every page.
+    const std::vector<Page> pages {
+        {QStringLiteral("supportOrders"), QStringLiteral("ordersPage")},
+        {QStringLiteral("supportTraffic"), QStringLiteral("trafficPage")},
+        {QStringLiteral("supportTickets"), QStringLiteral("ticketsPage")},
+        {QStringLiteral("supportWallet"), QStringLiteral("walletPage")},
+        {QStringLiteral("supportInvite"), QStringLiteral("invitePage")},
+        {QStringLiteral("supportOverwrite"), QStringLiteral("overwritePage")},
+        {QStringLiteral("supportTools"), QStringLiteral("toolsPage")},
+    };
+    const Way ways[] = {Way::arrow, Way::escape, Way::navigation, Way::altLeft, Way::mouseBack};
+    std::size_t turn = 0;
+    for (const Page& page : pages) {
+        if (auto failure = open(profile, page))
+            return failure;
+        if (!shown(QStringLiteral("homeBottomBar")))
+            return "\"" + tourText(page.page) + "\" hides the bottom bar";
+        if (auto failure
+            = leave(page.page, ways[turn++ % std::size(ways)], profile, QStringLiteral("profile")))
+            return failure;
+    }
+    const std::vector<Page> toolsPages {
+        {QStringLiteral("ThemeItem"), QStringLiteral("themeView")},
+        {QStringLiteral("HotkeyItem"), QStringLiteral("hotKeyView")},
+        {QStringLiteral("ConfigItem"), QStringLiteral("configView")},
+        {QStringLiteral("SettingItem"), QStringLiteral("applicationSettingView")},
+        {QStringLiteral("AdvancedConfigItem"), QStringLiteral("advancedConfigView")},
+    };
+    if (auto failure = openTools())
+        return failure;
+    for (const Page& page : toolsPages) {
+        if (auto failure = open(QStringLiteral("toolsPage"), page))
+            return failure;
+        if (auto failure
+            = leave(page.page, turn++ % 2 == 0 ? Way::arrow : Way::escape, QStringLiteral("toolsPage"), {}))
+            return failure;
+    }
+    return leave(QStringLiteral("toolsPage"), Way::arrow, profile, {});
+}
+
+std::optional<std::string> TourSession::narrowToWide()
+{
+    // At 400 wide, two pages deep: the tools page and the theme page over it.
+    if (auto failure = openTools())
+        return failure;
+    const QString theme = QStringLiteral("themeView");
+    if (auto failure = open(QStringLiteral("toolsPage"), {QStringLiteral("ThemeItem"), theme}))
+        return failure;
+    if (auto failure = resize(1280, 800))
+        return failure;
+    // The pages stay, beside the side bar, and take input: back twice reaches the user centre.
+    if (auto failure = waitShown(theme, kTourScreenMs))
+        return "widened: " + *failure;
+    if (auto failure = dark(theme))
+        return "widened: " + *failure;
+    if (auto failure = leave(theme, Way::arrow, QStringLiteral("toolsPage"), {}))
+        return "widened: " + *failure;
+    if (auto failure
+        = open(QStringLiteral("toolsPage"), {QStringLiteral("HotkeyItem"), QStringLiteral("hotKeyView")}))
+        return "widened: " + *failure;
+    if (auto failure = leave(QStringLiteral("hotKeyView"), Way::escape, QStringLiteral("toolsPage"), {}))
+        return "widened: " + *failure;
+    if (auto failure = leave(QStringLiteral("toolsPage"), Way::arrow, QStringLiteral("profilePage"), {}))
+        return "widened: " + *failure;
+    // And back to narrow with a page pushed: it stays and goes back as well.
+    if (auto failure = open(
+            QStringLiteral("profilePage"), {QStringLiteral("supportTraffic"), QStringLiteral("trafficPage")}))
+        return failure;
+    if (auto failure = resize(400, 800))
+        return failure;
+    if (auto failure = waitShown(QStringLiteral("trafficPage"), kTourScreenMs))
+        return "narrowed: " + *failure;
+    return leave(QStringLiteral("trafficPage"), Way::escape, QStringLiteral("profilePage"), {});
+}
+
+std::optional<std::string> TourSession::signOut()
+{
+    // At 1280 wide, where the entries change without sliding. Connected first: the sign-out
+    // stops the kernel's listener, which takes a while.
+    if (auto failure = resize(1280, 800))
+        return failure;
+    if (auto failure = toEntry(QStringLiteral("home"), QStringLiteral("homePage")))
+        return failure;
+    // The home loads its summary afresh each time it is shown.
+    if (auto failure = waitShown(QStringLiteral("powerButton"), kTourScreenMs))
+        return failure;
+    if (auto failure = click(QStringLiteral("powerButton")))
+        return failure;
+    if (!roadEventually(
+            [&] {
+                return read(QStringLiteral("powerState"), QStringLiteral("text")).toString()
+                    == QStringLiteral("已连接");
+            },
+            kTourScreenMs))
+        return "the power control does not read connected";
+    if (auto failure = toEntry(QStringLiteral("profile"), QStringLiteral("profilePage")))
+        return failure;
+    if (auto failure = waitShown(QStringLiteral("logoutButton"), kTourScreenMs))
+        return failure;
+    if (auto failure = click(QStringLiteral("logoutButton")))
+        return failure;
+    if (auto failure = waitShown(QStringLiteral("confirmYes"), kTourScreenMs))
+        return "the sign-out asks nothing: " + *failure;
+    if (auto failure = click(QStringLiteral("confirmYes")))
+        return failure;
+    if (auto failure = waitShown(QStringLiteral("progressText"), kTourScreenMs))
+        return "the sign-out shows no progress: " + *failure;
+    if (auto failure = waitShown(QStringLiteral("emailInput"), kTourStartMs))
+        return "the sign-out does not end on the sign-in page: " + *failure;
+    return gone(QStringLiteral("progressText"), "on the sign-in page");
+}
+
+} // namespace quenzit::road

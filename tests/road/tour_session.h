@@ -1,0 +1,78 @@
+// A tour through the running client the way a user drives it, over the same processes as the
+// main road (the fake account service, the runner with its UI driver and the stand-in kernel):
+// signed in, every page reachable from the side bar, the user centre and the tools page is
+// opened the way the product opens it and left by its back arrow, Escape, Alt+Left, the mouse's
+// back button and the side bar (the bottom bar in the narrow view); at 1280 and at 400 wide, and
+// once across a switch from narrow to wide with pages pushed. The popups the controllers open
+// from their signals must show; in the dark theme every toured page and the title bar must be
+// dark, and a theme switch on the theme page keeps the user there.
+#pragma once
+
+#include "road_session.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quenzit::road {
+
+class TourSession : public RoadSession {
+public:
+    using RoadSession::RoadSession;
+
+    // The whole tour; the first failing step ends it.
+    std::optional<RoadFailure> tour();
+    // Pages entered, per leaving way, for the report.
+    const QStringList& visits() const { return visits_; }
+
+    // The lines of the client's output that are QML or Qt warnings.
+    static QStringList warningLines(const QByteArray& output);
+
+private:
+    // How a page is left.
+    enum class Way { arrow, escape, altLeft, mouseBack, navigation };
+    static const char* wayName(Way way);
+
+    // A page reachable from an entry of the user centre or the tools page.
+    struct Page {
+        QString entry; // pressed to open it
+        QString page; // the page's object name
+    };
+
+    std::optional<std::string> start();
+    std::optional<std::string> wideTour();
+    std::optional<std::string> overridePage();
+    std::optional<std::string> controllerPopups();
+    std::optional<std::string> darkTheme();
+    std::optional<std::string> narrowTour();
+    std::optional<std::string> narrowToWide();
+    std::optional<std::string> signOut();
+
+    std::optional<std::string> resize(int width, int height);
+    // The navigation entry (side bar or bottom bar) of a label.
+    QString entryName(const QString& label) const;
+    std::optional<std::string> toEntry(const QString& label, const QString& page);
+    // Opens `page` from `from` (shown) by pressing `entry`.
+    std::optional<std::string> open(const QString& from, const Page& page);
+    // Leaves `page` by `way`, back to `to`; for Way::navigation the entry `label` is tapped.
+    std::optional<std::string> leave(const QString& page, Way way, const QString& to, const QString& label);
+    // Opens the tools page from the user centre.
+    std::optional<std::string> openTools();
+    std::optional<std::string> gone(const QString& name, const std::string& why);
+    std::optional<std::string> keyPress(const QString& key, const QString& mods = {});
+    // The page's background, as drawn, is dark: the content area's mean brightness.
+    std::optional<std::string> dark(const QString& page);
+
+    // Fails when the client printed a warning since the last look.
+    std::optional<std::string> newWarnings(const std::string& when);
+
+    bool wide_ = true;
+    qsizetype warningsSeen_ = 0;
+    bool checkDark_ = false;
+    QStringList visits_;
+};
+
+} // namespace quenzit::road
