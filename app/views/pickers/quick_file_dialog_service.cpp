@@ -1,9 +1,11 @@
 #include "quick_file_dialog_service.h"
 
 #include "dialog_outcome.h"
+#include "l10n/app_localizations.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -48,19 +50,46 @@ QCoro::Task<std::optional<QString>> QuickFileDialogService::openImage(QString in
 QCoro::Task<std::optional<QString>> QuickFileDialogService::saveFile(
     QString initialDirectory, QString fileName)
 {
+    co_return co_await saveFileTitled(initialDirectory, fileName, AppLocalizations().save());
+}
+
+QCoro::Task<std::optional<QString>> QuickFileDialogService::saveFileTitled(
+    QString initialDirectory, QString fileName, QString title)
+{
     const QStringList filters {QStringLiteral("All files (*)")};
-    co_return co_await run(Mode::save, initialDirectory, fileName, filters);
+    co_return co_await run(Mode::save, initialDirectory, fileName, filters, title);
+}
+
+QString QuickFileDialogService::existingFolder(const QString& asked)
+{
+    if (asked.isEmpty())
+        return QDir::homePath();
+    QString path = QDir::cleanPath(QFileInfo(asked).absoluteFilePath());
+    while (!QFileInfo(path).isDir()) {
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            return QDir::homePath();
+        path = parent;
+    }
+    return path;
 }
 
 QCoro::Task<std::optional<QString>> QuickFileDialogService::run(
-    Mode mode, QString initialDirectory, QString fileName, QStringList nameFilters)
+    Mode mode, QString initialDirectory, QString fileName, QStringList nameFilters, QString title)
 {
     QQmlComponent component(&engine_);
     component.setData(dialogQml_, QUrl());
     std::unique_ptr<QObject> dialog(component.create());
     if (!dialog)
         co_return std::nullopt;
+    // A folder that is not there (a fresh account's downloads) would open on nothing.
+    initialDirectory = existingFolder(initialDirectory);
     const QUrl folder = QUrl::fromLocalFile(initialDirectory);
+    if (!title.isEmpty() && dialog->metaObject()->indexOfProperty("title") >= 0)
+        dialog->setProperty("title", title);
+    // The toolkit's own dialog says "Open" on its button in every mode unless told otherwise.
+    if (mode == Mode::save && dialog->metaObject()->indexOfProperty("acceptLabel") >= 0)
+        dialog->setProperty("acceptLabel", AppLocalizations().save());
     dialog->setProperty("fileMode", mode == Mode::save ? kSaveFile : kOpenFile);
     dialog->setProperty("currentFolder", folder);
     dialog->setProperty("nameFilters", nameFilters);

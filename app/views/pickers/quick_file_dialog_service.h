@@ -25,13 +25,21 @@ public:
     // `parentWindow` may be null; the focused or first window then hosts the dialog.
     // `dialogQml` is the QML of the dialog: an object with FileDialog's properties fileMode,
     // currentFolder, nameFilters, selectedFile, parentWindow and visible, its open() and its
-    // accepted() and rejected() signals.
+    // accepted() and rejected() signals; title and acceptLabel are set where it has them.
     QuickFileDialogService(QQmlEngine& engine, QWindow* parentWindow, QObject* parent = nullptr,
         QByteArray dialogQml = kFileDialogQml);
 
     QCoro::Task<std::optional<QString>> openFile(QString initialDirectory) override;
     QCoro::Task<std::optional<QString>> openImage(QString initialDirectory) override;
+    // Titled with the catalogue's "Save".
     QCoro::Task<std::optional<QString>> saveFile(QString initialDirectory, QString fileName) override;
+    // A save dialog under its own title.
+    QCoro::Task<std::optional<QString>> saveFileTitled(
+        QString initialDirectory, QString fileName, QString title);
+
+    // The folder a dialog opens in: the asked one when it exists, else its nearest existing
+    // parent, else the user's home folder.
+    static QString existingFolder(const QString& asked);
 
 signals:
     // Emitted with the dialog as soon as it is open; lets a test answer it.
@@ -41,7 +49,7 @@ private:
     enum class Mode { open, save };
 
     QCoro::Task<std::optional<QString>> run(
-        Mode mode, QString initialDirectory, QString fileName, QStringList nameFilters);
+        Mode mode, QString initialDirectory, QString fileName, QStringList nameFilters, QString title = {});
 
     QQmlEngine& engine_;
     QPointer<QWindow> parentWindow_;
