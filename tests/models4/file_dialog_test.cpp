@@ -132,6 +132,54 @@ TEST(QuickFileDialogServiceTest, TheSaveDialogIsTitledSaysSaveAndOpensInAFolderT
     EXPECT_EQ(QuickFileDialogService::existingFolder(dir.filePath(QStringLiteral("a/b/c"))), dir.path());
 }
 
+// A full path typed into the toolkit's own save dialog is where the file goes; a name typed
+// there, or a file picked in the list, is taken in the dialog's folder.
+TEST(QuickFileDialogServiceTest, AFullPathTypedIntoTheSaveDialogIsTakenAsTyped)
+{
+    QQmlEngine engine;
+    QQuickWindow window;
+    window.resize(800, 600);
+    window.show();
+    QuickFileDialogService service(engine, nullptr);
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("typed")));
+    const QString typed = dir.filePath(QStringLiteral("typed/elsewhere.diag"));
+    QObject::connect(&service, &QuickFileDialogService::dialogOpened, &service, [&](QObject* dialog) {
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            QObject* field = nullptr;
+            for (QObject* each : window.findChildren<QObject*>())
+                if (each->objectName() == QLatin1String("fileNameTextField"))
+                    field = each;
+            if (field) {
+                field->setProperty("text", typed);
+                QMetaObject::invokeMethod(field, "editingFinished");
+            }
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+    });
+    EXPECT_EQ(
+        awaitTask(service.saveFile(dir.path(), QStringLiteral("a.diag"))), std::optional<QString>(typed));
+
+    struct Case {
+        const char* name;
+        QString selected;
+        std::optional<QString> chosen;
+    };
+    const QUrl folder = QUrl::fromLocalFile(QStringLiteral("/home/u/Downloads"));
+    const Case cases[] = {
+        {"a picked file", QStringLiteral("file:///home/u/Downloads/a.diag"),
+            QStringLiteral("/home/u/Downloads/a.diag")},
+        {"a typed name", QStringLiteral("/home/u/Downloads/b.diag"),
+            QStringLiteral("/home/u/Downloads/b.diag")},
+        {"a typed full path", QStringLiteral("/home/u/Downloads//tmp/c.diag"), QStringLiteral("/tmp/c.diag")},
+        {"a typed home path", QStringLiteral("/home/u/Downloads/~/d.diag"),
+            QDir::home().filePath(QStringLiteral("d.diag"))},
+        {"nothing", QString(), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QuickFileDialogService::chosenPath(folder, QUrl(c.selected)), c.chosen) << c.name;
+}
+
 } // namespace
 } // namespace quenzit
 

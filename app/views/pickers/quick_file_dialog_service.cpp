@@ -117,10 +117,36 @@ QCoro::Task<std::optional<QString>> QuickFileDialogService::run(
     const std::optional<bool> accepted = co_await std::move(finished);
     if (!accepted || !*accepted)
         co_return std::nullopt;
-    const QUrl chosen = dialog->property("selectedFile").toUrl();
-    if (!chosen.isLocalFile())
+    const std::optional<QString> chosen
+        = chosenPath(dialog->property("currentFolder").toUrl(), dialog->property("selectedFile").toUrl());
+    if (!chosen)
         co_return std::nullopt;
-    co_return chosen.toLocalFile();
+    co_return *chosen;
+}
+
+std::optional<QString> QuickFileDialogService::chosenPath(const QUrl& folder, const QUrl& selected)
+{
+    const QString path
+        = selected.isLocalFile() ? selected.toLocalFile() : selected.toString(QUrl::PreferLocalFile);
+    if (path.isEmpty())
+        return std::nullopt;
+    // The toolkit's own dialog puts whatever is typed in its name field behind the folder, so a
+    // full path typed there arrives as "<folder>/<full path>" (and without a scheme).
+    if (folder.isLocalFile()) {
+        QString prefix = folder.toLocalFile();
+        if (!prefix.endsWith(QLatin1Char('/')))
+            prefix += QLatin1Char('/');
+        if (path.startsWith(prefix)) {
+            const QString typed = path.mid(prefix.size());
+            if (QDir::isAbsolutePath(typed))
+                return QDir::cleanPath(typed);
+            if (typed.startsWith(QLatin1String("~/")))
+                return QDir::cleanPath(QDir::home().filePath(typed.mid(2)));
+        }
+    }
+    if (!QDir::isAbsolutePath(path))
+        return std::nullopt;
+    return QDir::cleanPath(path);
 }
 
 } // namespace quenzit

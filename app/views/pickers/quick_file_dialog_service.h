@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QUrl>
 
 class QQmlEngine;
 class QWindow;
@@ -40,6 +41,10 @@ public:
     // The folder a dialog opens in: the asked one when it exists, else its nearest existing
     // parent, else the user's home folder.
     static QString existingFolder(const QString& asked);
+    // The path the user chose in a dialog showing `folder`, from its `selected` file: a full path
+    // (or one from the home folder, "~/...") typed into the name field is taken as typed; none
+    // when nothing usable was chosen.
+    static std::optional<QString> chosenPath(const QUrl& folder, const QUrl& selected);
 
 signals:
     // Emitted with the dialog as soon as it is open; lets a test answer it.
