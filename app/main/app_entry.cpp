@@ -19,6 +19,7 @@
 #include "common/preferences/memory_preferences_store.h"
 #include "common/system/auto_launch.h"
 #include "common/system/connectivity.h"
+#include "common/system/deep_links.h"
 #include "common/system/link_manager.h"
 #include "common/system/method_call.h"
 #include "common/system/wifi_ssid.h"
@@ -34,6 +35,7 @@
 #include "core/kernel/ipc_bridge_library.h"
 #include "core/settings/network_dns_fields.h"
 #include "core/settings/setting_fields.h"
+#include "core/settings/tools_actions.h"
 #include "core/shell/permissions.h"
 #include "core/shell/proxy_plugin.h"
 #include "core/shell/running_desktop_shell.h"
@@ -261,6 +263,12 @@ QCoro::Task<> afterFirstFrame(GlobalState& global, Preferences& preferences)
     if (global.isAttached)
         announce("start-up done");
     profileAutoUpdate().arm();
+    // A user who starts the app again while it runs, its window hidden in the tray or behind
+    // others, wants to see it: the later process has knocked and ended.
+    LocalDeepLinks::instance().setKnockHandler([] {
+        announce("another start asked for the window");
+        Window::instance().show();
+    });
     LinkManager::instance().initAppLinksListen([&global](const QString& url) {
         runDetached(confirmInstallLink(
             url,
@@ -457,7 +465,8 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     QuickFileDialogService dialogs(engine, nullptr);
     // The diagnostic export offers its file through the window's save dialog.
     DiagnosticLogService::instance().setSaveDialog([&dialogs](QString suggestedName, QString startDirectory) {
-        return dialogs.saveFile(std::move(startDirectory), std::move(suggestedName));
+        return dialogs.saveFileTitled(std::move(startDirectory), std::move(suggestedName),
+            QString::fromUtf8(kDiagnosticExportTitle.data(), qsizetype(kDiagnosticExportTitle.size())));
     });
     QtQrCodeReader qrReader;
     Picker picker(dialogs, qrReader, AppPath::instance().downloadDirPath(),
@@ -507,6 +516,7 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quenzit/qml/Main.qml")));
     const int result = QGuiApplication::exec();
     LinkManager::instance().destroy();
+    LocalDeepLinks::instance().setKnockHandler({});
     profileAutoUpdate().cancel();
     global.setDialogHost(nullptr);
     DiagnosticLogService::instance().setSaveDialog({});

@@ -4,6 +4,7 @@
 #include "core/actions/setup_action.h"
 #include "core/kernel/core_controller.h"
 #include "core/kernel/core_event_manager.h"
+#include "l10n/app_localizations.h"
 #include "manager/holder_stream.h"
 #include "providers/apply_input_holders.h"
 #include "providers/global_state.h"
@@ -151,8 +152,14 @@ void CoreManager::onCrash(const std::string& message)
     if (container_.read(coreStatusProvider) != CoreStatus::connected)
         return;
     container_.notifier(coreStatusProvider)->setState(CoreStatus::disconnected);
+    // Nothing listens on the mixed port any more: a run left standing would keep the system proxy
+    // pointing at it and the screens showing a connection.
+    container_.notifier(setupActionProvider)->endRunAfterCoreLoss();
+    // The kernel's own words ("core done", a panic line) are for the log; the user reads what
+    // happened and what to do.
+    (services.log ? services.log : consoleCoreLog())(LogLevel::warning, "kernel lost: " + message);
     if (!isResumed_ || isResumed_())
-        globalOf(services).showNotifier(QString::fromStdString(message));
+        globalOf(services).showNotifier(AppLocalizations().coreStopped());
     runDetached([](CoreController& controller) -> QCoro::Task<> {
         auto stopping = controller.shutdown(false);
         co_await std::move(stopping);

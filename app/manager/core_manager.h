@@ -45,7 +45,8 @@ public:
     void onRequest(const TrackerInfo& connection) override;
     // Fetches the provider into the list; a group refresh follows 5 s after the last of a burst.
     void onLoaded(const std::string& providerName) override;
-    // While connected: disconnected, the message shown in the foreground, the kernel shut down.
+    // While connected: disconnected, a running start ended (run time, figures, system proxy), the
+    // catalogue's message shown in the foreground, the kernel shut down.
     void onCrash(const std::string& message) override;
 
 private:

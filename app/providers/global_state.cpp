@@ -5,6 +5,11 @@
 #include "providers/runtime_holders.h"
 #include "providers/settings_holders.h"
 
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <system_error>
+
 namespace quenzit {
 
 namespace {
@@ -15,6 +20,11 @@ std::string inQuotes(const std::optional<std::string>& value)
 }
 
 } // namespace
+
+ShownError::ShownError(const QString& shown, std::string detail)
+    : std::runtime_error(shown.toStdString())
+    , m_detail(std::move(detail))
+{ }
 
 std::string packageUserAgent(const PackageInfo& info)
 {
@@ -209,9 +219,31 @@ QCoro::Task<std::optional<bool>> GlobalState::showAllUpdatingMessagesDialog(
 void GlobalState::reportFailure(std::exception_ptr error, const GuardOptions& options)
 {
     std::string text;
+    std::string detail;
     std::string trace;
+    bool told = false;
+    // Words meant for developers: the log keeps them, the user reads the failure text.
+    bool developerText = false;
     try {
         std::rethrow_exception(error);
+    } catch (const ShownError& failure) {
+        text = failure.what();
+        detail = failure.detail();
+    } catch (const ToldError& failure) {
+        text = failure.what();
+        told = true;
+    } catch (const std::system_error& failure) {
+        text = failure.what();
+        developerText = true;
+    } catch (const nlohmann::json::exception& failure) {
+        text = failure.what();
+        developerText = true;
+    } catch (const std::logic_error& failure) {
+        text = failure.what();
+        developerText = true;
+    } catch (const std::bad_alloc& failure) {
+        text = failure.what();
+        developerText = true;
     } catch (const std::exception& failure) {
         text = failure.what();
         if (const auto* traced = dynamic_cast<const TracedError*>(&failure)) {
@@ -219,14 +251,25 @@ void GlobalState::reportFailure(std::exception_ptr error, const GuardOptions& op
         }
     } catch (...) {
         text = "unknown error";
+        developerText = true;
     }
-    const std::string line = options.title.value_or("null") + " ===> " + text + ", " + trace;
+    const std::string logged = detail.empty() ? text : text + " (" + detail + ")";
+    const std::string line = options.title.value_or("null") + " ===> " + logged + ", " + trace;
     if (m_appLog) {
         commonPrint().log(line, LogLevel::warning);
     } else {
         m_log(line);
     }
-    const QString shown = QString::fromStdString(text);
+    if (told) {
+        return;
+    }
+    QString shown = QString::fromStdString(text);
+    if (developerText && m_failureText) {
+        shown = m_failureText();
+    }
+    if (shown.isEmpty()) {
+        return;
+    }
     if (options.silence) {
         showNotifier(shown);
         return;

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -43,6 +44,23 @@ class TracedError {
 public:
     virtual ~TracedError() = default;
     virtual std::string trace() const = 0;
+};
+
+// A failure whose text was written for the user (a catalogue text): the guards show what() and
+// log the detail, which may name paths or carry a library's own words.
+class ShownError : public std::runtime_error {
+public:
+    ShownError(const QString& shown, std::string detail);
+    const std::string& detail() const { return m_detail; }
+
+private:
+    std::string m_detail;
+};
+
+// A failure the user has already been told about another way: the guards log it and show nothing.
+class ToldError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // How a guarded action reports its failure, and what runs around it.
@@ -123,6 +141,11 @@ public:
     // The account module's default user agent, when it has a remote configuration.
     void setRemoteUserAgentSource(RemoteUserAgentSource source) { m_remoteUserAgent = std::move(source); }
 
+    // The text shown for a failure whose own text was written for developers (a library's
+    // exception, a file-system error): set at start-up to the catalogue's; the detail goes to the
+    // log either way. Without it such a failure shows its own text.
+    void setFailureText(std::function<QString()> text) { m_failureText = std::move(text); }
+
     // The effective user agent: the manual one of the settings, else the remote default, else
     // the app's own; the first that is not blank, trimmed. Every call logs how it was chosen.
     std::string ua() const;
@@ -134,8 +157,10 @@ public:
 
     // Runs the action; a failure is logged as a warning ("<title or null> ===> <text>, <trace>"),
     // shown as a status message (silence) or a message dialog that is not waited for, and turned
-    // into none. onStart runs before the action and onEnd after it on either path. A failure of
-    // the reporting itself passes on, after onEnd.
+    // into none. What is shown: a ShownError's text, nothing for a ToldError, the failure text for
+    // the standard library's, the JSON library's and file-system errors, else the error's text. onStart runs
+    // before the action and onEnd after it on either path. A failure of the reporting itself passes on, after
+    // onEnd.
     template <class Action>
     auto safeRun(Action action, GuardOptions options = {})
         -> QCoro::Task<GuardResult<typename decltype(action())::value_type>>;
@@ -172,6 +197,7 @@ private:
     bool m_appLog = true;
     DialogHost* m_dialogHost = nullptr;
     RemoteUserAgentSource m_remoteUserAgent;
+    std::function<QString()> m_failureText;
 };
 
 // A text from outside the app (an error, a kernel message, a link) made safe for a rich-text

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <random>
+#include <variant>
 
 namespace quenzit::account {
 
@@ -161,11 +162,12 @@ FakeReply FakeReply::text(std::string body, std::string contentType, int status)
 }
 
 AccountData::AccountData(std::function<std::string()> baseUrl)
-    : baseUrl_(std::move(baseUrl))
+    : accounts {{kDemoEmail, kDemoPassword}}
+    , baseUrl_(std::move(baseUrl))
     , token_(randomHex(32))
 {
     const std::int64_t today = now() - now() % kDay;
-    user = {{"email", "demo@quenzit.test"}, {"transfer_enable", 200 * kGiB}, {"device_limit", nullptr},
+    user = {{"email", kDemoEmail}, {"transfer_enable", 200 * kGiB}, {"device_limit", nullptr},
         {"last_login_at", now() - 3600}, {"created_at", now() - 120 * kDay}, {"banned", 0},
         {"auto_renewal", 0}, {"remind_expire", 1}, {"remind_traffic", 1}, {"expired_at", today + 45 * kDay},
         {"balance", 12850}, {"commission_balance", 9600}, {"plan_id", 2}, {"discount", nullptr},
@@ -402,19 +404,46 @@ void AccountData::addRoutes()
 
     // Guest and sign-in routes.
     add("/guest/comm/config", "GET", [this](const LoggedRequest&) { return FakeReply::data(siteConfig); });
-    auto signIn = [this](const LoggedRequest& request) {
+    // The e-mail address and password of a sign-in form, or the refusal of an incomplete one.
+    auto credentials
+        = [](const LoggedRequest& request) -> std::variant<std::pair<std::string, std::string>, FakeReply> {
         const Json body = request.jsonBody();
-        if (!body.is_object() || body.value("email", "").empty())
+        if (!body.is_object() || !body.value("email", Json()).is_string()
+            || body["email"].get<std::string>().empty())
             return FakeReply::invalid("email", "请输入邮箱和密码");
-        if (body.value("password", "").empty())
+        if (!body.value("password", Json()).is_string() || body["password"].get<std::string>().empty())
             return FakeReply::invalid("password", "请输入邮箱和密码");
-        user["email"] = body["email"];
-        return FakeReply::data(signInData());
+        return std::pair {body["email"].get<std::string>(), body["password"].get<std::string>()};
     };
-    add("/passport/auth/login", "POST", signIn);
-    add("/passport/auth/register", "POST", signIn);
+    add("/passport/auth/login", "POST", [this, credentials](const LoggedRequest& request) {
+        auto given = credentials(request);
+        if (auto* refusal = std::get_if<FakeReply>(&given))
+            return *refusal;
+        const auto& [email, password] = std::get<0>(given);
+        const auto known = accounts.find(email);
+        if (known == accounts.end() || known->second != password)
+            return FakeReply::failure(400, kSignInRefusal);
+        user["email"] = email;
+        return FakeReply::data(signInData());
+    });
+    add("/passport/auth/register", "POST", [this, credentials](const LoggedRequest& request) {
+        auto given = credentials(request);
+        if (auto* refusal = std::get_if<FakeReply>(&given))
+            return *refusal;
+        const auto& [email, password] = std::get<0>(given);
+        accounts[email] = password;
+        user["email"] = email;
+        return FakeReply::data(signInData());
+    });
     add("/passport/comm/sendEmailVerify", "POST", fixed(true));
-    add("/passport/auth/forget", "POST", fixed(true));
+    add("/passport/auth/forget", "POST", [this, credentials](const LoggedRequest& request) {
+        auto given = credentials(request);
+        if (auto* refusal = std::get_if<FakeReply>(&given))
+            return *refusal;
+        const auto& [email, password] = std::get<0>(given);
+        accounts[email] = password;
+        return FakeReply::data(true);
+    });
     add("/user/checkLogin", "GET", fixed(Json {{"is_login", true}}));
     add("/user/reportClient", "GET", fixed(true));
 

@@ -53,6 +53,12 @@ struct FakeReply {
     static FakeReply text(std::string body, std::string contentType, int status = 200);
 };
 
+// The account `./dev run` names in the README.
+inline constexpr const char* kDemoEmail = "demo@quenzit.test";
+inline constexpr const char* kDemoPassword = "quenzit-demo";
+// What the service says to a sign-in it refuses; it does not tell which half was wrong.
+inline constexpr const char* kSignInRefusal = "邮箱或密码错误";
+
 class AccountData {
 public:
     // `baseUrl` gives the service's own address, for the addresses it hands out.
@@ -81,6 +87,11 @@ public:
     Json accountConfig; // "/user/comm/config"
     Json siteConfig; // "/guest/comm/config"
     std::map<std::string, std::string> images; // uploads by file name
+    // Who can sign in, by e-mail address: the password. The demo account to begin with;
+    // registration adds an address (or sets the password of one already there), and so does a
+    // password reset. Sign-in with an address not here, or with another password, is refused as
+    // the service refuses it.
+    std::map<std::string, std::string> accounts;
     // Orders take what the balance covers, as panels do: an order the balance covers whole is
     // paid at checkout ({"type": -1, "data": true}). Off by default, so the demo's orders go
     // through the payment page.

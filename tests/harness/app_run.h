@@ -174,11 +174,12 @@ public:
                 .toUtf8());
     }
     // The kernel logs its requests and what each "setupConfig" loaded; told to, it stays when
-    // its pipe goes. `methods` steers single requests (the control's "methods" object).
-    void setKernelControl(bool outlivePipe, const QByteArray& methods = "{}")
+    // its pipe goes, and `methods` (a JSON object's members, without its braces) scripts its
+    // answers, e.g. "\"getTraffic\": {\"crash\": true}" to have it die on the next sample.
+    void setKernelControl(bool outlivePipe, const QByteArray& methods = {})
     {
         writeRunFile(kernelControlPath(),
-            QStringLiteral(R"({"requestLog": "%1", "loadLog": "%2", "outlivePipe": %3, "methods": %4})")
+            QStringLiteral(R"({"requestLog": "%1", "loadLog": "%2", "outlivePipe": %3, "methods": {%4}})")
                 .arg(kernelRequestsPath(), kernelLoadsPath(),
                     outlivePipe ? QStringLiteral("true") : QStringLiteral("false"),
                     QString::fromUtf8(methods))
@@ -209,9 +210,9 @@ public:
 
     // Starts the runner and waits until its kernel is connected and its start-up is through (the
     // tray's commands take effect from then on); `seen` collects its output.
-    ::testing::AssertionResult startReady(QProcess& process, QByteArray& seen) const
+    ::testing::AssertionResult startReady(QProcess& process, QByteArray& seen, bool driven = false) const
     {
-        start(process);
+        start(process, driven);
         if (!process.waitForStarted(30000))
             return ::testing::AssertionFailure() << "the runner did not start";
         if (!waitForLine(process, "[Core] connected\n", seen, 60000))

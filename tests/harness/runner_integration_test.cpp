@@ -3,6 +3,8 @@
 // window-extras plug-in's termination request, clearing all data).
 #include "app_run.h"
 
+#include "l10n/app_localizations.h"
+
 #include <csignal>
 
 using namespace quenzit::e2e;
@@ -356,7 +358,7 @@ TEST(RunnerEndToEnd, ExitAfterTheKernelDiedMidCallEndsCleanlyEveryTime)
         ASSERT_TRUE(home.isValid());
         AppRun run(home);
         seedOneProfile(run);
-        run.setKernelControl(false, R"({"getProxies": {"crash": true}})");
+        run.setKernelControl(false, R"("getProxies": {"crash": true})");
         QProcess process;
         run.start(process);
         ASSERT_TRUE(process.waitForStarted(30000));
@@ -416,4 +418,112 @@ TEST(RunnerEndToEnd, DamagedDatabaseEndsTheStartOnTheErrorScreenAndIsKept)
     terminateCleanly(process);
     EXPECT_EQ(readRunFile(database), damaged);
     EXPECT_EQ(readRunFile(run.appPaths().getProfilePath(1700000000001)), profileFile);
+}
+
+// A signed-in user is connected when the kernel process dies under the client (the stand-in is
+// told to end abnormally on its next traffic sample, as a kernel does on a configuration it
+// cannot take). The home stops showing the connection, the system proxy no longer points at the
+// dead port, the user reads one message in words from the catalogue, and the client does not
+// start the kernel again by itself. Pressing the power button again tries once more: the new
+// kernel dies the same way, with the same outcome and no loop.
+TEST(RunnerEndToEnd, AKernelThatDiesWhileConnectedEndsTheConnectionAndTellsTheUserOnce)
+{
+    AccountFake account;
+    ASSERT_TRUE(account.start());
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    AppRun run(home);
+    run.setEnvironment(QStringLiteral("QUENZIT_CONFIG_URLS"), account.configUrls);
+    run.setEnvironment(QStringLiteral("QUENZIT_CONFIG_PRIVATE_KEY"), account.configKey);
+    // The client's own texts in English, whatever the machine's language.
+    run.setEnvironment(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    run.setEnvironment(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    run.setEnvironment(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    QProcess process;
+    run.start(process, true);
+    ASSERT_TRUE(process.waitForStarted(30000));
+    UiDriverClient driver;
+    ASSERT_TRUE(driver.connectTo(run.driverSocketPath(), 60000));
+    QByteArray output;
+    // No event loop turns here: the client's output is polled.
+    const auto printed = [&] {
+        while (process.waitForReadyRead(0)) { }
+        output += process.readAllStandardOutput();
+        return output;
+    };
+    const auto shown = [&](const char* name) {
+        return driver
+            .call({{QStringLiteral("op"), QStringLiteral("find")},
+                {QStringLiteral("name"), QString::fromLatin1(name)}})
+            .value(QStringLiteral("found"))
+            .toBool();
+    };
+    const auto type = [&](const char* name, const char* text) {
+        return driver
+            .call({{QStringLiteral("op"), QStringLiteral("type")},
+                {QStringLiteral("name"), QString::fromLatin1(name)},
+                {QStringLiteral("text"), QString::fromUtf8(text)}})
+            .value(QStringLiteral("ok"))
+            .toBool();
+    };
+    // The power button, pressed past the account's notice, which opens over the home once.
+    const auto pressPower = [&] {
+        if (shown("noticeClose")) {
+            pressWhenShown(driver, "noticeClose");
+            eventually([&] { return !shown("noticeClose"); }, 5000);
+        }
+        driver.call(
+            {{QStringLiteral("op"), QStringLiteral("reveal")}, {QStringLiteral("name"), "powerButton"}});
+        return pressWhenShown(driver, "powerButton");
+    };
+    const auto homeState = [&] { return shownText(driver, "powerState"); };
+    const QString connected = QStringLiteral("已连接");
+    const QString stopped = quenzit::AppLocalizations().coreStopped();
+
+    ASSERT_TRUE(eventually([&] { return shown("emailInput"); }, 60000));
+    ASSERT_TRUE(type("emailInput", quenzit::road::kDemoEmail));
+    ASSERT_TRUE(type("passwordInput", quenzit::road::kDemoPassword));
+    ASSERT_TRUE(pressWhenShown(driver, "primaryButton"));
+    ASSERT_TRUE(eventually([&] { return shown("powerButton"); }, 60000));
+    ASSERT_TRUE(eventually([&] { return run.kernelRequests().contains("setupConfig"); }));
+
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        if (attempt == 1) {
+            ASSERT_TRUE(pressPower());
+            ASSERT_TRUE(eventually([&] { return systemProxyEnabled(run) && homeState() == connected; }))
+                << homeState().toStdString() << run.shellLog().constData();
+            ASSERT_EQ(kernelChildren(process.processId()).size(), 1u);
+            // From the next traffic sample on, the kernel dies on receipt.
+            run.setKernelControl(false, R"("getTraffic": {"crash": true})");
+        } else {
+            // The press restarts the kernel, which dies on the start's first sample.
+            ASSERT_TRUE(pressPower());
+            ASSERT_TRUE(eventually([&] {
+                return run.kernelRequests().count("\"method\":\"initClash\"") == 2;
+            })) << run.kernelRequests().constData();
+        }
+        EXPECT_TRUE(eventually([&] { return printed().count("kernel lost: core done") == attempt; }))
+            << printed().constData();
+        EXPECT_TRUE(eventually([&] { return !systemProxyEnabled(run); })) << run.shellLog().constData();
+        EXPECT_GT(run.shellLog().lastIndexOf(R"("method":"StopProxy")"),
+            run.shellLog().lastIndexOf(R"("method":"StartProxy")"))
+            << run.shellLog().constData();
+        EXPECT_TRUE(eventually([&] { return homeState() == QStringLiteral("未连接"); }))
+            << homeState().toStdString();
+        EXPECT_TRUE(eventually([&] { return kernelChildren(process.processId()).empty(); }))
+            << "the dead kernel is not restarted by itself";
+        if (attempt == 1) {
+            EXPECT_TRUE(eventually([&] { return shownText(driver, "statusText") == stopped; }))
+                << shownText(driver, "statusText").toStdString();
+        }
+    }
+    EXPECT_EQ(run.kernelRequests().count("\"method\":\"initClash\""), 2)
+        << "one kernel start per press, no loop:\n"
+        << run.kernelRequests().constData();
+    EXPECT_EQ(printed().count("kernel lost"), 2) << printed().constData();
+    EXPECT_FALSE(systemProxyEnabled(run));
+    EXPECT_EQ(process.state(), QProcess::Running);
+    driver.disconnect();
+    terminateCleanly(process);
 }

@@ -94,3 +94,32 @@ TEST(StartupEndToEnd, SilentLaunchKeepsTheWindowHiddenWhileTrayKernelAndStatusPr
     run.writeControl(R"({"id": 1, "choose": "show"}, {"id": 2, "choose": "exit"})");
     finishesCleanly(process);
 }
+
+// The window is hidden (started silently here; closing it hides it the same way) and the user
+// starts the app again, with no tray icon in reach: the second process ends with 0 and the
+// running one brings its window back.
+TEST(StartupEndToEnd, ASecondStartBringsTheHiddenWindowBack)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    AppRun run(home);
+    quenzit::Config config;
+    config.appSettingProps.silentLaunch = true;
+    seedOneProfile(run, config);
+    QProcess first;
+    QByteArray seen;
+    ASSERT_TRUE(run.startReady(first, seen));
+    seen += first.readAllStandardOutput();
+    ASSERT_FALSE(seen.contains("[APP] main window shown")) << seen.constData();
+
+    QProcess second;
+    run.start(second);
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardOutput().contains("[APP] another instance runs"));
+    EXPECT_TRUE(waitForLine(first, "[APP] main window shown\n", seen, 30000)) << seen.constData();
+    EXPECT_TRUE(seen.contains("[APP] another start asked for the window")) << seen.constData();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    terminateCleanly(first);
+}

@@ -19,7 +19,7 @@
 
 namespace quenzit::road {
 
-// The demo account `./dev run` names in the README; the fake service takes any address.
+// The demo account the fake account service knows and `./dev run` names in the README.
 inline constexpr const char* kDemoEmail = "demo@quenzit.test";
 inline constexpr const char* kDemoPassword = "quenzit-demo";
 

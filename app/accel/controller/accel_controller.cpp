@@ -139,6 +139,8 @@ QCoro::Task<> AccelController::handleFullLogout()
     container_.notifier(logsProvider)->setState(Shared(FixedList<Log>(static_cast<int>(kListSize))));
     container_.notifier(requestsProvider)
         ->setState(Shared(FixedList<TrackerInfo>(static_cast<int>(kListSize))));
+    // The next sign-in opens the shell on the home, not on the user centre this one ended on.
+    container_.notifier(currentPageLabelProvider)->setState(PageLabel::home);
     ops_.log("[Logout] 退出登录完成", LogLevel::info);
 }
 

@@ -25,6 +25,7 @@ AppPalette AppPalette::of(Brightness brightness)
     p.textTertiary = dark ? 0xFF747D8C : 0xFFD1D5DC;
     p.featureText = dark ? 0xFFC2C8D2 : 0xFF4A5565;
     p.border = dark ? 0xFF303640 : 0xFFF3F4F6;
+    p.mutedText = dark ? 0xFFA8B0BC : 0xFF5D6675;
     p.onPrimaryAction = dark ? 0xFF101113 : 0xFFFFFFFF;
     // Shadows are cast in the text colour, so in the dark mode they read as a soft glow.
     const Argb ink = p.textPrimary;

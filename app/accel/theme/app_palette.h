@@ -28,6 +28,9 @@ struct AppPalette {
     Argb textTertiary = 0;
     Argb featureText = 0;
     Argb border = 0;
+    // Quiet text and control outlines that must still be read: at least 4.5:1 on the page and
+    // its surfaces (textSecondary and border are decoration-light in the light mode).
+    Argb mutedText = 0;
     Argb onPrimaryAction = 0;
     std::array<AccelShadow, 2> cardShadow {};
     std::array<AccelShadow, 2> selectedShadow {};

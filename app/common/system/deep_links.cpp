@@ -61,18 +61,24 @@ bool LocalDeepLinks::serve()
 void LocalDeepLinks::accept()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        auto buffer = std::make_shared<QByteArray>();
+        struct Message {
+            QByteArray bytes;
+            bool refused = false;
+        };
+        auto buffer = std::make_shared<Message>();
         QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer] {
-            *buffer += socket->readAll();
-            if (buffer->size() > kMaxMessageBytes) {
-                buffer->clear();
+            buffer->bytes += socket->readAll();
+            if (buffer->bytes.size() > kMaxMessageBytes) {
+                buffer->bytes.clear();
+                buffer->refused = true;
                 socket->abort();
             }
         });
         QObject::connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
-            *buffer += socket->readAll();
-            if (buffer->size() <= kMaxMessageBytes)
-                receive(*buffer);
+            if (!buffer->refused)
+                buffer->bytes += socket->readAll();
+            if (!buffer->refused && buffer->bytes.size() <= kMaxMessageBytes)
+                receive(buffer->bytes);
             socket->deleteLater();
         });
     }
@@ -85,12 +91,12 @@ void LocalDeepLinks::receive(const QByteArray& message)
         if (!link.isEmpty())
             arrive(link);
     }
+    if (knockHandler_)
+        knockHandler_();
 }
 
 bool LocalDeepLinks::handOver(std::chrono::milliseconds timeout)
 {
-    if (commandLineLinks_.isEmpty())
-        return true;
     QLocalSocket socket;
     socket.connectToServer(serverName_);
     if (!socket.waitForConnected(int(timeout.count()))) {
@@ -100,7 +106,8 @@ bool LocalDeepLinks::handOver(std::chrono::milliseconds timeout)
     QByteArray message;
     for (const QString& link : commandLineLinks_)
         message += link.toUtf8() + '\n';
-    socket.write(message);
+    if (!message.isEmpty())
+        socket.write(message);
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(int(timeout.count()))) {
             error_ = socket.errorString();

@@ -27,7 +27,8 @@ public:
 // Links from the command line of this process and from later processes of the same user: the
 // process holding the single-instance lock serves a local socket (a user-only socket file in the
 // home folder, a user-only pipe on Windows); a process refused the lock hands its links over and
-// ends. Runs on the UI thread.
+// ends. Every later start knocks, links or not, so the holder can bring its window back: a user
+// who starts the app again wants to see it, hidden in the tray or not. Runs on the UI thread.
 class LocalDeepLinks final : public QObject, public DeepLinkService {
 public:
     static constexpr qsizetype kMaxMessageBytes = 64 * 1024;
@@ -45,12 +46,14 @@ public:
     // For the lock holder: removes a stale socket left by a dead holder and listens. False, with
     // the reason in errorString(), when the server cannot listen.
     bool serve();
-    // For a process refused the lock: sends the command line's links to the holder. True when
-    // there was nothing to send or everything was written.
+    // For a process refused the lock: knocks at the holder and sends the command line's links,
+    // if any. True when the holder was reached and everything was written.
     bool handOver(std::chrono::milliseconds timeout = kHandOverTimeout);
     QString errorString() const { return error_; }
 
     void setLinkHandler(Handler handler) override;
+    // Called once per later start that reached this process, after its links; none: ignored.
+    void setKnockHandler(std::function<void()> handler) { knockHandler_ = std::move(handler); }
 
 private:
     void accept();
@@ -62,6 +65,7 @@ private:
     QStringList commandLineLinks_;
     std::unique_ptr<QLocalServer> server_;
     Handler handler_;
+    std::function<void()> knockHandler_;
     std::deque<QString> waiting_;
     QString error_;
 };

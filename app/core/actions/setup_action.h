@@ -97,6 +97,10 @@ public:
     QCoro::Task<> updateStatus(bool isStart, bool isInit = false);
     // Clears the start time and the statistics timer and stops the kernel's listener.
     QCoro::Task<> handleStop();
+    // The kernel went away under a running start: the run ends without a word to the dead kernel.
+    // The start time, the statistics timer, the figures and the run time are cleared, so the
+    // system proxy, the tray and the screens stop counting as connected.
+    void endRunAfterCoreLoss();
     // Keeps a start time already set, samples at once, starts the listener unless paused, and
     // arms the one statistics timer.
     QCoro::Task<> handleStart();

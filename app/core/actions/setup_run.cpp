@@ -4,6 +4,7 @@
 #include "core/actions/common_action.h"
 #include "core/actions/core_action.h"
 #include "core/actions/setup_action.h"
+#include "l10n/app_localizations.h"
 #include "models/profile_extension.h"
 #include "providers/global_state.h"
 #include "providers/network_detection.h"
@@ -42,6 +43,15 @@ bool endsWith(const std::string& text, std::string_view suffix)
 {
     return text.size() >= suffix.size()
         && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// A request that got no reply. When the kernel went away meanwhile, the crash handler has told the
+// user already; otherwise the kernel is there but silent.
+[[noreturn]] void throwNoAnswer(ProviderContainer& state, const std::string& detail)
+{
+    if (state.read(coreStatusProvider) != CoreStatus::connected)
+        throw ToldError(detail + " before the kernel went away");
+    throw ShownError(AppLocalizations().coreNoAnswer(), detail);
 }
 
 } // namespace
@@ -114,6 +124,18 @@ QCoro::Task<> SetupAction::handleStop()
     ++stops_;
     auto stopping = controller().stopListener();
     co_await std::move(stopping);
+}
+
+void SetupAction::endRunAfterCoreLoss()
+{
+    startTime_.reset();
+    statisticsTimer_.reset();
+    ++stops_;
+    ProviderContainer& state = container();
+    state.notifier(trafficsProvider)->clear();
+    state.notifier(totalTrafficProvider)->setState(Traffic {});
+    state.notifier(runTimeProvider)->setState(std::nullopt);
+    state.notifier(checkIpNumProvider)->add();
 }
 
 QCoro::Task<> SetupAction::handleStart()
@@ -285,7 +307,7 @@ QCoro::Task<> SetupAction::loadConfig(std::string text, std::string digest, Appl
     auto sending = kernel.setupConfig(setupParams(), std::move(options.preloadInvoke));
     const std::optional<std::string> reply = co_await std::move(sending);
     if (!reply)
-        throw CoreError("the kernel did not answer the configuration request");
+        throwNoAnswer(container(), "the kernel did not answer the configuration request");
     if (!reply->empty() && !endsWith(*reply, kEmptySuffix))
         throw CoreError(*reply);
     // Kept only once the kernel took it, so a refused or lost load is tried again.
@@ -362,7 +384,7 @@ QCoro::Task<> SetupAction::updateConfig()
     auto sending = controller().updateConfig(params);
     const std::optional<std::string> reply = co_await std::move(sending);
     if (!reply)
-        throw CoreError("the kernel did not answer the settings update");
+        throwNoAnswer(container(), "the kernel did not answer the settings update");
     if (!reply->empty())
         throw CoreError(*reply);
 }

@@ -7,7 +7,9 @@
 #include "core/kernel/core_runner.h"
 #include "core/kernel/core_service.h"
 #include "core/kernel/groups_task.h"
+#include "l10n/app_localizations.h"
 #include "models/init_params.h"
+#include "providers/global_state.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,7 +98,8 @@ void CoreController::initGeo() const
         }
     } catch (const std::exception& error) {
         log_(LogLevel::error, std::string("Failed to initialize geo data: ") + error.what());
-        throw;
+        // The paths stay in the log.
+        throw ShownError(AppLocalizations().operationFailed(), error.what());
     }
 }
 
@@ -118,8 +121,10 @@ QCoro::Task<std::string> CoreController::validateConfig(QString path)
 {
     const auto reply = co_await call(ActionMethod::validateConfig, path.toStdString(), ReplyKind::text);
     // Silence from the kernel proves nothing about the file.
-    if (!reply)
-        co_return std::string("the kernel did not answer the validation request");
+    if (!reply) {
+        log_(LogLevel::warning, "the kernel did not answer the validation request");
+        co_return AppLocalizations().coreNoAnswer().toStdString();
+    }
     co_return replyTextOf(reply);
 }
 
@@ -131,7 +136,8 @@ QCoro::Task<std::string> CoreController::validateConfigWithData(std::string conf
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
             || file.write(config.data(), qint64(config.size())) != qint64(config.size()) || !file.flush())
-            throw CoreError("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+            throw ShownError(AppLocalizations().operationFailed(),
+                "cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
     }
     std::string message = co_await validateConfig(path);
     QFile::remove(path);
@@ -151,7 +157,8 @@ QCoro::Task<Json> CoreController::getConfig(std::int64_t profileId)
     auto reply = co_await call(
         ActionMethod::getConfig, paths_.getProfilePath(profileId).toStdString(), ReplyKind::result);
     if (!reply)
-        throw CoreError("the kernel did not answer the configuration request");
+        throw ShownError(
+            AppLocalizations().coreNoAnswer(), "the kernel did not answer the configuration request");
     if (reply->code != ResultType::success)
         throw CoreError(toResult(*reply).message);
     // A large profile's parse is moved, never copied, on this thread.

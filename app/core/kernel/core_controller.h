@@ -63,13 +63,13 @@ public:
     // not sent.
     QCoro::Task<bool> init(std::int64_t version);
     QCoro::Task<bool> isInit();
-    // Empty: valid. No reply counts as a failed validation.
+    // Empty: valid. No reply counts as a failed validation, worded for the user.
     QCoro::Task<std::string> validateConfig(QString path);
     QCoro::Task<std::string> validateConfigWithData(std::string config);
     // Empty: applied; otherwise the kernel's error; none when the kernel did not answer, which
     // the caller must not take for success.
     QCoro::Task<std::optional<std::string>> updateConfig(const UpdateParams& params);
-    // Throws CoreError with the kernel's message, or when the kernel did not answer.
+    // Throws CoreError with the kernel's message, or a ShownError when the kernel did not answer.
     QCoro::Task<Json> getConfig(std::int64_t profileId);
     QCoro::Task<ProxiesData> getProxies();
     // The kernel's groups as the screens list them, members ordered by the sort type (built on a

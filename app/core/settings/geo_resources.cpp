@@ -4,6 +4,7 @@
 #include "core/kernel/core_controller.h"
 #include "l10n/current_app_localizations.h"
 #include "models/update_geo_data_params.h"
+#include "providers/global_state.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -83,7 +84,7 @@ QCoro::Task<> updateGeoDataItem(CoreController& controller, GeoItem item)
     auto asking = controller.updateGeoDataReply(UpdateGeoDataParams {item.label, item.fileName});
     const std::optional<std::string> reply = co_await std::move(asking);
     if (!reply) {
-        throw std::runtime_error(kGeoDataNoReplyText);
+        throw ShownError(AppLocalizations().coreNoAnswer(), kGeoDataNoReplyText);
     }
     if (!reply->empty()) {
         throw std::runtime_error(*reply);

@@ -48,11 +48,11 @@ inline constexpr const char* kInvalidGeoUrlText = "Invalid url";
 // Whether the dialog offers Reset: a default exists and the starting address differs from it.
 bool geoUrlOffersReset(const std::string& start, const std::optional<std::string>& defaultAddress);
 
-// Raised when the kernel gives no reply to an update (none running, or a time-out), which is not
-// a success.
+// Logged when the kernel gives no reply to an update (none running, or a time-out), which is not
+// a success; the user reads the catalogue's coreNoAnswer.
 inline constexpr const char* kGeoDataNoReplyText = "The kernel did not answer the geo data update";
-// Asks the kernel to update the item's file now. Raises the kernel's error text, or
-// kGeoDataNoReplyText when no reply came.
+// Asks the kernel to update the item's file now. Raises the kernel's error text, or a ShownError
+// with kGeoDataNoReplyText as its detail when no reply came.
 QCoro::Task<> updateGeoDataItem(CoreController& controller, GeoItem item);
 
 } // namespace quenzit

@@ -4,10 +4,13 @@
 #include "common/utils.h"
 #include "core/actions/action_hooks.h"
 #include "core/service/windows.h"
+#include "l10n/app_localizations.h"
 #include "providers/global_state.h"
 
 #include <QDir>
 #include <QPointer>
+
+#include <filesystem>
 
 namespace quenzit {
 
@@ -75,7 +78,18 @@ QCoro::Task<bool> exportDiagnosticLog(GlobalState& global, DiagnosticLogService&
     GuardOptions options;
     options.title = std::string(kDiagnosticExportTitle);
     // Named first: GCC 12 can destroy a temporary task twice inside co_await.
-    auto guarded = global.safeRun([&service] { return service.exportEncrypted(); }, std::move(options));
+    auto guarded = global.safeRun(
+        [&service]() -> QCoro::Task<std::optional<QString>> {
+            try {
+                auto exporting = service.exportEncrypted();
+                co_return co_await std::move(exporting);
+            } catch (const std::filesystem::filesystem_error& failure) {
+                // The chosen place could not take the file: the user picks another; the paths
+                // and the system's words stay in the log.
+                throw ShownError(AppLocalizations().saveFileFailed(), failure.what());
+            }
+        },
+        std::move(options));
     const GuardResult<std::optional<QString>> saved = co_await std::move(guarded);
     if (!saved || !*saved)
         co_return false;

@@ -2,6 +2,7 @@
 
 #include "common/system/build_settings.h"
 #include "core/settings/developer_tools.h"
+#include "l10n/app_localizations.h"
 #include "l10n/localization_startup.h"
 #include "providers/seeds.h"
 
@@ -24,6 +25,7 @@ QCoro::Task<Config> initGlobalState(GlobalState& global, int osMajorVersion, Sta
     setCrashTestOffered(false);
     global.setCoreSHA256(std::string(BuildSettings::kernelDigest()));
     global.initDynamicColor(inputs.platform);
+    global.setFailureText([] { return AppLocalizations().operationFailed(); });
 
     const AppState initial = AppState::initial(osMajorVersion, inputs.platform.brightness());
     std::vector<Override> runtimeSeeds = buildAppStateOverrides(initial);

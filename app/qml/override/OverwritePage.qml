@@ -41,6 +41,13 @@ ProfileIdProvider {
         anchors.fill: parent
         title: L10n.tr.text("override")
 
+        // Opened from the account's user centre, the page keeps the account screens' ground.
+        Rectangle {
+            objectName: "pageGround"
+            anchors.fill: parent
+            color: AppColors.pageBg
+        }
+
         CommonFlickable {
             id: flickable
             anchors.fill: parent

@@ -90,6 +90,13 @@ CommonScaffold {
 
     component Icon: CommonIcon { size: 24; color: Theme.onSurfaceVariant }
 
+    // Opened from the account's user centre, the page keeps the account screens' ground.
+    Rectangle {
+        objectName: "pageGround"
+        anchors.fill: parent
+        color: AppColors.pageBg
+    }
+
     GeneratedListView {
         id: list
         objectName: "toolsList"

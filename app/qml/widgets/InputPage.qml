@@ -106,6 +106,13 @@ CommonPopScope {
                     text: pageState.selection.length > 0 ? L10n.tr.text("selectAll") : L10n.tr.text("add")
                     onClicked: pageState.selection.length > 0 ? pageState.selectAll() : page.addOrEdit(null)
                 }
+            },
+            // With the row's own gap the filled button ends 16 from the edge, in line with the
+            // list's cards below it rather than past them.
+            Item {
+                objectName: "trailingGap"
+                width: 4
+                height: 1
             }
         ]
 

@@ -66,10 +66,18 @@ T.AbstractButton {
 
     Component {
         id: switchPart
-        CommonSwitch {
-            objectName: "rowSwitch"
-            value: tile.row.delegate.value
-            onToggledTo: value => { if (typeof tile.row.delegate.onChanged === "function") tile.row.delegate.onChanged(value) }
+        // The switch's box is 60 wide, its track 52: the row's 8 of padding and the box's own 8
+        // end the track 16 from the edge, in line with the dividers and every other row's end.
+        Item {
+            implicitWidth: 60
+            implicitHeight: rowSwitch.implicitHeight
+            CommonSwitch {
+                id: rowSwitch
+                objectName: "rowSwitch"
+                anchors.left: parent.left
+                value: tile.row.delegate.value
+                onToggledTo: value => { if (typeof tile.row.delegate.onChanged === "function") tile.row.delegate.onChanged(value) }
+            }
         }
     }
     Component {

@@ -32,7 +32,9 @@ Item {
                 Layout.margins: 16
                 Layout.rightMargin: 0
                 text: root.label
-                font: Theme.toJetBrainsMono(Theme.bodyLarge)
+                // The label's own body-large style sits over the tile's monospace one, family
+                // included: the row reads in the app's text face.
+                font: Theme.bodyLarge
                 color: card.foregroundColor
                 elide: Text.ElideRight
                 textFormat: Text.PlainText

@@ -36,6 +36,7 @@ class AccelPalette : public QObject {
     Q_PROPERTY(QColor textTertiary READ textTertiary NOTIFY darkChanged)
     Q_PROPERTY(QColor featureText READ featureText NOTIFY darkChanged)
     Q_PROPERTY(QColor border READ border NOTIFY darkChanged)
+    Q_PROPERTY(QColor mutedText READ mutedText NOTIFY darkChanged)
     Q_PROPERTY(QColor onPrimaryAction READ onPrimaryAction NOTIFY darkChanged)
     Q_PROPERTY(QVariantList cardShadow READ cardShadow NOTIFY darkChanged)
     Q_PROPERTY(QVariantList selectedShadow READ selectedShadow NOTIFY darkChanged)
@@ -65,6 +66,7 @@ public:
     QColor textTertiary() { return color(&AppPalette::textTertiary); }
     QColor featureText() { return color(&AppPalette::featureText); }
     QColor border() { return color(&AppPalette::border); }
+    QColor mutedText() { return color(&AppPalette::mutedText); }
     QColor onPrimaryAction() { return color(&AppPalette::onPrimaryAction); }
     QVariantList cardShadow();
     QVariantList selectedShadow();

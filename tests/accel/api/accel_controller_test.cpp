@@ -143,6 +143,8 @@ TEST_F(AccelControllerTest, SignOutWipesEverythingEvenWhenTheKernelNeverStops)
     container_->notifier(currentProfileIdProvider)->setState(1);
     container_->notifier(runTimeProvider)->setState(1234);
     container_->notifier(totalTrafficProvider)->setState(Traffic {5, 6});
+    // Signed out from the user centre.
+    container_->notifier(currentPageLabelProvider)->setState(PageLabel::profile);
 
     auto logout = controller_->handleFullLogout();
     timers_.advance(AccelController::kStopLimit);
@@ -159,6 +161,8 @@ TEST_F(AccelControllerTest, SignOutWipesEverythingEvenWhenTheKernelNeverStops)
     EXPECT_EQ(container_->read(totalTrafficProvider), Traffic {});
     EXPECT_EQ(container_->read(logsProvider)->maxLength(), 500);
     EXPECT_EQ(container_->read(requestsProvider)->maxLength(), 500);
+    EXPECT_EQ(container_->read(currentPageLabelProvider), PageLabel::home)
+        << "the next sign-in opens the home";
 }
 
 TEST_F(AccelControllerTest, UpdateResultsOpenTheirDialogs)

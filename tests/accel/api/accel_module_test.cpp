@@ -57,7 +57,8 @@ TEST_F(AccelModuleTest, SignsInAgainstTheFakeAndReportsTheAccount)
     EXPECT_FALSE(SystemDiagnosticFacts::instance().account().configLoaded);
 
     ASSERT_TRUE(testkit::awaitTask(installed->appConfig().fetchConfig()).has_value());
-    const ApiResponse response = testkit::awaitTask(installed->userApi().login("demo@quenzit.test", "pw"));
+    const ApiResponse response
+        = testkit::awaitTask(installed->userApi().login(account::kDemoEmail, account::kDemoPassword));
     ASSERT_TRUE(response.success);
     EXPECT_TRUE(testkit::awaitTask(installed->api().get("/user/checkLogin")).success);
 

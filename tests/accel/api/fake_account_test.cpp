@@ -59,7 +59,7 @@ TEST_F(FakeAccountTest, TheProgramPrintsItsPortAndKeyAndTakesScripts)
 
 TEST_F(FakeAccountTest, SubscriptionPaymentAndUploadWork)
 {
-    ASSERT_TRUE(run(userApi_.login("demo@quenzit.test", "pw")).success);
+    ASSERT_TRUE(run(userApi_.login(account::kDemoEmail, account::kDemoPassword)).success);
     const ApiResponse subscribe = run(client_.get("/user/getSubscribe"));
     ASSERT_TRUE(subscribe.success);
     const std::string url = subscribe.data["subscribe_url"];
@@ -98,10 +98,49 @@ TEST_F(FakeAccountTest, SubscriptionPaymentAndUploadWork)
     EXPECT_EQ(run(client_.get("/user/info")).statusCode, 403);
 }
 
+// Sign-in takes only an address the service knows with its own password, and says no more than
+// that the pair was wrong; registering or resetting a password sets the pair that signs in.
+TEST_F(FakeAccountTest, SignInNeedsTheAccountsOwnPassword)
+{
+    struct Case {
+        const char* name;
+        std::string email;
+        std::string password;
+        bool signsIn;
+    };
+    const Case cases[] = {
+        {"the demo account", account::kDemoEmail, account::kDemoPassword, true},
+        {"a wrong password", account::kDemoEmail, "quenzit-dem0", false},
+        {"the password with a space", account::kDemoEmail, std::string(account::kDemoPassword) + " ", false},
+        {"an unknown address", "nobody@quenzit.test", account::kDemoPassword, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auth_.logout();
+        const ApiResponse reply = run(userApi_.login(c.email, c.password));
+        EXPECT_EQ(reply.success, c.signsIn);
+        EXPECT_EQ(auth_.isLoggedIn(), c.signsIn);
+        if (!c.signsIn) {
+            EXPECT_EQ(reply.message, account::kSignInRefusal);
+            EXPECT_EQ(reply.statusCode, 400);
+        }
+    }
+
+    ASSERT_TRUE(
+        run(userApi_.registerAccount("new@quenzit.test", std::nullopt, "", "first-pass", std::nullopt))
+            .success);
+    auth_.logout();
+    EXPECT_TRUE(run(userApi_.login("new@quenzit.test", "first-pass")).success);
+    ASSERT_TRUE(run(userApi_.resetPassword("new@quenzit.test", "654321", "second-pass")).success);
+    auth_.logout();
+    EXPECT_FALSE(run(userApi_.login("new@quenzit.test", "first-pass")).success);
+    EXPECT_TRUE(run(userApi_.login("new@quenzit.test", "second-pass")).success);
+}
+
 // The shapes panels send that the Parts do not describe, served by the fake's own routes.
 TEST_F(FakeAccountTest, ServesWhatPanelsSend)
 {
-    ASSERT_TRUE(run(userApi_.login("demo@quenzit.test", "pw")).success);
+    ASSERT_TRUE(run(userApi_.login(account::kDemoEmail, account::kDemoPassword)).success);
 
     // An order the balance covers is paid at checkout.
     fake_.data().payFromBalance = true;

@@ -59,6 +59,8 @@ TEST_F(UserApiTest, WrappersSendTheirPathsAndBodiesInOrder)
         {[&] { return api.transferCommission(500); }, "POST", "/user/transfer", "",
             R"({"transfer_amount":500})"},
     };
+    // The fake lets only an account it knows sign in.
+    fake_.data().accounts["a@b.c"] = "pw";
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.path + " " + testCase.body);
         const ApiResponse response = run(testCase.call());
@@ -74,6 +76,7 @@ TEST_F(UserApiTest, WrappersSendTheirPathsAndBodiesInOrder)
 
 TEST_F(UserApiTest, SignInKeepsTheLoginAndLogsNoSecret)
 {
+    fake_.data().accounts["demo@quenzit.test"] = "hunter2-password";
     const ApiResponse response = run(userApi_.login("demo@quenzit.test", "hunter2-password"));
     ASSERT_TRUE(response.success);
     const std::string token = response.data["token"];

@@ -59,6 +59,32 @@ protected:
     std::vector<std::string> askedKeys_;
 };
 
+// The service's own refusal, unscripted: a wrong password for the demo account shows its words
+// and keeps the user out; the right one signs in.
+TEST_F(AuthPagesTest, AWrongPasswordIsRefusedByTheServiceAndTheRightOneSignsIn)
+{
+    LoginController page(services());
+    int successes = 0;
+    page.setLoginSuccess([&]() -> QCoro::Task<> {
+        ++successes;
+        co_return;
+    });
+    page.setField("email", QString::fromLatin1(account::kDemoEmail));
+    page.setField("password", "quenzit-dem0");
+    run(page.login());
+    EXPECT_EQ(page.errorText(), QString::fromUtf8(account::kSignInRefusal));
+    EXPECT_FALSE(auth_.isLoggedIn());
+    EXPECT_EQ(successes, 0);
+    EXPECT_FALSE(page.loading());
+
+    page.setField("password", QString::fromLatin1(account::kDemoPassword));
+    EXPECT_EQ(page.errorText(), "") << "the message goes with the next edit";
+    run(page.login());
+    EXPECT_EQ(page.errorText(), "");
+    EXPECT_TRUE(auth_.isLoggedIn());
+    EXPECT_EQ(successes, 1);
+}
+
 TEST_F(AuthPagesTest, SignInRefusalsAndFailuresShowInTheBanner)
 {
     LoginController page(services());

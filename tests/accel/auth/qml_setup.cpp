@@ -56,6 +56,11 @@ public:
         script.hold = true;
         fake_.script(route.toStdString(), std::move(script));
     }
+    // An account the fake lets sign in, beside the demo account.
+    Q_INVOKABLE void addAccount(const QString& email, const QString& password)
+    {
+        fake_.data().accounts[email.toStdString()] = password.toStdString();
+    }
     Q_INVOKABLE int heldCount() const { return fake_.heldCount(); }
     Q_INVOKABLE void release() { fake_.release(); }
     Q_INVOKABLE void reset()

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace quenzit {
 namespace {
 
@@ -63,6 +66,31 @@ TEST(AppPaletteTest, ColoursFollowTheBrightness)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(dark.*c.member, c.dark);
         EXPECT_EQ(light.*c.member, c.light);
+    }
+}
+
+// The quiet text and outlines people must read (the other way's outlined button, a closed
+// ticket's chip) reach 4.5:1 on every ground of the account screens, in both modes.
+TEST(AppPaletteTest, MutedTextCanBeReadOnEveryGround)
+{
+    const auto luminance = [](Argb color) {
+        const auto channel = [](int value) {
+            const double c = value / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel((color >> 16) & 0xFF) + 0.7152 * channel((color >> 8) & 0xFF)
+            + 0.0722 * channel(color & 0xFF);
+    };
+    const auto contrast = [&](Argb a, Argb b) {
+        const double la = luminance(a);
+        const double lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        SCOPED_TRACE(brightness == Brightness::dark ? "dark" : "light");
+        const AppPalette palette = AppPalette::of(brightness);
+        for (const Argb ground : {palette.pageBg, palette.surface, palette.surfaceLow})
+            EXPECT_GE(contrast(palette.mutedText, ground), 4.5) << std::hex << ground;
     }
 }
 

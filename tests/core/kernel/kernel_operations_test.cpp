@@ -1,5 +1,6 @@
 // Every kernel operation: what it sends, what it makes of the stand-in's replies, and what it
 // gives when no reply comes.
+#include "l10n/app_localizations.h"
 #include "stand_in_fixture.h"
 
 #include <QDir>
@@ -102,12 +103,12 @@ protected:
                 Json {{"home-dir", home}, {"version", 10}}.dump(), "false"},
             {"getIsInit", [&c] { return describe(c.isInit(), flag); }, nullptr, "false"},
             {"validateConfig", [&c, this] { return describe(c.validateConfig(path("a.yaml")), text); },
-                path("a.yaml").toStdString(), text("the kernel did not answer the validation request")},
+                path("a.yaml").toStdString(), text(AppLocalizations().coreNoAnswer().toStdString())},
             {"updateConfig", [&c, update] { return describe(c.updateConfig(update), reply); },
                 toJson(update).dump(), "no reply"},
             {"getConfig", [&c] { return describe(c.getConfig(42), [](const Json& v) { return v.dump(); }); },
                 paths->getProfilePath(42).toStdString(),
-                "error: the kernel did not answer the configuration request"},
+                "error: " + AppLocalizations().coreNoAnswer().toStdString()},
             {"getProxies",
                 [&c] {
                     return describe(c.getProxies(),

@@ -1,6 +1,8 @@
 // The profile apply pipeline and the live update.
 #include "action_fixture.h"
 
+#include "l10n/app_localizations.h"
+
 #include <QFile>
 
 #include <yaml-cpp/yaml.h>
@@ -87,15 +89,18 @@ TEST_F(Apply, KernelRepliesDecideSuccess)
         const char* name;
         std::optional<std::string> reply; // none: no reply at all
         bool success;
+        CoreStatus status = CoreStatus::connected;
     };
     for (const Case& c :
         {Case {"empty", "", true}, Case {"empty configuration", "the configuration file is empty", true},
-            Case {"refused", "yaml: unmarshal errors", false}, Case {"no reply", std::nullopt, false}}) {
+            Case {"refused", "yaml: unmarshal errors", false}, Case {"no reply", std::nullopt, false},
+            Case {"no reply, the kernel gone meanwhile", std::nullopt, false, CoreStatus::disconnected}}) {
         SCOPED_TRACE(c.name);
         kernel.replies.clear();
         host.notes.clear();
         groupRefreshes = 0;
         createContainer();
+        state().notifier(coreStatusProvider)->setState(c.status);
         global().lastConfigDigest.reset();
         if (c.reply)
             kernel.answer(ActionMethod::setupConfig, *c.reply);
@@ -108,10 +113,18 @@ TEST_F(Apply, KernelRepliesDecideSuccess)
         if (c.success) {
             EXPECT_TRUE(host.notes.empty());
             EXPECT_EQ(global().lastConfigDigest, std::optional<std::string>(""));
+        } else if (c.status != CoreStatus::connected) {
+            EXPECT_TRUE(host.notes.empty()) << "the crash handler has told the user already";
+            EXPECT_EQ(global().lastConfigDigest, std::nullopt);
         } else {
             ASSERT_EQ(host.notes.size(), 1u);
-            EXPECT_EQ(
-                host.notes[0], c.reply ? *c.reply : "the kernel did not answer the configuration request");
+            // The kernel's own refusal is shown as it came; a silent kernel in the user's words.
+            EXPECT_EQ(host.notes[0], c.reply ? *c.reply : AppLocalizations().coreNoAnswer().toStdString());
+            if (!c.reply) {
+                EXPECT_NE(appLines.back().find("the kernel did not answer the configuration request"),
+                    std::string::npos)
+                    << appLines.back();
+            }
             EXPECT_EQ(global().lastConfigDigest, std::nullopt) << "a refused load is tried again";
             const std::size_t loads = kernel.count(ActionMethod::setupConfig);
             applied();
@@ -194,10 +207,11 @@ TEST_F(Apply, LiveUpdateSendsTheFinalValuesOnce)
     EXPECT_EQ(sent["mode"], "global");
 
     kernel.silence(ActionMethod::updateConfig);
+    state().notifier(coreStatusProvider)->setState(CoreStatus::connected);
     setup()->updateConfigDebounce();
     timers.advance(600ms);
     ASSERT_TRUE(settle([&] { return !host.notes.empty(); }));
-    EXPECT_EQ(host.notes[0], "the kernel did not answer the settings update");
+    EXPECT_EQ(host.notes[0], AppLocalizations().coreNoAnswer().toStdString());
 }
 
 TEST_F(Apply, DebouncedAndAfterFrameAppliesUseTheLastFlagsAndReportFailures)

@@ -2,7 +2,9 @@
 #include "action_fixture.h"
 
 #include "core/kernel/core_event_manager.h"
+#include "l10n/app_localizations.h"
 #include "manager/core_manager.h"
+#include "providers/run_state_holders.h"
 
 namespace quenzit::test {
 namespace {
@@ -101,6 +103,74 @@ TEST_F(Listener, CrashActsOnlyWhileConnected)
         EXPECT_EQ(state().read(coreStatusProvider), CoreStatus::disconnected);
         EXPECT_EQ(lifecycle.shutdowns, std::vector<bool> {false});
         EXPECT_EQ(host.notes.size(), foreground ? 1u : 0u);
+    }
+}
+
+// A connected start whose kernel process ends: nothing listens on the mixed port any more, so the
+// run ends at once (run time, figures, the statistics timer, the system proxy's started state),
+// the user reads the catalogue's message instead of the kernel's words, and the dead kernel is
+// asked nothing more.
+TEST_F(Listener, AKernelLostWhileStartedEndsTheRunWithOneReadableMessage)
+{
+    attach();
+    state().notifier(coreStatusProvider)->setState(CoreStatus::connected);
+    ASSERT_TRUE(state().read(networkSettingProvider).systemProxy);
+    auto starting = startVoid(setup()->updateStatus(true, true));
+    ASSERT_TRUE(settle([&] { return starting->done; }));
+    timers.advance(2000ms);
+    ASSERT_EQ(state().read(runTimeProvider), std::optional<std::int64_t>(2000));
+    ASSERT_TRUE(state().read(proxyStateProvider).isStart);
+    const int checks = state().read(checkIpNumProvider);
+    kernel.sent.clear();
+
+    manager->onCrash("core done");
+    EXPECT_EQ(state().read(coreStatusProvider), CoreStatus::disconnected);
+    EXPECT_EQ(state().read(runTimeProvider), std::nullopt);
+    EXPECT_FALSE(state().read(isStartProvider));
+    EXPECT_FALSE(state().read(proxyStateProvider).isStart) << "the system proxy is cleared";
+    EXPECT_TRUE(state().read(proxyStateProvider).systemProxy) << "the user's switch stays on";
+    EXPECT_EQ(state().read(trafficsProvider)->size(), 0u);
+    EXPECT_EQ(state().read(totalTrafficProvider), Traffic {});
+    EXPECT_EQ(state().read(checkIpNumProvider), checks + 1);
+    EXPECT_FALSE(setup()->statisticsTimerArmed());
+    EXPECT_EQ(lifecycle.shutdowns, std::vector<bool> {false});
+    EXPECT_EQ(host.notes, std::vector<std::string> {AppLocalizations().coreStopped().toStdString()});
+    EXPECT_TRUE(log.contains(LogLevel::warning, "kernel lost: core done"));
+
+    timers.advance(3000ms);
+    EXPECT_TRUE(kernel.sent.empty()) << "no sampling and no listener stop sent to a dead kernel";
+    EXPECT_EQ(state().read(runTimeProvider), std::nullopt);
+}
+
+// The kernel dies on the configuration it is given (a start, or the restart a second press
+// makes): the load's lost reply adds no second message, and no started state is left behind; a
+// press after that fails the same way, once, without the app trying again by itself.
+TEST_F(Listener, AKernelThatDiesOnTheLoadLeavesNoStartAndOneMessagePerTry)
+{
+    attach();
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        host.notes.clear();
+        lifecycle.shutdowns.clear();
+        state().notifier(coreStatusProvider)->setState(CoreStatus::connected);
+        auto load = kernel.hold(ActionMethod::setupConfig);
+        auto starting = startVoid(setup()->updateStatus(true, true));
+        ASSERT_TRUE(settle([&] { return kernel.count(ActionMethod::setupConfig) == std::size_t(attempt); }));
+        EXPECT_EQ(state().read(runTimeProvider), std::optional<std::int64_t>(0))
+            << "counts as started meanwhile";
+
+        manager->onCrash("core done");
+        // The shutdown releases the waiting load with no reply.
+        load.complete(std::nullopt);
+        ASSERT_TRUE(settle([&] { return starting->done; }));
+        timers.advance(2000ms);
+        EXPECT_EQ(state().read(runTimeProvider), std::nullopt);
+        EXPECT_FALSE(state().read(proxyStateProvider).isStart);
+        EXPECT_FALSE(setup()->statisticsTimerArmed());
+        EXPECT_EQ(host.notes, std::vector<std::string> {AppLocalizations().coreStopped().toStdString()});
+        EXPECT_EQ(lifecycle.shutdowns, std::vector<bool> {false});
+        EXPECT_EQ(lifecycle.preloads, 0) << "the app does not restart the kernel by itself";
+        kernel.replies.erase(ActionMethod::setupConfig);
     }
 }
 

@@ -27,6 +27,8 @@ public:
                 opened.push_back(dialog->property("fileMode").toInt());
                 folders.push_back(dialog->property("currentFolder").toUrl());
                 proposed.push_back(dialog->property("selectedFile").toUrl());
+                titles.push_back(dialog->property("title").toString());
+                acceptLabels.push_back(dialog->property("acceptLabel").toString());
                 QTimer::singleShot(0, dialog, [dialog, answer] {
                     if (answer) {
                         dialog->setProperty("selectedFile", QUrl::fromLocalFile(*answer));
@@ -41,6 +43,8 @@ public:
     std::vector<int> opened;
     std::vector<QUrl> folders;
     std::vector<QUrl> proposed;
+    std::vector<QString> titles;
+    std::vector<QString> acceptLabels;
 };
 
 // A dialog with FileDialog's interface whose answer the test sets, so that the service's own
@@ -98,6 +102,82 @@ TEST(QuickFileDialogServiceTest, RejectedDialogAnswersNothing)
     DialogAnswerer answerer(service, std::nullopt);
     EXPECT_EQ(awaitTask(service.openFile(QDir::tempPath())), std::nullopt);
     EXPECT_EQ(answerer.opened.size(), 1u);
+}
+
+// The toolkit's own save dialog says what it is for, says Save on its button, and opens where
+// something is: a proposed folder that does not exist (a fresh account's downloads) gives way to
+// its nearest existing parent.
+TEST(QuickFileDialogServiceTest, TheSaveDialogIsTitledSaysSaveAndOpensInAFolderThatExists)
+{
+    QQmlEngine engine;
+    QQuickWindow window;
+    window.show();
+    QuickFileDialogService service(engine, nullptr);
+    QTemporaryDir dir;
+    DialogAnswerer answerer(service, std::nullopt);
+    const QString missing = dir.filePath(QStringLiteral("Downloads/not/there"));
+    EXPECT_EQ(
+        awaitTask(service.saveFileTitled(missing, QStringLiteral("a.diag"), QStringLiteral("导出诊断日志"))),
+        std::nullopt);
+    EXPECT_EQ(awaitTask(service.saveFile(dir.path(), QStringLiteral("b.txt"))), std::nullopt);
+    ASSERT_EQ(answerer.opened.size(), 2u);
+    EXPECT_EQ(answerer.folders[0], QUrl::fromLocalFile(dir.path()))
+        << answerer.folders[0].toString().toStdString();
+    EXPECT_EQ(answerer.proposed[0], QUrl::fromLocalFile(dir.filePath(QStringLiteral("a.diag"))));
+    EXPECT_EQ(answerer.titles[0], QStringLiteral("导出诊断日志"));
+    EXPECT_EQ(answerer.titles[1], QStringLiteral("Save")) << "untitled callers get the catalogue's word";
+    EXPECT_EQ(answerer.acceptLabels[0], QStringLiteral("Save"));
+    EXPECT_EQ(QuickFileDialogService::existingFolder(QString()), QDir::homePath());
+    EXPECT_EQ(QuickFileDialogService::existingFolder(dir.path()), dir.path());
+    EXPECT_EQ(QuickFileDialogService::existingFolder(dir.filePath(QStringLiteral("a/b/c"))), dir.path());
+}
+
+// A full path typed into the toolkit's own save dialog is where the file goes; a name typed
+// there, or a file picked in the list, is taken in the dialog's folder.
+TEST(QuickFileDialogServiceTest, AFullPathTypedIntoTheSaveDialogIsTakenAsTyped)
+{
+    QQmlEngine engine;
+    QQuickWindow window;
+    window.resize(800, 600);
+    window.show();
+    QuickFileDialogService service(engine, nullptr);
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("typed")));
+    const QString typed = dir.filePath(QStringLiteral("typed/elsewhere.diag"));
+    QObject::connect(&service, &QuickFileDialogService::dialogOpened, &service, [&](QObject* dialog) {
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            QObject* field = nullptr;
+            for (QObject* each : window.findChildren<QObject*>())
+                if (each->objectName() == QLatin1String("fileNameTextField"))
+                    field = each;
+            if (field) {
+                field->setProperty("text", typed);
+                QMetaObject::invokeMethod(field, "editingFinished");
+            }
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+    });
+    EXPECT_EQ(
+        awaitTask(service.saveFile(dir.path(), QStringLiteral("a.diag"))), std::optional<QString>(typed));
+
+    struct Case {
+        const char* name;
+        QString selected;
+        std::optional<QString> chosen;
+    };
+    const QUrl folder = QUrl::fromLocalFile(QStringLiteral("/home/u/Downloads"));
+    const Case cases[] = {
+        {"a picked file", QStringLiteral("file:///home/u/Downloads/a.diag"),
+            QStringLiteral("/home/u/Downloads/a.diag")},
+        {"a typed name", QStringLiteral("/home/u/Downloads/b.diag"),
+            QStringLiteral("/home/u/Downloads/b.diag")},
+        {"a typed full path", QStringLiteral("/home/u/Downloads//tmp/c.diag"), QStringLiteral("/tmp/c.diag")},
+        {"a typed home path", QStringLiteral("/home/u/Downloads/~/d.diag"),
+            QDir::home().filePath(QStringLiteral("d.diag"))},
+        {"nothing", QString(), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QuickFileDialogService::chosenPath(folder, QUrl(c.selected)), c.chosen) << c.name;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "accel/config/app_config.h"
 #include "accel/controller/accel_controller.h"
 #include "accel/subscription/subscription_service.h"
+#include "accel/views/common/account_changes.h"
 #include "common/system/clipboard_writer.h"
 #include "common/time/clock.h"
 #include "common/time/timer_source.h"
@@ -35,6 +36,7 @@ AccountScreenServices AccountScreenServices::installed()
     services.launcher = auth.launcher;
     services.clock = &systemClock();
     services.clipboard = installedClipboard();
+    services.changes = &AccountChanges::instance();
     services.toPage = [](PageLabel label) {
         if (AccelController* controller = AccelController::instance())
             controller->toPage(label);

@@ -12,6 +12,7 @@
 namespace quenzit {
 
 struct AppConfig;
+class AccountChanges;
 class ApiClient;
 class ClipboardWriter;
 class Clock;
@@ -37,6 +38,9 @@ struct AccountScreenServices {
     std::function<void(PageLabel)> toPage;
     // Starts the subscription import; nobody waits for it.
     std::function<void()> startImport;
+    // Where a paid order is announced and the screens showing account figures listen; none:
+    // nobody hears of it.
+    AccountChanges* changes = nullptr;
     // Fetches the current subscription into the first profile; true on success.
     std::function<QCoro::Task<bool>()> forceRefreshSubscription;
     std::function<QCoro::Task<>(bool isStart)> updateStatus;

@@ -1,6 +1,7 @@
 #include "accel/views/common/payment_waiting_controller.h"
 
 #include "accel/api/api_client.h"
+#include "accel/views/common/account_changes.h"
 #include "accel/views/common/account_text.h"
 #include "common/system/url_launcher.h"
 #include "common/time/timer_source.h"
@@ -245,14 +246,20 @@ void PaymentWaitingController::runPaidSteps(
             onPaid();
         break;
     case PaymentVariant::trafficReset:
-        [](PaidCallback callback, Notify sink) -> QCoro::Task<> {
+        [](PaidCallback callback, Notify sink, QPointer<AccountChanges> changes) -> QCoro::Task<> {
             if (callback)
                 co_await callback();
             if (sink)
                 sink("流量重置支付成功", AccountMessageKind::success);
-        }(onPaid, notify);
-        break;
+            if (changes)
+                changes->notifyChanged();
+        }(onPaid, notify, services.changes);
+        return;
     }
+    // The screens that show the expiry, the traffic or the balance load them again now, not at
+    // the user's next refresh.
+    if (services.changes)
+        services.changes->notifyChanged();
 }
 
 void PaymentWaitingController::close()

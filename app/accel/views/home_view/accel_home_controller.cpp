@@ -2,6 +2,7 @@
 
 #include "accel/api/api_client.h"
 #include "accel/api/user_api.h"
+#include "accel/views/common/account_changes.h"
 #include "accel/views/common/account_text.h"
 #include "common/time/clock.h"
 #include "common/time/timer_source.h"
@@ -38,7 +39,15 @@ AccelHomeController::AccelHomeController(AccountScreenServices services, bool* p
     : QObject(parent)
     , services_(std::move(services))
     , popupShown_(popupShown ? popupShown : &accelHomePopupShown)
-{ }
+{
+    // A paid order changes the expiry and the traffic the summary shows: loaded again at once,
+    // behind the content, as the refresh button would but without touching the nodes.
+    if (services_.changes)
+        connect(services_.changes, &AccountChanges::changed, this, [this] {
+            if (started_)
+                load(false, false);
+        });
+}
 
 AccelHomeController::~AccelHomeController() = default;
 

@@ -18,7 +18,8 @@ class Timer;
 
 // The account home: the subscription summary, the visible notices with the once-per-process
 // popup, the refresh button and the decisions of the power, mode and node controls. Connection,
-// mode and TUN come live from the holders in the view; the summary and notices only from a load.
+// mode and TUN come live from the holders in the view; the summary and notices from a load, which
+// a paid order anywhere in the account screens runs again.
 class AccelHomeController : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)

@@ -8,6 +8,9 @@ Rectangle {
     property string message
     property bool success: false
     readonly property color tone: success ? "#16A34A" : AppColors.danger
+    // The banner comes and goes with its message; the page keeps its place meanwhile.
+    readonly property real transientHeight: visible ? height : 0
+    readonly property bool transientWhole: true
 
     implicitHeight: Math.max(icon.height, label.implicitHeight) + 28
     radius: 12

@@ -4,7 +4,7 @@ import Quenzit
 // An auth page's text input: filled and outlined, the hint in a light colour, the leading icon
 // before the text and an optional trailing element after it. `errorText` (the validator's
 // message after a submit) shows under the field with a red outline. Enter runs `submit` when
-// given, else moves to the next input.
+// given, else moves to `nextInput` (or the next item of the tab chain).
 Column {
     id: root
 
@@ -15,6 +15,11 @@ Column {
     property string errorText
     property int inputHints: Qt.ImhNone
     property var submit: null
+    // The input Enter moves to.
+    property Item nextInput: null
+    // What the field adds below itself while it shows its error: the page keeps its place when
+    // that comes and goes.
+    readonly property real transientHeight: errorLabel.visible ? errorLabel.height + spacing : 0
     property alias trailing: trailingHolder.data
     readonly property alias input: input
 
@@ -55,10 +60,13 @@ Column {
             echoMode: root.hidden ? TextInput.Password : TextInput.Normal
             inputMethodHints: root.inputHints
             selectByMouse: true
+            activeFocusOnTab: true
             onTextEdited: root.edited(text)
             onAccepted: {
                 if (root.submit)
                     root.submit()
+                else if (root.nextInput)
+                    root.nextInput.input.forceActiveFocus(Qt.TabFocusReason)
                 else
                     nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
             }
@@ -83,6 +91,7 @@ Column {
         }
     }
     Text {
+        id: errorLabel
         width: root.width
         leftPadding: 16
         visible: root.errorText.length > 0

@@ -13,7 +13,8 @@ Rectangle {
     radius: height / 2
     color: area.pressed ? AppColors.surfaceLow : "transparent"
     border.width: 2
-    border.color: AppColors.border
+    // Outline and label read at 4.5:1 on the page in both modes.
+    border.color: AppColors.mutedText
     Accessible.role: Accessible.Button
     Accessible.name: label
 
@@ -25,7 +26,7 @@ Rectangle {
             visible: root.backArrow
             name: "arrow_back"
             size: 18
-            color: AppColors.textSecondary
+            color: AppColors.mutedText
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
@@ -33,7 +34,7 @@ Rectangle {
             textFormat: Text.PlainText
             font.pixelSize: 13
             font.weight: Font.DemiBold
-            color: AppColors.textSecondary
+            color: AppColors.mutedText
         }
     }
     MouseArea {

@@ -31,28 +31,34 @@ AuthPageBase {
         message: root.controller.errorText
     }
     AuthInput {
+        id: emailField
         objectName: "emailInput"
         width: parent.width
         hint: "请输入注册邮箱"
         iconName: "mail_outline"
         inputHints: Qt.ImhEmailCharactersOnly
+        nextInput: codeField
         errorText: root.controller.fieldErrors.email || ""
         onEdited: text => root.controller.setField("email", text)
     }
     AuthInput {
+        id: codeField
         objectName: "codeInput"
         width: parent.width
         hint: "请输入邮箱验证码"
         iconName: "badge"
         inputHints: Qt.ImhDigitsOnly
+        nextInput: passwordField
         errorText: root.controller.fieldErrors.code || ""
         onEdited: text => root.controller.setField("code", text)
         trailing: AuthCodeButton { controller: root.controller }
     }
     AuthInput {
+        id: passwordField
         objectName: "passwordInput"
         width: parent.width
         hint: "请输入新密码（至少8位）"
+        nextInput: confirmField
         iconName: "lock_outline"
         hidden: root.passwordHidden
         errorText: root.controller.fieldErrors.password || ""
@@ -63,6 +69,7 @@ AuthPageBase {
         }
     }
     AuthInput {
+        id: confirmField
         objectName: "confirmInput"
         width: parent.width
         hint: "请再次输入新密码"

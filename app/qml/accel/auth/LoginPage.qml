@@ -40,6 +40,7 @@ AuthPageBase {
         hint: "请输入邮箱地址"
         iconName: "mail_outline"
         inputHints: Qt.ImhEmailCharactersOnly
+        nextInput: passwordInput
         errorText: root.controller.fieldErrors.email || ""
         onEdited: text => root.controller.setField("email", text)
     }

@@ -42,8 +42,10 @@ AuthPageBase {
             message: root.controller.errorText
         }
         AuthInput {
+            id: emailField
             objectName: "emailInput"
             readonly property bool picked: root.controller.suffixes.length > 0
+            nextInput: codeField.visible ? codeField : passwordField
             width: parent.width
             hint: picked ? "请输入邮箱用户名" : "请输入邮箱地址"
             iconName: "mail_outline"
@@ -56,9 +58,11 @@ AuthPageBase {
             }
         }
         AuthInput {
+            id: codeField
             objectName: "codeInput"
             width: parent.width
             visible: root.controller.emailVerify
+            nextInput: passwordField
             hint: "请输入邮箱验证码"
             iconName: "badge"
             inputHints: Qt.ImhDigitsOnly
@@ -67,8 +71,10 @@ AuthPageBase {
             trailing: AuthCodeButton { controller: root.controller }
         }
         AuthInput {
+            id: passwordField
             width: parent.width
             hint: "请输入密码（至少8位）"
+            nextInput: confirmField
             iconName: "lock_outline"
             hidden: root.passwordHidden
             errorText: root.controller.fieldErrors.password || ""
@@ -79,8 +85,10 @@ AuthPageBase {
             }
         }
         AuthInput {
+            id: confirmField
             width: parent.width
             hint: "请再次输入密码"
+            nextInput: inviteField
             iconName: "lock_outline"
             hidden: root.confirmHidden
             errorText: root.controller.fieldErrors.confirm || ""
@@ -91,6 +99,7 @@ AuthPageBase {
             }
         }
         AuthInput {
+            id: inviteField
             width: parent.width
             hint: root.controller.inviteRequired ? "请输入邀请码" : "如有邀请码请输入（可选）"
             iconName: "card_giftcard"

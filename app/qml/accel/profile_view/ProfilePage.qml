@@ -260,12 +260,14 @@ Rectangle {
                         Layout.fillWidth: true
                         spacing: 6
                         RowLayout {
+                            id: emailRow
                             Layout.fillWidth: true
                             spacing: 6
                             Text {
                                 objectName: "profileEmail"
+                                // The address takes the whole free width: a spacer that fills
+                                // beside it would take half and cut the address short.
                                 Layout.fillWidth: true
-                                Layout.maximumWidth: implicitWidth
                                 text: root.controller.email
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
@@ -275,13 +277,13 @@ Rectangle {
                                 color: AppColors.textPrimary
                             }
                             CommonIconButton {
+                                id: copyEmailButton
                                 objectName: "copyEmail"
                                 iconName: "content_copy"
                                 iconSize: 16
                                 iconColor: AppColors.textSecondary
                                 onClicked: root.copyEmail()
                             }
-                            Item { Layout.fillWidth: true }
                         }
                         RowLayout {
                             spacing: 6

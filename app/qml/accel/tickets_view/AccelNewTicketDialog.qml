@@ -41,6 +41,17 @@ Popup {
         border.color: AppColors.border
     }
 
+    // The fields' ground, as the sign-in inputs have it: a pale rounded box with an outline that
+    // darkens while the field has the focus.
+    component FieldGround: Rectangle {
+        property bool focused: false
+        implicitHeight: 44
+        radius: 12
+        color: AppColors.surfaceLow
+        border.width: focused ? 1.5 : 1
+        border.color: focused ? AppColors.textPrimary : AppColors.mutedText
+    }
+
     contentItem: ColumnLayout {
         spacing: 14
 
@@ -51,12 +62,20 @@ Popup {
             color: AppColors.textPrimary
         }
         TextField {
+            id: subjectField
             objectName: "subjectField"
             Layout.fillWidth: true
             placeholderText: "请输入工单主题"
+            placeholderTextColor: AppColors.mutedText
             color: AppColors.textPrimary
+            font.pixelSize: 14
+            leftPadding: 14
+            rightPadding: 14
+            topPadding: 12
+            bottomPadding: 12
             text: root.form.subject
             onTextChanged: root.form.subject = text
+            background: FieldGround { focused: subjectField.activeFocus }
         }
         Text {
             text: "优先级"
@@ -90,13 +109,24 @@ Popup {
             }
         }
         ScrollView {
+            id: messageScroll
             Layout.fillWidth: true
             Layout.preferredHeight: 120
+            background: FieldGround { focused: messageField.activeFocus }
             TextArea {
+                id: messageField
                 objectName: "messageField"
                 placeholderText: "请详细描述您的问题"
+                placeholderTextColor: AppColors.mutedText
                 wrapMode: TextEdit.Wrap
                 color: AppColors.textPrimary
+                font.pixelSize: 14
+                leftPadding: 14
+                rightPadding: 14
+                topPadding: 12
+                bottomPadding: 12
+                // The ground is the scroll view's, which stays put while the text scrolls.
+                background: null
                 text: root.form.message
                 onTextChanged: if (text !== root.form.message) root.form.message = text
             }

@@ -19,7 +19,7 @@ Rectangle {
 
     function chipColor(key) {
         return key === "textPrimary" ? AppColors.textPrimary
-            : key === "outline" ? AppColors.textTertiary : key
+            : key === "outline" ? AppColors.mutedText : key
     }
     function openCreate() {
         const popup = Dialogs.open(root, createComponent,

@@ -52,6 +52,7 @@ Item {
         }
 
         function test_address_is_sent_trimmed_and_password_as_typed() {
+            AuthFake.addAccount("demo@quenzit.test", " secret-pw ")
             type(page.emailInput, "  demo@quenzit.test  ")
             type(page.passwordInput, " secret-pw ")
             sendTap()
@@ -97,7 +98,59 @@ Item {
             compare(banner.visible, false)
         }
 
+        // The service itself, unscripted: a wrong password for the demo account is refused with
+        // its words, and the right one, typed next, signs in.
+        function test_a_wrong_password_is_refused_and_the_right_one_signs_in() {
+            type(page.emailInput, "demo@quenzit.test")
+            type(page.passwordInput, "not-the-password")
+            keyClick(Qt.Key_Return)
+            const banner = findChild(page, "errorBanner")
+            tryCompare(banner, "visible", true)
+            compare(banner.message, "邮箱或密码错误")
+            compare(scene.successes, 0)
+            verify(!AuthFake.isLoggedIn())
+            page.passwordInput.input.text = ""
+            type(page.passwordInput, "quenzit-demo")
+            compare(banner.visible, false)
+            keyClick(Qt.Key_Return)
+            tryCompare(scene, "successes", 1)
+            verify(AuthFake.isLoggedIn())
+            compare(AuthFake.bodies("/passport/auth/login").length, 2)
+        }
+
+        function test_enter_in_the_address_moves_to_the_password() {
+            type(page.emailInput, "demo@quenzit.test")
+            keyClick(Qt.Key_Return)
+            verify(page.passwordInput.input.activeFocus)
+            compare(AuthFake.bodies("/passport/auth/login").length, 0)
+        }
+
+        // The refusal's banner comes and goes above the fields: they stay under the pointer.
+        function test_the_fields_keep_their_place_when_the_banner_comes_and_goes() {
+            const emailAt = () => page.emailInput.mapToItem(null, 0, 0).y
+            const passwordAt = () => page.passwordInput.mapToItem(null, 0, 0).y
+            const email = emailAt()
+            const password = passwordAt()
+            AuthFake.answer("/passport/auth/login", 422, { message: "邮箱或密码错误" })
+            type(page.emailInput, "a@b.c")
+            type(page.passwordInput, "password1")
+            keyClick(Qt.Key_Return)
+            const banner = findChild(page, "errorBanner")
+            tryCompare(banner, "visible", true)
+            // The column places its items before the next frame is drawn.
+            waitForRendering(page)
+            verify(banner.height > 0)
+            compare(emailAt(), email)
+            compare(passwordAt(), password)
+            type(page.emailInput, "x")
+            compare(banner.visible, false)
+            waitForRendering(page)
+            compare(emailAt(), email)
+            compare(passwordAt(), password)
+        }
+
         function test_taps_during_the_request_do_nothing() {
+            AuthFake.addAccount("a@b.c", "password1")
             AuthFake.hold("/passport/auth/login")
             type(page.emailInput, "a@b.c")
             type(page.passwordInput, "password1")

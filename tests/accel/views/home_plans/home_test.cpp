@@ -1,5 +1,7 @@
 #include "accel/views/home_view/accel_home_controller.h"
 
+#include "accel/views/common/payment_waiting_controller.h"
+
 #include "screen_fixture.h"
 
 namespace quenzit::test {
@@ -93,6 +95,64 @@ TEST_F(AccelHomeTest, SummaryAndPowerFollowTheSubscription)
     home->changeMode(2);
     home->changeMode(2);
     EXPECT_EQ(modeCalls_, (std::vector<Mode> {Mode::direct, Mode::direct}));
+}
+
+// Whatever was paid (a plan, an order from the history, a deposit, a traffic reset, or an order
+// paid from the balance at checkout), the home shows the account as it now is at once: the user
+// does not press the refresh button to see the new expiry and traffic.
+TEST_F(AccelHomeTest, APaidOrderShowsOnTheHomeWithoutARefresh)
+{
+    constexpr std::int64_t kNow = 1'700'000'000;
+    constexpr std::int64_t kGiB = 1073741824;
+    clock_.setWallEpochMs(kNow * 1000);
+    const auto account = [&](int days, std::int64_t usedGiB) {
+        subscription({{"expired_at", kNow + days * 86400 + 60}, {"plan_id", 3},
+            {"transfer_enable", 100 * kGiB}, {"u", 0}, {"d", usedGiB * kGiB}});
+    };
+    account(44, 40);
+    auto home = loaded();
+    ASSERT_EQ(home->expireText(), QStringLiteral("有效期还剩 44 天"));
+    ASSERT_EQ(home->remainingText(), QStringLiteral("60.0 GB"));
+    scriptJson("/user/order/check", 200, {{"status", "success"}, {"data", 3}});
+    scriptJson("/user/order/detail", 200, {{"status", "success"}, {"data", {{"status", 3}}}});
+
+    struct Case {
+        const char* name;
+        std::optional<PaymentVariant> waited; // none: paid from the balance at checkout
+        int days;
+        std::int64_t usedGiB;
+    };
+    const Case cases[] = {
+        {"plan", PaymentVariant::plans, 74, 40},
+        {"order from the history", PaymentVariant::orderHistory, 104, 40},
+        {"deposit", PaymentVariant::deposit, 104, 30},
+        {"traffic reset", PaymentVariant::trafficReset, 104, 0},
+        {"paid at checkout", std::nullopt, 134, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        account(c.days, c.usedGiB);
+        const std::size_t loads = requestsTo("/user/getSubscribe");
+        std::unique_ptr<PaymentWaitingController> dialog;
+        if (c.waited) {
+            dialog = std::make_unique<PaymentWaitingController>(
+                services(), *c.waited, "T1", "https://pay.test/p");
+            dialog->start();
+            timers_.advance(dialog->rules().interval);
+            ASSERT_TRUE(until([&] { return dialog->paid(); }));
+            EXPECT_EQ(requestsTo("/user/getSubscribe"), loads) << "nothing before the success steps";
+            timers_.advance(500ms);
+        } else {
+            PaymentWaitingController::runPaidSteps(services(), PaymentVariant::plans, {}, {});
+        }
+        const QString expiry = QStringLiteral("有效期还剩 %1 天").arg(c.days);
+        const QString remaining = QStringLiteral("%1.0 GB").arg(100 - c.usedGiB);
+        EXPECT_TRUE(until([&] { return home->expireText() == expiry && home->remainingText() == remaining; }))
+            << home->expireText().toStdString() << " " << home->remainingText().toStdString();
+        EXPECT_EQ(requestsTo("/user/getSubscribe"), loads + 1);
+        EXPECT_FALSE(home->loading()) << "the summary changes in place";
+        EXPECT_FALSE(home->refreshing());
+    }
 }
 
 // What panels send for a user who never bought a plan: "expired_at" 0 and "plan_id" null. The

@@ -27,6 +27,7 @@ AccountScreenServices ScreenFixture::services()
     services.timers = &timers_;
     services.launcher = &launcher_;
     services.clock = &clock_;
+    services.changes = &changes_;
     services.toPage = [this](PageLabel label) { pages_.push_back(label); };
     services.startImport = [this] { ++imports_; };
     services.forceRefreshSubscription = [this]() -> QCoro::Task<bool> { co_return refreshResult_; };

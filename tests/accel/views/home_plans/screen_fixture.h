@@ -4,6 +4,7 @@
 #include "accel/api/qt_api_transport.h"
 #include "accel/api/user_api.h"
 #include "accel/auth/auth_service.h"
+#include "accel/views/common/account_changes.h"
 #include "accel/views/common/account_services.h"
 #include "common/log/common_print.h"
 #include "common/preferences/memory_preferences_store.h"
@@ -59,6 +60,7 @@ protected:
     ApiClient client_ {counting_, [this] { return base_; }, auth_, diagnostics_, print_, clock_};
     UserApi userApi_ {client_, auth_, print_};
     RecordingUrlLauncher launcher_;
+    AccountChanges changes_;
 
     std::vector<PageLabel> pages_;
     int imports_ = 0;

@@ -4,6 +4,7 @@
 
 #include "core/settings/developer_tools.h"
 #include "core/settings/geo_resources.h"
+#include "l10n/app_localizations.h"
 #include "providers/runtime_holders.h"
 
 #include <QFile>
@@ -185,7 +186,8 @@ TEST_F(GeoFileTest, SyncRaisesTheReplyAndTellsNoReplyFromSuccess)
     const std::vector<Case> cases = {
         {"error reply", [this] { kernel.answer(ActionMethod::updateGeoData, "download failed: 404"); },
             "download failed: 404"},
-        {"no reply", [this] { kernel.silence(ActionMethod::updateGeoData); }, kGeoDataNoReplyText},
+        {"no reply", [this] { kernel.silence(ActionMethod::updateGeoData); },
+            AppLocalizations().coreNoAnswer().toStdString()},
     };
     for (const Case& c : cases) {
         kernel.replies.clear();

@@ -16,6 +16,7 @@
 #include "core/shell/window_ext_manager.h"
 #include "diag_test_support.h"
 #include "fake_diagnostic_facts.h"
+#include "l10n/app_localizations.h"
 #include "manager/window_manager.h"
 #include "models/accel_navigation.h"
 #include "models/navigation_items_state.h"
@@ -195,16 +196,19 @@ TEST_F(DiagnosticActionsTest, ExportShowsItsMessageOnlyForASavedFile)
     EXPECT_EQ(host.opened[0].properties.value("title").toString(), "提示");
     EXPECT_TRUE(host.notes.empty());
 
-    // Failing: the guard's status message and log line, no success message.
+    // Failing: the guard's status message in the user's words, the system's words and the
+    // paths in the log line only, no success message.
     service->setSaveDialog([this](QString, QString) -> QCoro::Task<std::optional<QString>> {
         co_return root.filePath("missing-dir/out.diag");
     });
     EXPECT_FALSE(runAnswering(exportDiagnosticLog(global, *service)));
     EXPECT_EQ(host.opened.size(), 1U);
     ASSERT_EQ(host.notes.size(), 1U);
-    EXPECT_FALSE(host.notes[0].isEmpty());
+    EXPECT_EQ(host.notes[0], AppLocalizations().saveFileFailed());
+    EXPECT_FALSE(host.notes[0].contains(QStringLiteral("missing-dir")));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().rfind("导出诊断日志 ===> ", 0), 0U) << lines.back();
+    EXPECT_NE(lines.back().find("missing-dir"), std::string::npos) << lines.back();
 }
 
 TEST_F(DiagnosticActionsTest, ClearAnnouncesAlsoWithoutALogDirectory)

@@ -113,9 +113,12 @@ TEST(LocalDeepLinks, KeepsLinksUntilSomeoneListensAndDropsAnOversizedMessage)
     ASSERT_TRUE(spinUntil([&] { return flood.state() == QLocalSocket::UnconnectedState; }))
         << "the holder hangs up on a message beyond the limit";
 
+    int knocks = 0;
+    holder.setKnockHandler([&knocks] { ++knocks; });
     LocalDeepLinks second(name, {QStringLiteral("quenzit://install-config?url=second")});
     ASSERT_TRUE(second.handOver());
     QCoreApplication::processEvents();
+    ASSERT_TRUE(spinUntil([&] { return knocks == 1; })) << "the oversized message is no start";
 
     std::vector<QString> heard;
     holder.setLinkHandler([&heard](const QString& link) { heard.push_back(link); });
@@ -124,6 +127,33 @@ TEST(LocalDeepLinks, KeepsLinksUntilSomeoneListensAndDropsAnOversizedMessage)
     EXPECT_EQ(heard,
         (std::vector<QString> {QStringLiteral("quenzit://install-config?url=own"),
             QStringLiteral("quenzit://install-config?url=second")}));
+}
+
+// A later start without links still knocks, so the holder can bring its window back; a process
+// that cannot reach a holder says so.
+TEST(LocalDeepLinks, EveryLaterStartKnocksLinksOrNot)
+{
+    QTemporaryDir home;
+    const QString name = home.filePath(QStringLiteral("link.sock"));
+    LocalDeepLinks nobodyHome(name, {});
+    EXPECT_FALSE(nobodyHome.handOver(std::chrono::milliseconds(500)));
+
+    LocalDeepLinks holder(name, {});
+    ASSERT_TRUE(holder.serve()) << holder.errorString().toStdString();
+    std::vector<QString> heard;
+    int knocks = 0;
+    holder.setLinkHandler([&heard](const QString& link) { heard.push_back(link); });
+    holder.setKnockHandler([&] {
+        ++knocks;
+        EXPECT_EQ(heard.size(), std::size_t(knocks - 1)) << "the links come first";
+    });
+    for (const QStringList& links :
+        {QStringList {}, QStringList {QStringLiteral("quenzit://install-config?url=b")}}) {
+        LocalDeepLinks later(name, links);
+        ASSERT_TRUE(later.handOver());
+    }
+    ASSERT_TRUE(spinUntil([&] { return knocks == 2; })) << knocks;
+    EXPECT_EQ(heard, std::vector<QString> {QStringLiteral("quenzit://install-config?url=b")});
 }
 
 } // namespace

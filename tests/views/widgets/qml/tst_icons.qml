@@ -19,7 +19,7 @@ TestCase {
     function findPlaceholder(item) {
         for (let i = 0; i < item.children.length; ++i) {
             const child = item.children[i]
-            if (child.name === "image")
+            if (child.objectName === "iconPlaceholder")
                 return child
         }
         return null

@@ -95,6 +95,12 @@ TestCase {
         row.delegate = Qt.createQmlObject("import Quenzit; SwitchRowDelegate {}", row)
         compare(row.form, "switch")
         compare(row._padding.right, 8)
+        // The track ends where the other rows' parts and the dividers end.
+        row.width = 320
+        waitForRendering(row)
+        const track = findChild(row, "rowSwitch")
+        verify(track)
+        compare(Math.round(track.mapToItem(row, track.width, 0).x), 320 - 16)
     }
 
     function test_chosen_radio_reports_null_and_row_runs_its_tap() {

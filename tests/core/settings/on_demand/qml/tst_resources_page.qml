@@ -168,6 +168,6 @@ TestCase {
         sandbox.scriptGeoData(null)
         mouseClick(chip(mmdb, "syncChip"))
         tryVerify(() => host.topDialog !== null)
-        verify(host.topDialog.message.indexOf("did not answer") >= 0, host.topDialog.message)
+        verify(host.topDialog.message.indexOf("did not respond") >= 0, host.topDialog.message)
     }
 }
