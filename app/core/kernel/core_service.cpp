@@ -316,6 +316,7 @@ void CoreService::handlePayload(QByteArray payload)
             log_(LogLevel::error,
                 coreServiceIsUtf8(trimmed) ? std::string("Failed to parse transport data: ") + error.what()
                                            : std::string(kCoreServiceMalformedUtf8));
+            failUnreadable(coreServiceNamedCall(coreServiceView(trimmed), nullptr, waitingIds()));
             return;
         }
         dispatch(std::move(message));

@@ -340,7 +340,9 @@ TEST_F(CoreChannel, ShortMessagesKeepTheirCharactersWhicheverWayTheyAreRead)
         if (c.line) {
             ASSERT_EQ(log.lines.size(), 1u) << c.name;
             EXPECT_EQ(log.lines[0].second.rfind(c.line, 0), 0u) << c.name << ": " << log.lines[0].second;
-            EXPECT_FALSE(outcome->done) << c.name;
+            // The broken text still names its call, which ends at once with no answer.
+            ASSERT_TRUE(outcome->done) << c.name;
+            EXPECT_FALSE(outcome->value->has_value()) << c.name;
             service->clearCompleter();
         } else {
             ASSERT_TRUE(outcome->done) << c.name;
