@@ -150,33 +150,40 @@ RoadSession::~RoadSession()
 
 std::optional<RoadFailure> RoadSession::run()
 {
-    struct Step {
-        const char* name;
-        std::optional<std::string> (RoadSession::*run)();
-    };
-    static constexpr Step steps[] = {
-        {"0 start: fake account service and the client", &RoadSession::startAccountService},
-        {"0 start: the client", &RoadSession::startApp},
-        {"1 sign in: the demo account, the subscription imported, the account home", &RoadSession::signIn},
-        {"2 proxies: choose a proxy, test the group's delays", &RoadSession::chooseProxyAndTestDelays},
-        {"3 power on: listener, system proxy, traffic", &RoadSession::powerOn},
-        {"4 power off: listener stopped, system proxy cleared", &RoadSession::powerOff},
-        {"5 exit from the tray, start again from the stored login", &RoadSession::exitAndStartAgain},
-    };
     if (!home_.isValid())
         return RoadFailure {"0 start", "no temporary home folder"};
+    const auto step = [this](std::optional<std::string> (RoadSession::*run)()) {
+        return [this, run] { return (this->*run)(); };
+    };
+    return runSteps(
+        {
+            {"0 start: fake account service and the client", step(&RoadSession::startAccountService)},
+            {"0 start: the client", step(&RoadSession::startApp)},
+            {"1 sign in: the demo account, the subscription imported, the account home",
+                step(&RoadSession::signIn)},
+            {"2 proxies: choose a proxy, test the group's delays",
+                step(&RoadSession::chooseProxyAndTestDelays)},
+            {"3 power on: listener, system proxy, traffic", step(&RoadSession::powerOn)},
+            {"4 power off: listener stopped, system proxy cleared", step(&RoadSession::powerOff)},
+            {"5 exit from the tray, start again from the stored login",
+                step(&RoadSession::exitAndStartAgain)},
+        },
+        QStringLiteral("road-at-failure"));
+}
+
+std::optional<RoadFailure> RoadSession::runSteps(const std::vector<Step>& steps, const QString& failureShot)
+{
     for (const Step& step : steps) {
         QElapsedTimer timer;
         timer.start();
-        std::optional<std::string> failure = (this->*step.run)();
+        std::optional<std::string> failure = step.run();
         collectOutput();
         timings_ << QStringLiteral("%1: %2 s")
                         .arg(QString::fromLatin1(step.name))
                         .arg(timer.elapsed() / 1000.0, 0, 'f', 1);
         if (failure) {
-            // The screen as the step left it, when the client still shows one.
             if (app_.state() == QProcess::Running)
-                shot(QStringLiteral("road-at-failure"));
+                shot(failureShot);
             return RoadFailure {step.name, *failure};
         }
     }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quenzit::road {
 
@@ -73,6 +74,15 @@ public:
     const QStringList& timings() const { return timings_; }
 
 protected:
+    struct Step {
+        const char* name;
+        // The reason it failed, or nothing.
+        std::function<std::optional<std::string>()> run;
+    };
+    // Runs the steps in order, timing each, until one fails; a client still running then leaves
+    // a shot named `failureShot` of the screen as the step left it.
+    std::optional<RoadFailure> runSteps(const std::vector<Step>& steps, const QString& failureShot);
+
     // Each returns the reason it failed, or nothing.
     std::optional<std::string> startAccountService();
     std::optional<std::string> startApp();

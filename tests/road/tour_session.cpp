@@ -1,6 +1,5 @@
 #include "tour_session.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QRegularExpression>
 
@@ -61,37 +60,23 @@ QStringList TourSession::warningLines(const QByteArray& output)
 
 std::optional<RoadFailure> TourSession::tour()
 {
-    struct Step {
-        const char* name;
-        std::optional<std::string> (TourSession::*run)();
-    };
-    static constexpr Step steps[] = {
-        {"start and sign in", &TourSession::start},
-        {"1280 wide: every page in and out by each way back", &TourSession::wideTour},
-        {"1280 wide: the override page and its lists", &TourSession::overridePage},
-        {"1280 wide: the popups the controllers open", &TourSession::controllerPopups},
-        {"dark theme: switched on the theme page, every page dark", &TourSession::darkTheme},
-        {"400 wide: every page in and out", &TourSession::narrowTour},
-        {"400 to 1280 wide with pages pushed", &TourSession::narrowToWide},
-        {"sign out: its progress shows, then the sign-in page", &TourSession::signOut},
-    };
     if (!home_.isValid())
         return RoadFailure {"start", "no temporary home folder"};
-    for (const Step& step : steps) {
-        QElapsedTimer timer;
-        timer.start();
-        std::optional<std::string> failure = (this->*step.run)();
-        collectOutput();
-        timings_ << QStringLiteral("%1: %2 s")
-                        .arg(QString::fromLatin1(step.name))
-                        .arg(timer.elapsed() / 1000.0, 0, 'f', 1);
-        if (failure) {
-            if (app_.state() == QProcess::Running)
-                shot(QStringLiteral("tour-at-failure"));
-            return RoadFailure {step.name, *failure};
-        }
-    }
-    return std::nullopt;
+    const auto step = [this](std::optional<std::string> (TourSession::*run)()) {
+        return [this, run] { return (this->*run)(); };
+    };
+    return runSteps(
+        {
+            {"start and sign in", step(&TourSession::start)},
+            {"1280 wide: every page in and out by each way back", step(&TourSession::wideTour)},
+            {"1280 wide: the override page and its lists", step(&TourSession::overridePage)},
+            {"1280 wide: the popups the controllers open", step(&TourSession::controllerPopups)},
+            {"dark theme: switched on the theme page, every page dark", step(&TourSession::darkTheme)},
+            {"400 wide: every page in and out", step(&TourSession::narrowTour)},
+            {"400 to 1280 wide with pages pushed", step(&TourSession::narrowToWide)},
+            {"sign out: its progress shows, then the sign-in page", step(&TourSession::signOut)},
+        },
+        QStringLiteral("tour-at-failure"));
 }
 
 std::optional<std::string> TourSession::start()
