@@ -124,6 +124,27 @@ inline QString shownText(UiDriverClient& driver, const char* name)
     return reply.value(QStringLiteral("value")).toString();
 }
 
+// Whether the driver finds the item shown, as a user could press it.
+inline bool isShown(UiDriverClient& driver, const char* name)
+{
+    return driver
+        .call({{QStringLiteral("op"), QStringLiteral("find")},
+            {QStringLiteral("name"), QString::fromLatin1(name)}})
+        .value(QStringLiteral("found"))
+        .toBool();
+}
+
+// Types the text into the item through the driver.
+inline bool typeInto(UiDriverClient& driver, const char* name, const char* text)
+{
+    return driver
+        .call({{QStringLiteral("op"), QStringLiteral("type")},
+            {QStringLiteral("name"), QString::fromLatin1(name)},
+            {QStringLiteral("text"), QString::fromUtf8(text)}})
+        .value(QStringLiteral("ok"))
+        .toBool();
+}
+
 // Presses an item through the driver once it is shown.
 inline bool pressWhenShown(UiDriverClient& driver, const char* name)
 {

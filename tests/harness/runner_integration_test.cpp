@@ -268,21 +268,8 @@ TEST(RunnerEndToEnd, ClearDataWhileConnectedEndsThroughTheExitPath)
             .toBool();
     }));
 
-    const auto shown = [&](const char* name) {
-        return driver
-            .call({{QStringLiteral("op"), QStringLiteral("find")},
-                {QStringLiteral("name"), QString::fromLatin1(name)}})
-            .value(QStringLiteral("found"))
-            .toBool();
-    };
-    const auto type = [&](const char* name, const char* text) {
-        return driver
-            .call({{QStringLiteral("op"), QStringLiteral("type")},
-                {QStringLiteral("name"), QString::fromLatin1(name)},
-                {QStringLiteral("text"), QString::fromUtf8(text)}})
-            .value(QStringLiteral("ok"))
-            .toBool();
-    };
+    const auto shown = [&](const char* name) { return isShown(driver, name); };
+    const auto type = [&](const char* name, const char* text) { return typeInto(driver, name, text); };
     // The account's notice opens over any page once its text has loaded; the user closes it
     // first, and presses again until the press took (one made as the notice opened is lost).
     // An item below the fold is scrolled to first, as a user would.
@@ -451,21 +438,8 @@ TEST(RunnerEndToEnd, AKernelThatDiesWhileConnectedEndsTheConnectionAndTellsTheUs
         output += process.readAllStandardOutput();
         return output;
     };
-    const auto shown = [&](const char* name) {
-        return driver
-            .call({{QStringLiteral("op"), QStringLiteral("find")},
-                {QStringLiteral("name"), QString::fromLatin1(name)}})
-            .value(QStringLiteral("found"))
-            .toBool();
-    };
-    const auto type = [&](const char* name, const char* text) {
-        return driver
-            .call({{QStringLiteral("op"), QStringLiteral("type")},
-                {QStringLiteral("name"), QString::fromLatin1(name)},
-                {QStringLiteral("text"), QString::fromUtf8(text)}})
-            .value(QStringLiteral("ok"))
-            .toBool();
-    };
+    const auto shown = [&](const char* name) { return isShown(driver, name); };
+    const auto type = [&](const char* name, const char* text) { return typeInto(driver, name, text); };
     // The power button, pressed past the account's notice, which opens over the home once.
     const auto pressPower = [&] {
         if (shown("noticeClose")) {
