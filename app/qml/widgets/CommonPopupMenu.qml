@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Quenzit
 
 // The usual popup: a card of entries [{ label, onPressed, icon, danger, subItems }] separated by
@@ -22,8 +21,10 @@ RoundedBox {
     clip: true
     // The entries' own backgrounds (the danger colour) follow the rounded corners.
     layer.enabled: true
-    layer.effect: OpacityMask {
-        maskSource: Rectangle { width: card.width; height: card.height; radius: card.radius }
+    layer.effect: ShaderEffect {
+        readonly property size boxSize: Qt.size(card.width, card.height)
+        readonly property real radius: card.radius
+        fragmentShader: Qt.resolvedUrl("shaders/rounded_clip.frag.qsb")
     }
 
     PopupMenuItems {
