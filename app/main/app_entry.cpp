@@ -121,6 +121,19 @@ public:
     }
 };
 
+// Qt Quick packs small pictures into one shared texture as large as the window rounded up to a
+// power of two (4 MB at the window's first size, 8 MB at 1280 by 800), made at the first small
+// picture: the side bar's 80-pixel logo. The app's few small pictures (the logo, group and proxy
+// icons) fit 256 by 256, a quarter of a megabyte; a larger one gets a texture of its own size.
+// Whoever set the sizes for the process keeps them.
+void limitTextureAtlas()
+{
+    for (const char* name : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"}) {
+        if (!qEnvironmentVariableIsSet(name))
+            qputenv(name, "256");
+    }
+}
+
 // What start-up makes once and keeps until the process ends.
 struct StartupServices {
     std::unique_ptr<CredentialStore> credentials;
@@ -290,6 +303,7 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
 {
     // The plug-in objects of the app (system proxy, Wi-Fi SSID) bind their channels to this end.
     quenzit::setAppMessenger(messenger);
+    limitTextureAtlas();
     // A QApplication: the system tray's icon and menu are widgets.
     QApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Quenzit"));
