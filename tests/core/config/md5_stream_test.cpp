@@ -60,7 +60,8 @@ TEST(ConcurrentMd5, GivesTheDigestOfTheWholeTextWithOrWithoutAFreeThread)
     QThreadPool pool;
     pool.setMaxThreadCount(1);
 
-    for (const std::size_t size : {std::size_t {4097}, std::size_t {128 * 1024}, std::size_t {1024 * 1024}, text.size()}) {
+    for (const std::size_t size :
+        {std::size_t {4097}, std::size_t {128 * 1024}, std::size_t {1024 * 1024}, text.size()}) {
         SCOPED_TRACE(size);
         ConcurrentMd5 digest(&pool);
         for (const std::string_view part : partsOf(text, size))
