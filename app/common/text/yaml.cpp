@@ -1,4 +1,5 @@
 #include "common/text/yaml.h"
+#include "common/text/text_parts.h"
 #include "common/time/future_result.h"
 
 #include <QCoro/QCoroFuture>
@@ -253,13 +254,111 @@ bool looksLikeDate(std::string_view s)
     return i == 4 && i < s.size() && s[i] == '-' && i + 1 < s.size() && isDigit(s[i + 1]);
 }
 
-void appendSpaces(std::string& out, std::size_t count)
+// The text being written: one buffer, written through a cursor, that doubles when full. With
+// parts to hand on, each finished stretch of about kPartSize bytes is given as it is done, and an
+// outgrown buffer goes to the parts to keep, since a part may still be read there.
+class Output {
+public:
+    explicit Output(TextParts* parts)
+        : parts_(parts)
+    {
+        text_.resize(kFirstSize);
+        pos_ = text_.data();
+        end_ = pos_ + text_.size();
+        limit_ = end_;
+    }
+
+    void operator+=(char c)
+    {
+        if (pos_ == limit_)
+            makeRoom(1);
+        *pos_++ = c;
+    }
+    void operator+=(std::string_view text) { append(text.data(), text.size()); }
+    void append(std::string_view text) { append(text.data(), text.size()); }
+    void append(const char* data, std::size_t size)
+    {
+        if (static_cast<std::size_t>(limit_ - pos_) < size)
+            makeRoom(size);
+        std::memcpy(pos_, data, size);
+        pos_ += size;
+    }
+    void append(std::size_t count, char c)
+    {
+        if (static_cast<std::size_t>(limit_ - pos_) < count)
+            makeRoom(count);
+        std::memset(pos_, c, count);
+        pos_ += count;
+    }
+
+    // The text; it keeps its storage (never the small-string buffer), where the parts point.
+    std::string finish()
+    {
+        const std::size_t written = this->written();
+        if (parts_ && written > published_)
+            parts_->part({text_.data() + published_, written - published_});
+        text_.resize(written);
+        return std::move(text_);
+    }
+
+    // After a failure: the parts given may still be read.
+    void abandon() noexcept
+    {
+        if (parts_)
+            parts_->keep(std::move(text_));
+    }
+
+private:
+    static constexpr std::size_t kFirstSize = 4096;
+    static constexpr std::size_t kPartSize = 128 * 1024;
+
+    std::size_t written() const { return static_cast<std::size_t>(pos_ - text_.data()); }
+
+    // Hands on a finished part when one is due and makes room for `size` more bytes; the cursor
+    // stays at or before the limit once they are written.
+    void makeRoom(std::size_t size)
+    {
+        const std::size_t written = this->written();
+        if (parts_ && written - published_ >= kPartSize) {
+            parts_->part({text_.data() + published_, written - published_});
+            published_ = written;
+        }
+        if (static_cast<std::size_t>(end_ - pos_) < size)
+            grow(written + size);
+        const std::size_t partEnd = parts_ ? std::min(text_.size(), published_ + kPartSize) : text_.size();
+        limit_ = std::max(text_.data() + partEnd, pos_ + size);
+    }
+
+    void grow(std::size_t needed)
+    {
+        const std::size_t written = this->written();
+        std::string next;
+        next.reserve(std::max(text_.size() * 2, needed));
+        next.append(text_.data(), written);
+        next.resize(next.capacity());
+        if (parts_)
+            parts_->keep(std::move(text_));
+        text_ = std::move(next);
+        pos_ = text_.data() + written;
+        end_ = text_.data() + text_.size();
+        limit_ = end_;
+    }
+
+    std::string text_;
+    char* pos_ = nullptr;
+    char* end_ = nullptr;
+    char* limit_ = nullptr;
+    TextParts* parts_;
+    std::size_t published_ = 0;
+};
+
+void appendSpaces(Output& out, std::size_t count)
 {
     out.append(count, ' ');
 }
 
 // A line break and the next line's indentation, in one append: written before every entry.
-void appendLineBreak(std::string& out, std::size_t indent)
+void appendLineBreak(Output& out, std::size_t indent)
 {
     static constexpr std::string_view kBreakAndSpaces
         = "\n                                                               "
@@ -272,7 +371,7 @@ void appendLineBreak(std::string& out, std::size_t indent)
     appendSpaces(out, indent);
 }
 
-void appendHexEscape(std::string& out, char prefix, unsigned value, int digits)
+template <class Out> void appendHexEscape(Out& out, char prefix, unsigned value, int digits)
 {
     static constexpr char hex[] = "0123456789ABCDEF";
     out += '\\';
@@ -281,17 +380,79 @@ void appendHexEscape(std::string& out, char prefix, unsigned value, int digits)
         out += hex[(value >> shift) & 0xF];
 }
 
-void appendNumber(std::string& out, const Json& value)
+// Appends the text as a double-quoted scalar with escapes.
+template <class Out> void appendQuotedTo(Out& out, std::string_view text)
+{
+    out += '"';
+    std::size_t plainStart = 0;
+    auto flush = [&](std::size_t upTo) { out.append(text.substr(plainStart, upTo - plainStart)); };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        i = plainAsciiRun(text, i);
+        if (i == text.size())
+            break;
+        const auto c = static_cast<unsigned char>(text[i]);
+        const unsigned char kind = kQuotedByteKinds[c];
+        if (kind == 0)
+            continue;
+        if (kind == 2) {
+            unsigned codepoint = 0;
+            const std::size_t length = escapedCharacterAt(text, i, &codepoint);
+            if (length == 0)
+                continue;
+            flush(i);
+            appendHexEscape(out, 'u', codepoint, 4);
+            i += length - 1;
+            plainStart = i + 1;
+            continue;
+        }
+        flush(i);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            appendHexEscape(out, 'x', c, 2);
+            break;
+        }
+        plainStart = i + 1;
+    }
+    flush(text.size());
+    out += '"';
+}
+
+template <class Out> void appendKeyTo(Out& out, std::string_view key)
+{
+    if (Yaml::isPlainKey(key))
+        out += key;
+    else
+        appendQuotedTo(out, key);
+}
+
+void appendNumber(Output& out, const Json& value)
 {
     std::array<char, 32> buffer {};
     char* const begin = buffer.data();
     char* const limit = begin + buffer.size();
     if (value.is_number_unsigned()) {
-        out.append(begin, std::to_chars(begin, limit, value.get<std::uint64_t>()).ptr);
+        out.append(begin,
+            static_cast<std::size_t>(std::to_chars(begin, limit, value.get<std::uint64_t>()).ptr - begin));
         return;
     }
     if (value.is_number_integer()) {
-        out.append(begin, std::to_chars(begin, limit, value.get<std::int64_t>()).ptr);
+        out.append(begin,
+            static_cast<std::size_t>(std::to_chars(begin, limit, value.get<std::int64_t>()).ptr - begin));
         return;
     }
     const double number = value.get<double>();
@@ -311,7 +472,7 @@ void appendNumber(std::string& out, const Json& value)
     }
 }
 
-void appendText(std::string& out, std::string_view text, std::size_t indent)
+void appendText(Output& out, std::string_view text, std::size_t indent)
 {
     if (text.empty()) {
         out += "\"\"";
@@ -319,7 +480,7 @@ void appendText(std::string& out, std::string_view text, std::size_t indent)
     }
     // A literal at the top of the document would sit at column 0, where "---" ends the document.
     if (indent == 0 || text.find('\n') == std::string_view::npos || !Yaml::fitsBlockLiteral(text)) {
-        Yaml::appendQuoted(out, text);
+        appendQuotedTo(out, text);
         return;
     }
     const bool keep = text.back() == '\n';
@@ -346,11 +507,11 @@ bool isNonEmptyContainer(const Json& value)
     return (value.is_object() || value.is_array()) && !value.empty();
 }
 
-void appendNode(std::string& out, const Json& value, std::size_t indent);
+void appendNode(Output& out, const Json& value, std::size_t indent);
 
 // Writes what follows a key or a list marker: a scalar or an empty container on the same line,
 // a non-empty container from the next line on.
-void appendValue(std::string& out, const Json& value, std::size_t indent, bool afterKey)
+void appendValue(Output& out, const Json& value, std::size_t indent, bool afterKey)
 {
     if (afterKey && isNonEmptyContainer(value)) {
         appendLineBreak(out, indent);
@@ -361,7 +522,7 @@ void appendValue(std::string& out, const Json& value, std::size_t indent, bool a
 }
 
 // Writes the node from the current position; its further lines are indented by `indent`.
-void appendNode(std::string& out, const Json& value, std::size_t indent)
+void appendNode(Output& out, const Json& value, std::size_t indent)
 {
     switch (value.type()) {
     case Json::value_t::object: {
@@ -378,10 +539,10 @@ void appendNode(std::string& out, const Json& value, std::size_t indent)
             first = false;
             if (key.size() > kLongestInlineKey) {
                 out += "? ";
-                Yaml::appendQuoted(out, key);
+                appendQuotedTo(out, key);
                 appendLineBreak(out, indent);
             } else {
-                Yaml::appendKey(out, key);
+                appendKeyTo(out, key);
             }
             out += ':';
             appendValue(out, item, indent + 2, true);
@@ -467,61 +628,12 @@ bool Yaml::isPlainKey(std::string_view key)
 
 void Yaml::appendKey(std::string& out, std::string_view key)
 {
-    if (isPlainKey(key))
-        out += key;
-    else
-        appendQuoted(out, key);
+    appendKeyTo(out, key);
 }
 
 void Yaml::appendQuoted(std::string& out, std::string_view text)
 {
-    out += '"';
-    std::size_t plainStart = 0;
-    auto flush = [&](std::size_t upTo) { out.append(text.substr(plainStart, upTo - plainStart)); };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        i = plainAsciiRun(text, i);
-        if (i == text.size())
-            break;
-        const auto c = static_cast<unsigned char>(text[i]);
-        const unsigned char kind = kQuotedByteKinds[c];
-        if (kind == 0)
-            continue;
-        if (kind == 2) {
-            unsigned codepoint = 0;
-            const std::size_t length = escapedCharacterAt(text, i, &codepoint);
-            if (length == 0)
-                continue;
-            flush(i);
-            appendHexEscape(out, 'u', codepoint, 4);
-            i += length - 1;
-            plainStart = i + 1;
-            continue;
-        }
-        flush(i);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            appendHexEscape(out, 'x', c, 2);
-            break;
-        }
-        plainStart = i + 1;
-    }
-    flush(text.size());
-    out += '"';
+    appendQuotedTo(out, text);
 }
 
 bool Yaml::fitsBlockLiteral(std::string_view text)
@@ -559,13 +671,17 @@ bool Yaml::fitsBlockLiteral(std::string_view text)
     return true;
 }
 
-std::string Yaml::encode(const Json& value) const
+std::string Yaml::encode(const Json& value, TextParts* parts) const
 {
-    std::string out;
-    out.reserve(4096);
-    appendNode(out, value, 0);
-    out += '\n';
-    return out;
+    Output out(parts);
+    try {
+        appendNode(out, value, 0);
+        out += '\n';
+    } catch (...) {
+        out.abandon();
+        throw;
+    }
+    return out.finish();
 }
 
 const Yaml& yaml()

@@ -9,6 +9,8 @@
 
 namespace quenzit {
 
+class TextParts;
+
 // Writes JSON values as block-style YAML, the form of the kernel configuration file:
 // - a mapping is one "key: value" line per entry in the mapping's order; a non-empty mapping or
 //   list value starts on the next line, and every further line of a value is indented by two
@@ -24,7 +26,8 @@ namespace quenzit {
 // exponent always has a fraction, so YAML 1.1 readers take it for a number too.
 class Yaml {
 public:
-    std::string encode(const Json& value) const;
+    // With `parts`, each finished part of the text is handed to them as it is written.
+    std::string encode(const Json& value, TextParts* parts = nullptr) const;
 
     // Appends the key as written in front of its colon: plain or double-quoted.
     static void appendKey(std::string& out, std::string_view key);

@@ -1,6 +1,7 @@
 #include "core/config/real_profile.h"
 
 #include "common/json/json_edit.h"
+#include "common/text/md5_stream.h"
 #include "common/text/text_utils.h"
 #include "common/text/yaml.h"
 #include "common/time/future_result.h"
@@ -395,10 +396,14 @@ Json mergeRealProfile(MakeRealProfileState state, MergeNotes& notes)
 ProfileText buildRealProfile(MakeRealProfileState state, MergeNotes& notes)
 {
     Json config = mergeRealProfile(std::move(state), notes);
-    std::string text = yaml().encode(config);
+    // The digest follows the writer part by part on another thread, and this one goes on to free
+    // the tree (for a large configuration as long as the writing itself), not to digest the text.
+    std::string text;
+    ConcurrentMd5 digest; // gone before the text its parts point into
+    text = yaml().encode(config, &digest);
     releaseJson(config);
-    std::string digest = toMd5(text);
-    return {std::move(text), std::move(digest)};
+    std::string hex = digest.finish();
+    return {std::move(text), std::move(hex)};
 }
 
 QCoro::Task<ProfileText> makeRealProfileTask(MakeRealProfileState state, CoreLogSink log)

@@ -419,5 +419,23 @@ TEST(RealProfile, TextAndDigestAreStable)
         << first.a;
 }
 
+// A text of many parts: the digest worked out beside the writer is the one of the whole text.
+TEST(RealProfile, DigestOfALargeTextIsTheDigestOfTheWholeText)
+{
+    Json proxies = Json::array();
+    for (int i = 0; i < 4000; ++i)
+        proxies.push_back({{"name", "node " + std::to_string(i)}, {"type", "ss"}, {"port", 1000 + i},
+            {"server", "s" + std::to_string(i) + ".example.com"}, {"plugin-opts", {{"mode", "websocket"}}}});
+    Json rules = Json::array();
+    for (int i = 0; i < 12000; ++i)
+        rules.push_back(
+            "DOMAIN-SUFFIX,site" + std::to_string(i) + ".example,node " + std::to_string(i % 4000));
+    MergeNotes notes;
+    const ProfileText profile = buildRealProfile(stateOf({{"proxies", proxies}, {"rules", rules}}), notes);
+    EXPECT_GT(profile.a.size(), 1024u * 1024u);
+    EXPECT_EQ(profile.b, toMd5(profile.a));
+    EXPECT_NE(profile.a.find("\n  - \"DOMAIN-SUFFIX,site11999.example,node 3999\"\n"), std::string::npos);
+}
+
 } // namespace
 } // namespace quenzit

@@ -2,6 +2,8 @@
 // library the stand-in kernel reads configurations with) as the value it was given.
 #include "common/text/yaml.h"
 
+#include "common/text/text_parts.h"
+
 #include "await_task.h"
 #include "yaml_json.h"
 
@@ -377,6 +379,44 @@ TEST(YamlWriter, EscapesEveryByteThatNeedsItAtEveryPlace)
             EXPECT_EQ(readBack(yaml().encode(value)), value);
         }
     }
+}
+
+// The parts handed on while the text is written join to the text returned, across the buffers
+// the text outgrew (kept for the parts, not freed) and a scalar longer than a part.
+TEST(YamlWriter, HandsOnItsPartsInOrderAndKeepsTheBuffersTheyPointInto)
+{
+    struct Recorder final : TextParts {
+        std::vector<std::string_view> parts;
+        std::vector<std::string> kept;
+        void part(std::string_view text) override { parts.push_back(text); }
+        void keep(std::string&& outgrown) noexcept override { kept.push_back(std::move(outgrown)); }
+        std::string joined() const
+        {
+            std::string out;
+            for (const std::string_view part : parts)
+                out += part;
+            return out;
+        }
+    };
+    Json proxies = Json::array();
+    for (int i = 0; i < 20000; ++i)
+        proxies.push_back({{"name", "node " + std::to_string(i)}, {"port", i}});
+    const Json value {{"proxies", proxies}, {"long", std::string(300 * 1024, 'x')}, {"after", "end"}};
+
+    Recorder recorder;
+    const std::string text = yaml().encode(value, &recorder);
+    EXPECT_GT(recorder.parts.size(), 3u);
+    EXPECT_GT(recorder.kept.size(), 3u);
+    EXPECT_EQ(recorder.joined(), text);
+    EXPECT_EQ(text, yaml().encode(value));
+    EXPECT_TRUE(text.ends_with("\"\nafter: \"end\"\n"));
+
+    // A small text is one part, in the text returned.
+    Recorder small;
+    const std::string number = yaml().encode(42, &small);
+    EXPECT_EQ(number, "42\n");
+    ASSERT_EQ(small.parts.size(), 1u);
+    EXPECT_EQ(small.parts[0].data(), number.data());
 }
 
 } // namespace
