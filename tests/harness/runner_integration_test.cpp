@@ -460,6 +460,9 @@ TEST(RunnerEndToEnd, AKernelThatDiesWhileConnectedEndsTheConnectionAndTellsTheUs
     ASSERT_TRUE(pressWhenShown(driver, "primaryButton"));
     ASSERT_TRUE(eventually([&] { return shown("powerButton"); }, 60000));
     ASSERT_TRUE(eventually([&] { return run.kernelRequests().contains("setupConfig"); }));
+    // The account's notice opens over the home once its text has come, which under load can be
+    // after the first press: that press would land on the notice's modal layer and be lost.
+    ASSERT_TRUE(eventually([&] { return shown("noticeClose"); }, 60000));
 
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);
