@@ -373,7 +373,8 @@ TEST(RunnerEndToEnd, ExitAfterTheKernelDiedMidCallEndsCleanlyEveryTime)
     }
 }
 
-// A database that is not one any more ends the start on the error screen, which says so plainly;
+// A database that is not one any more ends the start on the error screen, which says so plainly in
+// the catalogue's words (the file's place and SQLite's reason are in the log, not on the screen);
 // the database and the profile's file stay as they were, and no kernel is started.
 TEST(RunnerEndToEnd, DamagedDatabaseEndsTheStartOnTheErrorScreenAndIsKept)
 {
@@ -390,17 +391,32 @@ TEST(RunnerEndToEnd, DamagedDatabaseEndsTheStartOnTheErrorScreenAndIsKept)
     writeRunFile(database, damaged);
     const QByteArray profileFile = readRunFile(run.appPaths().getProfilePath(1700000000001));
 
+    // The client's own texts in English, whatever the machine's language.
+    run.setEnvironment(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    run.setEnvironment(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    run.setEnvironment(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+
     QProcess process;
     run.start(process, true);
     UiDriverClient driver;
     ASSERT_TRUE(driver.connectTo(run.driverSocketPath(), 30000));
     EXPECT_TRUE(eventually([&] {
         return shownText(driver, "errorText")
-            .startsWith(QStringLiteral("Local data is damaged: the database \""));
+            .startsWith(QStringLiteral("Local data is damaged: the profile database cannot be read."));
     })) << shownText(driver, "errorText").toStdString();
-    EXPECT_TRUE(shownText(driver, "errorText").contains(QStringLiteral("file is not a database")))
-        << shownText(driver, "errorText").toStdString();
+    for (const QString& detail :
+        {QDir::toNativeSeparators(database), QStringLiteral("file is not a database")})
+        EXPECT_FALSE(shownText(driver, "errorText").contains(detail))
+            << shownText(driver, "errorText").toStdString();
     driver.disconnect();
+    QByteArray printed;
+    // No event loop turns here: the client's output is waited for.
+    EXPECT_TRUE(eventually([&] {
+        process.waitForReadyRead(100);
+        printed += process.readAllStandardOutput();
+        return printed.contains("cannot be read (") && printed.contains("file is not a database");
+    })) << printed.constData();
+    EXPECT_TRUE(printed.contains(QDir::toNativeSeparators(database).toUtf8())) << printed.constData();
     EXPECT_TRUE(kernelChildren(process.processId()).empty()) << "the error screen started a kernel";
     terminateCleanly(process);
     EXPECT_EQ(readRunFile(database), damaged);

@@ -121,22 +121,28 @@ QByteArray randomBytes(qsizetype size)
 }
 
 // A damaged database does not let start-up go on with the profiles silently gone: it stops on the
-// start-up error screen with a plain message naming the file, and the file stays as it was.
+// start-up error screen with the catalogue's message in the stored language (the file's place and
+// the reason go to the log only), and the file stays as it was.
 TEST_F(StartupTest, ADamagedDatabaseStopsStartUpWithAPlainMessageAndKeepsTheFile)
 {
     constexpr qsizetype page = 4096;
     const struct {
         const char* name;
         std::function<QByteArray(const QByteArray&)> damage;
+        Json settings;
+        const char* opening; // how the message begins in that language
     } cases[] = {
-        {"random bytes", [](const QByteArray& whole) { return randomBytes(whole.size()); }},
-        {"cut off", [](const QByteArray& whole) { return whole.left(whole.size() * 2 / 5); }},
+        {"random bytes", [](const QByteArray& whole) { return randomBytes(whole.size()); }, Json::object(),
+            "Local data is damaged: "},
+        {"cut off", [](const QByteArray& whole) { return whole.left(whole.size() * 2 / 5); },
+            Json {{"appSettingProps", {{"locale", "ja"}}}}, "ローカルデータが破損しています。"},
         {"an overwritten page",
             [](const QByteArray& whole) {
                 QByteArray damaged = whole;
                 damaged.replace(2 * page, page, randomBytes(page));
                 return damaged;
-            }},
+            },
+            Json {{"appSettingProps", {{"locale", "ru"}}}}, "Локальные данные повреждены: "},
     };
     const QString path = paths.databasePath();
     for (const auto& c : cases) {
@@ -161,18 +167,20 @@ TEST_F(StartupTest, ADamagedDatabaseStopsStartUpWithAPlainMessageAndKeepsTheFile
 
         db::Database database({[path] { return path.toStdString(); }, {}});
         GlobalState state {[](const std::string&) {}};
+        const std::string nativePath = QDir::toNativeSeparators(path).toStdString();
+        testing::internal::CaptureStdout();
         try {
-            startWith(stored(Json::object()), &database, &state);
+            startWith(stored(c.settings), &database, &state);
             ADD_FAILURE() << "start-up went on over a damaged database";
         } catch (const DamagedDatabaseError& error) {
-            const std::string expected = "Local data is damaged: the database \""
-                + QDir::toNativeSeparators(path).toStdString() + "\" cannot be read (";
-            EXPECT_EQ(std::string(error.what()).rfind(expected, 0), 0u) << error.what();
-            EXPECT_TRUE(
-                std::string(error.what())
-                    .ends_with("). It was left as it is, so nothing it holds is lost; keep it for a repair."))
-                << error.what();
+            const std::string message = error.what();
+            EXPECT_TRUE(message.starts_with(c.opening)) << message;
+            EXPECT_EQ(message.find(nativePath), std::string::npos) << message;
+            EXPECT_EQ(message.find(home.path().toStdString()), std::string::npos) << message;
         }
+        const std::string logged = testing::internal::GetCapturedStdout();
+        EXPECT_NE(logged.find("the database \"" + nativePath + "\" cannot be read ("), std::string::npos)
+            << logged;
         awaitTask(database.close());
         EXPECT_EQ(fileBytes(path), damaged) << "the damaged file was changed";
     }

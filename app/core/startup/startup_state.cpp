@@ -1,5 +1,6 @@
 #include "core/startup/startup_state.h"
 
+#include "common/log/common_print.h"
 #include "common/system/build_settings.h"
 #include "core/settings/developer_tools.h"
 #include "l10n/app_localizations.h"
@@ -12,11 +13,8 @@
 
 namespace quenzit {
 
-DamagedDatabaseError::DamagedDatabaseError(const QString& path, const std::string& reason)
-    : std::runtime_error("Local data is damaged: the database "
-        + (path.isEmpty() ? std::string() : "\"" + QDir::toNativeSeparators(path).toStdString() + "\" ")
-        + "cannot be read (" + reason
-        + "). It was left as it is, so nothing it holds is lost; keep it for a repair.")
+DamagedDatabaseError::DamagedDatabaseError(const QString& message)
+    : std::runtime_error(message.toStdString())
 { }
 
 QCoro::Task<Config> initGlobalState(GlobalState& global, int osMajorVersion, StartupInputs inputs)
@@ -49,9 +47,20 @@ QCoro::Task<Config> initGlobalState(GlobalState& global, int osMajorVersion, Sta
             unreadable = error.what();
         }
         if (unreadable) {
+            // The user reads the catalogue's words in their language; the file and the reason,
+            // which only a repair needs, go to the log.
             const QString path
                 = inputs.services.appPath ? inputs.services.appPath->databasePath() : QString();
-            throw DamagedDatabaseError(path, *unreadable);
+            commonPrint().log("the database "
+                    + (path.isEmpty() ? std::string()
+                                      : "\"" + QDir::toNativeSeparators(path).toStdString() + "\" ")
+                    + "cannot be read (" + *unreadable + "); it was left as it is",
+                LogLevel::error);
+            const std::optional<std::string>& locale = config.appSettingProps.locale;
+            loadStartupLocalization(
+                locale ? std::optional<QString>(QString::fromStdString(*locale)) : std::nullopt,
+                inputs.systemLocale);
+            throw DamagedDatabaseError(AppLocalizations().databaseDamaged());
         }
     }
 

@@ -16,11 +16,11 @@
 namespace quenzit {
 
 // The stored profiles could not be read at start-up: the database file is not one, is cut off or
-// has a damaged page, or cannot be opened. The text says so plainly for the start-up error screen,
-// naming the file, which was left as it is.
+// has a damaged page, or cannot be opened. The text is the catalogue's, in the user's language, for
+// the start-up error screen; the file, left as it is, and the reason are logged.
 class DamagedDatabaseError : public std::runtime_error {
 public:
-    DamagedDatabaseError(const QString& path, const std::string& reason);
+    explicit DamagedDatabaseError(const QString& message);
 };
 
 // What start-up reads before any window exists.
