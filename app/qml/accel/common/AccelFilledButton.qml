@@ -25,11 +25,11 @@ AbstractButton {
             id: row
             anchors.centerIn: parent
             spacing: 8
-            BusyIndicator {
+            // In the label's colour: the style's own indicator draws dark on the dark fill.
+            AuthSpinner {
                 visible: root.busy
-                running: visible
-                Layout.preferredWidth: 20
-                Layout.preferredHeight: 20
+                side: 20
+                color: AppColors.onPrimaryAction
             }
             CommonIcon {
                 visible: !root.busy && root.iconName.length > 0

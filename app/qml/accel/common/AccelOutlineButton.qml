@@ -26,11 +26,11 @@ AbstractButton {
             id: row
             anchors.centerIn: parent
             spacing: 8
-            BusyIndicator {
+            // In the label's colour: the style's own indicator vanishes on the dark theme.
+            AuthSpinner {
                 visible: root.busy
-                running: visible
-                Layout.preferredWidth: 18
-                Layout.preferredHeight: 18
+                side: 18
+                color: AppColors.textPrimary
             }
             CommonIcon {
                 visible: !root.busy && root.iconName.length > 0

@@ -39,11 +39,11 @@ Popup {
 
         RowLayout {
             spacing: 10
-            BusyIndicator {
+            // The account pages' own busy mark: the style's indicator vanishes on the dark theme.
+            AuthSpinner {
                 visible: !root.controller.paid
-                running: visible
-                Layout.preferredWidth: 22
-                Layout.preferredHeight: 22
+                side: 22
+                color: AppColors.textPrimary
             }
             CommonIcon {
                 visible: root.controller.paid

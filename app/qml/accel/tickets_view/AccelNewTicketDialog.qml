@@ -14,7 +14,9 @@ Popup {
 
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: (root.viewWidth > 600 ? 480 : root.viewWidth * 0.9) + leftPadding + rightPadding
+    // 480 of content on a wide view; on a narrow one nine tenths of the view, padding included,
+    // so that the dialog never reaches past the window's edges.
+    width: root.viewWidth > 600 ? 480 + leftPadding + rightPadding : root.viewWidth * 0.9
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     padding: 24
@@ -142,8 +144,7 @@ Popup {
                 busy: root.form.uploading
                 iconName: "image"
                 text: ""
-                ToolTip.text: "上传图片"
-                ToolTip.visible: hovered
+                CommonToolTip { text: "上传图片"; visible: parent.hovered }
                 onClicked: pictureDialog.open()
             }
             Item { Layout.fillWidth: true }
