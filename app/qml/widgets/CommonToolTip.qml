@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Templates as T
 import Quenzit
 
-// The app's tooltip: inverse surface, small radius, body-small text, shown above its parent.
+// The app's tooltip: inverse surface, small radius, body-small text, shown above its parent. It
+// takes no keys: Escape goes on to what is under it (back, or the dialog it lies over), and the
+// way back passes over it (its background marks it as a tooltip for AccelRoot).
 T.ToolTip {
     id: control
 
@@ -14,9 +16,10 @@ T.ToolTip {
     bottomPadding: 4
     implicitWidth: Math.min(implicitContentWidth + leftPadding + rightPadding, 360)
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
-    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent | T.Popup.CloseOnReleaseOutsideParent
+    closePolicy: T.Popup.CloseOnPressOutsideParent | T.Popup.CloseOnReleaseOutsideParent
 
     contentItem: Text {
+        objectName: "toolTipText"
         text: control.text
         font: Theme.bodySmall
         color: Theme.onInverseSurface
@@ -24,6 +27,7 @@ T.ToolTip {
         textFormat: Text.PlainText
     }
     background: RoundedBox {
+        readonly property bool toolTipPart: true
         radius: Theme.shape.extraSmall
         color: Theme.inverseSurface
     }

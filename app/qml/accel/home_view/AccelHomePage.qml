@@ -232,8 +232,7 @@ Rectangle {
                     implicitHeight: 44
                     enabled: !root.controller.refreshing
                     onClicked: root.controller.refresh()
-                    ToolTip.visible: hovered
-                    ToolTip.text: "刷新订阅"
+                    CommonToolTip { text: "刷新订阅"; visible: parent.hovered }
                     hoverEnabled: true
                     background: Rectangle {
                         radius: 12

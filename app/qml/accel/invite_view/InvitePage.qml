@@ -49,7 +49,14 @@ Rectangle {
                 visible: !!root.StackView.view
                 iconName: "arrow_back"
                 iconColor: AppColors.textPrimary
-                onClicked: root.StackView.view.pop()
+                // The shared way back, which asks the page first like Escape does.
+                onClicked: {
+                    const navigator = root.StackView.view
+                    if (typeof navigator.maybePop === "function")
+                        navigator.maybePop()
+                    else
+                        navigator.pop()
+                }
             }
             Text {
                 Layout.fillWidth: true

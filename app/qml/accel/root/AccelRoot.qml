@@ -15,10 +15,28 @@ BaseNavigator {
     // The home shell while it is shown (it registers itself).
     property Item home: null
 
-    // Back while a popup or dialog is open is that popup's own (its Escape closes it).
+    // Back while a popup or dialog is open is that popup's own (its Escape closes it). A tooltip
+    // is no popup the user opened: back goes on past it.
     readonly property Item _overlay: Overlay.overlay
+    function _popupOpen() {
+        if (!_overlay || !_overlay.visible)
+            return false
+        const popupItems = _overlay.children
+        for (let i = 0; i < popupItems.length; ++i) {
+            const popupItem = popupItems[i]
+            if (!popupItem.visible)
+                continue
+            let toolTip = false
+            const parts = popupItem.children
+            for (let j = 0; j < parts.length; ++j)
+                toolTip = toolTip || parts[j].toolTipPart === true
+            if (!toolTip)
+                return true
+        }
+        return false
+    }
     function goBack() {
-        if (_overlay && _overlay.visible)
+        if (_popupOpen())
             return false
         if (home && home.goBack())
             return true

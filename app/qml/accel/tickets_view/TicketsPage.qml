@@ -17,6 +17,27 @@ Rectangle {
 
     Component.onCompleted: root.controller.start()
 
+    // Back goes one step at a time, whichever way it is asked (the arrow, Escape, Alt+Left, the
+    // mouse's back button): from a ticket's conversation to the list, and only from the list off
+    // the page.
+    CommonPopScope {
+        confirmPop: () => {
+            if (!root.detail)
+                return true
+            root.controller.backToList()
+            return false
+        }
+    }
+    function goBack() {
+        const navigator = root.StackView.view
+        if (navigator && typeof navigator.maybePop === "function")
+            navigator.maybePop()
+        else if (root.detail)
+            root.controller.backToList()
+        else if (navigator)
+            navigator.pop()
+    }
+
     function chipColor(key) {
         return key === "textPrimary" ? AppColors.textPrimary
             : key === "outline" ? AppColors.mutedText : key
@@ -127,7 +148,7 @@ Rectangle {
                 visible: root.detail || !!root.StackView.view
                 iconName: "arrow_back"
                 iconColor: AppColors.textPrimary
-                onClicked: root.detail ? root.controller.backToList() : root.StackView.view.pop()
+                onClicked: root.goBack()
             }
             Text {
                 Layout.fillWidth: true
@@ -151,10 +172,11 @@ Rectangle {
             Layout.fillHeight: true
             visible: !root.detail
 
-            BusyIndicator {
+            AuthSpinner {
                 anchors.centerIn: parent
                 visible: root.controller.listLoading
-                running: visible
+                side: 32
+                color: AppColors.textSecondary
             }
             ColumnLayout {
                 anchors.centerIn: parent
@@ -185,6 +207,7 @@ Rectangle {
                 delegate: Rectangle {
                     required property int index
                     required property var modelData
+                    objectName: "ticketRow"
                     width: ticketList.width
                     implicitHeight: cardColumn.implicitHeight + 28
                     radius: 14
@@ -301,10 +324,11 @@ Rectangle {
             Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                BusyIndicator {
+                AuthSpinner {
                     anchors.centerIn: parent
                     visible: root.controller.detailLoading
-                    running: visible
+                    side: 32
+                    color: AppColors.textSecondary
                 }
                 Text {
                     anchors.centerIn: parent
@@ -372,12 +396,20 @@ Rectangle {
                                         }
                                         Component {
                                             id: pictureComponent
-                                            Image {
-                                                source: modelData.text
-                                                asynchronous: true
-                                                fillMode: Image.PreserveAspectFit
-                                                width: Math.min(sourceSize.width, bubble.maxWidth - 28)
-                                                height: sourceSize.width > 0 ? width * sourceSize.height / sourceSize.width : 0
+                                            // The size the bubble's layout reserves: the picture
+                                            // narrowed to the bubble keeps its proportions, with no
+                                            // band below it on a narrow window.
+                                            Item {
+                                                implicitWidth: Math.min(picture.sourceSize.width, bubble.maxWidth - 28)
+                                                implicitHeight: picture.sourceSize.width > 0
+                                                    ? implicitWidth * picture.sourceSize.height / picture.sourceSize.width : 0
+                                                Image {
+                                                    id: picture
+                                                    anchors.fill: parent
+                                                    source: modelData.text
+                                                    asynchronous: true
+                                                    fillMode: Image.PreserveAspectFit
+                                                }
                                             }
                                         }
                                     }
@@ -406,8 +438,7 @@ Rectangle {
                         visible: root.controller.canUploadImage
                         iconName: "image"
                         iconColor: AppColors.textPrimary
-                        ToolTip.text: "上传图片"
-                        ToolTip.visible: hovered
+                        CommonToolTip { text: "上传图片"; visible: parent.hovered }
                         onClicked: pictureDialog.open()
                     }
                     ScrollView {
@@ -417,6 +448,7 @@ Rectangle {
                             id: replyField
                             objectName: "replyField"
                             placeholderText: "输入回复内容..."
+                            placeholderTextColor: AppColors.mutedText
                             wrapMode: TextEdit.Wrap
                             color: AppColors.textPrimary
                             text: root.controller.replyText
