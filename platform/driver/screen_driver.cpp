@@ -197,6 +197,16 @@ void driverClick(QQuickWindow* window, QQuickItem* item)
     driverSend(window, release);
 }
 
+// The pointer moved onto the item's centre, no button held: what shows its hover look and tooltip.
+void driverHover(QQuickWindow* window, QQuickItem* item)
+{
+    const QPointF scene = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QMouseEvent move(QEvent::MouseMove, scene, scene, window->mapToGlobal(scene), Qt::NoButton, Qt::NoButton,
+        Qt::NoModifier);
+    move.setTimestamp(driverEventStamp());
+    driverSend(window, move);
+}
+
 void driverKey(
     QQuickWindow* window, int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
@@ -368,6 +378,10 @@ QJsonObject driverAnswer(const QJsonObject& command)
     }
     if (op == QLatin1String("click")) {
         driverClick(window, item);
+        return reply;
+    }
+    if (op == QLatin1String("hover")) {
+        driverHover(window, item);
         return reply;
     }
     if (op == QLatin1String("type")) {

@@ -9,6 +9,7 @@
 //   {"op": "read", "name": N, "where": ..., "prop": P} -> {"value"}
 //   {"op": "list", "name": N, "prop": P}               -> {"values": [...]} of every shown match
 //   {"op": "click", "name": N, "where": ...}           a left press and release at its centre
+//   {"op": "hover", "name": N, "where": ...}           the pointer moved onto its centre
 //   {"op": "type", "name": N, "where": ..., "text": T} a click into it, then one key per character
 //   {"op": "key", "key": "Return", "mods": "alt"}      a key to the item holding the focus
 //                                                      (mods: "alt", "ctrl", "shift" joined by "+")

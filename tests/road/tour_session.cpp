@@ -71,6 +71,8 @@ std::optional<RoadFailure> TourSession::tour()
             {"1280 wide: every page in and out by each way back", step(&TourSession::wideTour)},
             {"1280 wide: the override page and its lists", step(&TourSession::overridePage)},
             {"1280 wide: the popups the controllers open", step(&TourSession::controllerPopups)},
+            {"1280 wide: a ticket's conversation steps back to the list, a tooltip holds nothing",
+                step(&TourSession::ticketSteps)},
             {"dark theme: switched on the theme page, every page dark", step(&TourSession::darkTheme)},
             {"400 wide: every page in and out", step(&TourSession::narrowTour)},
             {"400 to 1280 wide with pages pushed", step(&TourSession::narrowToWide)},
@@ -138,6 +140,22 @@ std::optional<std::string> TourSession::keyPress(const QString& key, const QStri
     if (!reply.value(QStringLiteral("ok")).toBool())
         return "cannot press " + tourText(key) + ": "
             + tourText(reply.value(QStringLiteral("error")).toString());
+    return std::nullopt;
+}
+
+std::optional<std::string> TourSession::showToolTip(const QString& name)
+{
+    if (auto failure = waitShown(name, kTourScreenMs))
+        return failure;
+    // A move lost in a transition is made again until the tooltip shows.
+    const bool showing = roadEventually(
+        [&] {
+            call({{QStringLiteral("op"), QStringLiteral("hover")}, {QStringLiteral("name"), name}});
+            return roadEventually([&] { return shown(QStringLiteral("toolTipText")); }, 2000);
+        },
+        kTourScreenMs);
+    if (!showing)
+        return "resting on \"" + tourText(name) + "\" shows no tooltip";
     return std::nullopt;
 }
 
@@ -487,6 +505,62 @@ std::optional<std::string> TourSession::controllerPopups()
         return failure;
     // Back to the user centre, past the wallet.
     return leave(QStringLiteral("depositOrderPage"), Way::navigation, profile, QStringLiteral("profile"));
+}
+
+std::optional<std::string> TourSession::ticketSteps()
+{
+    const QString profile = QStringLiteral("profilePage");
+    const QString tickets = QStringLiteral("ticketsPage");
+    const QString conversation = QStringLiteral("messageList");
+    const QString list = QStringLiteral("ticketList");
+    if (auto failure = toEntry(QStringLiteral("profile"), profile))
+        return failure;
+    const auto openTicket = [&]() -> std::optional<std::string> {
+        if (auto failure = waitShown(QStringLiteral("ticketRow"), kTourScreenMs))
+            return "the ticket list shows no ticket: " + *failure;
+        if (auto failure = click(QStringLiteral("ticketRow")))
+            return failure;
+        if (auto failure = waitShown(conversation, kTourScreenMs))
+            return "a ticket tapped shows no conversation: " + *failure;
+        return std::nullopt;
+    };
+    // Each way back: first from the conversation to the list, the page staying; then off the page.
+    for (const Way way : {Way::arrow, Way::escape, Way::altLeft, Way::mouseBack}) {
+        if (auto failure = open(profile, {QStringLiteral("supportTickets"), tickets}))
+            return failure;
+        if (auto failure = openTicket())
+            return failure;
+        if (auto failure = leave(conversation, way, list, {}))
+            return "from a ticket's conversation: " + *failure;
+        if (!shown(tickets))
+            return std::string("back by ") + wayName(way) + " from a ticket left the tickets page";
+        if (auto failure = leave(tickets, way, profile, {}))
+            return "from the ticket list: " + *failure;
+    }
+    // A tooltip shown over the conversation does not keep Escape from going back.
+    if (auto failure = open(profile, {QStringLiteral("supportTickets"), tickets}))
+        return failure;
+    if (auto failure = openTicket())
+        return failure;
+    if (auto failure = showToolTip(QStringLiteral("replyImage")))
+        return failure;
+    if (auto failure = leave(conversation, Way::escape, list, {}))
+        return "with a tooltip shown: " + *failure;
+    if (auto failure = leave(tickets, Way::arrow, profile, {}))
+        return failure;
+    // Nor on a client page: the DNS page's reset tooltip, then Escape to the advanced settings.
+    const QString advanced = QStringLiteral("advancedConfigView");
+    if (auto failure = openTools())
+        return failure;
+    if (auto failure = open(QStringLiteral("toolsPage"), {QStringLiteral("AdvancedConfigItem"), advanced}))
+        return failure;
+    if (auto failure = open(advanced, {QStringLiteral("dns"), QStringLiteral("dnsView")}))
+        return failure;
+    if (auto failure = showToolTip(QStringLiteral("resetAction")))
+        return failure;
+    if (auto failure = leave(QStringLiteral("dnsView"), Way::escape, advanced, {}))
+        return "with a tooltip shown: " + *failure;
+    return leave(advanced, Way::navigation, profile, QStringLiteral("profile"));
 }
 
 std::optional<std::string> TourSession::darkTheme()

@@ -3,7 +3,8 @@
 // signed in, every page reachable from the side bar, the user centre and the tools page is
 // opened the way the product opens it and left by its back arrow, Escape, Alt+Left, the mouse's
 // back button and the side bar (the bottom bar in the narrow view); at 1280 and at 400 wide, and
-// once across a switch from narrow to wide with pages pushed. The popups the controllers open
+// once across a switch from narrow to wide with pages pushed. A ticket's conversation goes back
+// to the ticket list first, and a tooltip shown holds no way back. The popups the controllers open
 // from their signals must show; in the dark theme every toured page and the title bar must be
 // dark, and a theme switch on the theme page keeps the user there.
 #pragma once
@@ -46,6 +47,7 @@ private:
     std::optional<std::string> wideTour();
     std::optional<std::string> overridePage();
     std::optional<std::string> controllerPopups();
+    std::optional<std::string> ticketSteps();
     std::optional<std::string> darkTheme();
     std::optional<std::string> narrowTour();
     std::optional<std::string> narrowToWide();
@@ -63,6 +65,8 @@ private:
     std::optional<std::string> openTools();
     std::optional<std::string> gone(const QString& name, const std::string& why);
     std::optional<std::string> keyPress(const QString& key, const QString& mods = {});
+    // Rests the pointer on `name` until its tooltip shows.
+    std::optional<std::string> showToolTip(const QString& name);
     // The page's background, as drawn, is dark: the content area's mean brightness.
     std::optional<std::string> dark(const QString& page);
 
