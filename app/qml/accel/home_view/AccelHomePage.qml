@@ -113,10 +113,11 @@ Rectangle {
     }
     Component { id: noticeComponent; AccelNoticeDialog {} }
 
-    BusyIndicator {
+    AuthSpinner {
         anchors.centerIn: parent
         visible: root.controller.loading
-        running: visible
+        side: 32
+        color: AppColors.textSecondary
     }
 
     Flickable {
@@ -240,12 +241,11 @@ Rectangle {
                         border.color: AppColors.border
                     }
                     contentItem: Item {
-                        BusyIndicator {
+                        AuthSpinner {
                             anchors.centerIn: parent
-                            width: 22
-                            height: 22
                             visible: root.controller.refreshing
-                            running: visible
+                            side: 22
+                            color: AppColors.textSecondary
                         }
                         CommonIcon {
                             anchors.centerIn: parent

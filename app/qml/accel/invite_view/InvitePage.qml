@@ -113,10 +113,11 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            BusyIndicator {
+            AuthSpinner {
                 anchors.centerIn: parent
                 visible: root.controller.loading
-                running: visible
+                side: 32
+                color: AppColors.textSecondary
             }
 
             // Overview.
@@ -444,10 +445,11 @@ Rectangle {
                         width: recordList.width
                         height: root.controller.hasMore ? 64 : 0
                         visible: root.controller.hasMore
-                        BusyIndicator {
+                        AuthSpinner {
                             anchors.centerIn: parent
                             visible: root.controller.detailsLoading
-                            running: visible
+                            side: 32
+                            color: AppColors.textSecondary
                         }
                         AccelOutlineButton {
                             objectName: "loadMore"

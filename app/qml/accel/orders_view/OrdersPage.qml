@@ -73,10 +73,11 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
 
-        BusyIndicator {
+        AuthSpinner {
             anchors.centerIn: parent
             visible: root.controller.loading
-            running: visible
+            side: 32
+            color: AppColors.textSecondary
         }
 
         ColumnLayout {

@@ -44,7 +44,7 @@ Rectangle {
         anchors.centerIn: parent
         visible: root.controller.loading
         spacing: 12
-        BusyIndicator { Layout.alignment: Qt.AlignHCenter; running: parent.visible }
+        AuthSpinner { Layout.alignment: Qt.AlignHCenter; side: 32; color: AppColors.textSecondary }
         Text {
             text: "加载套餐中..."
             font.pixelSize: 14

@@ -22,9 +22,10 @@ Popup {
     }
     contentItem: ColumnLayout {
         spacing: 14
-        BusyIndicator {
+        AuthSpinner {
             Layout.alignment: Qt.AlignHCenter
-            running: true
+            side: 32
+            color: AppColors.textSecondary
         }
         Text {
             objectName: "progressText"

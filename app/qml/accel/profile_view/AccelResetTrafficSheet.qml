@@ -175,12 +175,11 @@ Popup {
                 color: root.controller.processing ? AppColors.border : AppColors.primaryAction
             }
             contentItem: Item {
-                BusyIndicator {
+                AuthSpinner {
                     anchors.centerIn: parent
                     visible: root.controller.processing
-                    running: visible
-                    width: 24
-                    height: 24
+                    side: 24
+                    color: AppColors.textSecondary
                 }
                 Text {
                     anchors.centerIn: parent

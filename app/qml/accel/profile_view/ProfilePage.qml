@@ -160,7 +160,7 @@ Rectangle {
         anchors.centerIn: parent
         visible: root.controller.loading
         spacing: 12
-        BusyIndicator { Layout.alignment: Qt.AlignHCenter; running: parent.visible }
+        AuthSpinner { Layout.alignment: Qt.AlignHCenter; side: 32; color: AppColors.textSecondary }
         Text {
             text: "加载中..."
             font.pixelSize: 14

@@ -30,10 +30,11 @@ CommonScaffold {
         anchors.fill: parent
         color: AppColors.pageBg
 
-        BusyIndicator {
+        AuthSpinner {
             anchors.centerIn: parent
             visible: root.controller.loading
-            running: visible
+            side: 32
+            color: AppColors.textSecondary
         }
 
         ColumnLayout {

@@ -59,10 +59,11 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
 
-        BusyIndicator {
+        AuthSpinner {
             anchors.centerIn: parent
             visible: root.c.loading
-            running: visible
+            side: 32
+            color: AppColors.textSecondary
         }
 
         Flickable {

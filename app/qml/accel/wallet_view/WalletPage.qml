@@ -80,7 +80,7 @@ Rectangle {
             background: Rectangle { radius: 16; color: AppColors.surface }
             contentItem: RowLayout {
                 spacing: 16
-                BusyIndicator { running: true; Layout.preferredWidth: 28; Layout.preferredHeight: 28 }
+                AuthSpinner { side: 28; color: AppColors.textSecondary }
                 Text {
                     text: "正在创建订单..."
                     font.pixelSize: 15
@@ -107,10 +107,11 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
 
-        BusyIndicator {
+        AuthSpinner {
             anchors.centerIn: parent
             visible: root.controller.loading
-            running: visible
+            side: 32
+            color: AppColors.textSecondary
         }
 
         Flickable {
