@@ -100,7 +100,8 @@ TEST(RunnerEndToEnd, ShouldTerminateFromTheWindowExtrasEndsAConnectedClientClean
     ASSERT_TRUE(eventually([&] { return run.kernelRequests().contains("setupConfig"); }));
     const QByteArray powerOn = R"({"id": 1, "choose": "toggleStart"})";
     run.writeControl(powerOn);
-    ASSERT_TRUE(eventually([&] { return systemProxyEnabled(run); })) << run.shellLog().constData();
+    ASSERT_TRUE(eventually([&] { return systemProxyEnabled(run); }))
+        << run.shellLog().constData() << (seen + process.readAllStandardOutput()).constData();
     const std::vector<qint64> kernels = kernelChildren(process.processId());
     ASSERT_EQ(kernels.size(), 1u);
 
@@ -301,10 +302,14 @@ TEST(RunnerEndToEnd, ClearDataWhileConnectedEndsThroughTheExitPath)
     ASSERT_TRUE(type("passwordInput", quenzit::road::kDemoPassword));
     ASSERT_TRUE(pressWhenShown(driver, "primaryButton"));
     ASSERT_TRUE(eventually([&] { return shown("powerButton"); }, 60000));
-    // The imported subscription is applied; then connected from the tray.
+    // The imported subscription is applied; then connected from the tray, once start-up is
+    // through: a start asked before that is dropped, as the client does for a user.
     ASSERT_TRUE(eventually([&] { return run.kernelRequests().contains("setupConfig"); }));
+    QByteArray seen;
+    ASSERT_TRUE(waitForLine(process, "[APP] start-up done\n", seen, 60000)) << seen.constData();
     run.writeControl(R"({"id": 1, "choose": "toggleStart"})");
-    ASSERT_TRUE(eventually([&] { return systemProxyEnabled(run); })) << run.shellLog().constData();
+    ASSERT_TRUE(eventually([&] { return systemProxyEnabled(run); }))
+        << run.shellLog().constData() << (seen + process.readAllStandardOutput()).constData();
     const std::vector<qint64> kernels = kernelChildren(process.processId());
     ASSERT_EQ(kernels.size(), 1u);
     ASSERT_TRUE(QFileInfo::exists(run.appPaths().databasePath()));
@@ -476,8 +481,10 @@ TEST(RunnerEndToEnd, AKernelThatDiesWhileConnectedEndsTheConnectionAndTellsTheUs
     ASSERT_TRUE(pressWhenShown(driver, "primaryButton"));
     ASSERT_TRUE(eventually([&] { return shown("powerButton"); }, 60000));
     ASSERT_TRUE(eventually([&] { return run.kernelRequests().contains("setupConfig"); }));
-    // The account's notice opens over the home once its text has come, which under load can be
-    // after the first press: that press would land on the notice's modal layer and be lost.
+    // A press before start-up is through is dropped, as the client does for a user; and the
+    // account's notice opens over the home once its text has come, which under load can be after
+    // the first press: that press would land on the notice's modal layer and be lost.
+    ASSERT_TRUE(waitForLine(process, "[APP] start-up done\n", output, 60000)) << output.constData();
     ASSERT_TRUE(eventually([&] { return shown("noticeClose"); }, 60000));
 
     for (int attempt = 1; attempt <= 2; ++attempt) {
@@ -485,7 +492,7 @@ TEST(RunnerEndToEnd, AKernelThatDiesWhileConnectedEndsTheConnectionAndTellsTheUs
         if (attempt == 1) {
             ASSERT_TRUE(pressPower());
             ASSERT_TRUE(eventually([&] { return systemProxyEnabled(run) && homeState() == connected; }))
-                << homeState().toStdString() << run.shellLog().constData();
+                << homeState().toStdString() << run.shellLog().constData() << printed().constData();
             ASSERT_EQ(kernelChildren(process.processId()).size(), 1u);
             // From the next traffic sample on, the kernel dies on receipt.
             run.setKernelControl(false, R"("getTraffic": {"crash": true})");
