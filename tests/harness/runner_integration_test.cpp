@@ -229,6 +229,12 @@ struct AccountFake {
         }
         return ::testing::AssertionSuccess();
     }
+    // The client of `run` signs in against this service.
+    void serve(AppRun& run) const
+    {
+        run.setEnvironment(QStringLiteral("QUENZIT_CONFIG_URLS"), configUrls);
+        run.setEnvironment(QStringLiteral("QUENZIT_CONFIG_PRIVATE_KEY"), configKey);
+    }
     ~AccountFake()
     {
         process.terminate();
@@ -254,8 +260,7 @@ TEST(RunnerEndToEnd, ClearDataWhileConnectedEndsThroughTheExitPath)
     quenzit::Config config;
     config.appSettingProps.developerMode = true;
     run.seedSettings(config);
-    run.setEnvironment(QStringLiteral("QUENZIT_CONFIG_URLS"), account.configUrls);
-    run.setEnvironment(QStringLiteral("QUENZIT_CONFIG_PRIVATE_KEY"), account.configKey);
+    account.serve(run);
     QProcess process;
     run.start(process, true);
     ASSERT_TRUE(process.waitForStarted(30000));
@@ -441,8 +446,7 @@ TEST(RunnerEndToEnd, AKernelThatDiesWhileConnectedEndsTheConnectionAndTellsTheUs
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     AppRun run(home);
-    run.setEnvironment(QStringLiteral("QUENZIT_CONFIG_URLS"), account.configUrls);
-    run.setEnvironment(QStringLiteral("QUENZIT_CONFIG_PRIVATE_KEY"), account.configKey);
+    account.serve(run);
     // The client's own texts in English, whatever the machine's language.
     run.setEnvironment(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
     run.setEnvironment(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
