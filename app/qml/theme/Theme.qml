@@ -51,6 +51,11 @@ QtObject {
     readonly property color scrim: roles.scrim
     readonly property color surfaceTint: roles.surfaceTint
 
+    // What dims the window behind a modal dialog, and behind a sheet: the same on both themes, as
+    // a tinted scrim would vanish against the dark surfaces.
+    readonly property color dialogScrim: Qt.rgba(0, 0, 0, 0.38)
+    readonly property color sheetScrim: Qt.rgba(0, 0, 0, 138 / 255)
+
     Component.onCompleted: {
         for (const name of ["onPrimary", "onPrimaryContainer", "onSecondary", "onSecondaryContainer", "onTertiary", "onTertiaryContainer", "onError", "onErrorContainer", "onBackground", "onSurface", "onSurfaceVariant", "onInverseSurface"])
             theme[name] = Qt.binding(() => theme.roles[name])

@@ -67,7 +67,7 @@ FocusScope {
         id: barrier
         objectName: "dialogBarrier"
         anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0.38)
+        color: Theme.dialogScrim
         opacity: route._progress
         Accessible.role: Accessible.Button
         Accessible.name: "Dismiss"

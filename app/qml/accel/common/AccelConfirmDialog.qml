@@ -8,7 +8,7 @@ import Quenzit
 // dialog destroys itself once closed.
 //     const dialog = Dialogs.open(root, confirmComponent, { title: ..., text: ... })
 //     dialog.answered.connect(yes => { if (yes) ... })
-Popup {
+AccelPopup {
     id: root
 
     property string title
@@ -28,10 +28,8 @@ Popup {
         close()
     }
 
-    parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(400, (parent ? parent.width : 400) - 48)
-    modal: true
     focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     padding: 24

@@ -5,15 +5,13 @@ import Quenzit
 
 // The payment waiting dialog of every payment: the rows of its variant come from the controller.
 // A tap outside does not close it; closing stops the polling, and the dialog goes with it.
-Popup {
+AccelPopup {
     id: root
 
     required property var controller
 
-    parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(420, (parent ? parent.width : 420) - 48)
-    modal: true
     closePolicy: Popup.NoAutoClose
     padding: 24
 

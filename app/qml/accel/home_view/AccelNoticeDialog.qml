@@ -6,17 +6,15 @@ import Quenzit
 // A notice of the account service: the megaphone and title, the picture (only from a web
 // address) and the HTML body. The detail form closes on an outside tap with "关闭"; the popup
 // form only by "我知道了".
-Popup {
+AccelPopup {
     id: root
 
     required property var notice
     property bool popupForm: false
 
-    parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(480, (parent ? parent.width : 480) - 48)
     height: Math.min(implicitHeight, (parent ? parent.height : 600) - 96)
-    modal: true
     closePolicy: popupForm ? Popup.NoAutoClose : (Popup.CloseOnPressOutside | Popup.CloseOnEscape)
     padding: 22
     onClosed: root.destroy()

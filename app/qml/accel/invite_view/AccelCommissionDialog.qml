@@ -6,15 +6,13 @@ import Quenzit
 // The payout ("申请提现") or commission-to-balance ("佣金转余额") dialog of the invitations
 // page. The form tests the entry; the dialog closes once it is accepted, and a tap outside
 // closes it without sending anything.
-Popup {
+AccelPopup {
     id: root
 
     required property var form
 
-    parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(420, (parent ? parent.width : 420) - 48)
-    modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     padding: 24
 

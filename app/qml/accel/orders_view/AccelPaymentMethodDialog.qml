@@ -6,7 +6,7 @@ import Quenzit
 // The choice of a payment method before paying an order: one row per method, the selected one
 // checked and framed. "确定" answers the selection; "取消" and a tap outside answer none. The
 // selection itself lives in the controller, which the rows tell.
-Popup {
+AccelPopup {
     id: root
 
     // [{"name", "selected"}], in the received order.
@@ -17,10 +17,8 @@ Popup {
     signal confirmed()
     signal dismissed()
 
-    parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(400, (parent ? parent.width : 400) - 48)
-    modal: true
     focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     padding: 24

@@ -5,20 +5,20 @@ import Quenzit
 
 // The full benefits of one plan as a bottom sheet the user drags between 45 % and 92 % of the
 // window height; it opens at 78 %. Its content is fixed when it opens.
-Popup {
+AccelPopup {
     id: root
+
+    sheet: true
 
     required property var detail
     property real fraction: 0.78
 
     signal purchase()
 
-    parent: Overlay.overlay
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height : 0
     width: parent ? Math.min(parent.width, 640) : 400
     height: parent ? parent.height * fraction : 400
-    modal: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     padding: 20
     topPadding: 8

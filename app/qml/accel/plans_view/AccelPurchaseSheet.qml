@@ -6,18 +6,18 @@ import Quenzit
 // The purchase sheet of one plan: coupon, payment method, then the order and the plans variant
 // of the payment waiting dialog. It can be dismissed by a tap outside; a reply arriving later
 // changes nothing.
-Popup {
+AccelPopup {
     id: root
+
+    sheet: true
 
     required property var controller
 
-    parent: Overlay.overlay
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height : 0
     width: parent ? Math.min(parent.width, 560) : 400
     // The content decides the height; the methods arrive after opening and make it grow.
     height: Math.min(sheetColumn.implicitHeight + topPadding + bottomPadding, parent ? parent.height - 24 : 600)
-    modal: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     padding: 20
     topPadding: 10

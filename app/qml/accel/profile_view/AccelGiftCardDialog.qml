@@ -5,15 +5,13 @@ import Quenzit
 
 // The gift card redemption of the user centre. A tap outside closes it; a reply arriving after
 // that shows nothing (the page still reloads on success).
-Popup {
+AccelPopup {
     id: root
 
     required property var controller
 
-    parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(420, (parent ? parent.width : 420) - 48)
-    modal: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     padding: 24
     onClosed: {

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Quenzit
 
 // A yes/no question of the user centre. A tap outside answers no, like "取消".
-Popup {
+AccelPopup {
     id: root
 
     property string title
@@ -22,10 +22,8 @@ Popup {
         close()
     }
 
-    parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(400, (parent ? parent.width : 400) - 48)
-    modal: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     padding: 24
     onClosed: {

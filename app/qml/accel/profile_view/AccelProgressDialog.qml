@@ -4,13 +4,11 @@ import QtQuick.Layouts
 import Quenzit
 
 // A spinner, and a line when given, that a tap outside does not close.
-Popup {
+AccelPopup {
     id: root
     property string text
 
-    parent: Overlay.overlay
     anchors.centerIn: parent
-    modal: true
     closePolicy: Popup.NoAutoClose
     padding: 24
     onClosed: root.destroy()

@@ -5,19 +5,19 @@ import Quenzit
 
 // The payment sheet of one traffic-reset order: the amount, the payment methods and "确认支付",
 // which hands over to the traffic-reset waiting dialog. A drag down or a tap outside dismisses it.
-Popup {
+AccelPopup {
     id: root
+
+    sheet: true
 
     required property var controller
     // Where the sheet's messages go (the user centre's message bar).
     property var messageBar: null
 
-    parent: Overlay.overlay
     x: parent ? (parent.width - width) / 2 : 0
     y: (parent ? parent.height - height : 0) + dragOffset
     width: parent ? Math.min(parent.width, 560) : 400
     height: Math.min(sheetColumn.implicitHeight + topPadding + bottomPadding, parent ? parent.height : 600)
-    modal: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     padding: 20
     topPadding: 10

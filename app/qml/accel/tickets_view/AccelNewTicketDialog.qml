@@ -6,18 +6,16 @@ import Quenzit
 
 // The new-ticket dialog of the tickets page: subject, priority chips, message and its own picture
 // upload. It closes when the create reply arrives, whatever it says.
-Popup {
+AccelPopup {
     id: root
 
     required property var form
     readonly property real viewWidth: parent ? parent.width : 600
 
-    parent: Overlay.overlay
     anchors.centerIn: parent
     // 480 of content on a wide view; on a narrow one nine tenths of the view, padding included,
     // so that the dialog never reaches past the window's edges.
     width: root.viewWidth > 600 ? 480 + leftPadding + rightPadding : root.viewWidth * 0.9
-    modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     padding: 24
 

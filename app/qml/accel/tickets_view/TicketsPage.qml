@@ -81,12 +81,10 @@ Rectangle {
     Component { id: createComponent; AccelNewTicketDialog {} }
     Component {
         id: confirmComponent
-        Popup {
+        AccelPopup {
             id: confirm
-            parent: Overlay.overlay
             anchors.centerIn: parent
             width: Math.min(380, parent.width - 48)
-            modal: true
             // A tap outside answers no.
             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
             padding: 24

@@ -6,7 +6,7 @@ import Quenzit
 // The typed deposit amount: one numeric field between the currency symbol and "元". "确认" hands
 // the text to `accept`, which answers the amount (as text) or empty to refuse; a refused amount
 // keeps the dialog open and tells `refused`. A tap outside closes it.
-Popup {
+AccelPopup {
     id: root
 
     property string symbol: "¥"
@@ -17,10 +17,8 @@ Popup {
     signal chosen(string amount)
     signal refused()
 
-    parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(400, (parent ? parent.width : 400) - 48)
-    modal: true
     focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     padding: 24

@@ -70,10 +70,8 @@ Rectangle {
     Component { id: orderComponent; DepositOrderPage {} }
     Component {
         id: progressComponent
-        Popup {
-            parent: Overlay.overlay
+        AccelPopup {
             anchors.centerIn: parent
-            modal: true
             closePolicy: Popup.NoAutoClose
             padding: 24
             onClosed: destroy()
