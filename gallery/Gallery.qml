@@ -30,7 +30,7 @@ Window {
         "accel-sidebar", "accel-gate-loading", "accel-gate-error", "accel-gate-update",
         // Network and DNS settings.
         "network-settings", "network-stack", "dns-settings", "dns-fallback", "dns-mode", "dns-reset",
-        "dns-empty-input",
+        "dns-empty-input", "dns-reset-tooltip",
         // The on-demand Wi-Fi list.
         "on-demand", "on-demand-selected", "on-demand-exists", "on-demand-long",
         // The developer screen and the geo-data resources.
@@ -83,6 +83,10 @@ Window {
     function showMessage(message, title, cancelable) {
         return dialogHost.showMessage(message, title, cancelable)
     }
+
+    // The band a scene lays its own title bar over, which tooltips keep clear of.
+    readonly property real titleBarHeight: loader.item && loader.item.titleBarHeight !== undefined
+        ? loader.item.titleBarHeight : 0
 
     function showScene(name, dark) {
         dialogHost.dismissAllNow()

@@ -29,6 +29,8 @@ ApplicationWindow {
     readonly property alias dialogHost: dialogHost
 
     readonly property alias statusManager: statusManager
+    // The band at the top that the app's own title bar takes; tooltips stay below it.
+    readonly property real titleBarHeight: windowChrome.header.height
 
     // Start-up turns the home shell on once the holders are there; without them the window
     // shows its title alone.
@@ -56,6 +58,7 @@ ApplicationWindow {
 
         // The content below the app's own title bar; status messages over all of it.
         WindowHeaderContainer {
+            id: windowChrome
             anchors.fill: parent
 
             StatusManager {

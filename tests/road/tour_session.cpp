@@ -558,6 +558,21 @@ std::optional<std::string> TourSession::ticketSteps()
         return failure;
     if (auto failure = showToolTip(QStringLiteral("resetAction")))
         return failure;
+    // The action sits right under the title bar: its tooltip opens below it, off the window's
+    // buttons (the tooltip's box reaches 4 above its text).
+    const auto rect = [&](const QString& name) {
+        return call({{QStringLiteral("op"), QStringLiteral("find")}, {QStringLiteral("name"), name}});
+    };
+    const QJsonObject bar = rect(QStringLiteral("windowHeader"));
+    const QJsonObject tip = rect(QStringLiteral("toolTipText"));
+    const double barBottom
+        = bar.value(QStringLiteral("y")).toDouble() + bar.value(QStringLiteral("h")).toDouble();
+    const double tipTop = tip.value(QStringLiteral("y")).toDouble() - 4;
+    if (!bar.value(QStringLiteral("found")).toBool() || !tip.value(QStringLiteral("found")).toBool())
+        return std::string("the title bar or the reset tooltip is not there to measure");
+    if (tipTop < barBottom)
+        return "the DNS page's reset tooltip reaches into the title bar: its top at " + std::to_string(tipTop)
+            + ", the bar's bottom at " + std::to_string(barBottom);
     if (auto failure = leave(QStringLiteral("dnsView"), Way::escape, advanced, {}))
         return "with a tooltip shown: " + *failure;
     return leave(advanced, Way::navigation, profile, QStringLiteral("profile"));

@@ -155,6 +155,50 @@ TestCase {
         verify(label.toolTip.y < 0, "shown above the text")
     }
 
+    // A window with the app's title bar band over its top 40 and an action at `actionY`.
+    Component {
+        id: barWindowComponent
+        Window {
+            property real titleBarHeight: 40
+            property alias action: action
+            property alias tip: tip
+            width: 400
+            height: 300
+            visible: true
+            CommonIconButton {
+                id: action
+                x: 300
+                iconName: "replay"
+                CommonToolTip { id: tip; text: "Reset" }
+            }
+        }
+    }
+
+    // Near the top the tooltip opens below its parent, clear of the title bar; elsewhere above.
+    function test_tooltip_stays_below_the_title_bar_data() {
+        return [
+            { tag: "right under the title bar", actionY: 44, below: true },
+            { tag: "lower down", actionY: 200, below: false },
+        ]
+    }
+
+    function test_tooltip_stays_below_the_title_bar(data) {
+        const window = createTemporaryObject(barWindowComponent, testCase)
+        window.action.y = data.actionY
+        tryVerify(() => window.visible)
+        window.tip.open()
+        tryVerify(() => window.tip.opened)
+        const top = window.tip.background.mapToItem(null, 0, 0).y
+        const actionTop = window.action.mapToItem(null, 0, 0).y
+        if (data.below) {
+            verify(top >= actionTop + window.action.height, "below the action: " + top)
+        } else {
+            verify(top + window.tip.height <= actionTop, "above the action: " + top)
+        }
+        verify(top >= window.titleBarHeight, "clear of the title bar: " + top)
+        window.tip.close()
+    }
+
     // ---- ScrollToEndBox ------------------------------------------------------------
 
     property int cancels: 0
