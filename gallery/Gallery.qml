@@ -48,7 +48,7 @@ Window {
         "added-rules-selecting", "scripts-empty", "scripts-selected", "scripts-editor", "scripts-name",
         // Account screens: home, plan store, purchase and payment waiting.
         "accel-home", "accel-home-plan", "accel-plans", "accel-plans-onetime", "accel-plan-detail",
-        "accel-purchase", "accel-waiting", "accel-waiting-paid", "accel-waiting-order", "accel-waiting-deposit",
+        "accel-purchase", "accel-busy-controls", "accel-waiting", "accel-waiting-paid", "accel-waiting-order", "accel-waiting-deposit",
         "accel-waiting-reset",
         // Account screens: orders, wallet and deposits.
         "accel-orders", "accel-orders-empty", "accel-orders-methods", "accel-wallet", "accel-wallet-custom",

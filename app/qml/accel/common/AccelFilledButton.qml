@@ -25,11 +25,12 @@ AbstractButton {
             id: row
             anchors.centerIn: parent
             spacing: 8
-            // In the label's colour: the style's own indicator draws dark on the dark fill.
+            // Against the fill it turns: a busy control is mostly a disabled one, whose grey
+            // swallows the label tone of the filled colour (white on pale grey, black on dark).
             AuthSpinner {
                 visible: root.busy
                 side: 20
-                color: AppColors.onPrimaryAction
+                color: root.enabled ? AppColors.onPrimaryAction : AppColors.textPrimary
             }
             CommonIcon {
                 visible: !root.busy && root.iconName.length > 0

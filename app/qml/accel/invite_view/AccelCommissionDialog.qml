@@ -63,7 +63,14 @@ AccelPopup {
             Layout.fillWidth: true
             placeholderText: "请输入金额（元）"
             inputMethodHints: Qt.ImhFormattedNumbersOnly
+            placeholderTextColor: AppColors.mutedText
             color: AppColors.textPrimary
+            font.pixelSize: 14
+            leftPadding: 14
+            rightPadding: 14
+            topPadding: 12
+            bottomPadding: 12
+            background: AccelFieldGround { focused: amountField.activeFocus }
         }
         Text {
             visible: root.form.isWithdraw
@@ -71,13 +78,70 @@ AccelPopup {
             font.pixelSize: 13
             color: AppColors.textSecondary
         }
+        // Drawn in the account colours: the style's own box and list stay white on the dark
+        // theme.
         ComboBox {
+            id: methodBox
             objectName: "methodBox"
             visible: root.form.isWithdraw
             Layout.fillWidth: true
+            implicitHeight: 44
             model: root.form.methods
             currentIndex: root.form.methods.indexOf(root.form.method)
             onActivated: index => root.form.method = root.form.methods[index]
+            font.pixelSize: 14
+            leftPadding: 14
+            rightPadding: 40
+            background: AccelFieldGround { focused: methodBox.activeFocus || methodBox.popup.visible }
+            contentItem: Text {
+                text: methodBox.displayText
+                textFormat: Text.PlainText
+                font: methodBox.font
+                color: AppColors.textPrimary
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
+            indicator: CommonIcon {
+                x: methodBox.width - width - 12
+                y: (methodBox.height - height) / 2
+                name: "expand_more"
+                size: 20
+                color: AppColors.textSecondary
+            }
+            delegate: ItemDelegate {
+                required property string modelData
+                required property int index
+                width: methodBox.width - 8
+                highlighted: methodBox.highlightedIndex === index
+                contentItem: Text {
+                    text: modelData
+                    textFormat: Text.PlainText
+                    font: methodBox.font
+                    color: AppColors.textPrimary
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle {
+                    radius: 8
+                    color: highlighted || hovered ? AppColors.surfaceLow : "transparent"
+                }
+            }
+            popup: Popup {
+                y: methodBox.height + 4
+                width: methodBox.width
+                implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
+                padding: 4
+                contentItem: ListView {
+                    clip: true
+                    implicitHeight: contentHeight
+                    model: methodBox.popup.visible ? methodBox.delegateModel : null
+                    currentIndex: methodBox.highlightedIndex
+                }
+                background: Rectangle {
+                    radius: 12
+                    color: AppColors.surface
+                    border.color: AppColors.border
+                }
+            }
         }
         Text {
             visible: root.form.isWithdraw
@@ -91,7 +155,14 @@ AccelPopup {
             visible: root.form.isWithdraw
             Layout.fillWidth: true
             placeholderText: "请输入收款账户"
+            placeholderTextColor: AppColors.mutedText
             color: AppColors.textPrimary
+            font.pixelSize: 14
+            leftPadding: 14
+            rightPadding: 14
+            topPadding: 12
+            bottomPadding: 12
+            background: AccelFieldGround { focused: accountField.activeFocus }
         }
         Text {
             objectName: "formError"

@@ -41,17 +41,6 @@ AccelPopup {
         border.color: AppColors.border
     }
 
-    // The fields' ground, as the sign-in inputs have it: a pale rounded box with an outline that
-    // darkens while the field has the focus.
-    component FieldGround: Rectangle {
-        property bool focused: false
-        implicitHeight: 44
-        radius: 12
-        color: AppColors.surfaceLow
-        border.width: focused ? 1.5 : 1
-        border.color: focused ? AppColors.textPrimary : AppColors.mutedText
-    }
-
     contentItem: ColumnLayout {
         spacing: 14
 
@@ -75,7 +64,7 @@ AccelPopup {
             bottomPadding: 12
             text: root.form.subject
             onTextChanged: root.form.subject = text
-            background: FieldGround { focused: subjectField.activeFocus }
+            background: AccelFieldGround { focused: subjectField.activeFocus }
         }
         Text {
             text: "优先级"
@@ -112,7 +101,7 @@ AccelPopup {
             id: messageScroll
             Layout.fillWidth: true
             Layout.preferredHeight: 120
-            background: FieldGround { focused: messageField.activeFocus }
+            background: AccelFieldGround { focused: messageField.activeFocus }
             TextArea {
                 id: messageField
                 objectName: "messageField"

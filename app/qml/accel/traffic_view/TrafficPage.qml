@@ -12,8 +12,9 @@ CommonScaffold {
     title: "流量明细"
 
     property var controller: TrafficController {}
-    // Upload the lighter, download the darker in the light theme.
-    readonly property color uploadColor: AppColors.isDark ? "#1D4ED8" : "#93C5FD"
+    // Upload the lighter, download the darker in the light theme; on the dark theme the other
+    // way round, with a blue the dark cards still show the rows' small arrows in.
+    readonly property color uploadColor: AppColors.isDark ? "#3B82F6" : "#93C5FD"
     readonly property color downloadColor: AppColors.isDark ? "#93C5FD" : "#1D4ED8"
 
     Component.onCompleted: root.controller.start()
