@@ -546,6 +546,18 @@ std::optional<std::string> TourSession::ticketSteps()
         return failure;
     if (auto failure = leave(conversation, Way::escape, list, {}))
         return "with a tooltip shown: " + *failure;
+    // The new-ticket dialog, opened by its button (which keeps the focus), closes with Escape and
+    // leaves the list where it was.
+    if (auto failure = click(QStringLiteral("newTicket")))
+        return failure;
+    if (auto failure = waitShown(QStringLiteral("subjectField"), kTourScreenMs))
+        return "the new-ticket button opens no dialog: " + *failure;
+    if (auto failure = keyPress(QStringLiteral("Escape")))
+        return failure;
+    if (auto failure = gone(QStringLiteral("subjectField"), "after Escape on the new-ticket dialog"))
+        return failure;
+    if (!shown(tickets))
+        return std::string("Escape on the new-ticket dialog left the tickets page");
     if (auto failure = leave(tickets, Way::arrow, profile, {}))
         return failure;
     // Nor on a client page: the DNS page's reset tooltip, then Escape to the advanced settings.

@@ -4,9 +4,10 @@
 // opened the way the product opens it and left by its back arrow, Escape, Alt+Left, the mouse's
 // back button and the side bar (the bottom bar in the narrow view); at 1280 and at 400 wide, and
 // once across a switch from narrow to wide with pages pushed. A ticket's conversation goes back
-// to the ticket list first, and a tooltip shown holds no way back nor covers the title bar. The
-// popups the controllers open from their signals must show; in the dark theme every toured page
-// and the title bar must be dark, and a theme switch on the theme page keeps the user there.
+// to the ticket list first, a new ticket's dialog closes with Escape, and a tooltip shown holds no
+// way back nor covers the title bar. The popups the controllers open from their signals must
+// show; in the dark theme every toured page and the title bar must be dark, and a theme switch on
+// the theme page keeps the user there.
 #pragma once
 
 #include "road_session.h"

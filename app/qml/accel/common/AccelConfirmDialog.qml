@@ -30,7 +30,6 @@ AccelPopup {
 
     anchors.centerIn: parent
     width: Math.min(400, (parent ? parent.width : 400) - 48)
-    focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     padding: 24
 

@@ -3,10 +3,11 @@ import QtQuick.Controls
 import QtTest
 import Quenzit
 
-// Every dialog dims the window behind it alike, on the light and on the dark theme: the account
-// screens' popups lay the same scrim over the page as the app's common dialogs, and the account
-// sheets the sheets' darker one. Looked at as drawn: the page's colour at a corner the dialog
-// leaves free, before and with the dialog open.
+// The account screens' dialogs and sheets as the user meets them. They dim the window behind them
+// like every other dialog, on the light and on the dark theme: the same scrim as the app's common
+// dialogs, the sheets the sheets' darker one; looked at as drawn, the page's colour at a corner
+// the dialog leaves free, before and with the dialog open. And Escape closes each that a tap
+// outside closes, wherever the focus was when it opened.
 Item {
     id: scene
     width: 800
@@ -45,6 +46,56 @@ Item {
         id: noticeComponent
         AccelNoticeDialog { notice: ({ title: "公告", content: "内容" }) }
     }
+    QtObject {
+        id: ticketForm
+        property string subject
+        property string message
+        property string level: "low"
+        property bool submitting: false
+        property bool uploading: false
+        property bool canUploadImage: true
+        signal closeRequested
+        function dismiss() {}
+        function submit() {}
+        function uploadImageFile(path) {}
+    }
+    Component {
+        id: newTicketComponent
+        AccelNewTicketDialog { form: ticketForm }
+    }
+    QtObject {
+        id: payoutForm
+        property bool isWithdraw: true
+        property string availableText: "¥96.00"
+        property string errorText: ""
+        property var methods: ["支付宝", "USDT"]
+        property string method: "支付宝"
+        signal accepted
+        function submit(amount, account) {}
+    }
+    Component {
+        id: payoutComponent
+        AccelCommissionDialog { form: payoutForm }
+    }
+    QtObject {
+        id: giftCard
+        property bool busy: false
+        property string code
+        signal closeRequested
+        function redeem() {}
+        function close() {}
+    }
+    Component {
+        id: giftCardComponent
+        AccelGiftCardDialog { controller: giftCard }
+    }
+    // Where the focus was: a control of the page under the dialog.
+    Button {
+        id: opener
+        x: 600
+        y: 560
+        text: "open"
+    }
     Component {
         id: detailComponent
         AccelPlanDetailSheet {
@@ -53,7 +104,7 @@ Item {
     }
 
     TestCase {
-        name: "DialogScrims"
+        name: "AccountDialogs"
         when: windowShown
 
         function cleanup() {
@@ -126,6 +177,31 @@ Item {
             expectCorner(dimmed(page, data.alpha), data.tag)
             popup.close()
             tryVerify(() => !popup.visible, 3000)
+        }
+
+        function test_escape_closes_data() {
+            return [
+                { tag: "confirmation", component: confirmComponent },
+                { tag: "sign-out confirmation", component: signOutComponent },
+                { tag: "payment methods", component: methodsComponent },
+                { tag: "custom amount", component: amountComponent },
+                { tag: "notice", component: noticeComponent },
+                { tag: "new ticket", component: newTicketComponent },
+                { tag: "payout", component: payoutComponent },
+                { tag: "gift card", component: giftCardComponent },
+                { tag: "plan detail sheet", component: detailComponent },
+            ]
+        }
+
+        function test_escape_closes(data) {
+            opener.forceActiveFocus()
+            const popup = createTemporaryObject(data.component, scene)
+            const state = { closed: false }
+            popup.closed.connect(() => state.closed = true)
+            popup.open()
+            tryVerify(() => popup.opened, 3000)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => state.closed, 3000, "Escape leaves the " + data.tag + " open")
         }
     }
 }
