@@ -75,6 +75,9 @@ FocusScope {
         MouseArea {
             anchors.fill: parent
             acceptedButtons: Qt.AllButtons
+            // The pointer over the barrier rests on nothing below it: no control behind the
+            // dialog stays hovered, nor keeps its tooltip up over the dialog.
+            hoverEnabled: true
             onClicked: route.dismiss()
             onWheel: wheel => wheel.accepted = true
         }

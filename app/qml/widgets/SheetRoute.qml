@@ -90,6 +90,8 @@ FocusScope {
         MouseArea {
             anchors.fill: parent
             acceptedButtons: Qt.AllButtons
+            // As the dialogs' barrier: nothing under it stays hovered.
+            hoverEnabled: true
             onClicked: route.dismiss()
             onWheel: wheel => wheel.accepted = true
         }

@@ -48,6 +48,39 @@ TestCase {
         tryCompare(host, "count", 0)
     }
 
+    // A page's action with its tooltip, under a host.
+    Component {
+        id: actionUnderHost
+        Item {
+            anchors.fill: parent
+            property alias action: action
+            property alias tip: tip
+            property alias host: host
+            CommonIconButton {
+                id: action
+                x: 700
+                y: 300
+                iconName: "replay"
+                CommonToolTip { id: tip; text: "Reset"; visible: action.hovered }
+            }
+            DialogHost { id: host; anchors.fill: parent }
+        }
+    }
+
+    // The action that opened a dialog lies under its barrier: it is no longer hovered, and its
+    // tooltip does not stay up over the dialog.
+    function test_the_barrier_takes_the_hover_from_what_lies_under_it() {
+        const scene = createTemporaryObject(actionUnderHost, testCase)
+        const centre = Qt.point(scene.action.width / 2, scene.action.height / 2)
+        mouseMove(scene.action, centre.x, centre.y)
+        tryVerify(() => scene.action.hovered && scene.tip.visible, 3000)
+        openTall(scene.host)
+        // The pointer stays where it was; the next move over the same spot meets the barrier.
+        mouseMove(scene.action, centre.x + 1, centre.y)
+        tryVerify(() => !scene.action.hovered, 3000)
+        tryVerify(() => !scene.tip.visible, 3000)
+    }
+
     function test_escape_settles_null() {
         const host = createTemporaryObject(hostComponent, testCase)
         const state = openTall(host)
