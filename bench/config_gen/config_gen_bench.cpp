@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,9 +111,16 @@ const Json& merged()
 }
 
 // One generation from the state, timed by itself: the state's copy for the round (the generation
-// receives it moved in) is made before the clock starts.
+// receives it moved in) is made before the clock starts. The first run of each size is preceded
+// by one generation that is not counted, as a warm-up round: the first one after the state was
+// built finds the heap in the state of the building, not of the rounds.
 void generateRounds(benchmark::State& state, const MakeRealProfileState& source, const std::string& name)
 {
+    static std::set<std::string> warmed;
+    if (warmed.insert(name).second) {
+        MergeNotes notes;
+        benchmark::DoNotOptimize(buildRealProfile(source, notes).b.data());
+    }
     std::size_t bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -135,14 +143,21 @@ void BM_MergeYamlDigest(benchmark::State& state)
 }
 BENCHMARK(BM_MergeYamlDigest)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// 1,000, 10,000 and 100,000 proxies with three rules each: the growth with the size.
+// 1,000, 10,000 and 100,000 proxies with three rules each: the growth with the size. A second of
+// rounds each, so the 100,000 have enough for a median (at the library's default half second they
+// had three or four).
 void BM_MergeYamlDigestBySize(benchmark::State& state)
 {
     const int proxies = static_cast<int>(state.range(0));
     const MakeRealProfileState source = largeProfile(proxies);
     generateRounds(state, source, "generation " + std::to_string(proxies));
 }
-BENCHMARK(BM_MergeYamlDigestBySize)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeYamlDigestBySize)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 void BM_CopyState(benchmark::State& state)
 {
@@ -243,8 +258,10 @@ int main(int argc, char** argv)
     const double small = medianMs("generation 10000");
     const double large = medianMs("generation 100000");
     if (small > 0 && large > 0) {
-        std::printf("1,000 / 10,000 / 100,000 proxies: %.2f / %.2f / %.2f ms (medians)\n",
-            medianMs("generation 1000"), small, large);
+        std::printf(
+            "1,000 / 10,000 / 100,000 proxies: %.2f / %.2f / %.2f ms (medians of %zu / %zu / %zu rounds)\n",
+            medianMs("generation 1000"), small, large, roundsMs()["generation 1000"].size(),
+            roundsMs()["generation 10000"].size(), roundsMs()["generation 100000"].size());
         printGoal(goalAtMost("merge_yaml_digest_growth_10k_to_100k_proxies_x", large / small, 12));
     }
     return 0;

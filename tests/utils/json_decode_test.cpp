@@ -1,12 +1,16 @@
 #include "common/json/json_decode.h"
 #include "common/json/json_edit.h"
+#include "common/system/heap_release.h"
 
 #include <QCoro/QCoroTask>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
 using quenzit::Json;
 using quenzit::JsonDecodeError;
@@ -215,3 +219,41 @@ TEST(ReleaseJson, LeavesNullWhateverTheValueHeld)
         EXPECT_TRUE(released.is_null()) << i;
     }
 }
+
+// Under AddressSanitizer the blocks come from the sanitizer's own allocator, not the C library's.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+namespace {
+
+// How many more small blocks wait unmerged on the C library's fast lists after freeing a few
+// thousand (not counting those its per-thread cache takes).
+long fastListGrowthFromSmallFrees()
+{
+    const auto waiting = [] { return static_cast<long>(mallinfo2().smblks); };
+    std::vector<void*> blocks;
+    for (int i = 0; i < 2000; ++i)
+        blocks.push_back(std::malloc(40));
+    const long before = waiting();
+    for (void* block : blocks)
+        std::free(block);
+    return waiting() - before;
+}
+
+} // namespace
+
+// Inside a bulk free the small blocks are merged as they are freed, none is left on the fast
+// lists; the lists are the process's, so they must be back once the last of overlapping scopes
+// ends, and not before.
+TEST(BulkFreeScope, MergesSmallFreesWhileOpenAndGivesTheFastListsBackAfterTheLast)
+{
+    EXPECT_GT(fastListGrowthFromSmallFrees(), 1000);
+    std::optional<quenzit::BulkFreeScope> first;
+    std::optional<quenzit::BulkFreeScope> second;
+    first.emplace();
+    EXPECT_LE(fastListGrowthFromSmallFrees(), 0);
+    second.emplace();
+    first.reset();
+    EXPECT_LE(fastListGrowthFromSmallFrees(), 0);
+    second.reset();
+    EXPECT_GT(fastListGrowthFromSmallFrees(), 1000);
+}
+#endif

@@ -1,5 +1,7 @@
 #include "common/json/json_edit.h"
 
+#include "common/system/heap_release.h"
+
 namespace quenzit {
 
 void reserveKeys(Json& mapping, std::size_t extra)
@@ -44,6 +46,7 @@ void releaseMembers(Json& value, int depth)
 
 void releaseJson(Json& value)
 {
+    const BulkFreeScope freeing;
     releaseMembers(value, 0);
     value = nullptr;
 }

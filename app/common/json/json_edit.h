@@ -14,7 +14,7 @@ void reserveKeys(Json& mapping, std::size_t extra);
 // Leaves the value null, freeing what it held from the leaves up. The library's own teardown
 // first moves the members of every list and mapping onto a stack of its own, which for a
 // configuration of 10,000 proxies costs more than the frees themselves. Nesting deeper than a
-// configuration's is left to the library.
+// configuration's is left to the library. The chunks are merged as they are freed (BulkFreeScope).
 void releaseJson(Json& value);
 
 } // namespace quenzit

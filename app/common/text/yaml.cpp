@@ -74,8 +74,9 @@ inline bool isWordCharacter(char c)
 }
 
 // The end of the run of printable ASCII from `i` on that a double-quoted scalar writes as it is:
-// eight bytes at a time, with no byte below 0x20 or from 0x7F on and no '"' or '\\'.
-std::size_t plainAsciiRun(std::string_view text, std::size_t i)
+// eight bytes at a time, with no byte below 0x20 or from 0x7F on and no '"' or '\\'. Inlined: most
+// texts of a configuration are short, and a call per text cost more than the scan.
+[[gnu::always_inline]] inline std::size_t plainAsciiRun(std::string_view text, std::size_t i)
 {
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
     constexpr std::uint64_t highs = 0x8080808080808080ULL;
@@ -110,6 +111,22 @@ constexpr std::array<unsigned char, 256> kQuotedByteKinds = [] {
     kinds[0xEF] = 2;
     return kinds;
 }();
+
+// The first byte from `i` on that a double-quoted scalar does not simply copy (its kind is not 0),
+// or the text's size: words of plain ASCII at a time, the bytes of a word that is not one by one.
+inline std::size_t nextSpecialByte(std::string_view text, std::size_t i)
+{
+    while (true) {
+        i = plainAsciiRun(text, i);
+        const std::size_t wordEnd = std::min(text.size(), i + 8);
+        for (; i < wordEnd; ++i) {
+            if (kQuotedByteKinds[static_cast<unsigned char>(text[i])] != 0)
+                return i;
+        }
+        if (i == text.size())
+            return i;
+    }
+}
 
 // Digits with "_" separators, at least one digit; advances `i`.
 bool readDigits(std::string_view s, std::size_t& i, bool (*digit)(char))
@@ -283,6 +300,16 @@ public:
         std::memcpy(pos_, data, size);
         pos_ += size;
     }
+    // The text between double quotes, for a text that needs no escapes.
+    void appendQuotedAsIs(std::string_view text)
+    {
+        if (static_cast<std::size_t>(limit_ - pos_) < text.size() + 2)
+            makeRoom(text.size() + 2);
+        *pos_++ = '"';
+        std::memcpy(pos_, text.data(), text.size());
+        pos_ += text.size();
+        *pos_++ = '"';
+    }
     void append(std::size_t count, char c)
     {
         if (static_cast<std::size_t>(limit_ - pos_) < count)
@@ -311,6 +338,7 @@ public:
 private:
     static constexpr std::size_t kFirstSize = 4096;
     static constexpr std::size_t kPartSize = 128 * 1024;
+    static constexpr std::size_t kStretch = 64 * 1024;
 
     std::size_t written() const { return static_cast<std::size_t>(pos_ - text_.data()); }
 
@@ -323,8 +351,16 @@ private:
             parts_->part({text_.data() + published_, written - published_});
             published_ = written;
         }
-        if (static_cast<std::size_t>(end_ - pos_) < size)
-            grow(written + size);
+        if (static_cast<std::size_t>(end_ - pos_) < size) {
+            if (text_.capacity() - written < size)
+                grow(written + size);
+            // The string zeroes what it is resized over: a stretch at a time as the text reaches
+            // it, while the bytes written over it right after are still in the cache, and never
+            // the whole of a doubled buffer's unused end.
+            text_.resize(std::min(text_.capacity(), std::max(written + size, text_.size() + kStretch)));
+            pos_ = text_.data() + written;
+            end_ = text_.data() + text_.size();
+        }
         const std::size_t partEnd = parts_ ? std::min(text_.size(), published_ + kPartSize) : text_.size();
         limit_ = std::max(text_.data() + partEnd, pos_ + size);
     }
@@ -333,15 +369,11 @@ private:
     {
         const std::size_t written = this->written();
         std::string next;
-        next.reserve(std::max(text_.size() * 2, needed));
+        next.reserve(std::max(text_.capacity() * 2, needed));
         next.append(text_.data(), written);
-        next.resize(next.capacity());
         if (parts_)
             parts_->keep(std::move(text_));
         text_ = std::move(next);
-        pos_ = text_.data() + written;
-        end_ = text_.data() + text_.size();
-        limit_ = end_;
     }
 
     std::string text_;
@@ -380,29 +412,28 @@ template <class Out> void appendHexEscape(Out& out, char prefix, unsigned value,
         out += hex[(value >> shift) & 0xF];
 }
 
-// Appends the text as a double-quoted scalar with escapes.
-template <class Out> void appendQuotedTo(Out& out, std::string_view text)
+// Appends the text as a double-quoted scalar with escapes; `special` is the first byte that is not
+// simply copied (nextSpecialByte), when the caller has looked for it already.
+template <class Out>
+void appendQuotedTo(Out& out, std::string_view text, std::size_t special = std::string_view::npos)
 {
     out += '"';
     std::size_t plainStart = 0;
     auto flush = [&](std::size_t upTo) { out.append(text.substr(plainStart, upTo - plainStart)); };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        i = plainAsciiRun(text, i);
-        if (i == text.size())
-            break;
+    std::size_t i = special == std::string_view::npos ? nextSpecialByte(text, 0) : special;
+    while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const unsigned char kind = kQuotedByteKinds[c];
-        if (kind == 0)
-            continue;
-        if (kind == 2) {
+        if (kQuotedByteKinds[c] == 2) {
             unsigned codepoint = 0;
             const std::size_t length = escapedCharacterAt(text, i, &codepoint);
-            if (length == 0)
+            if (length == 0) {
+                i = nextSpecialByte(text, i + 1);
                 continue;
+            }
             flush(i);
             appendHexEscape(out, 'u', codepoint, 4);
-            i += length - 1;
-            plainStart = i + 1;
+            plainStart = i + length;
+            i = nextSpecialByte(text, plainStart);
             continue;
         }
         flush(i);
@@ -427,6 +458,7 @@ template <class Out> void appendQuotedTo(Out& out, std::string_view text)
             break;
         }
         plainStart = i + 1;
+        i = nextSpecialByte(text, plainStart);
     }
     flush(text.size());
     out += '"';
@@ -478,9 +510,15 @@ void appendText(Output& out, std::string_view text, std::size_t indent)
         out += "\"\"";
         return;
     }
+    // Most texts hold nothing to escape, and so no line break either: one look settles both.
+    const std::size_t special = nextSpecialByte(text, 0);
+    if (special == text.size()) {
+        out.appendQuotedAsIs(text);
+        return;
+    }
     // A literal at the top of the document would sit at column 0, where "---" ends the document.
-    if (indent == 0 || text.find('\n') == std::string_view::npos || !Yaml::fitsBlockLiteral(text)) {
-        appendQuotedTo(out, text);
+    if (indent == 0 || text.find('\n', special) == std::string_view::npos || !Yaml::fitsBlockLiteral(text)) {
+        appendQuotedTo(out, text, special);
         return;
     }
     const bool keep = text.back() == '\n';
@@ -502,27 +540,55 @@ void appendText(Output& out, std::string_view text, std::size_t indent)
     }
 }
 
+// Whether keys are plain, remembered by the key's place: its mapping's depth and its position in
+// the mapping. The mappings of a list (proxies, groups) repeat the same keys in the same order, and
+// comparing a key with the one last seen at its place costs less than checking it again. A place
+// holds a view of a key of the value being written, which stays unchanged while it is written.
+class KeyMemo {
+public:
+    bool isPlain(std::string_view key, std::size_t indent, std::size_t position)
+    {
+        Slot& slot = slots_[(indent / 2 % kDepths) * kPositions + position % kPositions];
+        if (!slot.known || slot.key != key) {
+            slot.key = key;
+            slot.plain = Yaml::isPlainKey(key);
+            slot.known = true;
+        }
+        return slot.plain;
+    }
+
+private:
+    static constexpr std::size_t kDepths = 8;
+    static constexpr std::size_t kPositions = 16;
+    struct Slot {
+        std::string_view key;
+        bool plain = false;
+        bool known = false;
+    };
+    std::array<Slot, kDepths * kPositions> slots_ {};
+};
+
 bool isNonEmptyContainer(const Json& value)
 {
     return (value.is_object() || value.is_array()) && !value.empty();
 }
 
-void appendNode(Output& out, const Json& value, std::size_t indent);
+void appendNode(Output& out, KeyMemo& keys, const Json& value, std::size_t indent);
 
 // Writes what follows a key or a list marker: a scalar or an empty container on the same line,
 // a non-empty container from the next line on.
-void appendValue(Output& out, const Json& value, std::size_t indent, bool afterKey)
+void appendValue(Output& out, KeyMemo& keys, const Json& value, std::size_t indent, bool afterKey)
 {
     if (afterKey && isNonEmptyContainer(value)) {
         appendLineBreak(out, indent);
     } else if (afterKey) {
         out += ' ';
     }
-    appendNode(out, value, indent);
+    appendNode(out, keys, value, indent);
 }
 
 // Writes the node from the current position; its further lines are indented by `indent`.
-void appendNode(Output& out, const Json& value, std::size_t indent)
+void appendNode(Output& out, KeyMemo& keys, const Json& value, std::size_t indent)
 {
     switch (value.type()) {
     case Json::value_t::object: {
@@ -530,22 +596,24 @@ void appendNode(Output& out, const Json& value, std::size_t indent)
             out += "{}";
             return;
         }
-        bool first = true;
+        std::size_t position = 0;
         // The mapping's own entries: the library's item view makes an object per entry.
         for (const auto& [key, item] : value.get_ref<const Json::object_t&>()) {
-            if (!first) {
+            if (position != 0) {
                 appendLineBreak(out, indent);
             }
-            first = false;
             if (key.size() > kLongestInlineKey) {
                 out += "? ";
                 appendQuotedTo(out, key);
                 appendLineBreak(out, indent);
+            } else if (keys.isPlain(key, indent, position)) {
+                out += key;
             } else {
-                appendKeyTo(out, key);
+                appendQuotedTo(out, key);
             }
+            ++position;
             out += ':';
-            appendValue(out, item, indent + 2, true);
+            appendValue(out, keys, item, indent + 2, true);
         }
         return;
     }
@@ -561,7 +629,7 @@ void appendNode(Output& out, const Json& value, std::size_t indent)
             }
             first = false;
             out += "- ";
-            appendNode(out, item, indent + 2);
+            appendNode(out, keys, item, indent + 2);
         }
         return;
     }
@@ -674,8 +742,9 @@ bool Yaml::fitsBlockLiteral(std::string_view text)
 std::string Yaml::encode(const Json& value, TextParts* parts) const
 {
     Output out(parts);
+    KeyMemo keys;
     try {
-        appendNode(out, value, 0);
+        appendNode(out, keys, value, 0);
         out += '\n';
     } catch (...) {
         out.abandon();

@@ -206,6 +206,34 @@ TEST(YamlWriter, QuotesKeysThatWouldNotReadBackAsTheSameText)
     }
 }
 
+// Each key is written in its own form however often the mappings of a list repeat keys at the same
+// place: a different key where the mapping before had a plain one, the same key one level down,
+// and keys sixteen places apart.
+TEST(YamlWriter, KeysRepeatedAcrossAListKeepTheirOwnForm)
+{
+    const std::vector<std::string> first {"name", "yes", "name", "", "1", "name", "No", "node-1", "name"};
+    const std::vector<std::string> last {"on", "port", "Off", "type", "~", "port", "server", "null", "port"};
+    const auto written
+        = [](const std::string& key) { return Yaml::isPlainKey(key) ? key : "\"" + key + "\""; };
+    Json list = Json::array();
+    std::string expected;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        Json item = Json::object();
+        item[first[i]] = Json {{last[i], "v"}};
+        expected += "- " + written(first[i]) + ":\n    " + written(last[i]) + ": \"v\"\n";
+        for (int k = 1; k < 16; ++k) {
+            item["k" + std::to_string(k)] = k;
+            expected += "  k" + std::to_string(k) + ": " + std::to_string(k) + "\n";
+        }
+        item[last[i]] = 16;
+        expected += "  " + written(last[i]) + ": 16\n";
+        list.push_back(item);
+    }
+    const std::string text = yaml().encode(list);
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(readBack(text), list);
+}
+
 // Texts come back byte for byte; a literal is used only where it carries the text exactly.
 TEST(YamlWriter, TextsReadBackExactly)
 {
