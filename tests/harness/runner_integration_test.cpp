@@ -3,6 +3,7 @@
 // window-extras plug-in's termination request, clearing all data).
 #include "app_run.h"
 
+#include "common/color/color_scheme.h"
 #include "l10n/app_localizations.h"
 
 #include <csignal>
@@ -529,5 +530,49 @@ TEST(RunnerEndToEnd, AKernelThatDiesWhileConnectedEndsTheConnectionAndTellsTheUs
     EXPECT_FALSE(systemProxyEnabled(run));
     EXPECT_EQ(process.state(), QProcess::Running);
     driver.disconnect();
+    terminateCleanly(process);
+}
+
+// The colours come from the theme settings: with a brown seed stored, the title bar is tinted
+// with the secondary role of the scheme generated from it (light, as stored), not the baseline's.
+TEST(RunnerEndToEnd, TheStoredThemeColourTintsTheWindowFromTheFirstFrame)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    AppRun run(home);
+    quenzit::Config config;
+    config.themeProps.primaryColor = 0xFF795548;
+    config.themeProps.themeMode = quenzit::ThemeMode::light;
+    run.seedSettings(config);
+    QProcess process;
+    run.start(process, true);
+    ASSERT_TRUE(process.waitForStarted(30000));
+    UiDriverClient driver;
+    ASSERT_TRUE(driver.connectTo(run.driverSocketPath(), 60000));
+
+    // The colour as the driver reads it, "#rrggbb" or "#aarrggbb": its red, green and blue.
+    const auto headerRgb = [&]() -> std::optional<std::uint32_t> {
+        const QString text = driver
+                                 .call({{QStringLiteral("op"), QStringLiteral("read")},
+                                     {QStringLiteral("name"), QStringLiteral("windowHeader")},
+                                     {QStringLiteral("prop"), QStringLiteral("color")}})
+                                 .value(QStringLiteral("value"))
+                                 .toString();
+        bool ok = false;
+        const std::uint32_t value = text.mid(1).toUInt(&ok, 16);
+        if (!text.startsWith(QLatin1Char('#')) || !ok)
+            return std::nullopt;
+        return value & 0xFFFFFFu;
+    };
+    const auto secondaryOf = [](quenzit::Argb seed) {
+        return quenzit::generateColorScheme(seed, false, quenzit::SchemeVariant::content)
+                   .color(quenzit::ColorRole::secondary)
+            & 0xFFFFFFu;
+    };
+    const std::uint32_t expected = secondaryOf(0xFF795548);
+    ASSERT_NE(expected, secondaryOf(quenzit::kDefaultPrimaryColor));
+    ASSERT_TRUE(eventually([&] { return headerRgb().has_value(); }, 60000));
+    EXPECT_TRUE(eventually([&] { return headerRgb() == expected; }, 10000))
+        << std::hex << headerRgb().value_or(0) << " against " << expected;
     terminateCleanly(process);
 }

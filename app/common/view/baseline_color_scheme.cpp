@@ -102,4 +102,16 @@ const ColorRoles& baselineColorRoles(bool dark)
     return dark ? kDark : kLight;
 }
 
+ColorRoles colorRolesOf(const ColorScheme& scheme)
+{
+    ColorRoles roles;
+    roles.reserve(enumCount<ColorRole>() + 3);
+    for (ColorRole role : enumValues<ColorRole>())
+        roles.emplace_back(enumName(role), scheme.color(role));
+    roles.emplace_back("background", scheme.color(ColorRole::surface));
+    roles.emplace_back("onBackground", scheme.color(ColorRole::onSurface));
+    roles.emplace_back("surfaceVariant", scheme.color(ColorRole::surfaceContainerHighest));
+    return roles;
+}
+
 } // namespace quenzit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/color/color_scheme.h"
 #include "common/text/color_utils.h"
 
 #include <string_view>
@@ -19,5 +20,10 @@ const std::vector<std::string_view>& colorRoleNames();
 // widgets show until the generated scheme of the user's theme settings is supplied, and the fixed
 // colours of the gallery and the tests.
 const ColorRoles& baselineColorRoles(bool dark);
+
+// A generated scheme as the views read it: each of its roles by name, and the older names the
+// widgets still read (background, onBackground, surfaceVariant) from the roles that replaced them,
+// so that no baseline colour shows through a generated theme.
+ColorRoles colorRolesOf(const ColorScheme& scheme);
 
 } // namespace quenzit

@@ -329,6 +329,11 @@ ThemeManagerState::~ThemeManagerState()
 {
     subscription_.close();
     brightness_.close();
+    lightScheme_.close();
+    darkScheme_.close();
+    pureBlack_.close();
+    // The theme outlives this root (the gallery and the tests make several): back to the baseline.
+    ThemeSource::instance()->setRoleSource({});
 }
 
 void ThemeManagerState::componentComplete()
@@ -350,6 +355,29 @@ void ThemeManagerState::componentComplete()
             ThemeSource::instance()->setDark(brightness == Brightness::dark);
         },
         true);
+    // The colours are the scheme generated from the chosen primary colour (else the platform's)
+    // and scheme variant, for light and dark alike, so a choice on the theme page reaches every
+    // widget and the title bar at once. Both schemes are kept alive while the root lives.
+    const auto renew = [this] {
+        ThemeSource::instance()->refresh();
+        build();
+    };
+    lightScheme_ = container->listen(genColorSchemeProvider(Brightness::light),
+        [renew](const ColorScheme*, const ColorScheme&) { renew(); });
+    darkScheme_ = container->listen(genColorSchemeProvider(Brightness::dark),
+        [renew](const ColorScheme*, const ColorScheme&) { renew(); });
+    pureBlack_ = container->listen(
+        select(themeSettingProvider, [](const ThemeProps& theme) { return theme.pureBlack; }),
+        [renew](const bool*, const bool&) { renew(); });
+    ThemeSource::instance()->setRoleSource([](bool dark) {
+        ProviderContainer* state = shellManagersContainer();
+        if (!state)
+            return baselineColorRoles(dark);
+        const ColorScheme scheme
+            = state->read(genColorSchemeProvider(dark ? Brightness::dark : Brightness::light));
+        return colorRolesOf(toPureBlack(scheme, dark && state->read(themeSettingProvider).pureBlack));
+    });
+    build();
 }
 
 void ThemeManagerState::build()

@@ -149,6 +149,9 @@ private:
     qreal textScaleFactor_ = 1;
     Subscription subscription_;
     Subscription brightness_;
+    Subscription lightScheme_;
+    Subscription darkScheme_;
+    Subscription pureBlack_;
 };
 
 } // namespace quenzit

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,35 @@ TEST(BaselineColorScheme, BothBrightnessesCarryEveryRole)
     };
     EXPECT_GT(luminance(role(false, "surface")), luminance(role(false, "onSurface")));
     EXPECT_LT(luminance(role(true, "surface")), luminance(role(true, "onSurface")));
+}
+
+// A generated theme replaces every role the widgets read, the older names included: no colour of
+// the baseline scheme shows through it. Pure black reaches the dark surface only.
+TEST(GeneratedColorRoles, EveryRoleTheWidgetsReadComesFromTheScheme)
+{
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const ColorScheme scheme = generateColorScheme(0xFF795548, dark, SchemeVariant::content);
+        const ColorRoles roles = colorRolesOf(scheme);
+        std::map<std::string_view, Argb> byName(roles.begin(), roles.end());
+        ASSERT_EQ(byName.size(), roles.size()) << "a role named twice";
+        for (std::string_view name : colorRoleNames())
+            EXPECT_TRUE(byName.contains(name)) << name;
+        for (ColorRole role : enumValues<ColorRole>())
+            EXPECT_EQ(byName[enumName(role)], scheme.color(role)) << enumName(role);
+        EXPECT_EQ(byName["background"], scheme.color(ColorRole::surface));
+        EXPECT_EQ(byName["onBackground"], scheme.color(ColorRole::onSurface));
+        EXPECT_EQ(byName["surfaceVariant"], scheme.color(ColorRole::surfaceContainerHighest));
+        // A seed far from the baseline's gives another primary.
+        EXPECT_NE(byName["primary"], baselineColorRoles(dark).front().second);
+    }
+    const ColorScheme dark = generateColorScheme(0xFF795548, true, SchemeVariant::tonalSpot);
+    std::map<std::string_view, Argb> black;
+    for (const auto& [name, color] : colorRolesOf(toPureBlack(dark, true)))
+        black[name] = color;
+    EXPECT_EQ(black["surface"], 0xFF000000u);
+    EXPECT_EQ(black["background"], 0xFF000000u);
+    EXPECT_EQ(black["primary"], dark.color(ColorRole::primary));
 }
 
 } // namespace
