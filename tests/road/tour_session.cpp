@@ -265,6 +265,21 @@ std::optional<std::string> TourSession::leave(
     }
     if (failure)
         return "leaving \"" + tourText(page) + "\" by " + wayName(way) + ": " + *failure;
+    // A key or the mouse's back button while a popup (the account's notice) still fades out is
+    // that popup's, as it is for a user: pressed again until the page goes. A press is given
+    // time enough for the page's own exit, so a second one never takes the user further back.
+    const bool pressed = way == Way::escape || way == Way::altLeft || way == Way::mouseBack;
+    for (int again = 0; pressed && again < 2 && !roadEventually([&] { return !shown(page); }, 5000);
+         ++again) {
+        if (way == Way::mouseBack) {
+            call({{QStringLiteral("op"), QStringLiteral("button")},
+                {QStringLiteral("button"), QStringLiteral("back")}});
+            continue;
+        }
+        if (auto failure = way == Way::escape ? keyPress(QStringLiteral("Escape"))
+                                              : keyPress(QStringLiteral("Left"), QStringLiteral("alt")))
+            return "leaving \"" + tourText(page) + "\" by " + wayName(way) + ": " + *failure;
+    }
     if (auto stays = gone(page, std::string("after ") + wayName(way)))
         return stays;
     if (auto failure = waitShown(to, kTourScreenMs))
