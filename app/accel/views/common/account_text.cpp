@@ -78,6 +78,17 @@ std::int64_t readMember(const Json& object, std::string_view key)
     return found == object.end() ? 0 : readNumber(*found);
 }
 
+bool accountNeverBought(const Json& record)
+{
+    if (!record.is_object())
+        return false;
+    const auto planId = record.find("plan_id");
+    if (planId == record.end() || !planId->is_null())
+        return false;
+    const auto expiredAt = record.find("expired_at");
+    return expiredAt == record.end() || expiredAt->is_null() || readNumber(*expiredAt) == 0;
+}
+
 std::string moneyText(std::int64_t cents, std::string_view symbol)
 {
     const bool negative = cents < 0;

@@ -52,6 +52,11 @@ std::string moneyText(const Json& value, std::string_view symbol = kYuan);
 // number, zero, a negative, "inf" or "nan", or more cents than 64 bits hold.
 std::optional<std::int64_t> yuanTextToCents(std::string_view text);
 
+// Whether a subscription record is the one panels send for an account that never bought a plan:
+// "plan_id" sent as null together with no expiry ("expired_at" null, missing or 0). A record that
+// does not send "plan_id" at all, or that carries an expiry, is not one.
+bool accountNeverBought(const Json& record);
+
 // The service's order status.
 enum class OrderStatus {
     pending = 0,

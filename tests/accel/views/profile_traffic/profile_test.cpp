@@ -47,7 +47,7 @@ TEST_F(ProfileTest, ExpiryTextAndBadgeFollowThePlanAndTheDaysLeft)
         // What panels keep for a user who never bought a plan.
         {"no plan, expiry 0", {{"plan_id", nullptr}, {"expired_at", 0}}, "无套餐", false},
         {"no plan, expiry in 3 days", {{"plan_id", nullptr}, {"expired_at", kProfileNow + 3 * kDaySeconds}},
-            "无套餐", false},
+            "2025-01-04", true},
         {"6 days 23 hours", {{"plan_id", 1}, {"expired_at", kProfileNow + 6 * kDaySeconds + 23 * kHour}},
             "2025-01-07", true},
         {"exactly 7 days", {{"plan_id", 1}, {"expired_at", kProfileNow + 7 * kDaySeconds}}, "2025-01-08",
