@@ -52,7 +52,13 @@ std::int64_t readCents(const Json& value)
 {
     if (!value.is_number_float())
         return readNumber(value);
-    return readNumber(Json(std::round(value.get<double>())));
+    // A real that misses a whole number of cents only by the error of binary arithmetic is that
+    // number; any other fraction of a cent is cut toward zero like every other number.
+    const double real = value.get<double>();
+    const double nearest = std::round(real);
+    if (std::isfinite(real) && std::fabs(real - nearest) <= kCentTolerance)
+        return readNumber(Json(nearest));
+    return readNumber(value);
 }
 
 std::int64_t readCentsOrText(const Json& value)

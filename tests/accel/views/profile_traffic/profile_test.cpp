@@ -278,7 +278,7 @@ TEST_F(ProfileTest, LogoutClearsProfilesAndLoginEvenWhenStoppingFailsOrHangs)
 TEST_F(ProfileTest, MoneyTextOfTheResetPrice)
 {
     const std::pair<Json, const char*> cases[]
-        = {{Json(1500), "¥15.00"}, {Json("1500"), "¥15.00"}, {Json(5), "¥0.05"}, {Json(15.5), "¥0.16"},
+        = {{Json(1500), "¥15.00"}, {Json("1500"), "¥15.00"}, {Json(5), "¥0.05"}, {Json(15.5), "¥0.15"},
             {Json(1499.9999999999998), "¥15.00"}, {Json("abc"), "¥0.00"}, {Json(nullptr), "¥0.00"}};
     for (const auto& [value, text] : cases)
         EXPECT_EQ(ProfileController::formatMoney(value), text) << value.dump();
