@@ -43,12 +43,13 @@ QStringList TourSession::warningLines(const QByteArray& output)
 {
     // What Qt and the QML engine print when something is wrong: a warning with a QML file's
     // place, script errors, binding loops, popups without a window, writes the holders refuse,
-    // cyclic singletons and timers on the wrong thread.
+    // cyclic singletons, timers on the wrong thread, and holders a screen asks for that are not
+    // open to screens (the screen then shows nothing of them).
     static const QRegularExpression warning(QStringLiteral(
         "\\.qml:\\d+|\\bqml:|TypeError|ReferenceError|Binding loop|binding loop|cannot find any window|"
         "is read-only|Cyclic dependency|QObject::startTimer|Timers can only be used|QQmlComponent|"
         "QQmlApplicationEngine failed|Unable to assign|Cannot assign|QML \\w+: |QObject::connect|"
-        "QObject::setParent|Could not|Failed to"));
+        "QObject::setParent|Could not|Failed to|is open to screens|takes no key"));
     QStringList lines;
     for (const QByteArray& line : output.split('\n')) {
         const QString text = QString::fromUtf8(line);
