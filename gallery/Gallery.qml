@@ -40,8 +40,8 @@ Window {
         "profile-add-url", "profile-edit", "profile-edit-file", "profile-preview",
         // Settings: the tools page and the screens under it.
         "tools", "tools-developer", "tools-diagnostic-sheet", "tools-language", "application-settings",
-        "config", "advanced-config", "port-dialog", "theme-settings", "theme-scaled", "hotkeys",
-        "hotkey-recorder", "hotkey-recorder-combo",
+        "config", "config-controller", "advanced-config", "port-dialog", "theme-settings", "theme-scaled",
+        "hotkeys", "hotkey-recorder", "hotkey-recorder-combo",
         // The override page and the added-rules and scripts screens.
         "override-standard", "override-global-rules", "override-rule-dialog", "override-script",
         "override-custom-banner", "override-custom", "added-rules-empty", "added-rules",

@@ -1,5 +1,7 @@
 #include "gallery_settings.h"
 
+#include "core/actions/action_hooks.h"
+#include "core/config/controller_secret.h"
 #include "core/settings/network_dns_fields.h"
 #include "core/settings/setting_fields.h"
 #include "models/app_state.h"
@@ -14,18 +16,24 @@ namespace quenzit {
 
 namespace {
 
-std::vector<Override> gallerySettingsSeeds()
+std::vector<Override> gallerySettingsSeeds(PreferencesStore& preferences)
 {
     std::vector<Override> seeds = buildAppStateOverrides(AppState::initial(10, Brightness::light));
     for (Override& seed : buildConfigOverrides(Config {}))
         seeds.push_back(std::move(seed));
+    ActionHooks hooks;
+    hooks.preferences = &preferences;
+    seeds.push_back(
+        actionHooksProvider.overrideWithValue(std::make_shared<const ActionHooks>(std::move(hooks))));
     return seeds;
 }
 
 } // namespace
 
 GallerySettingsState::GallerySettingsState()
-    : container_(gallerySettingsSeeds())
+    : preferences_(Json {{std::string(ControllerSecret::kPreferencesKey),
+        "3f9c2a7d41b85e06c1d7f2a9b4e3058d6a1c9f7e2b4d8a0536e1f9c7d2a4b8e0"}})
+    , container_(gallerySettingsSeeds(preferences_))
     , registry_(container_)
 {
     registerScreenHolders(registry_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/preferences/memory_preferences_store.h"
 #include "state/holder_registry.h"
 #include "state/provider_container.h"
 
@@ -21,6 +22,8 @@ public:
     Q_INVOKABLE void reset();
 
 private:
+    // Keeps the external controller's secret, a fixed one so the shots stay the same.
+    MemoryPreferencesStore preferences_;
     ProviderContainer container_;
     HolderRegistry registry_;
 };

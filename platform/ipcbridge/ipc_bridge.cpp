@@ -3,6 +3,7 @@
 #include "quenzit/ipc_bridge.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMetaObject>
@@ -10,6 +11,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -210,10 +212,30 @@ struct Bridge {
     }
 };
 
+Bridge& bridge();
+
+// A process that ends normally with the server still running stops it on the way out, so that
+// its socket goes with it and its thread is not torn down while it runs. The server thread takes
+// no events once the application object is gone: the application's end stops it, and the exit
+// handler covers a process that ends while the application object still exists.
+void stopAtEnd()
+{
+    Bridge& b = bridge();
+    std::lock_guard lock(b.mutex);
+    b.stopLocked();
+}
+
+// Never destroyed: the app stops the server from its own static destructors, which may run after
+// this library's would.
 Bridge& bridge()
 {
-    static Bridge instance;
-    return instance;
+    static Bridge* const instance = [] {
+        auto* made = new Bridge;
+        qAddPostRoutine(stopAtEnd);
+        std::atexit(stopAtEnd);
+        return made;
+    }();
+    return *instance;
 }
 
 } // namespace

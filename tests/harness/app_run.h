@@ -248,6 +248,15 @@ public:
     }
 
     QByteArray shellLog() const { return readRunFile(shellLogPath()); }
+    // Every line of the app's diagnostic log files, oldest file first.
+    QByteArray diagnosticLog() const
+    {
+        QByteArray lines;
+        const QDir folder(QDir(appHome()).filePath(QStringLiteral("diagnostic_logs")));
+        for (const QString& name : folder.entryList(QDir::Files, QDir::Name))
+            lines += readRunFile(folder.filePath(name));
+        return lines;
+    }
     QByteArray kernelRequests() const { return readRunFile(kernelRequestsPath()); }
     QByteArray kernelLoads() const { return readRunFile(kernelLoadsPath()); }
     QString preferencesPath() const { return appPaths().preferencesFilePath(); }

@@ -533,6 +533,72 @@ TEST(RunnerEndToEnd, AKernelThatDiesWhileConnectedEndsTheConnectionAndTellsTheUs
     terminateCleanly(process);
 }
 
+// A normal exit is no kernel crash. Whether the tray's exit entry or a termination request ends
+// the client, with the proxy started or not, the kernel the exit stops leaves no crash line in the
+// diagnostic log (which a report to support carries) and no lost kernel (with its notice) in the
+// client's output. A kernel killed under a started proxy still gives one of each, and the exit
+// after it adds none.
+TEST(RunnerEndToEnd, ANormalExitIsNoCrashAndAKilledKernelIsOne)
+{
+    enum class End { exitEntry, termination };
+    struct Case {
+        const char* name;
+        bool started;
+        bool killKernel;
+        End end;
+    } cases[] = {
+        {"the exit entry, not started", false, false, End::exitEntry},
+        {"the exit entry, started", true, false, End::exitEntry},
+        {"a termination request, not started", false, false, End::termination},
+        {"a termination request, started", true, false, End::termination},
+        {"the kernel killed while started, then a termination request", true, true, End::termination},
+    };
+    const QByteArray crashLine = "[ERROR] [Core] crash message=";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        AppRun run(home);
+        seedOneProfile(run);
+        QProcess process;
+        QByteArray output;
+        ASSERT_TRUE(run.startReady(process, output));
+        QByteArray errors;
+        const auto read = [&] {
+            while (process.waitForReadyRead(0)) { }
+            output += process.readAllStandardOutput();
+            errors += process.readAllStandardError();
+        };
+        const std::vector<qint64> kernels = kernelChildren(process.processId());
+        ASSERT_EQ(kernels.size(), 1u);
+        if (c.started) {
+            run.writeControl(R"({"id": 1, "choose": "toggleStart"})");
+            ASSERT_TRUE(eventually([&] { return systemProxyEnabled(run); })) << run.shellLog().constData();
+        }
+        const int crashes = c.killKernel ? 1 : 0;
+        if (c.killKernel) {
+            ::kill(pid_t(kernels.front()), SIGKILL);
+            EXPECT_TRUE(eventually([&] {
+                read();
+                return output.contains("kernel lost") && errors.contains(crashLine);
+            })) << output.constData()
+                << errors.constData();
+        }
+        if (c.end == End::exitEntry) {
+            run.writeControl(R"({"id": 2, "choose": "exit"})");
+            finishesCleanly(process);
+        } else {
+            terminateCleanly(process);
+        }
+        read();
+        EXPECT_TRUE(output.contains("[APP] exit\n")) << output.constData();
+        EXPECT_TRUE(eventually([&] { return processGone(kernels.front()); }, 10000));
+        EXPECT_EQ(output.count("kernel lost"), crashes) << output.constData();
+        EXPECT_EQ(errors.count(crashLine), crashes) << errors.constData();
+        EXPECT_EQ(run.diagnosticLog().count(crashLine), crashes) << run.diagnosticLog().constData();
+    }
+}
+
 // The colours come from the theme settings: with a brown seed stored, the title bar is tinted
 // with the secondary role of the scheme generated from it (light, as stored), not the baseline's.
 TEST(RunnerEndToEnd, TheStoredThemeColourTintsTheWindowFromTheFirstFrame)

@@ -24,14 +24,14 @@ const MessageLookup& catalogue(const char* name)
 TEST(MessageCatalogue, AllFourHoldTheSameKeysWithTheSameKindOfEntry)
 {
     const MessageLookup& english = catalogue("en");
-    ASSERT_EQ(english.messages().size(), 416);
+    ASSERT_EQ(english.messages().size(), 419);
     int fixed = 0, withArgument = 0, plural = 0;
     for (const MessageEntry& entry : english.messages()) {
         fixed += entry.kind == Kind::fixed;
         withArgument += entry.kind == Kind::argument;
         plural += entry.kind == Kind::plural;
     }
-    EXPECT_EQ(fixed, 396);
+    EXPECT_EQ(fixed, 399);
     EXPECT_EQ(withArgument + plural, 20);
     EXPECT_EQ(plural, 5);
 

@@ -1,5 +1,6 @@
 #include "tour_session.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QRegularExpression>
 
@@ -43,12 +44,13 @@ QStringList TourSession::warningLines(const QByteArray& output)
 {
     // What Qt and the QML engine print when something is wrong: a warning with a QML file's
     // place, script errors, binding loops, popups without a window, writes the holders refuse,
-    // cyclic singletons and timers on the wrong thread.
+    // cyclic singletons, timers on the wrong thread, and holders a screen asks for that are not
+    // open to screens (the screen then shows nothing of them).
     static const QRegularExpression warning(QStringLiteral(
         "\\.qml:\\d+|\\bqml:|TypeError|ReferenceError|Binding loop|binding loop|cannot find any window|"
         "is read-only|Cyclic dependency|QObject::startTimer|Timers can only be used|QQmlComponent|"
         "QQmlApplicationEngine failed|Unable to assign|Cannot assign|QML \\w+: |QObject::connect|"
-        "QObject::setParent|Could not|Failed to"));
+        "QObject::setParent|Could not|Failed to|is open to screens|takes no key"));
     QStringList lines;
     for (const QByteArray& line : output.split('\n')) {
         const QString text = QString::fromUtf8(line);
@@ -71,6 +73,7 @@ std::optional<RoadFailure> TourSession::tour()
             {"1280 wide: every page in and out by each way back", step(&TourSession::wideTour)},
             {"1280 wide: the override page and its lists", step(&TourSession::overridePage)},
             {"1280 wide: the popups the controllers open", step(&TourSession::controllerPopups)},
+            {"1280 wide: the external controller's address and secret", step(&TourSession::controllerAccess)},
             {"1280 wide: a ticket's conversation steps back to the list, a tooltip holds nothing",
                 step(&TourSession::ticketSteps)},
             {"dark theme: switched on the theme page, every page dark", step(&TourSession::darkTheme)},
@@ -520,6 +523,63 @@ std::optional<std::string> TourSession::controllerPopups()
         return failure;
     // Back to the user centre, past the wallet.
     return leave(QStringLiteral("depositOrderPage"), Way::navigation, profile, QStringLiteral("profile"));
+}
+
+// The basic configuration's controller switch, on: the row tells where the controller listens and
+// the secret of the configuration the kernel was given, masked until asked for and copied whole;
+// off again, it tells nothing.
+std::optional<std::string> TourSession::controllerAccess()
+{
+    const QString tools = QStringLiteral("toolsPage");
+    const QString config = QStringLiteral("configView");
+    const QString row = QStringLiteral("ExternalControllerItem");
+    const QString secret = QStringLiteral("externalControllerSecret");
+    if (auto failure = openTools())
+        return failure;
+    if (auto failure = open(tools, {QStringLiteral("ConfigItem"), config}))
+        return failure;
+    if (auto failure = click(row))
+        return failure;
+    if (auto failure = waitShown(secret, kTourScreenMs))
+        return "the controller switched on shows no secret: " + *failure;
+    const QString address
+        = read(QStringLiteral("externalControllerAddress"), QStringLiteral("text")).toString();
+    if (address != QStringLiteral("127.0.0.1:9090"))
+        return "the controller's address reads \"" + tourText(address) + "\"";
+    const QString masked = read(secret, QStringLiteral("text")).toString();
+    if (auto failure = click(QStringLiteral("revealSecretButton")))
+        return failure;
+    QString revealed;
+    roadEventually(
+        [&] {
+            revealed = read(secret, QStringLiteral("text")).toString();
+            return revealed != masked;
+        },
+        kTourScreenMs);
+    QFile file(home_.filePath(QStringLiteral("data/Quenzit/Quenzit/config.yaml")));
+    const QByteArray generated = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (revealed.size() != 64 || masked.contains(revealed.left(8))
+        || !generated.contains("\nsecret: \"" + revealed.toUtf8() + "\"\n"))
+        return "the secret shown (\"" + tourText(masked) + "\", then \"" + tourText(revealed)
+            + "\") is not the configuration's:\n" + generated.toStdString();
+    if (auto failure = click(QStringLiteral("copySecretButton")))
+        return failure;
+    // The catalogue's words in whichever language the client follows.
+    const QStringList copied {QStringLiteral("Copy success"), QStringLiteral("复制成功"),
+        QStringLiteral("コピーしました"), QStringLiteral("Скопировано")};
+    if (!roadEventually(
+            [&] {
+                return copied.contains(read(QStringLiteral("statusText"), QStringLiteral("text")).toString());
+            },
+            kTourScreenMs))
+        return "copying the secret tells nothing";
+    if (auto failure = click(row))
+        return failure;
+    if (auto failure = gone(secret, "after the controller was switched off"))
+        return failure;
+    if (auto failure = leave(config, Way::escape, tools, {}))
+        return failure;
+    return newWarnings("showing the controller's secret");
 }
 
 std::optional<std::string> TourSession::ticketSteps()

@@ -48,6 +48,7 @@ private:
     std::optional<std::string> wideTour();
     std::optional<std::string> overridePage();
     std::optional<std::string> controllerPopups();
+    std::optional<std::string> controllerAccess();
     std::optional<std::string> ticketSteps();
     std::optional<std::string> darkTheme();
     std::optional<std::string> narrowTour();

@@ -181,17 +181,20 @@ private:
     MergeNotes& notes_;
 };
 
-// Control listeners and their settings beyond the one address the user's switch opens. A
-// subscription or a script naming one would open a control interface the user never asked for,
-// on any interface and maybe without the secret.
-constexpr std::array<std::string_view, 5> kUnaskedControllerKeys {"external-controller-tls",
-    "external-controller-unix", "external-controller-pipe", "external-controller-cors", "tls"};
+// Control listeners and their settings beyond the one address the user's switch opens. While the
+// switch is off, a subscription or a script naming one would open a control interface the user
+// never asked for, on any interface and maybe without the secret. The top-level "tls" section is
+// not among them: its certificates are the ones the kernel's own outbound connections trust.
+constexpr std::array<std::string_view, 4> kUnaskedControllerKeys {"external-controller-tls",
+    "external-controller-unix", "external-controller-pipe", "external-controller-cors"};
 
 void setTopLevelSettings(Json& config, const MakeRealProfileState& state)
 {
     const PatchClashConfig& p = state.realPatchConfig;
-    for (const std::string_view key : kUnaskedControllerKeys)
-        config.erase(std::string(key));
+    if (p.externalController != ExternalControllerStatus::open) {
+        for (const std::string_view key : kUnaskedControllerKeys)
+            config.erase(std::string(key));
+    }
     config["external-controller"] = enumTextJson(p.externalController);
     // Set after any script ran, so neither a profile nor a script picks the controller's secret.
     // Written while the controller is closed too: a live update opens it under this secret.

@@ -247,6 +247,7 @@ QCoro::Task<bool> CoreRunner::waitForEnd(QProcess& child, std::chrono::milliseco
 
 QCoro::Task<bool> CoreRunner::destroy()
 {
+    service_.beginClose();
     auto stopping = shutdown(false);
     co_await std::move(stopping);
     service_.close();

@@ -129,6 +129,7 @@ CoreService& CoreService::instance()
 
 void CoreService::close()
 {
+    closing_ = true;
     closed_ = true;
     // Resumed callers may call again meanwhile; they are answered with null at once.
     for (auto& wait : std::exchange(connectWaits_, {}))
@@ -144,7 +145,10 @@ QCoro::Task<> CoreService::initServer()
     if (alive.expired() || !ready)
         co_return;
     transport_.setOnDisconnected([this] {
-        events_.sendEvent(CoreEvent {CoreEventType::crash, "core done"});
+        // A kernel the exit path stopped did not crash: the diagnostic report would otherwise
+        // carry a crash for every clean exit, and the user a notice while the app goes.
+        if (!closing_)
+            events_.sendEvent(CoreEvent {CoreEventType::crash, "core done"});
         shutdownCompleter_.safeComplete(true);
     });
     transport_.setDataHandler([this](QByteArray payload) { handlePayload(std::move(payload)); });

@@ -65,6 +65,9 @@ public:
     // Releases every waiting call with null at once; entries leave with their clean-up timers.
     void clearCompleter();
 
+    // The exit path's first step: the kernel is stopped because the app ends, so its disconnect
+    // from here on raises no crash event. There is no way back; close() follows.
+    void beginClose() { closing_ = true; }
     // The exit path's last step: ends every call waiting for its reply or for the connection with
     // null, stops the pipe server, and answers every later call with null at once. It runs while
     // the event loop still serves the callers it resumes, so none is left to be resumed later.
@@ -153,6 +156,7 @@ private:
     std::unique_ptr<Timer> deadlineTimer_;
     std::vector<std::shared_ptr<ConnectWait>> connectWaits_;
     Completer<bool> shutdownCompleter_;
+    bool closing_ = false;
     bool closed_ = false;
     DecodeCounts decodeCounts_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -1,5 +1,6 @@
 #include "core/settings/setting_fields.h"
 
+#include "core/settings/external_controller_access.h"
 #include "core/settings/hotkey_rules.h"
 #include "enum/enum_table.h"
 #include "models/app_setting_props.h"
@@ -310,6 +311,8 @@ void registerSettingFields(HolderRegistry& registry)
     settingFieldTable(&registry, nullptr);
     // The hotkey screen replaces the bindings as a whole list.
     registerHotKeyActions(registry);
+    // The basic configuration shows it beside the controller's switch.
+    registerExternalControllerSecret(registry);
 }
 
 QStringList settingFieldNames()

@@ -18,7 +18,8 @@ class HolderRegistry;
 // finite numbers, an unset text as null, enumerations by member name ("memconservative"), lists
 // of texts as string lists, and ordered text maps as a list of {key, value} pairs in their order.
 // A write of the wrong kind, an unknown member name or a number that is not whole is refused and
-// stores nothing. The hotkey bindings ("hotKeyActionsProvider") come along as a whole list.
+// stores nothing. The hotkey bindings ("hotKeyActionsProvider") come along as a whole list, and
+// the external controller's secret ("externalControllerSecretProvider") read-only.
 void registerSettingFields(HolderRegistry& registry);
 
 // Every field name registerSettingFields adds, in table order.

@@ -1,8 +1,9 @@
 import QtQuick
 import Quenzit
 
-// The basic configuration screen: fourteen rows, each bound to one field and writing only it.
-// Dialogs open on `host` (the window by default); `userAgents` is the remote user-agent list.
+// The basic configuration screen: fourteen rows, each bound to one field and writing only it; while
+// the external controller is on, its address and secret under its row. Dialogs open on `host`
+// (the window by default); `userAgents` is the remote user-agent list.
 BaseScaffold {
     id: root
     objectName: "configView"
@@ -229,6 +230,10 @@ BaseScaffold {
                 value: ConfigRules.switchOn("externalController", externalController.value)
                 onChanged: value => externalController.write(ConfigRules.switchMember("externalController", value))
             }
+        }
+        ExternalControllerDetails {
+            registry: root.registry
+            shown: ConfigRules.switchOn("externalController", externalController.value)
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "settings_sandbox.h"
 
 #include "common/files/app_path.h"
+#include "common/preferences/memory_preferences_store.h"
 #include "common/time/completer.h"
 #include "core/actions/action_hooks.h"
 #include "core/actions/action_services.h"
@@ -118,6 +119,8 @@ struct SettingsSandbox::Parts {
     CoreController controller {kernel, lifecycle, paths};
     QStringList appLines;
     GlobalState global {[this](const std::string& line) { appLines.append(QString::fromStdString(line)); }};
+    // Where the external controller's secret is kept.
+    MemoryPreferencesStore preferences;
     std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<HolderRegistry> registry;
     QPointer<QObject> hostItem;
@@ -130,6 +133,7 @@ struct SettingsSandbox::Parts {
         ActionHooks hooks;
         hooks.global = &global;
         hooks.paths = &paths;
+        hooks.preferences = &preferences;
         return hooks;
     }
 };

@@ -282,28 +282,34 @@ TEST(RealProfile, LeavesOutRulesWithoutATarget)
 
 // A profile (or its script) cannot open a control listener the user did not switch on, nor choose
 // the secret that guards the one the user did: whenever the controller is written, so is the
-// app's secret, since a live update can open a controller the configuration has closed.
+// app's secret, since a live update can open a controller the configuration has closed. The
+// top-level "tls" section stays as the profile has it either way: its custom certificates are
+// what the kernel's outbound TLS trusts (a private CA behind the proxies or DNS over HTTPS).
 TEST(RealProfile, OnlyTheUsersControllerListensAndAlwaysUnderTheAppsSecret)
 {
     const std::string appSecret(64, 'c');
-    const Json hostile
-        = {{"external-controller", "0.0.0.0:9090"}, {"external-controller-tls", "0.0.0.0:9443"},
-            {"external-controller-unix", "/tmp/ctl.sock"}, {"external-controller-pipe", "\\\\.\\pipe\\ctl"},
-            {"external-controller-cors", {{"allow-origins", {"*"}}, {"allow-private-network", true}}},
-            {"tls", {{"certificate", "/etc/ssl/a.pem"}, {"private-key", "/etc/ssl/a.key"}}}, {"secret", ""},
-            {"mode", "rule"}};
+    const Json listeners = {{"external-controller-tls", "0.0.0.0:9443"},
+        {"external-controller-unix", "/tmp/ctl.sock"}, {"external-controller-pipe", "\\\\.\\pipe\\ctl"},
+        {"external-controller-cors", {{"allow-origins", {"*"}}, {"allow-private-network", true}}}};
+    const Json tls = {{"custom-certifactes",
+                          {"-----BEGIN CERTIFICATE-----\nMIIBprivate\n-----END CERTIFICATE-----\n",
+                              "/etc/ssl/private-ca.pem"}},
+        {"certificate", "/etc/ssl/a.pem"}, {"private-key", "/etc/ssl/a.key"}};
+    Json hostile = {{"external-controller", "0.0.0.0:9090"}, {"tls", tls}, {"secret", ""}, {"mode", "rule"}};
+    hostile.update(listeners);
     struct ControllerCase {
         const char* name;
         ExternalControllerStatus status;
         std::string secret; // what the generation is handed
         Json expectedController;
         Json expectedSecret; // null: no "secret" key at all
+        bool listenersKept;
     };
     const std::vector<ControllerCase> cases {
-        {"switch off", ExternalControllerStatus::close, appSecret, "", appSecret},
-        {"switch on", ExternalControllerStatus::open, appSecret, "127.0.0.1:9090", appSecret},
+        {"switch off", ExternalControllerStatus::close, appSecret, "", appSecret, false},
+        {"switch on", ExternalControllerStatus::open, appSecret, "127.0.0.1:9090", appSecret, true},
         {"switch on, no secret handed in: the profile's empty one is not kept",
-            ExternalControllerStatus::open, "", "127.0.0.1:9090", nullptr},
+            ExternalControllerStatus::open, "", "127.0.0.1:9090", nullptr, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -311,9 +317,13 @@ TEST(RealProfile, OnlyTheUsersControllerListensAndAlwaysUnderTheAppsSecret)
         state.realPatchConfig.externalController = c.status;
         state.externalControllerSecret = c.secret;
         const Json merged = merge(state);
-        for (const char* key : {"external-controller-tls", "external-controller-unix",
-                 "external-controller-pipe", "external-controller-cors", "tls"})
-            EXPECT_FALSE(merged.contains(key)) << key;
+        EXPECT_EQ(merged.value("tls", Json()), tls);
+        for (const auto& [key, value] : listeners.items()) {
+            if (c.listenersKept)
+                EXPECT_EQ(merged.value(key, Json()), value) << key;
+            else
+                EXPECT_FALSE(merged.contains(key)) << key;
+        }
         EXPECT_EQ(merged["external-controller"], c.expectedController);
         if (c.expectedSecret.is_null())
             EXPECT_FALSE(merged.contains("secret"));

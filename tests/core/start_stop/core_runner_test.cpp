@@ -321,6 +321,28 @@ TEST_F(KernelShutdown, DestroyEndsTheChildBeforeItCompletes)
     EXPECT_EQ(bridge.stops, 1);
 }
 
+// A kernel that goes while the app runs has crashed; the one the exit stops has not, whether its
+// disconnect comes before the stop is through or is the last frame the pipe server reports.
+TEST_F(KernelShutdown, OnlyADisconnectTheExitDidNotCauseIsACrash)
+{
+    bridge.disconnected();
+    timers.runDue();
+    EXPECT_EQ(listener.calls, std::vector<std::string> {"crash:core done"});
+    listener.calls.clear();
+
+    bridge.connected();
+    ASSERT_TRUE(service->isConnected());
+    const qint64 pid = runner->process()->processId();
+    auto destroyed = test::start(runner->destroy());
+    // The child is asked to end and waited for; its pipe goes meanwhile.
+    bridge.disconnected();
+    ASSERT_TRUE(pumpUntil([&] { return destroyed->done; }));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1").arg(pid)));
+    service->transport().handleFrame(QByteArray(1, char(IpcFrameType::disconnected)));
+    timers.runDue();
+    EXPECT_EQ(listener.calls, std::vector<std::string> {});
+}
+
 TEST_F(KernelShutdown, ByTheUserWaitsForTheDisconnect)
 {
     const qint64 pid = runner->process()->processId();

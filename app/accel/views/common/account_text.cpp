@@ -52,7 +52,13 @@ std::int64_t readCents(const Json& value)
 {
     if (!value.is_number_float())
         return readNumber(value);
-    return readNumber(Json(std::round(value.get<double>())));
+    // A real that misses a whole number of cents only by the error of binary arithmetic is that
+    // number; any other fraction of a cent is cut toward zero like every other number.
+    const double real = value.get<double>();
+    const double nearest = std::round(real);
+    if (std::isfinite(real) && std::fabs(real - nearest) <= kCentTolerance)
+        return readNumber(Json(nearest));
+    return readNumber(value);
 }
 
 std::int64_t readCentsOrText(const Json& value)
@@ -76,6 +82,17 @@ std::int64_t readMember(const Json& object, std::string_view key)
         return 0;
     const auto found = object.find(std::string(key));
     return found == object.end() ? 0 : readNumber(*found);
+}
+
+bool accountNeverBought(const Json& record)
+{
+    if (!record.is_object())
+        return false;
+    const auto planId = record.find("plan_id");
+    if (planId == record.end() || !planId->is_null())
+        return false;
+    const auto expiredAt = record.find("expired_at");
+    return expiredAt == record.end() || expiredAt->is_null() || readNumber(*expiredAt) == 0;
 }
 
 std::string moneyText(std::int64_t cents, std::string_view symbol)

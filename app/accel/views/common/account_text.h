@@ -16,7 +16,7 @@ class Clock;
 
 // What every account screen shows of the service's numbers, money, dates and traffic, and the
 // text form of the failures it raises itself. Money is held in integer cents from the reply to the
-// screen; a reply that sends a real is rounded to a cent once, where it is read.
+// screen; a reply that sends a real is turned into cents once, where it is read (readCents).
 namespace account_text {
 
 inline constexpr std::int64_t kBytesPerGb = 1073741824;
@@ -28,9 +28,11 @@ inline constexpr const char* kExceptionPrefix = "Exception: ";
 std::int64_t readNumber(const Json& value);
 // Like readNumber, but also a text that spells a decimal integer (blanks around allowed).
 std::int64_t readNumberOrText(const Json& value);
-// Money of a reply in cents: like readNumber, but a real is taken to the nearest cent (halves
-// away from zero), since panels that reckon in floating point send 19.9 yuan as
-// 1989.9999999999998 cents and a commission share as 370.2.
+// How far a real may lie from a whole number of cents and still be read as it.
+inline constexpr double kCentTolerance = 1e-6;
+// Money of a reply in cents: like readNumber, a real cut toward zero (1234.9 is 1234), except
+// that a real within kCentTolerance of a whole number of cents is that number, since panels that
+// reckon in floating point send 19.99 yuan as 1998.9999999999998 cents.
 std::int64_t readCents(const Json& value);
 // Like readCents, but also a text that spells a decimal integer (blanks around allowed).
 std::int64_t readCentsOrText(const Json& value);
@@ -51,6 +53,11 @@ std::string moneyText(const Json& value, std::string_view symbol = kYuan);
 // fraction beyond cents is dropped ("0.019" is 1, "0.001" is 0). None for anything else: no
 // number, zero, a negative, "inf" or "nan", or more cents than 64 bits hold.
 std::optional<std::int64_t> yuanTextToCents(std::string_view text);
+
+// Whether a subscription record is the one panels send for an account that never bought a plan:
+// "plan_id" sent as null together with no expiry ("expired_at" null, missing or 0). A record that
+// does not send "plan_id" at all, or that carries an expiry, is not one.
+bool accountNeverBought(const Json& record);
 
 // The service's order status.
 enum class OrderStatus {

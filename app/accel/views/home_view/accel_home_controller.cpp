@@ -222,15 +222,23 @@ bool AccelHomeController::sideBySide(double width)
 
 bool AccelHomeController::hasValidPlan() const
 {
-    // Panels keep an expiry of 0 for a user who never bought a plan: only the plan id tells.
-    return subscription_ && !accelHomeMember(*subscription_, "plan_id").is_null();
+    return subscription_ && hasValidPlan(*subscription_);
 }
 
-std::string AccelHomeController::formatExpireText(
-    const Json& expiredAt, const Json& planId, std::int64_t nowSeconds)
+bool AccelHomeController::hasValidPlan(const Json& record)
 {
-    if (planId.is_null())
+    // Panels send an expiry of 0 beside a null plan id for an account that never bought a plan;
+    // that 0 is no expiry to start under.
+    if (account_text::accountNeverBought(record))
+        return false;
+    return !accelHomeMember(record, "expired_at").is_null() || !accelHomeMember(record, "plan_id").is_null();
+}
+
+std::string AccelHomeController::formatExpireText(const Json& record, std::int64_t nowSeconds)
+{
+    if (!hasValidPlan(record))
         return "暂无套餐";
+    const Json expiredAt = accelHomeMember(record, "expired_at");
     const std::int64_t expiry = account_text::readNumber(expiredAt);
     if (expiredAt.is_null() || expiry == 0)
         return "永久有效";
@@ -250,8 +258,7 @@ QString AccelHomeController::expireText() const
     const std::int64_t now = services_.clock
         ? std::chrono::duration_cast<std::chrono::seconds>(services_.clock->now().time_since_epoch()).count()
         : 0;
-    return QString::fromStdString(
-        formatExpireText(accelHomeMember(record, "expired_at"), accelHomeMember(record, "plan_id"), now));
+    return QString::fromStdString(formatExpireText(record, now));
 }
 
 std::int64_t AccelHomeController::remainingBytes() const

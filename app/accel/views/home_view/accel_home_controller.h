@@ -75,9 +75,12 @@ public:
     QVariantList notices() const { return notices_; }
     const std::optional<Json>& subscription() const { return subscription_; }
 
-    // "暂无套餐" without a plan id, "永久有效" without an expiry (null or 0), else "已过期" or the
-    // remaining days, hours or minutes.
-    static std::string formatExpireText(const Json& expiredAt, const Json& planId, std::int64_t nowSeconds);
+    // The plan test of a subscription record: an expiry or a plan id, whether or not the expiry
+    // has passed; never for an account that never bought a plan (account_text::accountNeverBought).
+    static bool hasValidPlan(const Json& record);
+    // "暂无套餐" without expiry and plan id (or for an account that never bought one), "永久有效"
+    // without an expiry (null or 0), else "已过期" or the remaining days, hours or minutes.
+    static std::string formatExpireText(const Json& record, std::int64_t nowSeconds);
     // One decimal and " GB" above 0, else "0 GB".
     static std::string formatBytes(std::int64_t bytes);
     std::int64_t remainingBytes() const;

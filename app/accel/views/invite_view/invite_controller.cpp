@@ -36,7 +36,7 @@ const Json& inviteMemberOrNull(const Json& object, const char* key)
 }
 
 // Commission in cents: an integer or a text that spells one; a real (a share of a commission
-// split over several levels) rounded to the cent; anything else 0.
+// split over several levels) as account_text::readCents reads it; anything else 0.
 std::int64_t inviteCents(const Json& value)
 {
     return value.is_number() || value.is_string() ? account_text::readCentsOrText(value) : 0;

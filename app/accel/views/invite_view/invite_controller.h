@@ -105,8 +105,8 @@ public:
     QCoro::Task<> withdraw(std::string account, std::int64_t cents, std::string method);
     QCoro::Task<> transfer(std::int64_t cents);
 
-    // Money as this screen shows it: an integer, or a text that spells one; a real rounded to the
-    // cent; anything else 0.
+    // Money as this screen shows it: an integer, or a text that spells one; a real as
+    // account_text::readCents reads it; anything else 0.
     std::string formatMoney(const Json& value) const;
     // "yyyy-MM-dd HH:mm" in local time; "-" for 0 or none.
     static std::string formatDate(const Json& seconds);

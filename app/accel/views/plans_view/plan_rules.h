@@ -31,7 +31,8 @@ bool isOneTimePlan(const Json& plan);
 // Filter tab 0 all, 1 periodic, 2 one-time.
 bool inFilter(const Json& plan, int filterIndex);
 
-// "¥0.00" for none; else the cents as money, a price sent as a real rounded to the cent.
+// "¥0.00" for none; else the cents as money, a price sent as a real read by
+// account_text::readCents.
 std::string formatPriceWithDecimal(const Json& value);
 // "0 GB" for none; else the value cut to an integer and " GB".
 std::string formatTraffic(const Json& value);
@@ -54,7 +55,7 @@ double cardHeight(double width);
 
 // The purchase sheet's final price in cents: type 1 an amount off (floored at 0, at most the
 // price), type 2 a percentage off rounded half away from zero in integers; otherwise the price.
-// A price sent as a real is rounded to the cent first.
+// A price sent as a real is read by account_text::readCents first.
 std::int64_t discountedPrice(const Json& price, const Json& coupon);
 
 } // namespace quenzit::plan_rules

@@ -166,14 +166,12 @@ QString ProfileController::planText() const
 
 QString ProfileController::expiryText() const
 {
-    return QString::fromStdString(profile_rules::expiryText(member("expired_at"), member("plan_id")));
+    return QString::fromStdString(profile_rules::expiryText(record_.value_or(Json())));
 }
 
 bool ProfileController::expiryRed() const
 {
-    if (member("plan_id").is_null())
-        return false;
-    return profile_rules::expiryBadgeRed(profile_rules::daysUntilExpiry(member("expired_at"), nowMs()));
+    return profile_rules::expiryRed(record_.value_or(Json()), nowMs());
 }
 
 QString ProfileController::trafficText() const

@@ -88,8 +88,8 @@ public:
     QCoro::Task<> createResetTrafficOrder(Json planId);
     QCoro::Task<Json> loadPaymentMethods();
 
-    // An integer as it stands, a text that spells one parsed, a real rounded to the cent, anything
-    // else 0; as money text.
+    // An integer as it stands, a text that spells one parsed, a real as account_text::readCents
+    // reads it, anything else 0; as money text.
     static std::string formatMoney(const Json& value);
 
     bool loading() const { return loading_; }

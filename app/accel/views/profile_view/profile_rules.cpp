@@ -23,12 +23,11 @@ Json integerMember(const Json& record, const char* key)
     return record[key];
 }
 
-std::string expiryText(const Json& expiredAt, const Json& planId)
+std::string expiryText(const Json& record)
 {
-    if (planId.is_null())
-        return "无套餐";
+    const Json expiredAt = integerMember(record, "expired_at");
     if (profileValueAbsent(expiredAt))
-        return "永久";
+        return integerMember(record, "plan_id").is_null() ? "无套餐" : "永久";
     return account_text::dateText(expiredAt, "yyyy-MM-dd");
 }
 
@@ -47,6 +46,11 @@ std::optional<std::int64_t> daysUntilExpiry(const Json& expiredAt, std::int64_t 
 bool expiryBadgeRed(std::optional<std::int64_t> days)
 {
     return days.has_value() && *days <= 6;
+}
+
+bool expiryRed(const Json& record, std::int64_t nowMilliseconds)
+{
+    return expiryBadgeRed(daysUntilExpiry(integerMember(record, "expired_at"), nowMilliseconds));
 }
 
 double usageRatio(std::int64_t used, std::int64_t total)

@@ -13,14 +13,16 @@ namespace profile_rules {
 
 inline constexpr const char* kDanger = "#FFEF4444";
 
-// "无套餐" without a plan (panels keep an expiry of 0 for a user who never bought one), "永久"
-// without expiry, else the local "yyyy-MM-dd".
-std::string expiryText(const Json& expiredAt, const Json& planId);
+// The expiry of a subscription record: without an expiry (null or 0) "无套餐" when it has no plan
+// id either (which is what panels send for an account that never bought a plan) and "永久" when it
+// has one; else the local "yyyy-MM-dd".
+std::string expiryText(const Json& record);
 // Whole days from now to the expiry, cut toward zero; none without an expiry.
 std::optional<std::int64_t> daysUntilExpiry(const Json& expiredAt, std::int64_t nowMilliseconds);
-// Red when the days are known and 6 or fewer (a passed expiry included). Without a plan there is
-// no expiry to count down to: pass none.
+// Red when the days are known and 6 or fewer (a passed expiry included).
 bool expiryBadgeRed(std::optional<std::int64_t> days);
+// The badge of a subscription record: expiryBadgeRed of its days until expiry.
+bool expiryRed(const Json& record, std::int64_t nowMilliseconds);
 // Used over total, 0 for a total of 0; the bar shows it limited to 0..1.
 double usageRatio(std::int64_t used, std::int64_t total);
 bool usageBarRed(double ratio);

@@ -22,7 +22,7 @@ Item {
     property bool busy: _loading && _loading.value === true
     readonly property bool loadingShown: busy && !mobile
 
-    readonly property var _loading: AccelHolders.bind("loadingProvider(proxies)")
+    readonly property var _loading: AccelHolders.bind("loadingProvider(LoadingTag.proxies)")
     readonly property var _sideWidth: AccelHolders.bind("sideWidthProvider")
     // Where the width the bar takes goes; SideWidth unless told.
     property var writeSideWidth: width => { if (_sideWidth && _sideWidth.value !== width) _sideWidth.write(width) }

@@ -21,13 +21,19 @@ TEST(AccountTextTest, MoneyIsIntegerCentsWithTwoDecimals)
         {nullptr, "¥", "¥0.00"},
         {5, "¥", "¥0.05"},
         {990, "¥", "¥9.90"},
-        // A real is rounded to the nearest cent, halves away from zero: panels that reckon in
-        // floating point send 19.9 yuan as 1989.9999999999998.
-        {1234.9, "¥", "¥12.35"},
+        // A real within 1e-6 of a whole number of cents is that number (panels that reckon in
+        // floating point send 19.99 yuan as 1998.9999999999998); any other real is cut toward zero.
+        {1234.9, "¥", "¥12.34"},
+        {1998.9999999999998, "¥", "¥19.99"},
         {1989.9999999999998, "¥", "¥19.90"},
-        {12.5, "¥", "¥0.13"},
+        {1999.0000000000002, "¥", "¥19.99"},
+        {500.0, "¥", "¥5.00"},
+        {0.5, "¥", "¥0.00"},
+        {1998.99999, "¥", "¥19.98"},
+        {12.5, "¥", "¥0.12"},
         {12.49, "¥", "¥0.12"},
-        {-1234.5, "¥", "-¥12.35"},
+        {-1234.5, "¥", "-¥12.34"},
+        {-1998.9999999999998, "¥", "-¥19.99"},
         {-5, "¥", "-¥0.05"},
         {"1234", "¥", "¥0.00"}, // a text is no amount here
         {std::numeric_limits<std::int64_t>::min(), "¥", "-¥92233720368547758.08"},
@@ -40,8 +46,10 @@ TEST(AccountTextTest, MoneyIsIntegerCentsWithTwoDecimals)
     EXPECT_EQ(readCentsOrText(Json(" 1234 ")), 1234);
     EXPECT_EQ(readCentsOrText(Json("12.5")), 0) << "a text still has to spell an integer";
     EXPECT_EQ(readCentsOrText(Json(370.2)), 370);
+    EXPECT_EQ(readCentsOrText(Json(369.9999999999999)), 370);
     EXPECT_EQ(readCents(Json(true)), 1);
     EXPECT_EQ(readCents(Json(-0.4)), 0);
+    EXPECT_EQ(readCents(Json(std::numeric_limits<double>::quiet_NaN())), 0);
     EXPECT_EQ(readNumber(Json(1989.9999999999998)), 1989) << "other numbers are still cut";
 }
 

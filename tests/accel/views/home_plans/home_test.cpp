@@ -1,6 +1,7 @@
 #include "accel/views/home_view/accel_home_controller.h"
 
 #include "accel/views/common/payment_waiting_controller.h"
+#include "accel/views/profile_view/profile_rules.h"
 
 #include "screen_fixture.h"
 
@@ -41,9 +42,10 @@ TEST(AccelHomeRulesTest, ExpiryAndTrafficTexts)
         {nullptr, nullptr, "暂无套餐"},
         {nullptr, 3, "永久有效"},
         {0, 3, "永久有效"},
-        // No plan id is no plan, whatever the expiry: panels keep 0 for a user who never bought one.
+        // What panels send for a user who never bought a plan: no plan, although 0 is there.
         {0, nullptr, "暂无套餐"},
-        {now + 86400, nullptr, "暂无套餐"},
+        // An expiry is a plan, with or without its id.
+        {now + 86400, nullptr, "有效期还剩 1 天"},
         {now - 1, 3, "已过期"},
         {now + 90 * 60, 3, "有效期还剩 1 小时"},
         {now + 59 * 60 + 30, 3, "有效期还剩 59 分钟"},
@@ -51,7 +53,9 @@ TEST(AccelHomeRulesTest, ExpiryAndTrafficTexts)
         {now + 86400.9, 3, "有效期还剩 1 天"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(AccelHomeController::formatExpireText(c.expiredAt, c.planId, now), c.expected)
+        EXPECT_EQ(
+            AccelHomeController::formatExpireText({{"expired_at", c.expiredAt}, {"plan_id", c.planId}}, now),
+            c.expected)
             << c.expiredAt;
     EXPECT_EQ(AccelHomeController::formatBytes(1610612736), "1.5 GB");
     EXPECT_EQ(AccelHomeController::formatBytes(0), "0 GB");
@@ -95,6 +99,55 @@ TEST_F(AccelHomeTest, SummaryAndPowerFollowTheSubscription)
     home->changeMode(2);
     home->changeMode(2);
     EXPECT_EQ(modeCalls_, (std::vector<Mode> {Mode::direct, Mode::direct}));
+}
+
+// One subscription record, as each screen that judges the plan reads it: the home's power control
+// and summary, and the user centre's expiry badge. The records are the account service's own
+// shapes; a never-bought account comes with "plan_id" null and "expired_at" 0 or null, and only
+// that shape counts as no plan where the expiry alone would pass the plan test.
+TEST_F(AccelHomeTest, EveryScreenJudgesThePlanOfTheSameRecords)
+{
+    constexpr std::int64_t kNow = 1'700'000'000; // 2023-11-14 22:13:20 UTC
+    clock_.setWallEpochMs(kNow * 1000);
+    struct Case {
+        const char* name;
+        Json record;
+        const char* homeText;
+        const char* power; // the power control while not connected: "start" or "offer"
+        const char* centreText;
+        bool centreRed;
+    } cases[] = {
+        {"permanent plan", {{"expired_at", nullptr}, {"plan_id", 3}}, "永久有效", "start", "永久", false},
+        {"expiry 0 and no plan id sent", {{"expired_at", 0}}, "永久有效", "start", "无套餐", false},
+        {"a second past its expiry", {{"expired_at", kNow - 1}, {"plan_id", 3}}, "已过期", "start",
+            "2023-11-14", true},
+        {"90 minutes left", {{"expired_at", kNow + 90 * 60}, {"plan_id", 3}}, "有效期还剩 1 小时", "start",
+            "2023-11-14", true},
+        {"an expiry and no plan id sent", {{"expired_at", kNow + 25 * 3600}}, "有效期还剩 1 天", "start",
+            "2023-11-15", true},
+        {"an expiry and a null plan id", {{"expired_at", kNow + 30 * 86400}, {"plan_id", nullptr}},
+            "有效期还剩 30 天", "start", "2023-12-14", false},
+        {"never bought, expiry 0", {{"expired_at", 0}, {"plan_id", nullptr}}, "暂无套餐", "offer", "无套餐",
+            false},
+        {"never bought, expiry 0 as a real", {{"expired_at", 0.0}, {"plan_id", nullptr}}, "暂无套餐", "offer",
+            "无套餐", false},
+        {"never bought, expiry null", {{"expired_at", nullptr}, {"plan_id", nullptr}}, "暂无套餐", "offer",
+            "无套餐", false},
+        {"never bought, no expiry sent", {{"plan_id", nullptr}}, "暂无套餐", "offer", "无套餐", false},
+        {"nothing sent", Json::object(), "暂无套餐", "offer", "无套餐", false},
+    };
+    subscription(cases[0].record);
+    auto home = loaded();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        subscription(c.record);
+        home->refresh();
+        ASSERT_TRUE(until([&] { return !home->refreshing(); }));
+        EXPECT_EQ(home->expireText().toStdString(), c.homeText);
+        EXPECT_EQ(home->powerTap(false).toStdString(), c.power);
+        EXPECT_EQ(profile_rules::expiryText(c.record), c.centreText);
+        EXPECT_EQ(profile_rules::expiryRed(c.record, kNow * 1000), c.centreRed);
+    }
 }
 
 // Whatever was paid (a plan, an order from the history, a deposit, a traffic reset, or an order

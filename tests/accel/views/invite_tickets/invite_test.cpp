@@ -72,7 +72,7 @@ TEST_F(InviteTest, StatisticsMoneyAndSymbol)
     struct Case {
         Json value;
         const char* text;
-    } cases[] = {{1234, "$12.34"}, {"1234", "$12.34"}, {12.5, "$0.13"}, {370.2, "$3.70"}, {500.0, "$5.00"},
+    } cases[] = {{1234, "$12.34"}, {"1234", "$12.34"}, {12.5, "$0.12"}, {370.2, "$3.70"}, {500.0, "$5.00"},
         {"12.5", "$0.00"}, {"abc", "$0.00"}, {nullptr, "$0.00"}, {true, "$0.00"}};
     for (const Case& c : cases)
         EXPECT_EQ(screen->formatMoney(c.value), c.text) << c.value.dump();

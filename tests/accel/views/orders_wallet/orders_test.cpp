@@ -58,7 +58,7 @@ TEST_F(OrdersTest, CardsShowStatusTypeAmountAndDateAndOnlyPendingOrdersOfferPayA
         {{{"status", 0}, {"type", 1}, {"total_amount", 990}, {"created_at", 86400 + 3660},
              {"plan", {{"name", "标准套餐"}}}, {"trade_no", "A1"}},
             "待支付", "amber", "新购", "¥9.90", "1970-01-02 01:01", "标准套餐", true},
-        {{{"status", 1}, {"type", 2}, {"total_amount", 1234.9}}, "开通中", "textPrimary", "续费", "¥12.35",
+        {{{"status", 1}, {"type", 2}, {"total_amount", 1234.9}}, "开通中", "textPrimary", "续费", "¥12.34",
             "-", "未知套餐", false},
         {{{"status", 1}, {"type", 1}, {"total_amount", 1989.9999999999998}}, "开通中", "textPrimary", "新购",
             "¥19.90", "-", "未知套餐", false},

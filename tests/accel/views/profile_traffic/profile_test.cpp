@@ -47,7 +47,7 @@ TEST_F(ProfileTest, ExpiryTextAndBadgeFollowThePlanAndTheDaysLeft)
         // What panels keep for a user who never bought a plan.
         {"no plan, expiry 0", {{"plan_id", nullptr}, {"expired_at", 0}}, "无套餐", false},
         {"no plan, expiry in 3 days", {{"plan_id", nullptr}, {"expired_at", kProfileNow + 3 * kDaySeconds}},
-            "无套餐", false},
+            "2025-01-04", true},
         {"6 days 23 hours", {{"plan_id", 1}, {"expired_at", kProfileNow + 6 * kDaySeconds + 23 * kHour}},
             "2025-01-07", true},
         {"exactly 7 days", {{"plan_id", 1}, {"expired_at", kProfileNow + 7 * kDaySeconds}}, "2025-01-08",
@@ -278,7 +278,7 @@ TEST_F(ProfileTest, LogoutClearsProfilesAndLoginEvenWhenStoppingFailsOrHangs)
 TEST_F(ProfileTest, MoneyTextOfTheResetPrice)
 {
     const std::pair<Json, const char*> cases[]
-        = {{Json(1500), "¥15.00"}, {Json("1500"), "¥15.00"}, {Json(5), "¥0.05"}, {Json(15.5), "¥0.16"},
+        = {{Json(1500), "¥15.00"}, {Json("1500"), "¥15.00"}, {Json(5), "¥0.05"}, {Json(15.5), "¥0.15"},
             {Json(1499.9999999999998), "¥15.00"}, {Json("abc"), "¥0.00"}, {Json(nullptr), "¥0.00"}};
     for (const auto& [value, text] : cases)
         EXPECT_EQ(ProfileController::formatMoney(value), text) << value.dump();

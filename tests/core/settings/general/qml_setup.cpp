@@ -1,6 +1,9 @@
 // Qt Quick Test of the settings screens. `SettingsFixture.registry` stands in for Holders over a
 // container of the test's own; the fixture also counts stores of the kernel overrides and puts
 // the defaults back between tests.
+#include "common/preferences/memory_preferences_store.h"
+#include "core/actions/action_hooks.h"
+#include "core/config/controller_secret.h"
 #include "core/settings/setting_fields.h"
 #include "models/app_state.h"
 #include "models/config.h"
@@ -19,12 +22,17 @@ namespace {
 
 using namespace quenzit;
 
-std::vector<Override> settingsStartSeeds()
+std::vector<Override> settingsStartSeeds(PreferencesStore& preferences)
 {
     std::vector<Override> seeds = buildAppStateOverrides(AppState::initial(10, Brightness::light));
     for (Override& seed : buildConfigOverrides(Config {})) {
         seeds.push_back(std::move(seed));
     }
+    // Where the external controller's secret is kept.
+    ActionHooks hooks;
+    hooks.preferences = &preferences;
+    seeds.push_back(
+        actionHooksProvider.overrideWithValue(std::make_shared<const ActionHooks>(std::move(hooks))));
     return seeds;
 }
 
@@ -44,6 +52,12 @@ public:
 
     QObject* registry() { return &registry_; }
 
+    // The external controller's kept secret (made when none is kept yet).
+    Q_INVOKABLE QString controllerSecret()
+    {
+        return QString::fromStdString(ControllerSecret(preferences_).get());
+    }
+
     // Stores of the kernel overrides since the last reset.
     Q_INVOKABLE int stores() const { return stores_; }
     Q_INVOKABLE void reset()
@@ -55,7 +69,8 @@ public:
     }
 
 private:
-    ProviderContainer container_ {settingsStartSeeds()};
+    MemoryPreferencesStore preferences_;
+    ProviderContainer container_ {settingsStartSeeds(preferences_)};
     HolderRegistry registry_ {container_};
     Subscription subscription_;
     int stores_ = 0;

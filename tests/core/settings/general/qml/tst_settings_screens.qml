@@ -176,6 +176,42 @@ TestCase {
         compare(SettingsFixture.stores(), 4)
     }
 
+    // While the controller is on, its row tells where it listens and the secret it asks for: the
+    // one kept for the generated configuration, masked until asked for, copied whole.
+    function test_controller_address_and_secret_show_only_while_it_is_on() {
+        const view = makeConfig()
+        const secret = SettingsFixture.controllerSecret()
+        verify(findChild(view, "externalControllerAddress") === null, "nothing while off")
+        row(view, "ExternalControllerItem").tap(null)
+        tryVerify(() => findChild(view, "externalControllerSecret") !== null)
+        compare(findChild(view, "externalControllerAddress").text, "127.0.0.1:9090")
+        const shownSecret = findChild(view, "externalControllerSecret")
+        // The last rows, scrolled to.
+        view.list.positionViewAtEnd()
+        tryVerify(() => shownSecret.Window.window !== null)
+        waitForRendering(view)
+        verify(shownSecret.text.length > 0)
+        verify(shownSecret.text !== secret && shownSecret.text.indexOf(secret.substring(0, 8)) < 0,
+            shownSecret.text)
+
+        Clipboard.setText("")
+        mouseClick(findChild(view, "copySecretButton"))
+        compare(Clipboard.text(), secret)
+        mouseClick(findChild(view, "revealSecretButton"))
+        tryCompare(shownSecret, "text", secret)
+        mouseClick(findChild(view, "revealSecretButton"))
+        verify(shownSecret.text !== secret)
+
+        // Off, it is gone; on again, the secret starts masked.
+        mouseClick(findChild(view, "revealSecretButton"))
+        tryCompare(shownSecret, "text", secret)
+        row(view, "ExternalControllerItem").tap(null)
+        tryVerify(() => findChild(view, "externalControllerAddress") === null)
+        row(view, "ExternalControllerItem").tap(null)
+        tryVerify(() => findChild(view, "externalControllerSecret") !== null)
+        verify(findChild(view, "externalControllerSecret").text !== secret)
+    }
+
     function test_hosts_unchanged_stores_nothing_and_additions_keep_order() {
         const view = makeConfig()
         const hosts = field("patchClashConfigProvider.hosts")
