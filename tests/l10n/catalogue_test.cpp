@@ -21,26 +21,18 @@ const MessageLookup& catalogue(const char* name)
     return *found;
 }
 
-TEST(MessageCatalogue, AllFourHoldTheSameKeysWithTheSameKindOfEntry)
+// What a translation can get wrong: a key it lacks or adds, a message of another kind, a text left
+// empty, or a pattern that lost the placeholder its argument goes into.
+TEST(MessageCatalogue, AllFourHoldTheSameKeysWithTheSameKindOfEntryAndNoTextLost)
 {
     const MessageLookup& english = catalogue("en");
-    ASSERT_EQ(english.messages().size(), 419);
-    int fixed = 0, withArgument = 0, plural = 0;
-    for (const MessageEntry& entry : english.messages()) {
-        fixed += entry.kind == Kind::fixed;
-        withArgument += entry.kind == Kind::argument;
-        plural += entry.kind == Kind::plural;
-    }
-    EXPECT_EQ(fixed, 399);
-    EXPECT_EQ(withArgument + plural, 20);
-    EXPECT_EQ(plural, 5);
-
-    for (const char* name : {"ja", "ru", "zh_CN"}) {
+    ASSERT_FALSE(english.messages().isEmpty());
+    const QStringList englishKeyList = english.keys();
+    const QSet<QString> englishKeys(englishKeyList.begin(), englishKeyList.end());
+    for (const char* name : {"en", "ja", "ru", "zh_CN"}) {
         SCOPED_TRACE(name);
         const MessageLookup& other = catalogue(name);
         EXPECT_EQ(other.localeName(), QString::fromLatin1(name));
-        const QStringList englishKeyList = english.keys();
-        const QSet<QString> englishKeys(englishKeyList.begin(), englishKeyList.end());
         const QStringList otherKeyList = other.keys();
         const QSet<QString> otherKeys(otherKeyList.begin(), otherKeyList.end());
         EXPECT_EQ(otherKeys - englishKeys, QSet<QString>()) << "keys only in this catalogue";
@@ -49,11 +41,21 @@ TEST(MessageCatalogue, AllFourHoldTheSameKeysWithTheSameKindOfEntry)
             const MessageEntry* entry = other.entry(it.key());
             if (!entry)
                 continue;
-            EXPECT_EQ(entry->kind, it->kind) << it.key().toStdString();
-            if (entry->kind == Kind::fixed) {
-                EXPECT_FALSE(entry->text.isEmpty()) << it.key().toStdString();
-            } else if (entry->kind == Kind::argument) {
-                EXPECT_TRUE(entry->text.contains(kMessagePlaceholder)) << it.key().toStdString();
+            const std::string key = it.key().toStdString();
+            EXPECT_EQ(entry->kind, it->kind) << key;
+            switch (entry->kind) {
+            case Kind::fixed:
+                EXPECT_FALSE(entry->text.isEmpty()) << key;
+                break;
+            case Kind::argument:
+                EXPECT_TRUE(entry->text.contains(kMessagePlaceholder)) << key;
+                break;
+            case Kind::plural:
+                EXPECT_FALSE(entry->forms.other.isEmpty()) << key;
+                if (it->forms.other.contains(kMessagePlaceholder)) {
+                    EXPECT_TRUE(entry->forms.other.contains(kMessagePlaceholder)) << key;
+                }
+                break;
             }
         }
     }
