@@ -61,15 +61,15 @@ int main(int argc, char** argv)
     if (!memoryLimit || !timeLimitMs)
         refuse(
             "usage: quenzitScript <memory bound in bytes> <time limit in ms>, the request on standard input");
-    const std::string input = readInput();
-    const std::optional<script_protocol::Request> request = script_protocol::readRequest(input);
-    if (!request)
-        refuse("the request is not one the client sends");
-
-    // The engine needs an application object; no event loop runs.
+    // The engine needs an application object; no event loop runs. Both are made while the client
+    // is still writing the request.
     QCoreApplication application(argc, argv);
     try {
         ScriptEngine engine;
+        const std::string input = readInput();
+        const std::optional<script_protocol::Request> request = script_protocol::readRequest(input);
+        if (!request)
+            refuse("the request is not one the client sends");
         // The client ends the evaluation at its time limit; this backstop ends one whose client is
         // gone, once it has used a little more processor time than that.
         const auto backstop = std::chrono::seconds(*timeLimitMs / 1000 + 2);

@@ -2,9 +2,9 @@
 
 // What the client and the override-script evaluator (quenzitScript) say to each other. The client
 // starts the evaluator for one evaluation with two arguments, the memory bound in bytes (what the
-// evaluation may take beyond what the evaluator holds once its engine is ready) and the time limit
-// in milliseconds (the client ends the evaluator then; the evaluator takes it as a processor-time
-// backstop for a client that is gone).
+// evaluation may take beyond what the evaluator holds once it has its engine and the request) and
+// the time limit in milliseconds (the client ends the evaluator then; the evaluator takes it as a
+// processor-time backstop for a client that is gone).
 //
 // Request, on standard input: the script's length in bytes in decimal and a line break, the
 // script, then the configuration's JSON text up to the end of the input.
