@@ -26,7 +26,7 @@ inline constexpr std::chrono::milliseconds kScriptTimeLimit {5000};
 // needs, far below what would take the machine down.
 inline constexpr std::size_t kScriptMemoryLimit = std::size_t(512) * 1024 * 1024;
 // How long the configuration a script returns may be as JSON text: a profile with 10,000 proxies
-// is about 4 MiB.
+// is about 3.6 MB, and within its memory bound the engine writes little more than this.
 inline constexpr std::size_t kScriptResultLimit = std::size_t(64) * 1024 * 1024;
 
 // Where an override script runs and its bounds.
