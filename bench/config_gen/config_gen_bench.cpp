@@ -7,6 +7,8 @@
 #include "common/text/yaml.h"
 #include "core/config/real_profile.h"
 #include "goals.h"
+#include "large_config.h"
+#include "timed_rounds.h"
 
 #include <benchmark/benchmark.h>
 #include <yaml-cpp/yaml.h>
@@ -22,69 +24,20 @@ namespace {
 
 using namespace quenzit;
 
-// The wall time of each measured round, by benchmark: the goals take their medians.
-std::map<std::string, std::vector<double>>& roundsMs()
-{
-    static std::map<std::string, std::vector<double>> rounds;
-    return rounds;
-}
+using bench::medianMs;
+using bench::msSince;
+using bench::roundsMs;
+using Clock = bench::Clock;
 
-double medianMs(const std::string& name)
-{
-    std::vector<double> rounds = roundsMs()[name];
-    if (rounds.empty())
-        return 0;
-    std::sort(rounds.begin(), rounds.end());
-    const std::size_t middle = rounds.size() / 2;
-    return rounds.size() % 2 ? rounds[middle] : (rounds[middle - 1] + rounds[middle]) / 2;
-}
-
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point started)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-}
-
-// `proxyCount` proxies of about eight keys with one nested mapping, 100 groups, three rules a
-// proxy, hosts and DNS; the settings add hosts, a DNS policy and added rules that need the MATCH
-// search. The default is the measured size: 10,000 proxies and 30,000 rules.
+// The large configuration with `proxyCount` proxies; the settings add hosts, a DNS policy and added
+// rules that need the MATCH search. The default is the measured size: 10,000 proxies and 30,000
+// rules.
 MakeRealProfileState largeProfile(int proxyCount = 10000)
 {
-    Json proxies = Json::array();
-    for (int i = 0; i < proxyCount; ++i) {
-        proxies.push_back({{"name", "node " + std::to_string(i)}, {"type", "vmess"},
-            {"server", "s" + std::to_string(i) + ".example.com"}, {"port", 10000 + i},
-            {"uuid", "b831381d-6324-4d53-ad4f-8cda48b30811"}, {"alterId", 0}, {"cipher", "auto"},
-            {"udp", true}, {"ws-opts", {{"path", "/ray"}, {"headers", {{"Host", "cdn.example.com"}}}}}});
-    }
-    Json groups = Json::array();
-    for (int g = 0; g < 100; ++g) {
-        Json members = Json::array();
-        for (int i = 0; i < 20; ++i)
-            members.push_back("node " + std::to_string(g * 100 + i));
-        groups.push_back({{"name", "group " + std::to_string(g)}, {"type", g % 2 ? "url-test" : "select"},
-            {"proxies", members}, {"url", "https://www.gstatic.com/generate_204"}, {"interval", 300}});
-    }
-    Json rules = Json::array();
-    for (int i = 0; i < proxyCount * 3 - 1; ++i)
-        rules.push_back(
-            "DOMAIN-SUFFIX,site" + std::to_string(i) + ".example,group " + std::to_string(i % 100));
-    rules.push_back("MATCH,group 0");
-    Json hosts = Json::object();
-    for (int i = 0; i < 200; ++i)
-        hosts["*.host" + std::to_string(i) + ".lan"]
-            = "10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250);
-
     MakeRealProfileState state;
     state.profilesPath = "/home/user/.local/share/quenzit/profiles";
     state.profileId = 1234567890123;
-    state.rawConfig = {{"mixed-port", 7890}, {"proxies", proxies}, {"proxy-groups", groups}, {"rules", rules},
-        {"hosts", hosts},
-        {"dns",
-            {{"enable", true}, {"nameserver", {"https://doh.pub/dns-query"}},
-                {"fake-ip-filter", {"*.lan", "+.local"}}}},
-        {"proxy-providers", {{"air", {{"type", "http"}, {"url", "https://sub.example/air"}}}}}};
+    state.rawConfig = bench::largeKernelConfig(proxyCount);
     state.realPatchConfig.hosts = {{"nas.lan", "10.0.0.5, 10.0.0.6"}, {"router.lan", "192.168.1.1"}};
     state.realPatchConfig.dns.nameserverPolicy = {{"geosite:cn", "223.5.5.5;119.29.29.29"}};
     state.overrideDns = true;

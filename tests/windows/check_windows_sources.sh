@@ -4,9 +4,9 @@
 # Windows here: a source that needs no Qt is compiled to an object; one that does is checked for
 # syntax against this machine's Qt headers with the win32-g++ platform headers in front.
 #
-# A Windows source is found, not listed: a C++ source under app/, runner/, platform/ or plugins/
-# whose name says Windows (*_win.cpp, windows_*.cpp, *_windows.cpp) or that includes a header of
-# the Windows SDK.
+# A Windows source is found, not listed: a C++ source under app/, evaluator/, runner/, platform/ or
+# plugins/ whose name says Windows (*_win.cpp, windows_*.cpp, *_windows.cpp) or that includes a
+# header of the Windows SDK.
 #
 #   check_windows_sources.sh <mingw g++> <source root> <Qt include dir> <Qt mkspecs dir> [-I<dir>...]
 set -uo pipefail
@@ -23,10 +23,10 @@ sdk_headers='windows|winsock2|ws2tcpip|wincred|shellapi|shlobj|iphlpapi|wlanapi|
 cd "$root" || exit 2
 mapfile -t sources < <(
   {
-    find app runner platform plugins -name '*.cpp' \
+    find app evaluator runner platform plugins -name '*.cpp' \
       \( -name '*_win.cpp' -o -name 'windows_*.cpp' -o -name '*_windows.cpp' \)
     grep -rlE --include='*.cpp' "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($sdk_headers)\.h>" \
-      app runner platform plugins
+      app evaluator runner platform plugins
   } | sort -u
 )
 if ((${#sources[@]} == 0)); then
@@ -47,7 +47,7 @@ done
 common=(-std=c++20 -Wall -Wextra -Wpedantic -Werror -DUNICODE -D_UNICODE -DWIN32
   -I"$root/app" -isystem "$overlay" "${extra_includes[@]}")
 # The view folders are on the app's include path one by one (app/views/CMakeLists.txt).
-for dir in "$root"/platform/*/include "$root"/plugins/*/include "$root"/app/views/*/; do
+for dir in "$root"/platform/*/include "$root"/plugins/*/include "$root"/evaluator/include "$root"/app/views/*/; do
   [[ -d $dir ]] && common+=(-I"${dir%/}")
 done
 

@@ -196,4 +196,9 @@ QString AppPath::helperPath() const
     return join(folders_.executableDir, QStringLiteral("quenzitHelperService") + executableExtension());
 }
 
+QString AppPath::scriptEvaluatorPath() const
+{
+    return join(folders_.executableDir, QStringLiteral("quenzitScript") + executableExtension());
+}
+
 } // namespace quenzit

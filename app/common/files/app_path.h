@@ -58,6 +58,8 @@ public:
     QString executableExtension() const;
     QString corePath() const;
     QString helperPath() const;
+    // The program that evaluates override scripts.
+    QString scriptEvaluatorPath() const;
 
 private:
     static QString join(const QString& dir, const QString& name);

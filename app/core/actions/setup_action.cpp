@@ -77,7 +77,8 @@ QCoro::Task<ProfileText> SetupAction::getProfile(GenerationSettings settings, Se
     realPatchConfig.tun = getRealTun(patch.tun, settings.routeMode);
 
     if (script && !script->empty()) {
-        auto evaluating = handleEvaluate(std::move(*script), std::move(rawConfig), scriptTimeLimit_);
+        auto evaluating = handleEvaluate(std::move(*script), std::move(rawConfig),
+            ScriptSandbox {.evaluator = paths_.scriptEvaluatorPath(), .timeLimit = scriptTimeLimit_});
         rawConfig = co_await std::move(evaluating);
     }
 

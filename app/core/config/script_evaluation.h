@@ -3,6 +3,7 @@
 #include "common/json/json_reader.h"
 
 #include <QCoro/QCoroTask>
+#include <QString>
 
 #include <chrono>
 #include <cstddef>
@@ -13,43 +14,44 @@
 namespace quenzit {
 
 // An override script failed: the JavaScript engine's text of the exception it raised, or the note
-// that it ran out of time.
+// that it ran out of time or memory, returned too much, or could not be run at all.
 class ScriptError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// How long an override script may run before the engine is interrupted.
+// How long an override script may take, from the evaluator's start to the end of its answer.
 inline constexpr std::chrono::milliseconds kScriptTimeLimit {5000};
-// How much the client's memory may grow while an override script runs before the engine is
-// interrupted: far above what a script over any real profile needs, far below what would take
-// the client (or the machine) down.
+// How much memory an override script may take: far above what a script over any real profile
+// needs, far below what would take the machine down.
 inline constexpr std::size_t kScriptMemoryLimit = std::size_t(512) * 1024 * 1024;
+// How long the configuration a script returns may be as JSON text: a profile with 10,000 proxies
+// is about 3.6 MB, and within its memory bound the engine writes little more than this.
+inline constexpr std::size_t kScriptResultLimit = std::size_t(64) * 1024 * 1024;
+
+// Where an override script runs and its bounds.
+struct ScriptSandbox {
+    QString evaluator; // the evaluator program (AppPath::scriptEvaluatorPath)
+    std::chrono::milliseconds timeLimit = kScriptTimeLimit;
+    std::size_t memoryLimit = kScriptMemoryLimit;
+    std::size_t resultLimit = kScriptResultLimit;
+};
 
 // Runs a profile's override script over the parsed configuration: the script must define a
 // function `main`, which is called with the configuration as an object and returns the
 // configuration to use. A missing or null "proxy-providers" becomes an empty mapping first, so
 // the script always finds one.
 //
-// Every evaluation gets a new engine, created and run on a worker thread; the calling thread (which
-// must run a Qt event loop) is not blocked. The result is read back through the engine's own
-// JSON.stringify, so key order is kept and whole numbers stay integers. Raises ScriptError for an
-// exception, a run past `limit`, and a run that makes the client's memory grow by more than
-// `memoryLimit` bytes or finds no more memory; ConfigTypeError when `main` returns anything but a
-// plain object (undefined, null, a primitive, an array, a function, a promise).
-//
-// The engine can only be interrupted between the script's own steps: one built-in call (filling a
-// huge array, say) runs to its end first, so the memory can pass the bound by what that one call
-// takes.
-QCoro::Task<Json> handleEvaluate(std::string script, Json config,
-    std::chrono::milliseconds limit = kScriptTimeLimit, std::size_t memoryLimit = kScriptMemoryLimit);
+// Every evaluation runs in a new evaluator process, started and waited for on a worker thread; the
+// calling thread (which must run a Qt event loop) is not blocked. The operating system bounds the
+// evaluator's memory, and it is ended at the time limit, so nothing a script does reaches the
+// client. Raises ScriptError for an exception, a run past the time limit (start and answer
+// included), an evaluator that ran out of memory or ended without an answer, a result longer than
+// the result limit, and an evaluator that cannot be started; ConfigTypeError when `main` returns
+// anything but a plain object (undefined, null, a primitive, an array, a function, a promise).
+QCoro::Task<Json> handleEvaluate(std::string script, Json config, ScriptSandbox sandbox);
 
-// The evaluation itself on the calling thread, given the configuration as JSON text.
-Json evaluateScript(std::string_view script, std::string_view configJson, std::chrono::milliseconds limit,
-    std::size_t memoryLimit = kScriptMemoryLimit);
-
-// The memory the process holds in physical pages (resident set; the working set on Windows), in
-// bytes; 0 when it cannot be read.
-std::size_t residentMemory();
+// The evaluation itself, waited for on the calling thread, given the configuration as JSON text.
+Json evaluateScript(std::string_view script, std::string_view configJson, const ScriptSandbox& sandbox);
 
 } // namespace quenzit

@@ -1,5 +1,6 @@
 // Generation against the stand-in kernel: the kernel parses the profile file, the app writes the
 // configuration, and the kernel reads that text back to the mapping the merge made.
+#include "script_evaluator.h"
 #include "stand_in_fixture.h"
 
 #include "common/preferences/memory_preferences_store.h"
@@ -83,6 +84,7 @@ protected:
         StandInKernel::SetUp();
         startService();
         startKernel();
+        ASSERT_TRUE(testkit::placeScriptEvaluator(*paths));
         ASSERT_TRUE(waitConnected());
         scripts = std::make_unique<ScriptFiles>(*paths);
         action = std::make_unique<SetupAction>(

@@ -6,6 +6,7 @@
 #include "core/config/controller_secret.h"
 
 #include "await_task.h"
+#include "script_evaluator.h"
 #include "yaml_json.h"
 
 #include <QTemporaryDir>
@@ -46,6 +47,8 @@ struct CannedKernel final : CoreHandlerInterface {
 
 class SetupActionTest : public ::testing::Test {
 protected:
+    void SetUp() override { ASSERT_TRUE(testkit::placeScriptEvaluator(paths)); }
+
     Json generate(GenerationSettings settings, SetupState state)
     {
         const ProfileText profile = awaitTask(action.getProfile(std::move(settings), std::move(state)));

@@ -4,6 +4,7 @@
 #include "core/profiles/edit_profile_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/locale_value.h"
+#include "script_evaluator.h"
 #include "stand_in_fixture.h"
 
 #include <QDir>
@@ -31,6 +32,7 @@ protected:
         startService();
         startKernel();
         ASSERT_TRUE(waitConnected());
+        ASSERT_TRUE(testkit::placeScriptEvaluator(*paths));
         ASSERT_TRUE(await(start(controller->init(10))));
         AppLocalizations::load(LocaleValue {"en", std::nullopt, std::nullopt});
         scripts = std::make_unique<ScriptFiles>(*paths);

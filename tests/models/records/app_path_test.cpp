@@ -50,6 +50,8 @@ TEST_F(AppPathTest, EveryFileHasItsPlaceUnderTheHomeDirectory)
         {paths_.corePath(), under(exe_, QStringLiteral("quenzitCore") + paths_.executableExtension())},
         {paths_.helperPath(),
             under(exe_, QStringLiteral("quenzitHelperService") + paths_.executableExtension())},
+        {paths_.scriptEvaluatorPath(),
+            under(exe_, QStringLiteral("quenzitScript") + paths_.executableExtension())},
     };
     for (const auto& [actual, expected] : cases)
         EXPECT_EQ(actual.toStdString(), expected.toStdString());

@@ -1,0 +1,105 @@
+#pragma once
+
+// What the client and the override-script evaluator (quenzitScript) say to each other. The client
+// starts the evaluator for one evaluation with two arguments, the memory bound in bytes (what the
+// evaluation may take beyond what the evaluator holds once it has its engine and the request) and
+// the time limit in milliseconds (the client ends the evaluator then; the evaluator takes it as a
+// processor-time backstop for a client that is gone).
+//
+// Request, on standard input: the script's length in bytes in decimal and a line break, the
+// script, then the configuration's JSON text up to the end of the input.
+// Answer, on standard output: a kind word and a line break, then the kind's text; the evaluator
+// then exits with 0. It exits with kRefused, answering nothing, when its arguments or the request
+// cannot be read or the bounds cannot be set. Free of Qt: the evaluator's bounds are not.
+#include <charconv>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quenzit::script_protocol {
+
+enum class AnswerKind {
+    object, // the JSON text of the object `main` returned
+    exception, // the engine's text of the exception the script raised
+    type, // what `main` returned instead of a plain object ("a number", "an array" ...)
+    memory, // an allocation failed; no text
+};
+
+struct Answer {
+    AnswerKind kind;
+    std::string_view text;
+};
+
+struct Request {
+    std::string_view script;
+    std::string_view config;
+};
+
+inline constexpr int kRefused = 2;
+// The longest kind word and its line break: the answer is this much longer than its text at most.
+inline constexpr std::size_t kAnswerHeadRoom = 10;
+
+// A whole decimal count, nothing before or after it.
+inline std::optional<std::size_t> readCount(std::string_view text)
+{
+    std::size_t count = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, count);
+    if (text.empty() || error != std::errc() || stop != end)
+        return std::nullopt;
+    return count;
+}
+
+inline std::string requestHead(std::size_t scriptBytes)
+{
+    return std::to_string(scriptBytes) + '\n';
+}
+
+inline std::optional<Request> readRequest(std::string_view input)
+{
+    const std::size_t lineEnd = input.find('\n');
+    if (lineEnd == std::string_view::npos)
+        return std::nullopt;
+    const std::optional<std::size_t> length = readCount(input.substr(0, lineEnd));
+    const std::string_view rest = input.substr(lineEnd + 1);
+    if (!length || *length > rest.size())
+        return std::nullopt;
+    return Request {rest.substr(0, *length), rest.substr(*length)};
+}
+
+inline constexpr std::string_view kindWord(AnswerKind kind)
+{
+    switch (kind) {
+    case AnswerKind::object:
+        return "object";
+    case AnswerKind::exception:
+        return "exception";
+    case AnswerKind::type:
+        return "type";
+    case AnswerKind::memory:
+        return "memory";
+    }
+    return {};
+}
+
+inline std::string answerHead(AnswerKind kind)
+{
+    return std::string(kindWord(kind)) + '\n';
+}
+
+inline std::optional<Answer> readAnswer(std::string_view output)
+{
+    const std::size_t lineEnd = output.find('\n');
+    if (lineEnd == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view word = output.substr(0, lineEnd);
+    for (const AnswerKind kind :
+        {AnswerKind::object, AnswerKind::exception, AnswerKind::type, AnswerKind::memory}) {
+        if (word == kindWord(kind))
+            return Answer {kind, output.substr(lineEnd + 1)};
+    }
+    return std::nullopt;
+}
+
+} // namespace quenzit::script_protocol
