@@ -186,16 +186,21 @@ TestCase {
         tryVerify(() => findChild(view, "externalControllerSecret") !== null)
         compare(findChild(view, "externalControllerAddress").text, "127.0.0.1:9090")
         const shownSecret = findChild(view, "externalControllerSecret")
-        // The last rows, scrolled to.
-        view.list.positionViewAtEnd()
-        tryVerify(() => shownSecret.Window.window !== null)
+        // The last rows, scrolled to until the actions lie inside the window: the list learns the
+        // details' height a frame after they show.
+        const copyButton = findChild(view, "copySecretButton")
+        tryVerify(() => {
+            view.list.positionViewAtEnd()
+            const at = copyButton.mapToItem(testCase, 0, 0)
+            return at.y >= 0 && at.y + copyButton.height <= testCase.height
+        })
         waitForRendering(view)
         verify(shownSecret.text.length > 0)
         verify(shownSecret.text !== secret && shownSecret.text.indexOf(secret.substring(0, 8)) < 0,
             shownSecret.text)
 
         Clipboard.setText("")
-        mouseClick(findChild(view, "copySecretButton"))
+        mouseClick(copyButton)
         compare(Clipboard.text(), secret)
         mouseClick(findChild(view, "revealSecretButton"))
         tryCompare(shownSecret, "text", secret)
