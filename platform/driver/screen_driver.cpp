@@ -7,7 +7,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QKeyEvent>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMouseEvent>
@@ -19,6 +18,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+
+QT_BEGIN_NAMESPACE
+// Qt's entry for a key event from the window system, the one its own test library presses keys
+// with: the shortcut map takes the key first (a dialog's Escape, a popup's), and only a key no
+// shortcut took goes on to the item holding the focus.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key,
+    Qt::KeyboardModifiers modifiers, const QString& text = QString(), bool autorep = false, ushort count = 1);
+QT_END_NAMESPACE
 
 namespace quenzit::driver {
 
@@ -83,7 +91,23 @@ bool driverContainerMoving(QQuickItem* item)
     return false;
 }
 
-QList<QQuickItem*> driverShownItems(QQuickWindow* window, const QString& name, const QJsonObject& where)
+// Where on an item a user presses it, as fractions of its width and height: its centre unless a
+// command names another point ("at": [x, y]), as for a text item far wider than its view.
+QPointF driverAt(const QJsonObject& command)
+{
+    const QJsonArray at = command.value(QStringLiteral("at")).toArray();
+    if (at.size() != 2)
+        return {0.5, 0.5};
+    return {std::clamp(at.at(0).toDouble(0.5), 0.0, 1.0), std::clamp(at.at(1).toDouble(0.5), 0.0, 1.0)};
+}
+
+QPointF driverPoint(const QQuickItem* item, const QPointF& at)
+{
+    return item->mapToScene(QPointF(item->width() * at.x(), item->height() * at.y()));
+}
+
+QList<QQuickItem*> driverShownItems(
+    QQuickWindow* window, const QString& name, const QJsonObject& where, const QPointF& at = {0.5, 0.5})
 {
     QList<QQuickItem*> found;
     if (driverContainerMoving(window->contentItem()))
@@ -100,7 +124,7 @@ QList<QQuickItem*> driverShownItems(QQuickWindow* window, const QString& name, c
             return;
         const QRectF sceneRect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         if (item->objectName() == name && item->width() > 0 && item->height() > 0
-            && clip.contains(sceneRect.center()) && driverMatches(item, where))
+            && clip.contains(driverPoint(item, at)) && driverMatches(item, where))
             found << item;
         if (item->clip())
             clip = clip.intersected(sceneRect);
@@ -167,6 +191,30 @@ void driverScrollIntoView(QQuickItem* item)
     }
 }
 
+// The item drawn topmost at a point of the window, as a user sees it there: among the children
+// of each item the last in paint order (z, then their order) that is shown at the point, inside
+// every clipping parent; an item counts only where it draws something of its own.
+QQuickItem* driverTopmostAt(QQuickItem* item, const QPointF& scene, qreal opacity)
+{
+    if (!item->isVisible())
+        return nullptr;
+    opacity *= item->opacity();
+    if (opacity <= 0.01)
+        return nullptr;
+    const QPointF local = item->mapFromScene(scene);
+    const bool inside = QRectF(0, 0, item->width(), item->height()).contains(local);
+    if (item->clip() && !inside)
+        return nullptr;
+    QList<QQuickItem*> children = item->childItems();
+    std::stable_sort(
+        children.begin(), children.end(), [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
+        if (QQuickItem* found = driverTopmostAt(*child, scene, opacity))
+            return found;
+    }
+    return inside && item->flags().testFlag(QQuickItem::ItemHasContents) ? item : nullptr;
+}
+
 QJsonValue driverValue(const QVariant& value)
 {
     const QJsonValue json = QJsonValue::fromVariant(value);
@@ -180,9 +228,9 @@ void driverSend(QQuickWindow* window, QEvent& event)
     QCoreApplication::sendEvent(window, &event);
 }
 
-void driverClick(QQuickWindow* window, QQuickItem* item)
+void driverClick(QQuickWindow* window, QQuickItem* item, const QPointF& at)
 {
-    const QPointF scene = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    const QPointF scene = driverPoint(item, at);
     const QPointF global = window->mapToGlobal(scene);
     QMouseEvent move(QEvent::MouseMove, scene, scene, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     move.setTimestamp(driverEventStamp());
@@ -197,23 +245,44 @@ void driverClick(QQuickWindow* window, QQuickItem* item)
     driverSend(window, release);
 }
 
-// The pointer moved onto the item's centre, no button held: what shows its hover look and tooltip.
-void driverHover(QQuickWindow* window, QQuickItem* item)
+// The pointer moved onto the item, no button held: what shows its hover look and tooltip.
+void driverHover(QQuickWindow* window, QQuickItem* item, const QPointF& at)
 {
-    const QPointF scene = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    const QPointF scene = driverPoint(item, at);
     QMouseEvent move(QEvent::MouseMove, scene, scene, window->mapToGlobal(scene), Qt::NoButton, Qt::NoButton,
         Qt::NoModifier);
     move.setTimestamp(driverEventStamp());
     driverSend(window, move);
 }
 
+// A key pressed and released the way the window system hands one over. The modifiers it is
+// pressed with go down first and come up last, each a key of its own, as on a keyboard.
 void driverKey(
     QQuickWindow* window, int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    driverSend(window, press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    driverSend(window, release);
+    static const struct {
+        Qt::KeyboardModifier modifier;
+        int key;
+    } held[] = {{Qt::ShiftModifier, Qt::Key_Shift}, {Qt::ControlModifier, Qt::Key_Control},
+        {Qt::AltModifier, Qt::Key_Alt}};
+    const QPointer<QQuickWindow> alive(window);
+    Qt::KeyboardModifiers down;
+    for (const auto& modifier : held) {
+        if (!(modifiers & modifier.modifier) || !alive)
+            continue;
+        qt_handleKeyEvent(window, QEvent::KeyPress, modifier.key, down);
+        down |= modifier.modifier;
+    }
+    if (alive)
+        qt_handleKeyEvent(window, QEvent::KeyPress, key, modifiers, text);
+    if (alive)
+        qt_handleKeyEvent(window, QEvent::KeyRelease, key, modifiers, text);
+    for (auto modifier = std::rbegin(held); modifier != std::rend(held); ++modifier) {
+        if (!(down & modifier->modifier) || !alive)
+            continue;
+        qt_handleKeyEvent(window, QEvent::KeyRelease, modifier->key, down);
+        down &= ~modifier->modifier;
+    }
 }
 
 int driverKeyCode(const QString& name)
@@ -333,6 +402,18 @@ QJsonObject driverAnswer(const QJsonObject& command)
         reply[QStringLiteral("value")] = driverLuma(image, device);
         return reply;
     }
+    if (op == QLatin1String("pick")) {
+        const QPointF scene(
+            command.value(QStringLiteral("x")).toDouble(), command.value(QStringLiteral("y")).toDouble());
+        QJsonArray names;
+        for (QQuickItem* item = driverTopmostAt(window->contentItem(), scene, 1.0); item;
+             item = item->parentItem()) {
+            if (!item->objectName().isEmpty())
+                names.append(item->objectName());
+        }
+        reply[QStringLiteral("names")] = names;
+        return reply;
+    }
     if (op == QLatin1String("list")) {
         QJsonArray values;
         const QByteArray prop = command.value(QStringLiteral("prop")).toString().toUtf8();
@@ -351,7 +432,8 @@ QJsonObject driverAnswer(const QJsonObject& command)
         return reply;
     }
 
-    const QList<QQuickItem*> items = driverShownItems(window, name, where);
+    const QPointF at = driverAt(command);
+    const QList<QQuickItem*> items = driverShownItems(window, name, where, at);
     if (op == QLatin1String("find")) {
         reply[QStringLiteral("found")] = !items.isEmpty();
         if (!items.isEmpty()) {
@@ -377,16 +459,16 @@ QJsonObject driverAnswer(const QJsonObject& command)
         return reply;
     }
     if (op == QLatin1String("click")) {
-        driverClick(window, item);
+        driverClick(window, item, at);
         return reply;
     }
     if (op == QLatin1String("hover")) {
-        driverHover(window, item);
+        driverHover(window, item, at);
         return reply;
     }
     if (op == QLatin1String("type")) {
         window->requestActivate();
-        driverClick(window, item);
+        driverClick(window, item, at);
         for (const QChar ch : command.value(QStringLiteral("text")).toString())
             driverKey(window, ch.toUpper().unicode(), QString(ch));
         return reply;

@@ -11,14 +11,21 @@
 //   {"op": "click", "name": N, "where": ...}           a left press and release at its centre
 //   {"op": "hover", "name": N, "where": ...}           the pointer moved onto its centre
 //   {"op": "type", "name": N, "where": ..., "text": T} a click into it, then one key per character
-//   {"op": "key", "key": "Return", "mods": "alt"}      a key to the item holding the focus
-//                                                      (mods: "alt", "ctrl", "shift" joined by "+")
+//   {"op": "key", "key": "Return", "mods": "alt"}      a key as the window system hands it over:
+//                                                      to the shortcuts, then the item holding the
+//                                                      focus (mods: "alt", "ctrl", "shift" joined
+//                                                      by "+")
 //   {"op": "button", "button": "back"}                 the mouse's back (or forward) button
 //   {"op": "luma", "x", "y", "w", "h"}                 -> {"value"}: mean brightness 0..1 drawn there
+//   {"op": "pick", "x", "y"}                           -> {"names"}: the object names of the item
+//                                                      drawn topmost there and of all around it,
+//                                                      innermost first
 //   {"op": "reveal", "name": N, "where": ...}          scrolls it into view -> {"found": shown now}
 //   {"op": "shot", "path": P}                          the main window as PNG
 //   {"op": "resize", "w": W, "h": H}
-// Only items shown on screen match: visible, of some size, their centre inside the window.
+// Only items shown on screen match: visible, of some size, their centre inside the window. "find",
+// "read", "click", "hover" and "type" take "at": [x, y], the point of the item that counts and is
+// pressed in place of its centre, as fractions of its width and height.
 #pragma once
 
 namespace quenzit::driver {

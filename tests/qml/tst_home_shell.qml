@@ -5,8 +5,9 @@ import Quenzit
 TestCase {
     id: testCase
     name: "HomeShell"
-    width: 800
-    height: 600
+    // Wide enough for the widest layout a test resizes the home to.
+    width: 1280
+    height: 800
     visible: true
     when: windowShown
 
@@ -18,6 +19,10 @@ TestCase {
         id: pushedPage
         Rectangle { objectName: "pushedPage"; color: "grey" }
     }
+    // One colour per entry: what is drawn tells which page shows where.
+    Component { id: homeColour; Rectangle { color: "#ff0000" } }
+    Component { id: plansColour; Rectangle { color: "#00ff00" } }
+    Component { id: profileColour; Rectangle { color: "#0000ff" } }
 
     Component {
         id: stateComponent
@@ -150,6 +155,62 @@ TestCase {
         mouseClick(findChild(home.bottomBar, "destination_profile"))
         compare(state.pageLabel, "profile", "the bar only sets the label")
         tryCompare(home, "currentPage", 2)
+    }
+
+    // A resize after a slide of the bottom bar, or in the middle of one: the current page fills
+    // the page view edge to edge, and no other page shows through beside it.
+    function test_a_resize_leaves_the_current_page_filling_the_view_data() {
+        return [
+            { tag: "widened after the slide", during: false, from: 400, to: 1280 },
+            { tag: "widened during the slide", during: true, from: 400, to: 1280 },
+            { tag: "narrowed during the slide", during: true, from: 560, to: 380 },
+        ]
+    }
+    function test_a_resize_leaves_the_current_page_filling_the_view(data) {
+        const state = createTemporaryObject(stateComponent, testCase, {
+            mobile: true,
+            items: [
+                { label: "home", icon: "home", keep: false, component: homeColour },
+                { label: "plans", icon: "shopping_bag", keep: true, component: plansColour },
+                { label: "profile", icon: "person", keep: true, component: profileColour },
+            ]
+        })
+        const home = createTemporaryObject(homeComponent, testCase, { shellState: state, width: data.from })
+        waitForRendering(home)
+        state.pageLabel = "profile"
+        tryCompare(home, "animating", false, 2000)
+        state.pageLabel = "home"
+        verify(home.animating, "the bar's switch slides")
+        if (!data.during)
+            tryCompare(home, "animating", false, 2000)
+        // The window's width first, the layout once the view size has been read.
+        home.width = data.to
+        waitForRendering(home)
+        state.mobile = data.to <= 600
+        tryCompare(home, "animating", false, 2000)
+        const view = home.pageView
+        // Read off the home as drawn, across the page view's middle.
+        const origin = view.mapToItem(home, 0, 0)
+        const middle = origin.y + view.height / 2
+        tryVerify(() => {
+            const image = grabImage(home)
+            for (let x = 0; x < view.width; x += 8) {
+                if (!Qt.colorEqual(image.pixel(origin.x + x, middle), "#ff0000"))
+                    return false
+            }
+            return Qt.colorEqual(image.pixel(origin.x + view.width - 1, middle), "#ff0000")
+        }, 3000, "the home page fills the page view edge to edge")
+        // Nor does another page lie drawn inside the view, above or below it.
+        const current = view.itemAtIndex(home.currentPage)
+        const pages = view.contentItem.children
+        for (let i = 0; i < pages.length; ++i) {
+            const page = pages[i]
+            if (page.keepScope !== true || page === current || !page.visible)
+                continue
+            const left = page.x - view.contentX
+            verify(left >= view.width || left + page.width <= 0,
+                   page.objectName + " is drawn inside the view from " + left)
+        }
     }
 
     function test_label_texts_come_from_the_fixed_table() {

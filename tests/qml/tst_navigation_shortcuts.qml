@@ -8,6 +8,7 @@ TestCase {
     name: "NavigationShortcuts"
     width: 400
     height: 400
+    visible: true
     when: windowShown
 
     Component {
@@ -90,5 +91,29 @@ TestCase {
         verify(ContextShortcuts.safeNestedPop(inner, 42))
         tryCompare(navigator, "depth", 1)
         tryVerify(function() { return received.value === 42 })
+    }
+
+    // What holds the window's back while a dialog or sheet is open.
+    Component {
+        id: layeredComponent
+        Item {
+            property alias holder: holder
+            property alias route: route
+            Item {
+                id: holder
+                Item { id: route; readonly property bool dialogRoute: true; visible: false }
+            }
+        }
+    }
+
+    function test_a_marked_item_counts_only_while_shown() {
+        const frame = createTemporaryObject(layeredComponent, testCase)
+        verify(!ContextShortcuts.anyShown(frame, "dialogRoute"), "hidden")
+        frame.route.visible = true
+        verify(ContextShortcuts.anyShown(frame, "dialogRoute"))
+        verify(!ContextShortcuts.anyShown(frame, "sheetRoute"))
+        frame.holder.visible = false
+        verify(!ContextShortcuts.anyShown(frame, "dialogRoute"), "a hidden holder hides it")
+        verify(!ContextShortcuts.anyShown(null, "dialogRoute"))
     }
 }

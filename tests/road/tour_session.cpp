@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace quenzit::road {
 
 namespace {
@@ -76,9 +78,15 @@ std::optional<RoadFailure> TourSession::tour()
             {"1280 wide: the external controller's address and secret", step(&TourSession::controllerAccess)},
             {"1280 wide: a ticket's conversation steps back to the list, a tooltip holds nothing",
                 step(&TourSession::ticketSteps)},
+            {"1280 wide: the script editor asks about unsaved text on every way back",
+                step(&TourSession::scriptEditorBack)},
+            {"1280 wide: a dialog over a pushed page keeps back, Escape closes only the dialog",
+                step(&TourSession::dialogOverPage)},
             {"dark theme: switched on the theme page, every page dark", step(&TourSession::darkTheme)},
             {"400 wide: every page in and out", step(&TourSession::narrowTour)},
             {"400 to 1280 wide with pages pushed", step(&TourSession::narrowToWide)},
+            {"400 wide, a switch of the bottom bar, 1280 wide: the page fills the content area",
+                step(&TourSession::narrowSwitchThenWide)},
             {"sign out: its progress shows, then the sign-in page", step(&TourSession::signOut)},
         },
         QStringLiteral("tour-at-failure"));
@@ -104,6 +112,7 @@ std::optional<std::string> TourSession::resize(int width, int height)
     if (!reply.value(QStringLiteral("ok")).toBool())
         return "the window could not be resized to " + std::to_string(width);
     wide_ = width > 600;
+    width_ = width;
     // The layout follows the width: the side bar above 600, the bottom bar below.
     const QString bar = wide_ ? QStringLiteral("accelSideBar") : QStringLiteral("homeBottomBar");
     if (auto failure = waitShown(bar, kTourScreenMs))
@@ -125,10 +134,18 @@ std::optional<std::string> TourSession::gone(const QString& name, const std::str
 
 std::optional<std::string> TourSession::toEntry(const QString& label, const QString& page)
 {
-    if (auto failure = click(entryName(label)))
-        return failure;
-    if (auto failure = waitShown(page, kTourScreenMs))
-        return "the entry " + tourText(label) + " does not show its page: " + *failure;
+    // A tap lost to something opening over the bar (the account's notice) is made again until the
+    // page shows.
+    std::optional<std::string> failure;
+    const bool reached = roadEventually(
+        [&] {
+            failure = click(entryName(label));
+            return !failure && roadEventually([&] { return shown(page); }, 3000);
+        },
+        kTourScreenMs);
+    if (!reached)
+        return "the entry " + tourText(label) + " does not show its page"
+            + (failure ? ": " + *failure : std::string());
     return dark(page);
 }
 
@@ -223,8 +240,7 @@ std::optional<std::string> TourSession::open(const QString& from, const Page& pa
     return dark(page.page);
 }
 
-std::optional<std::string> TourSession::leave(
-    const QString& page, Way way, const QString& to, const QString& label)
+std::optional<std::string> TourSession::pressBack(const QString& page, Way way, const QString& label)
 {
     std::optional<std::string> failure;
     switch (way) {
@@ -268,6 +284,14 @@ std::optional<std::string> TourSession::leave(
     }
     if (failure)
         return "leaving \"" + tourText(page) + "\" by " + wayName(way) + ": " + *failure;
+    return std::nullopt;
+}
+
+std::optional<std::string> TourSession::leave(
+    const QString& page, Way way, const QString& to, const QString& label)
+{
+    if (auto failure = pressBack(page, way, label))
+        return failure;
     // A key or the mouse's back button while a popup (the account's notice) still fades out is
     // that popup's, as it is for a user: pressed again until the page goes. A press is given
     // time enough for the page's own exit, so a second one never takes the user further back.
@@ -821,6 +845,170 @@ std::optional<std::string> TourSession::signOut()
     if (auto failure = waitShown(QStringLiteral("emailInput"), kTourStartMs))
         return "the sign-out does not end on the sign-in page: " + *failure;
     return gone(QStringLiteral("progressText"), "on the sign-in page");
+}
+
+std::optional<std::string> TourSession::scriptEditorBack()
+{
+    // A new script's editor over the scripts screen's own list, with unsaved text: each way back
+    // asks first, and dropping the changes lands on the list, nothing stored.
+    const QString advanced = QStringLiteral("advancedConfigView");
+    const QString scripts = QStringLiteral("scriptsView");
+    const QString editor = QStringLiteral("editorPage");
+    if (auto failure = openTools())
+        return failure;
+    if (auto failure = open(QStringLiteral("toolsPage"), {QStringLiteral("AdvancedConfigItem"), advanced}))
+        return failure;
+    if (auto failure = open(advanced, {QStringLiteral("script"), scripts}))
+        return failure;
+    for (const Way way : {Way::escape, Way::arrow, Way::altLeft, Way::mouseBack}) {
+        const std::string by = std::string("back by ") + wayName(way);
+        if (auto failure = open(scripts, {QStringLiteral("addButton"), editor}))
+            return failure;
+        // The text item runs far wider than its view: pressed near its start, on the text.
+        const QJsonObject typed = call({{QStringLiteral("op"), QStringLiteral("type")},
+            {QStringLiteral("name"), QStringLiteral("codeEditor")},
+            {QStringLiteral("at"), QJsonArray {0.002, 0.5}}, {QStringLiteral("text"), QStringLiteral("x")}});
+        if (!typed.value(QStringLiteral("ok")).toBool())
+            return "cannot type into the script editor: "
+                + tourText(typed.value(QStringLiteral("error")).toString());
+        if (!roadEventually([&] { return read(editor, QStringLiteral("canSave")).toBool(); }, kTourScreenMs))
+            return std::string("typing into the script editor changed nothing");
+        if (auto failure = pressBack(editor, way, {}))
+            return failure;
+        if (auto failure = waitShown(QStringLiteral("cancelButton"), kTourScreenMs))
+            return by + " from unsaved text asks nothing: " + *failure;
+        if (!shown(editor))
+            return by + " left the editor before the answer";
+        if (auto failure = click(QStringLiteral("cancelButton")))
+            return failure;
+        if (auto failure = gone(editor, "once its changes were dropped"))
+            return by + ": " + *failure;
+        if (auto failure = waitShown(QStringLiteral("emptyScripts"), kTourScreenMs))
+            return by + " and dropping the changes does not land on the empty script list: " + *failure;
+        visits_ << QStringLiteral("  left by %1, its changes dropped").arg(QString::fromLatin1(wayName(way)));
+        if (auto failure = newWarnings(by + " from the script editor"))
+            return failure;
+    }
+    if (auto failure = leave(scripts, Way::escape, advanced, {}))
+        return failure;
+    return leave(advanced, Way::navigation, QStringLiteral("profilePage"), QStringLiteral("profile"));
+}
+
+std::optional<std::string> TourSession::dialogOverPage()
+{
+    // The language choice over the tools page: Alt+Left and the mouse's back button leave both
+    // where they are, Escape closes only the dialog. A press acts before the driver answers, so
+    // a page going back would already be on its way out (not shown) at the next look.
+    const QString tools = QStringLiteral("toolsPage");
+    const QString dialog = QStringLiteral("option0");
+    if (auto failure = openTools())
+        return failure;
+    if (auto failure = click(QStringLiteral("LocaleItem")))
+        return failure;
+    if (auto failure = waitShown(dialog, kTourScreenMs))
+        return "the language row opens no dialog: " + *failure;
+    for (const Way way : {Way::altLeft, Way::mouseBack}) {
+        if (auto failure = pressBack(tools, way, {}))
+            return failure;
+        if (!shown(dialog) || !shown(tools))
+            return std::string("back by ") + wayName(way) + " over the language dialog went past it";
+    }
+    if (auto failure = keyPress(QStringLiteral("Escape")))
+        return failure;
+    if (auto failure = gone(dialog, "after Escape on the language dialog"))
+        return failure;
+    if (!shown(tools))
+        return std::string("Escape on the language dialog also left the tools page");
+    visits_ << QStringLiteral("  the language dialog over it closed by Escape alone");
+    return leave(tools, Way::arrow, QStringLiteral("profilePage"), {});
+}
+
+std::optional<std::string> TourSession::fillsContent(const QString& page)
+{
+    const auto rect = [&](const QString& name) {
+        return call({{QStringLiteral("op"), QStringLiteral("find")}, {QStringLiteral("name"), name}});
+    };
+    const auto at = [](const QJsonObject& found, const char* key) {
+        return found.value(QLatin1String(key)).toDouble();
+    };
+    std::string seen;
+    const bool fills = roadEventually(
+        [&] {
+            const QJsonObject bar = rect(QStringLiteral("accelSideBar"));
+            const QJsonObject shownPage = rect(page);
+            if (!bar.value(QStringLiteral("found")).toBool()
+                || !shownPage.value(QStringLiteral("found")).toBool()) {
+                seen = "the side bar or the page is not shown";
+                return false;
+            }
+            const double left = at(bar, "x") + at(bar, "w");
+            if (std::abs(at(shownPage, "x") - left) > 1
+                || std::abs(at(shownPage, "x") + at(shownPage, "w") - width_) > 1) {
+                seen = "the page lies from " + std::to_string(at(shownPage, "x")) + " to "
+                    + std::to_string(at(shownPage, "x") + at(shownPage, "w"));
+                return false;
+            }
+            // Across its middle, edge to edge, what is drawn belongs to the page.
+            const double y = at(shownPage, "y") + at(shownPage, "h") / 2;
+            constexpr int kPoints = 12;
+            for (int i = 0; i < kPoints; ++i) {
+                const double x = left + 4 + (width_ - left - 8) * i / (kPoints - 1);
+                const QJsonArray names = call({{QStringLiteral("op"), QStringLiteral("pick")},
+                                                  {QStringLiteral("x"), x}, {QStringLiteral("y"), y}})
+                                             .value(QStringLiteral("names"))
+                                             .toArray();
+                if (!names.contains(page)) {
+                    QStringList drawn;
+                    for (const QJsonValue& name : names)
+                        drawn << name.toString();
+                    seen = "at " + std::to_string(int(x)) + ", " + std::to_string(int(y))
+                        + " the window draws " + tourText(drawn.join(QStringLiteral(" in ")));
+                    return false;
+                }
+            }
+            return true;
+        },
+        kTourScreenMs);
+    if (!fills)
+        return "\"" + tourText(page) + "\" does not fill the content area: " + seen;
+    return std::nullopt;
+}
+
+std::optional<std::string> TourSession::narrowSwitchThenWide()
+{
+    // At 400 wide the bottom bar slides from one entry to the other; widened once the slide has
+    // ended, or while it runs, the page shown fills the content area beside the side bar.
+    const QString home = QStringLiteral("homePage");
+    const QString profile = QStringLiteral("profilePage");
+    if (auto failure = resize(400, 800))
+        return failure;
+    if (auto failure = toEntry(QStringLiteral("profile"), profile))
+        return failure;
+    if (auto failure = toEntry(QStringLiteral("home"), home))
+        return failure;
+    const bool slid = roadEventually(
+        [&] {
+            return call({{QStringLiteral("op"), QStringLiteral("find")}, {QStringLiteral("name"), home}})
+                       .value(QStringLiteral("x"))
+                       .toDouble(-1)
+                == 0;
+        },
+        kTourScreenMs);
+    if (!slid)
+        return std::string("the home never came to rest at 400 wide");
+    if (auto failure = resize(1280, 800))
+        return failure;
+    if (auto failure = fillsContent(home))
+        return "widened after a switch of the bottom bar: " + *failure;
+    if (auto failure = resize(400, 800))
+        return failure;
+    if (auto failure = click(entryName(QStringLiteral("profile"))))
+        return failure;
+    if (auto failure = resize(1280, 800))
+        return failure;
+    if (auto failure = fillsContent(profile))
+        return "widened while the bottom bar's switch slid: " + *failure;
+    return newWarnings("widening after a switch of the bottom bar");
 }
 
 } // namespace quenzit::road

@@ -5,9 +5,11 @@
 // back button and the side bar (the bottom bar in the narrow view); at 1280 and at 400 wide, and
 // once across a switch from narrow to wide with pages pushed. A ticket's conversation goes back
 // to the ticket list first, a new ticket's dialog closes with Escape, and a tooltip shown holds no
-// way back nor covers the title bar. The popups the controllers open from their signals must
-// show; in the dark theme every toured page and the title bar must be dark, and a theme switch on
-// the theme page keeps the user there.
+// way back nor covers the title bar. The script editor asks about unsaved text on every way back
+// and leaves to the script list; a dialog over a pushed page keeps back for itself; a switch of
+// the bottom bar followed by a widening leaves the page shown filling the content area. The popups the
+// controllers open from their signals must show; in the dark theme every toured page and the title bar must
+// be dark, and a theme switch on the theme page keeps the user there.
 #pragma once
 
 #include "road_session.h"
@@ -54,6 +56,9 @@ private:
     std::optional<std::string> narrowTour();
     std::optional<std::string> narrowToWide();
     std::optional<std::string> signOut();
+    std::optional<std::string> scriptEditorBack();
+    std::optional<std::string> dialogOverPage();
+    std::optional<std::string> narrowSwitchThenWide();
 
     std::optional<std::string> resize(int width, int height);
     // The navigation entry (side bar or bottom bar) of a label.
@@ -63,6 +68,10 @@ private:
     std::optional<std::string> open(const QString& from, const Page& page);
     // Leaves `page` by `way`, back to `to`; for Way::navigation the entry `label` is tapped.
     std::optional<std::string> leave(const QString& page, Way way, const QString& to, const QString& label);
+    // Asks to go back from `page` by `way` once, whatever comes of it.
+    std::optional<std::string> pressBack(const QString& page, Way way, const QString& label);
+    // The page shown fills the content area beside the side bar and is what is drawn across it.
+    std::optional<std::string> fillsContent(const QString& page);
     // Opens the tools page from the user centre.
     std::optional<std::string> openTools();
     std::optional<std::string> gone(const QString& name, const std::string& why);
@@ -76,6 +85,7 @@ private:
     std::optional<std::string> newWarnings(const std::string& when);
 
     bool wide_ = true;
+    int width_ = 0;
     qsizetype warningsSeen_ = 0;
     bool checkDark_ = false;
     QStringList visits_;

@@ -191,10 +191,25 @@ CommonPopScope {
         appBar: Component {
             Rectangle {
                 color: Theme.surface
+                // The way back that every page lying over another shows; leaving asks the
+                // opener first.
+                Row {
+                    id: leading
+                    anchors.left: parent.left
+                    anchors.leftMargin: 4
+                    anchors.verticalCenter: parent.verticalCenter
+                    CommonIconButton {
+                        objectName: "appBarBack"
+                        visible: scaffold.backButton
+                        iconName: "arrow_back"
+                        iconColor: Theme.onSurfaceVariant
+                        onClicked: scaffold.goBack()
+                    }
+                }
                 Item {
                     id: titleSlot
-                    anchors.left: parent.left
-                    anchors.leftMargin: 16
+                    anchors.left: leading.right
+                    anchors.leftMargin: 12
                     anchors.right: actionRow.left
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter

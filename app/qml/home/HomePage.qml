@@ -34,6 +34,9 @@ Item {
 
     property var _modelItems: []
     property string _shownLabel: ""
+    // The entries a slide passes, first and last.
+    property int _slideFirst: 0
+    property int _slideLast: 0
 
     Component {
         id: holderState
@@ -104,11 +107,24 @@ Item {
         pageView.positionViewAtIndex(index, ListView.Beginning)
         const to = pageView.contentX
         pageView.contentX = from
-        currentPage = index
         pageAnimation.stop()
+        _slideFirst = Math.min(currentPage, index)
+        _slideLast = Math.max(currentPage, index)
+        currentPage = index
         pageAnimation.from = from
         pageAnimation.to = to
         pageAnimation.start()
+    }
+    // After a resize the current page fills the view again. A slide under way aims at where the
+    // page lay at the old width: it ends at once, on the page it was going to.
+    function _fitCurrentPage() {
+        _jumpTo(currentPage)
+    }
+    // Whether the page of entry `index` is drawn: the current one, and during a slide the pages
+    // it passes. A kept page out of view may keep the place it had at another width, where it
+    // would cover part of the current page.
+    function _drawn(index) {
+        return index === currentPage || (animating && index >= _slideFirst && index <= _slideLast)
     }
     // The page of the current label; while the label is on no entry (dashboard at start), the
     // page the view shows, so back still closes what was pushed inside it.
@@ -202,6 +218,7 @@ Item {
                             objectName: "homePage_" + modelData.label
                             width: pageView.width
                             height: pageView.height
+                            visible: root._drawn(index)
                             keep: modelData.keep === true
                             readonly property Item navigator: holder.item && holder.item.baseNavigator === true ? holder.item : null
                             readonly property Item entryPage: holder.item
@@ -225,7 +242,10 @@ Item {
                             }
                         }
                     }
-                    onWidthChanged: if (!pageAnimation.running) Qt.callLater(() => root._jumpTo(root.currentPage))
+                    onWidthChanged: {
+                        pageAnimation.stop()
+                        Qt.callLater(root._fitCurrentPage)
+                    }
                 }
 
                 HomeNavigationBar {

@@ -41,6 +41,9 @@ Item {
     }
 
     onParentChanged: _register()
+    // A page built before it is pushed (a row's page, a sheet's content) has its scopes made
+    // outside any navigator: they find theirs once the page reaches the window.
+    onWindowChanged: _register()
     Component.onCompleted: _register()
     Component.onDestruction: if (_navigator) _navigator.unregisterPopScope(scope)
 }

@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 
+#include <algorithm>
 #include <functional>
 
 namespace quenzit {
@@ -59,6 +60,18 @@ bool callScript(QObject* target, const char* name, const QVariantList& arguments
         values << engine->toScriptValue(argument);
     function.callWithInstance(self, values);
     return true;
+}
+
+// A hidden item hides all below it.
+bool shownMarked(QQuickItem* item, const char* marker)
+{
+    if (!item || !item->isVisible())
+        return false;
+    if (hasTrueMarker(item, marker))
+        return true;
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(
+        children.begin(), children.end(), [marker](QQuickItem* child) { return shownMarked(child, marker); });
 }
 
 QObject* enclosingSheet(QQuickItem* context)
@@ -120,6 +133,11 @@ bool ContextShortcuts::safeNestedPop(QQuickItem* context, const QVariant& result
 QObject* ContextShortcuts::nearest(QQuickItem* context, const QString& marker) const
 {
     return nearestMarked(context, marker.toUtf8().constData());
+}
+
+bool ContextShortcuts::anyShown(QQuickItem* root, const QString& marker) const
+{
+    return shownMarked(root, marker.toUtf8().constData());
 }
 
 QObject* nearestMarked(QQuickItem* context, const char* marker)

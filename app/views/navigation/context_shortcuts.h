@@ -39,6 +39,9 @@ public:
     // The nearest object, the context itself first, whose property `marker` is true; null when
     // there is none (or no context).
     Q_INVOKABLE QObject* nearest(QQuickItem* context, const QString& marker) const;
+    // Whether an item shown at or below `root` carries the true property `marker` (an open
+    // dialog's route, a sheet's); false without a root.
+    Q_INVOKABLE bool anyShown(QQuickItem* root, const QString& marker) const;
 };
 
 // What ContextShortcuts.nearest answers, for the views' C++.

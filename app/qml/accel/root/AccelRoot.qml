@@ -5,7 +5,8 @@ import Quenzit
 // The application's root content: the root navigator holding the account gate, which shows the
 // home shell once the user is signed in; all of it inside the theme scope. It hears the window's
 // back input: the home goes back inside its current entry, else a page pushed over the gate (the
-// registration and recovery pages) is popped. Nothing is left to pop: nothing happens.
+// registration and recovery pages) is popped. Nothing is left to pop, or a popup, dialog or sheet
+// lies over it all: nothing happens.
 BaseNavigator {
     id: rootNavigator
     objectName: "accelRootNavigator"
@@ -15,9 +16,16 @@ BaseNavigator {
     // The home shell while it is shown (it registers itself).
     property Item home: null
 
-    // Back while a popup or dialog is open is that popup's own (its Escape closes it). A tooltip
-    // is no popup the user opened: back goes on past it.
+    // Back while a popup, a dialog or a sheet is open is that one's own (its Escape closes it; a
+    // sheet asks its content first): the page under it stays. A tooltip is no popup the user
+    // opened: back goes on past it.
     readonly property Item _overlay: Overlay.overlay
+    function _layerOpen() {
+        const window = rootNavigator.Window.window
+        const content = window ? window.contentItem : null
+        return _popupOpen() || ContextShortcuts.anyShown(content, "dialogRoute")
+            || ContextShortcuts.anyShown(content, "sheetRoute")
+    }
     function _popupOpen() {
         if (!_overlay || !_overlay.visible)
             return false
@@ -36,7 +44,7 @@ BaseNavigator {
         return false
     }
     function goBack() {
-        if (_popupOpen())
+        if (_layerOpen())
             return false
         if (home && home.goBack())
             return true

@@ -112,6 +112,26 @@ TestCase {
         compare(navigator.depth, 1)
     }
 
+    // A row's page is made before it is pushed, outside any navigator (Sheets.showExtend): its
+    // scope is asked all the same once the page is there.
+    function test_a_page_made_before_its_push_is_asked_too() {
+        asked = 0
+        answer = false
+        const navigator = makeNavigator([])
+        Sheets.showExtend(navigator.currentItem, guardedPage, { forceFullPage: true })
+        tryCompare(navigator, "busy", false)
+        compare(navigator.depth, 2)
+        let popped = null
+        navigator.maybePop().then(value => popped = value)
+        tryVerify(() => popped !== null)
+        compare(popped, false)
+        compare(asked, 1)
+        compare(navigator.depth, 2)
+        answer = true
+        navigator.maybePop()
+        tryCompare(navigator, "depth", 1)
+    }
+
     function test_back_to_the_first_page_asks_every_page_and_stops_at_a_refusal() {
         asked = 0
         answer = true

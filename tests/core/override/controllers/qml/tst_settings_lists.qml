@@ -13,6 +13,11 @@ TestCase {
     Component { id: hostComponent; DialogHost { anchors.fill: parent; z: 10 } }
     Component { id: rulesComponent; AddedRulesView { anchors.fill: parent } }
     Component { id: scriptsComponent; ScriptsView { anchors.fill: parent } }
+    Component { id: scriptsPage; ScriptsView {} }
+    Component {
+        id: outerNavigator
+        BaseNavigator { anchors.fill: parent; viewWidth: 800; initialItem: Item {} }
+    }
 
     property var host: null
 
@@ -313,6 +318,38 @@ TestCase {
         tap(findChild(host.topDialog, "confirmButton"))
         tryVerify(() => view.editor === null)
         compare(OverrideFixture.readFile("scripts/" + id + ".js"), "const main = c => 10;")
+    }
+
+    // Opened as its row opens it, a page over the navigator of the screens before it: back on
+    // that navigator (Escape, Alt+Left, the mouse's back button) and the editor's own arrow reach
+    // the editor first, which asks about unsaved text and then leaves the list.
+    function test_back_from_outside_reaches_the_editor_first() {
+        scriptsView() // empties the list
+        const outer = createTemporaryObject(outerNavigator, testCase)
+        Sheets.showExtend(outer.currentItem, scriptsPage, { forceFullPage: true, properties: {
+            host: host, containerHandle: OverrideFixture.handle, homeDir: OverrideFixture.home } })
+        tryVerify(() => outer.depth === 2 && !outer.busy)
+        const view = findChild(outer.currentItem, "scriptsView")
+        const leave = (how) => {
+            tap(findChild(view, "addButton"))
+            tryVerify(() => view.editor !== null && !view.navigator.busy)
+            view.editor.codeView.editor.text = "const main = c => 1;"
+            how()
+            tryVerify(() => host.topDialog !== null)
+            compare(host.topDialog.message, "Do you want to save the changes?")
+            tap(findChild(host.topDialog, "cancelButton"))
+            tryVerify(() => view.editor === null && !view.navigator.busy)
+            compare(outer.depth, 2, "the list stays")
+            compare(view.controller.scripts.length, 0)
+        }
+        leave(() => outer.maybePop())
+        leave(() => {
+            const arrow = findChild(view.editor, "appBarBack")
+            tryVerify(() => arrow.visible, 1000, "the editor shows its back arrow")
+            tap(arrow)
+        })
+        outer.maybePop()
+        tryCompare(outer, "depth", 1)
     }
 
     function test_deleting_the_selected_script_and_toggling_the_row() {
