@@ -7,6 +7,7 @@
 #include "common/text/yaml.h"
 #include "core/config/real_profile.h"
 #include "goals.h"
+#include "rounds.h"
 
 #include <benchmark/benchmark.h>
 #include <yaml-cpp/yaml.h>
@@ -22,29 +23,10 @@ namespace {
 
 using namespace quenzit;
 
-// The wall time of each measured round, by benchmark: the goals take their medians.
-std::map<std::string, std::vector<double>>& roundsMs()
-{
-    static std::map<std::string, std::vector<double>> rounds;
-    return rounds;
-}
-
-double medianMs(const std::string& name)
-{
-    std::vector<double> rounds = roundsMs()[name];
-    if (rounds.empty())
-        return 0;
-    std::sort(rounds.begin(), rounds.end());
-    const std::size_t middle = rounds.size() / 2;
-    return rounds.size() % 2 ? rounds[middle] : (rounds[middle - 1] + rounds[middle]) / 2;
-}
-
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point started)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-}
+using bench::medianMs;
+using bench::msSince;
+using bench::roundsMs;
+using Clock = bench::RoundClock;
 
 // `proxyCount` proxies of about eight keys with one nested mapping, 100 groups, three rules a
 // proxy, hosts and DNS; the settings add hosts, a DNS policy and added rules that need the MATCH
