@@ -73,9 +73,7 @@ void Database::open()
         throw DatabaseError("no database path");
     m_connection = std::make_unique<SqliteConnection>(m_options.path());
     auto& connection = *m_connection;
-    // A damaged file is refused before anything is written to it, so what it still holds stays
-    // for a repair.
-    connection.checkIntegrity();
+    checkAndRepairIndexes(connection);
     const int stored = connection.userVersion();
     if (stored == 0) {
         // A new file. One transaction, so an interrupted creation leaves nothing half made.
@@ -93,6 +91,34 @@ void Database::open()
         });
     }
     // A newer file opens as it is; its version stays, so the later upgrade still sees it.
+}
+
+void Database::checkAndRepairIndexes(SqliteConnection& connection)
+{
+    using Check = SqliteConnection::IntegrityCheck;
+    const std::vector<std::string> faults = connection.integrityFaults(Check::full);
+    if (faults.empty())
+        return;
+    // A damaged file is refused before anything is written to it, so what it still holds stays
+    // for a repair.
+    if (const auto damage = connection.integrityFaults(Check::quick); !damage.empty())
+        throw DatabaseError("the file is damaged: " + damage.front());
+    // Every page reads well: only indexes are out of step with their tables, and queries through
+    // them miss rows or find ones that are gone. They are rebuilt from the tables, which keep
+    // every row. Rows the rebuild cannot take (two under one primary key) leave the file as it
+    // was.
+    connection.transaction([&] {
+        try {
+            connection.executeScript("REINDEX");
+        } catch (const DatabaseError& error) {
+            throw DatabaseError("the file is damaged: " + faults.front() + " (" + error.what() + ")");
+        }
+        if (const auto left = connection.integrityFaults(Check::full); !left.empty())
+            throw DatabaseError("the file is damaged: " + left.front());
+    });
+    if (m_options.report)
+        m_options.report(
+            "indexes out of step with their tables were rebuilt, every row kept (" + faults.front() + ")");
 }
 
 void Database::notifyWritten(const TableSet& tables)

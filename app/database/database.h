@@ -67,6 +67,8 @@ public:
         // Called on the worker when the first statement arrives.
         std::function<std::string()> path;
         UpgradeStep upgrade;
+        // Told on the worker what the opening repaired.
+        std::function<void(const std::string&)> report = {};
     };
 
     explicit Database(Options options, QObject* parent = nullptr);
@@ -122,6 +124,8 @@ private:
 
     SqliteConnection& connection(); // worker only
     void open(); // worker only
+    // Refuses a damaged file; rebuilds indexes that are out of step with their tables.
+    void checkAndRepairIndexes(SqliteConnection& connection); // worker only
     void notifyWritten(const TableSet& tables); // worker only
     std::uint64_t addWatcher(std::shared_ptr<Watcher> watcher);
     void removeWatcher(std::uint64_t id);

@@ -64,16 +64,21 @@ QCoro::Task<void> Database::setProfileCustomData(
 
 Database& database()
 {
+    // The opening runs on the worker during start-up, before the log list exists: console only.
+    static const auto print = [](const std::string& line) {
+        std::fprintf(stdout, "%s%s\n", CommonPrint::kPrefix.data(), line.c_str());
+        std::fflush(stdout);
+    };
     static Database instance(
         Database::Options {[] { return AppPath::instance().databasePath().toStdString(); },
             [](SqliteConnection& connection, int from, int to) {
                 upgradeSchema(connection, from, to, [](std::string_view text, std::string_view reason) {
-                    // Runs on the worker during start-up, before the log list exists: console only.
                     std::string line = "database upgrade left out the unreadable rule \"";
                     line.append(text).append("\": ").append(reason);
-                    std::fprintf(stdout, "%s%s\n", CommonPrint::kPrefix.data(), line.c_str());
+                    print(line);
                 });
-            }});
+            },
+            [](const std::string& repaired) { print("database: " + repaired); }});
     return instance;
 }
 

@@ -169,14 +169,18 @@ void SqliteConnection::setUserVersion(int version)
     executeScript("PRAGMA user_version = " + std::to_string(version));
 }
 
-void SqliteConnection::checkIntegrity()
+std::vector<std::string> SqliteConnection::integrityFaults(IntegrityCheck check)
 {
-    const Rows found = query({"PRAGMA quick_check", {}});
+    const Rows found
+        = query({check == IntegrityCheck::full ? "PRAGMA integrity_check" : "PRAGMA quick_check", {}});
     if (found.size() == 1 && found.front().optionalText(0) == "ok")
-        return;
-    const std::string first
-        = found.empty() ? "no answer" : found.front().optionalText(0).value_or("no answer");
-    throw DatabaseError("the file is damaged: " + first);
+        return {};
+    std::vector<std::string> faults;
+    for (const auto& row : found)
+        faults.push_back(row.optionalText(0).value_or("no answer"));
+    if (faults.empty())
+        faults.emplace_back("no answer");
+    return faults;
 }
 
 bool SqliteConnection::inTransaction() const

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -39,10 +40,12 @@ public:
     int userVersion();
     void setUserVersion(int version);
 
-    // Reads the whole file through SQLite's quick check; raises DatabaseError naming the first
-    // fault when the file is not a database or is damaged (a cut-off end, an overwritten page).
-    // Writes nothing.
-    void checkIntegrity();
+    // The faults SQLite's integrity check finds, none when the file is sound; at most 100. The
+    // quick check reads every page (a cut-off end, an overwritten page, a value breaking its
+    // column's constraint); the full one also looks every row up in each of its table's indexes.
+    // Raises DatabaseError when the file is not a database at all. Writes nothing.
+    enum class IntegrityCheck { quick, full };
+    std::vector<std::string> integrityFaults(IntegrityCheck check);
 
     bool inTransaction() const;
     // Runs `body` in one transaction (a savepoint when one is already open); rolls back and

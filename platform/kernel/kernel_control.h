@@ -33,7 +33,8 @@
 //       "wrongKind": false,       answer with data of another JSON kind
 //       "raw": "<text>",          send this text as the whole message instead; "{id}" in it
 //                                 stands for the request's id
-//       "padTo": 0,               grow the reply message to exactly this many characters
+//       "padTo": 0,               grow the reply message to exactly this many characters (a
+//                                 "raw" text by "x" at its end)
 //       "crash": false            end abnormally on receipt
 //     },
 //     "<method>": [{...}, {...}]  one control per request in turn, the last one repeating

@@ -177,6 +177,8 @@ void KernelLink::answer(
         for (std::size_t at = text.find("{id}"); at != std::string::npos;
              at = text.find("{id}", at + id.size()))
             text.replace(at, 4, id);
+        if (control->padTo > text.size())
+            text.append(control->padTo - text.size(), 'x');
         write(text);
     } else {
         Json message = {{"method", method}, {"data", reply.data}, {"id", id}, {"code", reply.code}};

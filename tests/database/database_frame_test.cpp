@@ -1,10 +1,13 @@
 #include "database/database.h"
+#include "database/proxy_groups_dao.h"
+#include "database/rules_dao.h"
 #include "database/schema.h"
 #include "database/value_codec.h"
 #include "database/with_rollback.h"
 
 #include "dao_test_fixture.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,6 +19,10 @@
 #endif
 
 using namespace quenzit::db;
+using quenzit::ProfileRuleLink;
+using quenzit::ProxyGroup;
+using quenzit::Rule;
+using quenzit::RuleScene;
 using quenzit::testkit::awaitTask;
 using quenzit::testkit::waitUntil;
 
@@ -131,6 +138,101 @@ TEST_F(DatabaseFrame, FailedUpgradeLeavesTheFileAsItWasAndEveryUseFailsWithTheSa
     db.reset();
     EXPECT_EQ(raw("PRAGMA user_version").at(0).integer(0), 1);
     EXPECT_EQ(raw("SELECT count(*) FROM sqlite_master WHERE name = 'half_done'").at(0).integer(0), 0);
+}
+
+// An index that lost a row passes SQLite's quick check, and queries through it miss that row.
+// The opening finds it, rebuilds the indexes from their tables and keeps every row; rows a
+// rebuild cannot take (two under one primary key) fail the opening and leave the file as it was.
+TEST_F(DatabaseFrame, IndexesOutOfStepWithTheirTablesAreRebuiltAtOpeningAndEveryRowKept)
+{
+    // Makes the index hold the rows `where` selects while the schema still says it holds all.
+    const auto narrow
+        = [](const std::string& index, const std::string& definition, const std::string& where) {
+              return "DROP INDEX " + index + "; " + definition + " WHERE " + where
+                  + "; PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = '" + definition
+                  + "' WHERE name = '" + index + "'; PRAGMA writable_schema = OFF;";
+          };
+    const struct {
+        const char* name;
+        std::string damage;
+        std::string missedQuery; // counts through the index: one short while it is out of step
+    } cases[] = {
+        {"a proxy group missing from its index",
+            narrow("idx_profile_name_order", schema::idxProfileNameOrder().statement, "id <> 2"),
+            "SELECT count(*) FROM proxy_groups WHERE profile_id = 7"},
+        {"a rule link missing from its index",
+            narrow("idx_profile_scene_order", schema::idxProfileSceneOrder().statement, "rule_id <> 12"),
+            "SELECT count(*) FROM profile_rule_mapping WHERE profile_id = 7 AND scene = 'added'"},
+        {"a rule missing from its target index",
+            narrow("idx_rule_target", schema::idxRuleTarget().statement, "id <> 11"),
+            "SELECT count(*) FROM rules WHERE rule_target = 'DIRECT'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(QString::fromStdString(path()));
+        {
+            auto db = open();
+            std::vector<ProxyGroup> groups;
+            for (std::int64_t id : {1, 2, 3}) {
+                ProxyGroup group;
+                group.profileId = 7;
+                group.id = id;
+                group.name = "G" + std::to_string(id);
+                groups.push_back(group);
+            }
+            std::vector<Rule> rules;
+            std::vector<ProfileRuleLink> links;
+            for (std::int64_t id : {11, 12, 13}) {
+                rules.push_back(Rule::parse("DOMAIN,host" + std::to_string(id) + ".example,DIRECT", id));
+                links.push_back({7, id, RuleScene::added, std::nullopt});
+            }
+            awaitTask(db->restore({}, {}, rules, links, groups));
+        }
+        {
+            SqliteConnection connection(path());
+            connection.executeScript(c.damage);
+        }
+        ASSERT_EQ(raw(c.missedQuery).at(0).integer(0), 2) << "the damage did not take";
+        ASSERT_TRUE(raw("PRAGMA quick_check").at(0).text(0) == "ok");
+
+        std::vector<std::string> reports;
+        auto db = std::make_unique<Database>(Database::Options {
+            [p = path()] { return p; }, {}, [&](const std::string& line) { reports.push_back(line); }});
+        EXPECT_EQ(awaitTask(db->proxyGroupsDao().query(7).get()).size(), 3u);
+        EXPECT_EQ(awaitTask(db->rulesDao().queryProfileAddedRules(7).get()).size(), 3u);
+        db.reset();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find("missing from index"), std::string::npos) << reports[0];
+        EXPECT_EQ(raw(c.missedQuery).at(0).integer(0), 3);
+        EXPECT_EQ(raw("PRAGMA integrity_check").at(0).text(0), "ok");
+    }
+
+    // The same primary key twice (told apart only by a collation the schema no longer has): no
+    // index can take both rows, so the file is refused as damaged and stays as it was.
+    QFile::remove(QString::fromStdString(path()));
+    awaitTask(open()->select({"SELECT 1", {}}));
+    {
+        SqliteConnection connection(path());
+        connection.executeScript(
+            "INSERT INTO icon_records (url, last_accessed) VALUES ('https://a.example/i.png', 1), "
+            "('HTTPS://A.EXAMPLE/I.PNG', 2); PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = "
+            "replace(sql, '\"url\" TEXT NOT NULL', '\"url\" TEXT NOT NULL COLLATE NOCASE') WHERE name = "
+            "'icon_records'; PRAGMA writable_schema = OFF;");
+    }
+    const auto bytes = [this] {
+        QFile file(QString::fromStdString(path()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    auto db = open();
+    try {
+        awaitTask(db->select({"SELECT count(*) FROM icon_records", {}}));
+        ADD_FAILURE() << "opened a file whose rows no index can take";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("the file is damaged: ", 0), 0u) << error.what();
+    }
+    db.reset();
+    EXPECT_EQ(bytes(), before);
 }
 
 TEST_F(DatabaseFrame, BatchIsOneTransaction)

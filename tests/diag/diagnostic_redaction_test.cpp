@@ -55,5 +55,23 @@ TEST(DiagnosticRedaction, CutsLongBodiesAndKeepsShortOnes)
     EXPECT_EQ(DiagnosticRedaction::cutBody(longBody), QString(400, u'y') + "...(1000 chars)");
 }
 
+// A UTF-8 text is cut as its UTF-16 form is, counted in the same units, from its beginning only.
+TEST(DiagnosticRedaction, CutsALongUtf8TextAsItsUtf16Form)
+{
+    const auto repeat = [](std::string_view piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    for (const std::string& text : {std::string(), repeat("x", 400), repeat("\xc3\xa9", 400),
+             repeat("\xe2\x82\xac", 401), repeat("\xf0\x9f\x98\x80", 200), repeat("\xf0\x9f\x98\x80", 201),
+             repeat("a\xe6\x97\xa5", 100000)}) {
+        EXPECT_EQ(DiagnosticRedaction::cutUtf8Body(text),
+            DiagnosticRedaction::cutBody(QString::fromStdString(text)).toStdString())
+            << text.size() << " bytes";
+    }
+}
+
 } // namespace
 } // namespace quenzit

@@ -123,3 +123,31 @@ TEST(StartupEndToEnd, ASecondStartBringsTheHiddenWindowBack)
     EXPECT_EQ(first.state(), QProcess::Running);
     terminateCleanly(first);
 }
+
+// A kernel that garbles its proxies report, naming the call each time, in replies longer than a
+// pipe holds; the parser would quote each whole in its error. Start-up's group refresh takes each
+// for no answer at once and start-up goes on while nothing reads the client's output: a line
+// carrying the reply used to hold the client until whoever read its output had taken it.
+TEST(StartupEndToEnd, GarbledProxiesReportsNamingTheirCallDoNotHoldStartUp)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    AppRun run(home);
+    seedOneProfile(run);
+    run.setKernelControl(false, R"("getProxies": {"raw": "{\"id\":\"{id}\", \"garbage", "padTo": 200000})");
+    QProcess process;
+    run.start(process);
+    ASSERT_TRUE(process.waitForStarted(30000));
+    // No event loop turns and the process is not waited on, so its output stays in the pipe: the
+    // kernel's request log tells how far start-up got. The providers come after the groups.
+    EXPECT_TRUE(eventually(
+        [&] { return run.kernelRequests().contains(R"("method":"getExternalProviders")"); }, 60000))
+        << run.kernelRequests().constData();
+    QByteArray seen;
+    EXPECT_TRUE(waitForLine(process, "[APP] start-up done\n", seen, 60000))
+        << seen.constData() << process.readAllStandardError().constData();
+    EXPECT_GE(seen.count("[APP] Failed to parse transport data: "), 1) << seen.constData();
+    for (const QByteArray& line : seen.split('\n'))
+        EXPECT_LT(line.size(), 1000) << line.left(200).constData();
+    terminateCleanly(process);
+}

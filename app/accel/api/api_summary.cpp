@@ -3,6 +3,7 @@
 #include "accel/api/api_client.h"
 
 #include "common/diagnostics/diagnostic_redaction.h"
+#include "common/text/text_utils.h"
 
 #include <QString>
 
@@ -50,20 +51,6 @@ bool isSecretHeader(std::string_view name)
     const std::string lower = lowerCase(name);
     return lower == "authorization" || lower == "cookie" || lower == "set-cookie"
         || lower == "proxy-authorization";
-}
-
-// Number of UTF-16 code units of a UTF-8 text.
-qsizetype utf16Length(std::string_view utf8)
-{
-    qsizetype units = 0;
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte & 0xC0) != 0x80)
-            ++units;
-        if (byte >= 0xF0)
-            ++units; // a character beyond the basic plane takes two units
-    }
-    return units;
 }
 
 // Writes a whole text.

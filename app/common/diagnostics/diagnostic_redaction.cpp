@@ -1,5 +1,7 @@
 #include "common/diagnostics/diagnostic_redaction.h"
 
+#include "common/text/text_utils.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -166,6 +168,17 @@ QString DiagnosticRedaction::cutBody(QStringView head, qsizetype totalLength)
         return head.left(totalLength).toString();
     return head.left(kBodyLimit).toString() + QStringLiteral("...(") + QString::number(totalLength)
         + QStringLiteral(" chars)");
+}
+
+std::string DiagnosticRedaction::cutUtf8Body(std::string_view utf8)
+{
+    // A text has no more UTF-16 units than UTF-8 bytes: a short one is kept without a count.
+    if (utf8.size() <= static_cast<std::size_t>(kBodyLimit))
+        return std::string(utf8);
+    // At most 4 bytes a unit: this beginning holds every unit that is kept.
+    const std::size_t read = std::min(utf8.size(), static_cast<std::size_t>(kBodyLimit) * 4 + 4);
+    const QString head = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(read));
+    return cutBody(QStringView(head), utf16Length(utf8)).toStdString();
 }
 
 QString DiagnosticRedaction::maskUrl(const QUrl& url)

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QUrl>
 
+#include <string>
+#include <string_view>
+
 namespace quenzit {
 
 // Keeps secrets and oversized bodies out of log text. A diagnostic line may carry a request
@@ -24,6 +27,8 @@ public:
     // The same cut for a text of which only the beginning was written: `head` holds at least its
     // first 400 characters (or all of it) and `totalLength` is its full length.
     static QString cutBody(QStringView head, qsizetype totalLength);
+    // The same cut for a UTF-8 text, reading no more of a long one than its beginning and length.
+    static std::string cutUtf8Body(std::string_view utf8);
     // An address fit for a log: scheme, host and port stay, user information is dropped, and the
     // path with the query (where subscription addresses carry the subscriber's credential) is
     // masked by maskValue. "https://h.example" + maskValue("/api/sub?token=...").

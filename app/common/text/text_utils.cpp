@@ -20,6 +20,19 @@ QString fromUtf8(std::string_view text)
 
 } // namespace
 
+qsizetype utf16Length(std::string_view utf8)
+{
+    qsizetype units = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80)
+            ++units;
+        if (byte >= 0xF0)
+            ++units; // a character beyond the basic plane takes two units
+    }
+    return units;
+}
+
 std::string takeFirstValid(
     std::optional<std::string_view> receiver, const std::vector<std::optional<std::string>>& fallbacks)
 {

@@ -14,6 +14,8 @@ namespace quenzit {
 // and not blank, trimmed; else an empty text.
 std::string takeFirstValid(
     std::optional<std::string_view> receiver, const std::vector<std::optional<std::string>>& fallbacks = {});
+// The number of UTF-16 code units of a UTF-8 text.
+qsizetype utf16Length(std::string_view utf8);
 // MD5 of the UTF-8 bytes as 32 lower-case hexadecimal characters.
 std::string toMd5(std::string_view text);
 // Frees the calling thread's OpenSSL state when the scope ends. Pooled workers outlive the

@@ -1,5 +1,7 @@
 #include "core/kernel/core_event_manager.h"
 
+#include "common/diagnostics/diagnostic_redaction.h"
+
 #include <algorithm>
 
 namespace quenzit {
@@ -66,7 +68,8 @@ void CoreEventManager::deliverToListeners(const CoreEvent& event)
             deliver(event, *listener);
         } catch (const std::exception& error) {
             log_(LogLevel::error,
-                "Failed to handle kernel event " + std::string(enumName(event.type)) + ": " + error.what());
+                "Failed to handle kernel event " + std::string(enumName(event.type)) + ": "
+                    + DiagnosticRedaction::cutUtf8Body(error.what()));
         }
     }
 }

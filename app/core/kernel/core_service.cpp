@@ -1,5 +1,6 @@
 #include "core/kernel/core_service.h"
 
+#include "common/diagnostics/diagnostic_redaction.h"
 #include "common/json/json_decode.h"
 #include "common/time/future_result.h"
 #include "common/utils.h"
@@ -54,6 +55,16 @@ std::optional<std::string> coreServiceNamedCall(
             return id;
     }
     return std::nullopt;
+}
+
+// The line for a message that cannot be read. Its reason may quote the message (the parser's
+// "last read" holds all of an unterminated text, a record's reader the value it refused), and a
+// garbled reply is as long as the reply it stands for: a line of megabytes, written to the console
+// on this thread, held start-up until whoever read the console had taken it. The reason keeps its
+// beginning.
+std::string coreServiceUnreadableLine(std::string_view reason)
+{
+    return "Failed to parse transport data: " + DiagnosticRedaction::cutUtf8Body(reason);
 }
 
 std::string_view coreServiceView(QByteArrayView bytes)
@@ -318,7 +329,7 @@ void CoreService::handlePayload(QByteArray payload)
             message = decodeJson(std::string_view(trimmed.data(), static_cast<std::size_t>(trimmed.size())));
         } catch (const std::exception& error) {
             log_(LogLevel::error,
-                coreServiceIsUtf8(trimmed) ? std::string("Failed to parse transport data: ") + error.what()
+                coreServiceIsUtf8(trimmed) ? coreServiceUnreadableLine(error.what())
                                            : std::string(kCoreServiceMalformedUtf8));
             failUnreadable(coreServiceNamedCall(coreServiceView(trimmed), nullptr, waitingIds()));
             return;
@@ -356,7 +367,7 @@ void CoreService::handleText(QString text)
     try {
         message = decodeJson(utf8);
     } catch (const std::exception& error) {
-        log_(LogLevel::error, std::string("Failed to parse transport data: ") + error.what());
+        log_(LogLevel::error, coreServiceUnreadableLine(error.what()));
         failUnreadable(coreServiceNamedCall(utf8, nullptr, waitingIds()));
         return;
     }
@@ -385,14 +396,14 @@ QCoro::Task<> CoreService::decodeBytesOnWorker(QByteArray payload)
                   const auto call = coreServiceNamedCall(coreServiceView(text), nullptr, waiting);
                   if (!coreServiceIsUtf8(text))
                       return Unreadable {kCoreServiceMalformedUtf8, call};
-                  return Unreadable {std::string("Failed to parse transport data: ") + error.what(), call};
+                  return Unreadable {coreServiceUnreadableLine(error.what()), call};
               }
               try {
                   return ActionResult::fromJson(std::move(message));
               } catch (const std::exception& error) {
                   // Reading a result moves only its "data" out: the id is still there.
-                  return Unreadable {std::string("Failed to parse transport data: ") + error.what(),
-                      coreServiceNamedCall({}, &message, {})};
+                  return Unreadable {
+                      coreServiceUnreadableLine(error.what()), coreServiceNamedCall({}, &message, {})};
               }
           });
     Outcome outcome = co_await takeFutureResult(std::move(decoding));
@@ -412,7 +423,7 @@ void CoreService::dispatch(Json message)
     try {
         result = ActionResult::fromJson(std::move(message));
     } catch (const std::exception& error) {
-        log_(LogLevel::error, std::string("Failed to parse transport data: ") + error.what());
+        log_(LogLevel::error, coreServiceUnreadableLine(error.what()));
         // Reading a result moves only its "data" out: the id is still there.
         failUnreadable(coreServiceNamedCall({}, &message, {}));
         return;
@@ -448,7 +459,7 @@ void CoreService::handleResult(ActionResult result)
         try {
             events_.sendEvent(CoreEvent::fromJson(std::move(result.data)));
         } catch (const std::exception& error) {
-            log_(LogLevel::error, std::string("Failed to parse transport data: ") + error.what());
+            log_(LogLevel::error, coreServiceUnreadableLine(error.what()));
         }
         return;
     }

@@ -232,6 +232,23 @@ TEST_F(CoreChannel, AReplyThatCannotBeReadEndsItsCallAtOnceWithNull)
                 return json({{"method", "getProxies"}, {"data", padding}, {"id", id}});
             },
             "Failed to parse transport data: the reply to getProxies#"},
+        // The parser quotes the rest of an unterminated text, a record's reader the value it
+        // refused: the line keeps only the beginning of either.
+        {"an unterminated text, naming the call", ActionMethod::getProxies, ReplyKind::object,
+            [&](const std::string& id) {
+                return QByteArray::fromStdString(R"({"id":")" + id + R"(", ")" + padding.substr(10000));
+            },
+            "Failed to parse transport data: "},
+        {"long, an unterminated text naming the call", ActionMethod::getProxies, ReplyKind::object,
+            [&](const std::string& id) {
+                return QByteArray::fromStdString(R"({"id":")" + id + R"(", ")" + padding + padding);
+            },
+            "Failed to parse transport data: "},
+        {"long, an unknown method naming the call", ActionMethod::getProxies, ReplyKind::object,
+            [&](const std::string& id) {
+                return json({{"method", "getProxies" + padding}, {"data", Json::object()}, {"id", id}});
+            },
+            "Failed to parse transport data: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,7 +260,9 @@ TEST_F(CoreChannel, AReplyThatCannotBeReadEndsItsCallAtOnceWithNull)
         EXPECT_FALSE(outcome->value->has_value());
         ASSERT_FALSE(log.lines.empty());
         EXPECT_EQ(log.lines[0].first, LogLevel::error);
-        EXPECT_EQ(log.lines[0].second.rfind(c.line, 0), 0u) << log.lines[0].second;
+        EXPECT_EQ(log.lines[0].second.rfind(c.line, 0), 0u) << log.lines[0].second.substr(0, 200);
+        for (const auto& [level, line] : log.lines)
+            EXPECT_LT(line.size(), 1000u) << "a line as long as the message: " << line.substr(0, 200);
         EXPECT_FALSE(bystander->done) << "only the call the reply names ends";
         service->clearCompleter();
     }
@@ -441,6 +460,20 @@ TEST_F(CoreChannel, EventsReachEveryListenerAfterTheSenderReturnedInOrder)
     timers.runDue();
     EXPECT_EQ(listener.calls,
         (std::vector<std::string> {"loaded:rules", "loaded:rules", "delay:hk=123", "delay:hk=123"}));
+
+    // An event no listener can take is logged for each in a line that keeps the beginning of the
+    // reason, which quotes the kernel's text; the next event still comes.
+    listener.calls.clear();
+    log.lines.clear();
+    reply({{"method", "message"},
+        {"data", {{"type", "log"}, {"data", {{"LogLevel", std::string(40000, 'x')}, {"Payload", "p"}}}}},
+        {"id", ""}});
+    reply({{"method", "message"}, {"data", {{"type", "loaded"}, {"data", "after"}}}, {"id", ""}});
+    timers.runDue();
+    EXPECT_EQ(listener.calls, (std::vector<std::string> {"loaded:after", "loaded:after"}));
+    EXPECT_EQ(log.count("Failed to handle kernel event log: "), 2u);
+    for (const auto& [level, line] : log.lines)
+        EXPECT_LT(line.size(), 1000u) << line.substr(0, 200);
 }
 
 TEST_F(CoreChannel, ADisconnectRaisesCoreDoneResetsTheConnectionAndCompletesShutdown)

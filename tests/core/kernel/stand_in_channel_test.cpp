@@ -123,6 +123,52 @@ TEST_F(StandInKernel, LargeRepliesAreDecodedOnAWorkerAndStillDispatched)
     EXPECT_EQ(service->decodeCounts().workerDecodes, 1u);
 }
 
+// Start-up's group refresh over a kernel that garbles its proxies report twenty times in a row,
+// naming the call each time: short replies and long ones (read on a worker), each an unterminated
+// text the parser would quote whole, while the kernel reports connections and log lines and
+// another call waits. Each refresh ends as soon as its reply is in, with no groups, and the
+// hand-driven clock never moves: none waited for its limit. Every reply is logged as it comes, in
+// a line that does not carry it.
+TEST_F(StandInKernel, GarbledRepliesNamingTheirCallEndItAtOnceEveryTime)
+{
+    constexpr int kRounds = 20;
+    startService();
+    Json garbled = Json::array();
+    for (int round = 0; round < kRounds; ++round) {
+        Json control = {{"raw", R"({"id":"{id}", "garbage)"}};
+        if (round % 2)
+            control["padTo"] = 2 * CoreService::kWorkerDecodeThreshold;
+        garbled.push_back(std::move(control));
+    }
+    startKernel({{"liveConnections", 2000}, {"logLinesPerSecond", 2000},
+        {"methods", {{"getProxies", garbled}, {"getTraffic", {{"noReply", true}}}}}});
+    ASSERT_TRUE(waitConnected());
+    controller->startLog();
+    ASSERT_TRUE(await(start(controller->startListener())));
+    auto bystander = start(controller->getTraffic(false));
+
+    const auto workerDecodes = service->decodeCounts().workerDecodes;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        auto connections = start(controller->getConnections());
+        auto groups
+            = start(controller->getProxiesGroups(ProxiesSortType::none, {}, {}, "http://test/generate_204"));
+        EXPECT_TRUE(await(groups).empty());
+        await(connections);
+    }
+    const std::vector<Json> received = requests();
+    EXPECT_EQ(std::count_if(received.begin(), received.end(),
+                  [](const Json& request) { return request.value("method", "") == "getProxies"; }),
+        kRounds);
+    EXPECT_FALSE(bystander->done) << "only the calls the replies name end";
+    EXPECT_EQ(log.count("Failed to parse transport data: "), std::size_t(kRounds));
+    for (const auto& [level, line] : log.lines)
+        EXPECT_LT(line.size(), 1000u) << "a line as long as the reply: " << line.substr(0, 200);
+    EXPECT_GE(service->decodeCounts().workerDecodes - workerDecodes, std::uint64_t(kRounds / 2));
+    service->clearCompleter();
+    EXPECT_EQ(await(bystander), Traffic {});
+}
+
 } // namespace
 } // namespace quenzit::test
 
