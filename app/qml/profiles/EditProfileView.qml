@@ -31,14 +31,11 @@ CommonPopScope {
     implicitWidth: 400
     implicitHeight: 600
 
-    function _host() {
-        return host ? host : (root.Window.window ? root.Window.window : null)
-    }
     function _navigator() {
         return navigator ? navigator : ContextShortcuts.nearest(root, "baseNavigator")
     }
     function _ask(text, title) {
-        const target = _host()
+        const target = ContextShortcuts.dialogHost(root, root.host)
         if (!target || typeof target.showMessage !== "function")
             return Promise.resolve(null)
         return target.showMessage(text, title === undefined ? L10n.tr.text("tip") : title, true)
