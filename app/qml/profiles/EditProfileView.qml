@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Quenzit
 
 // The edit form of one profile: its name and, for a profile with a URL, the URL, the auto-update
