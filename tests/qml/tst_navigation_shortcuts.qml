@@ -116,4 +116,14 @@ TestCase {
         verify(!ContextShortcuts.anyShown(frame, "dialogRoute"), "a hidden holder hides it")
         verify(!ContextShortcuts.anyShown(null, "dialogRoute"))
     }
+
+    function test_dialog_host_is_the_given_one_else_the_window() {
+        const page = createTemporaryObject(pageComponent, testCase)
+        const given = createTemporaryObject(pageComponent, testCase)
+        verify(ContextShortcuts.dialogHost(page, given) === given)
+        verify(testCase.Window.window !== null)
+        verify(ContextShortcuts.dialogHost(page, null) === testCase.Window.window)
+        const detached = createTemporaryObject(pageComponent, null)
+        compare(ContextShortcuts.dialogHost(detached, null), null)
+    }
 }

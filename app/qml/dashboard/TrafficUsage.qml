@@ -56,10 +56,11 @@ CommonCard {
                 Repeater {
                     model: [{ key: "upload", color: root.upColor }, { key: "download", color: root.downColor }]
                     delegate: Row {
+                        id: legendEntry
                         required property var modelData
                         spacing: 4
-                        Rectangle { width: 20; height: 8; radius: 3; color: modelData.color; anchors.verticalCenter: parent.verticalCenter }
-                        Text { text: L10n.tr.text(modelData.key); font: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                        Rectangle { width: 20; height: 8; radius: 3; color: legendEntry.modelData.color; anchors.verticalCenter: parent.verticalCenter }
+                        Text { text: L10n.tr.text(legendEntry.modelData.key); font: Theme.bodySmall; color: Theme.onSurfaceVariant }
                     }
                 }
             }
@@ -75,20 +76,21 @@ CommonCard {
                     { icon: "arrow_downward", color: root.downColor, shown: DashboardRules.traffic(root.traffic.down || 0) }
                 ]
                 delegate: RowLayout {
+                    id: total
                     required property var modelData
                     width: totals.width
                     spacing: 8
-                    CommonIcon { name: modelData.icon; size: 14; color: modelData.color }
+                    CommonIcon { name: total.modelData.icon; size: 14; color: total.modelData.color }
                     Text {
                         Layout.fillWidth: true
-                        text: modelData.shown.value
+                        text: total.modelData.shown.value
                         font: Theme.bodySmall
                         color: Theme.onSurface
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
                     Text {
-                        text: modelData.shown.unit
+                        text: total.modelData.shown.unit
                         font: Theme.bodySmall
                         color: Theme.opacity60(Theme.onSurface)
                     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Quenzit
 
 // The full-page text editor for configuration and script text. It neither loads nor stores

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Quenzit
 
 // The editor's find panel: a search field with the "Aa" (case) and ".*" (regular expression)

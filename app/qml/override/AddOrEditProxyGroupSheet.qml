@@ -54,13 +54,12 @@ ProfileIdProvider {
         onFailed: console.warn("AddOrEditProxyGroupSheet: not a group:", root.initialGroup)
     }
 
-    function _host() { return root.host ? root.host : root.Window.window }
     function _message(key) {
-        const host = _host()
+        const host = ContextShortcuts.dialogHost(root, root.host)
         return host ? Promise.resolve(host.showMessage(L10n.tr.text(key), null, false)) : Promise.resolve(null)
     }
     function _ask(key) {
-        const host = _host()
+        const host = ContextShortcuts.dialogHost(root, root.host)
         return host ? Promise.resolve(host.showMessage(L10n.tr.text(key), null, true)) : Promise.resolve(null)
     }
 
@@ -139,7 +138,7 @@ ProfileIdProvider {
     }
 
     function chooseType() {
-        const host = _host()
+        const host = ContextShortcuts.dialogHost(root, root.host)
         if (!host)
             return Promise.resolve(null)
         return Promise.resolve(host.showCommonDialog(Qt.resolvedUrl("../widgets/OptionsDialog.qml"), {

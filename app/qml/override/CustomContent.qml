@@ -32,8 +32,6 @@ Item {
         }
     }
 
-    function _host() { return root.host ? root.host : root.Window.window }
-
     function _push(name, page, extra) {
         pushRequested(name, profileId)
         const navigator = ContextShortcuts.nearest(root, "baseNavigator")
@@ -47,7 +45,7 @@ Item {
     function handleToRulesView() { return _push("rules", rulesPage) }
 
     function handleUseDefault() {
-        const host = _host()
+        const host = ContextShortcuts.dialogHost(root, root.host)
         if (!host)
             return Promise.resolve(false)
         return Promise.resolve(host.showMessage(L10n.tr.text("confirmOverwriteTip"), null, true)).then(answer => {

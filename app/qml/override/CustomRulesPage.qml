@@ -24,10 +24,8 @@ BaseScaffold {
     Binding { target: root.controller; property: "custom"; value: true }
     Binding { target: root.controller; property: "profileId"; value: root.profileId }
 
-    function _host() { return root.host ? root.host : root.Window.window }
-
     function handleDelete() {
-        const host = _host()
+        const host = ContextShortcuts.dialogHost(root, root.host)
         if (!host)
             return Promise.resolve(false)
         return Promise.resolve(host.showMessage(L10n.tr.format("deleteMultipTip", L10n.tr.text("rule")),

@@ -14,10 +14,6 @@ Column {
 
     readonly property url inputDialog: Qt.resolvedUrl("../widgets/InputDialog.qml")
 
-    function _host() {
-        return host ? host : (root.Window.window ? root.Window.window : null)
-    }
-
     function _toScan() {
         actions.addFromQrCode()
     }
@@ -29,7 +25,7 @@ Column {
     }
     // Answers a promise of the text submitted, or null when the dialog was cancelled.
     function _toAdd() {
-        const target = _host()
+        const target = ContextShortcuts.dialogHost(root, root.host)
         if (!target || typeof target.showCommonDialog !== "function")
             return Promise.resolve(null)
         return target.showCommonDialog(inputDialog, {

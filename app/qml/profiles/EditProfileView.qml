@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Quenzit
 
 // The edit form of one profile: its name and, for a profile with a URL, the URL, the auto-update
@@ -31,14 +30,11 @@ CommonPopScope {
     implicitWidth: 400
     implicitHeight: 600
 
-    function _host() {
-        return host ? host : (root.Window.window ? root.Window.window : null)
-    }
     function _navigator() {
         return navigator ? navigator : ContextShortcuts.nearest(root, "baseNavigator")
     }
     function _ask(text, title) {
-        const target = _host()
+        const target = ContextShortcuts.dialogHost(root, root.host)
         if (!target || typeof target.showMessage !== "function")
             return Promise.resolve(null)
         return target.showMessage(text, title === undefined ? L10n.tr.text("tip") : title, true)

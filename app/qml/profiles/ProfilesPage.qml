@@ -47,9 +47,6 @@ CommonScaffold {
         }
     }
 
-    function _host() {
-        return host ? host : (page.Window.window ? page.Window.window : null)
-    }
     function _navigator() {
         return ContextShortcuts.nearest(page, "baseNavigator")
     }
@@ -104,7 +101,7 @@ CommonScaffold {
         profilesState.exportFile(profile.id)
     }
     function _handleDeleteProfile(profile) {
-        const target = _host()
+        const target = ContextShortcuts.dialogHost(page, page.host)
         if (!target || typeof target.showMessage !== "function")
             return Promise.resolve(null)
         return target.showMessage(L10n.tr.format("deleteTip", L10n.tr.text("profile")), L10n.tr.text("tip"), true)

@@ -22,10 +22,8 @@ CommonPopScope {
         return true
     }
 
-    function _host() { return root.host ? root.host : root.Window.window }
-
     function handleAddOrUpdate(rule) {
-        const host = _host()
+        const host = ContextShortcuts.dialogHost(root, root.host)
         if (!host || typeof host.showCommonDialog !== "function")
             return Promise.resolve(null)
         return Promise.resolve(host.showCommonDialog(ruleDialog, { rule: rule === undefined ? null : rule, host: host }))
@@ -37,7 +35,7 @@ CommonPopScope {
     }
 
     function handleDelete() {
-        const host = _host()
+        const host = ContextShortcuts.dialogHost(root, root.host)
         if (!host)
             return Promise.resolve(false)
         return Promise.resolve(host.showMessage(L10n.tr.format("deleteMultipTip", L10n.tr.text("rule")),

@@ -17,13 +17,9 @@ BaseScaffold {
 
     readonly property url portDialog: Qt.resolvedUrl("PortDialog.qml")
 
-    function _host() {
-        return host ? host : (root.Window.window ? root.Window.window : null)
-    }
-
     // Opens the port dialog and waits until it closes; the dialog writes the ports itself.
     function handleShowPortDialog() {
-        const target = _host()
+        const target = ContextShortcuts.dialogHost(root, root.host)
         if (!target || typeof target.showCommonDialog !== "function")
             return Promise.resolve(null)
         return target.showCommonDialog(portDialog, { registry: root.registry, host: target })

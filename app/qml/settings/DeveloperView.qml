@@ -25,12 +25,8 @@ BaseScaffold {
     }
     SettingField { id: developerMode; registry: root.registry; field: "appSettingProvider.developerMode" }
 
-    function _host() {
-        return host ? host : (root.Window.window ? root.Window.window : null)
-    }
-
     function _confirm(message) {
-        const target = _host()
+        const target = ContextShortcuts.dialogHost(root, root.host)
         if (!target || typeof target.showMessage !== "function")
             return Promise.resolve(false)
         return target.showMessage(message)

@@ -23,17 +23,13 @@ CommonScaffold {
         registry: SettingsRegistry.resolve(root.registry)
     }
 
-    function _host() {
-        return host ? host : (root.Window.window ? root.Window.window : null)
-    }
-
     function _message(check) {
         return check ? L10n.tr.format(check.key, check.argument) : null
     }
 
     // Opens the add dialog (entry null) or the edit dialog of the entry; stores what it returns.
     function handleAddOrUpdate(entry) {
-        const target = _host()
+        const target = ContextShortcuts.dialogHost(root, root.host)
         if (!target || typeof target.showCommonDialog !== "function")
             return Promise.resolve(null)
         const edited = entry === undefined ? null : entry

@@ -39,13 +39,14 @@ CommonScaffold {
             Repeater {
                 model: GeoRules.items()
                 Column {
+                    id: geoRow
                     required property var modelData
                     required property int index
                     width: rowColumn.width
                     GeoDataListItem {
-                        objectName: "geo" + modelData.label
+                        objectName: "geo" + geoRow.modelData.label
                         width: parent.width
-                        item: modelData
+                        item: geoRow.modelData
                         registry: root.registry
                         host: root.host
                     }

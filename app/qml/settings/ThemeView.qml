@@ -54,6 +54,7 @@ BaseScaffold {
                     Repeater {
                         model: root.modeItems
                         CommonCard {
+                            id: modeCard
                             required property var modelData
                             objectName: "mode_" + modelData.mode
                             width: cardsFlick.cardWidth
@@ -65,12 +66,12 @@ BaseScaffold {
                                 spacing: 8
                                 CommonIcon {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    name: modelData.icon
+                                    name: modeCard.modelData.icon
                                     color: Theme.onSurfaceVariant
                                 }
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: L10n.tr.text(modelData.label)
+                                    text: L10n.tr.text(modeCard.modelData.label)
                                     font: Theme.labelLarge
                                     color: Theme.onSurface
                                 }

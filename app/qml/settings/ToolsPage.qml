@@ -232,7 +232,7 @@ CommonScaffold {
         GeneratedSection {
             objectName: "otherSection"
             title: L10n.tr.text("other")
-            rows: root._developerMode ? [developerItem] : []
+            rows: root._developerMode ? [root.developerItem] : []
         }
     }
 

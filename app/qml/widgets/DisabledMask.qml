@@ -1,5 +1,4 @@
 import QtQuick
-import Quenzit
 
 // Greys its content out while `disabled`: every pixel becomes the grey of its luminance lifted by
 // 30 of 255 (pure red turns grey 84), alpha kept. Only the look changes: input still reaches the

@@ -27,13 +27,14 @@ CommonDialog {
             boundsBehavior: Flickable.StopAtBounds
 
             delegate: Item {
+                id: entry
                 required property var modelData
                 required property int index
                 width: ListView.view.width
                 height: column.implicitHeight + 16
 
                 Rectangle {
-                    visible: index > 0
+                    visible: entry.index > 0
                     width: parent.width
                     height: 1
                     color: Theme.outlineVariant
@@ -47,7 +48,7 @@ CommonDialog {
                     Text {
                         objectName: "updatingLabel"
                         width: parent.width
-                        text: modelData.label
+                        text: entry.modelData.label
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font: Theme.bodyLarge
@@ -56,7 +57,7 @@ CommonDialog {
                     Text {
                         objectName: "updatingMessage"
                         width: parent.width
-                        text: modelData.message
+                        text: entry.modelData.message
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font: Theme.bodyMedium

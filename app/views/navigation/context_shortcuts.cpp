@@ -6,6 +6,7 @@
 #include <QJSValue>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <algorithm>
 #include <functional>
@@ -138,6 +139,14 @@ QObject* ContextShortcuts::nearest(QQuickItem* context, const QString& marker) c
 bool ContextShortcuts::anyShown(QQuickItem* root, const QString& marker) const
 {
     return shownMarked(root, marker.toUtf8().constData());
+}
+
+QVariant ContextShortcuts::dialogHost(QQuickItem* context, QObject* given) const
+{
+    QObject* host = given;
+    if (!host && context)
+        host = context->window();
+    return QVariant::fromValue(host);
 }
 
 QObject* nearestMarked(QQuickItem* context, const char* marker)

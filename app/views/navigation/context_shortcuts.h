@@ -42,6 +42,10 @@ public:
     // Whether an item shown at or below `root` carries the true property `marker` (an open
     // dialog's route, a sheet's); false without a root.
     Q_INVOKABLE bool anyShown(QQuickItem* root, const QString& marker) const;
+    // Where a view shows its dialogs and messages: the host it was given, else the window it is
+    // shown in; null when it has neither. A variant, so that handing the object back leaves its
+    // owner as it was (a returned object pointer would become the script's to collect).
+    Q_INVOKABLE QVariant dialogHost(QQuickItem* context, QObject* given) const;
 };
 
 // What ContextShortcuts.nearest answers, for the views' C++.

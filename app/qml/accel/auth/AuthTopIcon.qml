@@ -3,6 +3,7 @@ import Quenzit
 
 // The tile above an auth page's header: the icon in the contrasting colour on a 64 square.
 Item {
+    id: root
     property string iconName: "verified_user"
 
     implicitWidth: 64
@@ -15,7 +16,7 @@ Item {
         color: AppColors.textPrimary
         CommonIcon {
             anchors.centerIn: parent
-            name: iconName
+            name: root.iconName
             size: 28
             color: AppColors.onPrimaryAction
         }

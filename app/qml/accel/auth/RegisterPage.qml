@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Quenzit
 
 // Registration: which inputs show follows the service's site configuration, fetched first.

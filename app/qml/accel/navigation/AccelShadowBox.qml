@@ -1,5 +1,4 @@
 import QtQuick
-import Quenzit
 
 // A rounded box that casts the given shadows ([{color, blur, dx, dy}]) under its content. Each
 // shadow is a few widening rounded outlines of fading colour: enough for the soft edges of the
