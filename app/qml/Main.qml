@@ -36,6 +36,10 @@ ApplicationWindow {
     // shows its title alone.
     property bool homeVisible: false
 
+    WindowThemePalette {
+        window: root
+    }
+
     // The window's events and the app's lifecycle; `resumed` says whether the app is in front.
     WindowManagerElement {
         window: root

@@ -51,10 +51,12 @@ QtObject {
     readonly property color scrim: roles.scrim
     readonly property color surfaceTint: roles.surfaceTint
 
-    // What dims the window behind a modal dialog, and behind a sheet: the same on both themes, as
-    // a tinted scrim would vanish against the dark surfaces.
-    readonly property color dialogScrim: Qt.rgba(0, 0, 0, 0.38)
-    readonly property color sheetScrim: Qt.rgba(0, 0, 0, 138 / 255)
+    // What dims the window behind a modal dialog, and behind a sheet. Black on both themes, as a
+    // tinted scrim would vanish against the dark surfaces; on the dark theme a stronger one, as the
+    // light one's dimming hardly shows on a page that is nearly black already and the dialog would
+    // not stand apart from it.
+    readonly property color dialogScrim: Qt.rgba(0, 0, 0, dark ? 0.72 : 0.38)
+    readonly property color sheetScrim: Qt.rgba(0, 0, 0, dark ? 0.78 : 138 / 255)
 
     Component.onCompleted: {
         for (const name of ["onPrimary", "onPrimaryContainer", "onSecondary", "onSecondaryContainer", "onTertiary", "onTertiaryContainer", "onError", "onErrorContainer", "onBackground", "onSurface", "onSurfaceVariant", "onInverseSurface"])

@@ -1,4 +1,6 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
 import QtTest
 import Quenzit
 
@@ -46,6 +48,61 @@ TestCase {
         compare(Theme.toJetBrainsMono(Theme.bodySmall).family, "JetBrainsMono")
         compare(Math.round(Theme.toLight(Theme.onSurface).a * 255), 204)
         compare(Math.round(Theme.opacity15(Theme.primary).a * 255), 38)
+    }
+
+    // The dark theme's scrims dim more: the light ones hardly show on a page that is nearly black.
+    function test_scrims_are_black_and_stronger_on_the_dark_theme() {
+        ThemeSource.dark = false
+        const light = [Theme.dialogScrim.a, Theme.sheetScrim.a]
+        compare(Math.round(light[0] * 100), 38)
+        ThemeSource.dark = true
+        for (const scrim of [Theme.dialogScrim, Theme.sheetScrim])
+            compare([scrim.r, scrim.g, scrim.b], [0, 0, 0])
+        verify(Theme.dialogScrim.a > light[0] + 0.2, "the dialogs' scrim")
+        verify(Theme.sheetScrim.a > light[1] + 0.2, "the sheets' scrim")
+    }
+
+    WindowThemePalette {
+        id: windowPalette
+    }
+    Component {
+        id: toolkitFileDialog
+        FileDialog {
+            options: FileDialog.DontUseNativeDialog
+            fileMode: FileDialog.SaveFile
+        }
+    }
+
+    // What the toolkit draws by itself, its own file dialog among it, takes the theme's colours.
+    function test_the_window_palette_and_the_toolkit_file_dialog_follow_the_theme() {
+        const window = testCase.Window.window
+        windowPalette.window = window
+        for (const dark of [false, true]) {
+            ThemeSource.dark = dark
+            verify(Qt.colorEqual(window.palette.window, Theme.surfaceContainerHigh), "window " + dark)
+            verify(Qt.colorEqual(window.palette.base, Theme.surfaceContainerLow), "base " + dark)
+            verify(Qt.colorEqual(window.palette.text, Theme.onSurface), "text " + dark)
+            verify(Qt.colorEqual(window.palette.highlight, Theme.primary), "highlight " + dark)
+        }
+        verify(window.palette.window.hslLightness < 0.3, "dark")
+
+        const dialog = createTemporaryObject(toolkitFileDialog, testCase, { parentWindow: window })
+        verify(dialog, "made")
+        dialog.open()
+        const overlay = testCase.Overlay.overlay
+        verify(overlay, "the window has a popup layer")
+        let shown = null
+        tryVerify(() => {
+            for (let i = 0; i < overlay.children.length; ++i) {
+                const child = overlay.children[i]
+                if (child.visible && child.palette && child.width > 0)
+                    shown = child
+            }
+            return shown !== null
+        }, 5000, "the toolkit's file dialog shows in the window")
+        verify(Qt.colorEqual(shown.palette.window, Theme.surfaceContainerHigh), "its ground is the theme's")
+        verify(shown.palette.window.hslLightness < 0.3, "dark on the dark theme")
+        dialog.close()
     }
 
     Component {
