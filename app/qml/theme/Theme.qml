@@ -63,10 +63,12 @@ QtObject {
             theme[name] = Qt.binding(() => theme.roles[name])
     }
 
-    // Families (see the font set-up of the views): icons by ligature name, code, emoji.
+    // Families (see the font set-up of the views): icons by ligature name, code, emoji, Chinese.
     readonly property string iconFamily: "Icons"
     readonly property string monoFamily: "JetBrainsMono"
     readonly property string emojiFamily: "Twemoji"
+    // Chinese text in one family that has every glyph of it (see the font set-up).
+    readonly property string hanFamily: "HanSans"
 
     // Text scale: `ap` grows and shrinks a length with it, `mAp` only shrinks it.
     readonly property real textScaleFactor: ThemeSource.textScaleFactor

@@ -22,6 +22,8 @@ Rectangle {
         anchors.centerIn: parent
         text: root.text
         textFormat: Text.PlainText
+        // Every glyph from one family: the system's fallback drew one of "已回复" from another.
+        font.family: Theme.hanFamily
         font.pixelSize: 12
         font.bold: true
         color: root.tint

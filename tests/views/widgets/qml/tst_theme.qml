@@ -62,6 +62,22 @@ TestCase {
         verify(Theme.sheetScrim.a > light[1] + 0.2, "the sheets' scrim")
     }
 
+    Component {
+        id: ticketChip
+        AccelTicketChip { text: "已回复" }
+    }
+
+    // A badge of Chinese text draws every glyph from the one family that has them all, not some
+    // from whatever family the system's fallback picks per glyph.
+    function test_a_ticket_badge_draws_from_one_family_with_every_glyph() {
+        const chip = createTemporaryObject(ticketChip, testCase)
+        const label = chip.children[0]
+        compare(label.font.family, Theme.hanFamily)
+        compare(label.fontInfo.family, "Noto Sans CJK SC", "the name stands for the installed family")
+        verify(label.fontInfo.bold)
+        verify(chip.width >= label.contentWidth + 16, "the badge holds its whole text")
+    }
+
     WindowThemePalette {
         id: windowPalette
     }
