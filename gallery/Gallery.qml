@@ -88,9 +88,13 @@ Window {
     readonly property real titleBarHeight: loader.item && loader.item.titleBarHeight !== undefined
         ? loader.item.titleBarHeight : 0
 
+    // The text scale every scene is drawn at (quenzit_shots --text-scale).
+    property real textScale: 1
+
     function showScene(name, dark) {
         dialogHost.dismissAllNow()
         ThemeSource.dark = dark
+        ThemeSource.textScaleFactor = textScale
         AppColors.chosen = dark ? "dark" : "light"
         loader.source = ""
         GalleryAccount.reset()

@@ -75,7 +75,7 @@ ApplicationWindow {
                     visible: homeLoader.status !== Loader.Ready
                     anchors.centerIn: parent
                     text: root.title
-                    font.pixelSize: 24
+                    font.pixelSize: Theme.textSize(24)
                     color: Theme.onSurface
                 }
                 // The home and everything it reaches are loaded and built after the first frame,

@@ -1,5 +1,7 @@
 #include "screen_driver.h"
 
+#include "cut_texts.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -339,6 +341,18 @@ QJsonObject driverAnswer(const QJsonObject& command)
         for (QQuickItem* item : driverShownItems(window, name, where))
             values.append(driverValue(item->property(prop.constData())));
         reply[QStringLiteral("values")] = values;
+        return reply;
+    }
+
+    if (op == QLatin1String("cutTexts")) {
+        QJsonArray texts;
+        for (const CutText& text : cutTexts(window)) {
+            texts.append(QJsonObject {{QStringLiteral("text"), text.text},
+                {QStringLiteral("reason"), text.reason}, {QStringLiteral("other"), text.other},
+                {QStringLiteral("x"), text.rect.x()}, {QStringLiteral("y"), text.rect.y()},
+                {QStringLiteral("w"), text.rect.width()}, {QStringLiteral("h"), text.rect.height()}});
+        }
+        reply[QStringLiteral("texts")] = texts;
         return reply;
     }
 

@@ -16,6 +16,9 @@
 //   {"op": "button", "button": "back"}                 the mouse's back (or forward) button
 //   {"op": "luma", "x", "y", "w", "h"}                 -> {"value"}: mean brightness 0..1 drawn there
 //   {"op": "reveal", "name": N, "where": ...}          scrolls it into view -> {"found": shown now}
+//   {"op": "cutTexts"}                                 -> {"texts": [{"text", "reason", "other", "x",
+//                                                      "y", "w", "h"}]}: the shown texts cut off
+//                                                      (cut_texts.h)
 //   {"op": "shot", "path": P}                          the main window as PNG
 //   {"op": "resize", "w": W, "h": H}
 // Only items shown on screen match: visible, of some size, their centre inside the window.

@@ -75,9 +75,13 @@ QtObject {
     function ap(length) { return length * ThemeSource.apFactor }
     function mAp(length) { return length * ThemeSource.mApFactor }
 
+    // The pixel size a text designed at `size` is drawn at: every text of the window follows the
+    // one text scale, the type scale's styles and the account screens' own sizes alike.
+    function textSize(size) { return Math.round(size * textScaleFactor) }
+
     // Type scale: size, weight and tracking per style; sizes follow the text scale.
     function _style(size, weight, spacing) {
-        return Qt.font({ pixelSize: Math.round(size * textScaleFactor), weight: weight, letterSpacing: spacing })
+        return Qt.font({ pixelSize: textSize(size), weight: weight, letterSpacing: spacing })
     }
     readonly property font displayLarge: _style(57, Font.Normal, -0.25)
     readonly property font displayMedium: _style(45, Font.Normal, 0)
@@ -104,8 +108,10 @@ QtObject {
             copy[key] = changes[key]
         return Qt.font(copy)
     }
-    // A style whose size is changed by `amount` pixels (negative shrinks).
-    function adjustSize(font, amount) { return _copy(font, { pixelSize: font.pixelSize + amount }) }
+    // A style whose size is changed by `amount` pixels at the design size (negative shrinks), and
+    // a style drawn at the design size `size`; both under the text scale.
+    function adjustSize(font, amount) { return _copy(font, { pixelSize: font.pixelSize + textSize(amount) }) }
+    function withSize(font, size) { return _copy(font, { pixelSize: textSize(size) }) }
     function toBold(font) { return _copy(font, { weight: Font.Bold }) }
     function toJetBrainsMono(font) { return _copy(font, { family: monoFamily }) }
     // Text colours at 80 %: the lighter form of a style's colour.

@@ -34,7 +34,7 @@ Rectangle {
             text: root.title
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 20
+            font.pixelSize: Theme.textSize(20)
             font.bold: true
             color: AppColors.textPrimary
         }

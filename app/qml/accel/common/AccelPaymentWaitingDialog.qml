@@ -53,7 +53,7 @@ AccelPopup {
                 objectName: "waitingTitle"
                 text: root.controller.title
                 textFormat: Text.PlainText
-                font.pixelSize: 18
+                font.pixelSize: Theme.textSize(18)
                 font.bold: true
                 color: AppColors.textPrimary
             }
@@ -80,7 +80,7 @@ AccelPopup {
                     text: root.controller.statusLine
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textSize(14)
                     color: root.controller.paid ? AppColors.success : AppColors.textPrimary
                 }
             }
@@ -92,7 +92,7 @@ AccelPopup {
             text: "订单号: " + root.controller.tradeNo
             textFormat: Text.PlainText
             elide: Text.ElideMiddle
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize(13)
             color: AppColors.textSecondary
         }
 
@@ -103,7 +103,7 @@ AccelPopup {
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize(13)
             color: AppColors.textSecondary
         }
 

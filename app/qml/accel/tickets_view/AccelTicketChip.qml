@@ -24,7 +24,7 @@ Rectangle {
         textFormat: Text.PlainText
         // Every glyph from one family: the system's fallback drew one of "已回复" from another.
         font.family: Theme.hanFamily
-        font.pixelSize: 12
+        font.pixelSize: Theme.textSize(12)
         font.bold: true
         color: root.tint
     }

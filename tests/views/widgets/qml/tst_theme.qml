@@ -50,6 +50,25 @@ TestCase {
         compare(Math.round(Theme.opacity15(Theme.primary).a * 255), 38)
     }
 
+    // Every text follows the one scale: the type scale's styles and the sizes screens give
+    // themselves alike, and sizes derived from a style by an amount or a size of their own.
+    function test_every_text_size_follows_the_text_scale() {
+        const cases = [
+            { scale: 1, size: 13, drawn: 13, adjusted: 14, sized: 15 },
+            { scale: 1.4, size: 13, drawn: 18, adjusted: 20, sized: 21 },
+            { scale: 0.8, size: 13, drawn: 10, adjusted: 12, sized: 12 }
+        ]
+        for (const c of cases) {
+            ThemeSource.textScaleFactor = c.scale
+            compare(Theme.textSize(c.size), c.drawn, "a size of its own at " + c.scale)
+            compare(Theme.bodyMedium.pixelSize, Theme.textSize(14), "a style at " + c.scale)
+            // labelMedium is 12 at the design size: 2 more is 14 there.
+            compare(Theme.adjustSize(Theme.labelMedium, 2).pixelSize, c.adjusted, "adjusted at " + c.scale)
+            compare(Theme.withSize(Theme.bodyMedium, 15).pixelSize, c.sized, "resized at " + c.scale)
+            compare(Theme.withSize(Theme.bodyMedium, 15).weight, Theme.bodyMedium.weight)
+        }
+    }
+
     // The dark theme's scrims dim more: the light ones hardly show on a page that is nearly black.
     function test_scrims_are_black_and_stronger_on_the_dark_theme() {
         ThemeSource.dark = false
