@@ -37,41 +37,21 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        // Title bar.
-        RowLayout {
+        AccelPageBar {
             Layout.fillWidth: true
-            Layout.preferredHeight: 56
-            Layout.leftMargin: 8
-            Layout.rightMargin: 8
-            spacing: 4
-            CommonIconButton {
-                objectName: "pageBack"
-                visible: !!root.StackView.view
-                iconName: "arrow_back"
-                iconColor: AppColors.textPrimary
-                // The shared way back, which asks the page first like Escape does.
-                onClicked: {
-                    const navigator = root.StackView.view
-                    if (typeof navigator.maybePop === "function")
-                        navigator.maybePop()
-                    else
-                        navigator.pop()
-                }
+            title: "邀请管理"
+            canGoBack: !!root.StackView.view
+            showsRefresh: true
+            refreshName: "inviteRefresh"
+            // The shared way back, which asks the page first like Escape does.
+            onBack: {
+                const navigator = root.StackView.view
+                if (typeof navigator.maybePop === "function")
+                    navigator.maybePop()
+                else
+                    navigator.pop()
             }
-            Text {
-                Layout.fillWidth: true
-                Layout.leftMargin: 8
-                text: "邀请管理"
-                font.pixelSize: Theme.textSize(20)
-                font.bold: true
-                color: AppColors.textPrimary
-            }
-            CommonIconButton {
-                objectName: "inviteRefresh"
-                iconName: "refresh"
-                iconColor: AppColors.textPrimary
-                onClicked: root.controller.reload()
-            }
+            onRefresh: root.controller.reload()
         }
         // Tabs.
         RowLayout {

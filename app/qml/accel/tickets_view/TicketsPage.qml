@@ -134,34 +134,15 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        // Title bar.
-        RowLayout {
+        AccelPageBar {
             Layout.fillWidth: true
-            Layout.preferredHeight: 56
-            Layout.leftMargin: 8
-            Layout.rightMargin: 8
-            spacing: 4
-            CommonIconButton {
-                objectName: "ticketsBack"
-                visible: root.detail || !!root.StackView.view
-                iconName: "arrow_back"
-                iconColor: AppColors.textPrimary
-                onClicked: root.goBack()
-            }
-            Text {
-                Layout.fillWidth: true
-                Layout.leftMargin: 8
-                text: root.detail ? "工单详情" : "我的工单"
-                font.pixelSize: Theme.textSize(20)
-                font.bold: true
-                color: AppColors.textPrimary
-            }
-            CommonIconButton {
-                visible: !root.detail
-                iconName: "refresh"
-                iconColor: AppColors.textPrimary
-                onClicked: root.controller.reloadTickets()
-            }
+            title: root.detail ? "工单详情" : "我的工单"
+            canGoBack: root.detail || !!root.StackView.view
+            backName: "ticketsBack"
+            showsRefresh: !root.detail
+            refreshName: "ticketsRefresh"
+            onBack: root.goBack()
+            onRefresh: root.controller.reloadTickets()
         }
 
         // List mode.

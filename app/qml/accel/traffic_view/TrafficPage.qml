@@ -19,13 +19,17 @@ CommonScaffold {
 
     Component.onCompleted: root.controller.start()
 
-    actions: [
-        CommonIconButton {
-            objectName: "trafficRefresh"
-            iconName: "refresh"
-            onClicked: root.controller.reload()
+    // The account pages' one bar, the scaffold's way back behind its arrow.
+    appBar: Component {
+        AccelPageBar {
+            title: root.title
+            canGoBack: root.backButton
+            showsRefresh: true
+            refreshName: "trafficRefresh"
+            onBack: root.goBack()
+            onRefresh: root.controller.reload()
         }
-    ]
+    }
 
     Rectangle {
         anchors.fill: parent
