@@ -49,7 +49,7 @@ Window {
         // Account screens: home, plan store, purchase and payment waiting.
         "accel-home", "accel-home-plan", "accel-plans", "accel-plans-onetime", "accel-plan-detail",
         "accel-purchase", "accel-busy-controls", "accel-waiting", "accel-waiting-paid", "accel-waiting-order", "accel-waiting-deposit",
-        "accel-waiting-reset",
+        "accel-waiting-reset", "accel-waiting-unopened",
         // Account screens: orders, wallet and deposits.
         "accel-orders", "accel-orders-empty", "accel-orders-methods", "accel-wallet", "accel-wallet-custom",
         "accel-deposit-order",

@@ -24,6 +24,15 @@ AccelPopup {
     Connections {
         target: root.controller
         function onCloseRequested() { root.close() }
+        function onMessage(text, kind, durationMs) { messageBar.show(text, durationMs, kind) }
+    }
+
+    // The dialog's own messages (a payment page that did not open) at the foot of the window like
+    // a page's, but over the scrim, which would dim a page's bar; it goes with the dialog.
+    readonly property AccelMessageBar messageBar: AccelMessageBar {
+        objectName: "waitingMessageBar"
+        parent: root.parent
+        z: 1
     }
 
     background: Rectangle {
