@@ -1,6 +1,7 @@
 #include "cut_texts.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -69,23 +70,15 @@ bool cutDescendsFrom(const QQuickItem* item, const QQuickItem* ancestor)
     return false;
 }
 
-} // namespace
-
-QList<CutText> cutTexts(QQuickWindow* window)
+// Walks the window's shown texts: those cut off by an edge go to `cut`; the texts read (icons
+// left out) are returned.
+QList<ShownText> cutWalkShownTexts(QQuickWindow* window, QList<CutText>& cut)
 {
-    QList<CutText> cut;
-    if (!window)
-        return cut;
     QList<ShownText> shown;
     const ClipEdge windowEdge {QRectF(0, 0, window->width(), window->height()), QStringLiteral("the window")};
     std::function<void(QQuickItem*, QList<ClipEdge>, qreal, const QQuickItem*)> walk
         = [&](QQuickItem* item, QList<ClipEdge> edges, qreal opacity, const QQuickItem* layer) {
-              if (!item->isVisible())
-                  return;
-              if (item->inherits("QQuickStackView") && item->property("busy").toBool())
-                  return;
-              opacity *= item->opacity();
-              if (opacity <= 0.01)
+              if (!seenThrough(item, opacity))
                   return;
               if (cutIsLayer(item))
                   layer = item;
@@ -114,11 +107,16 @@ QList<CutText> cutTexts(QQuickWindow* window)
                   && control->property("contentItem").value<QQuickItem*>() == item) {
                   const qreal left = control->property("leftPadding").toReal();
                   const qreal top = control->property("topPadding").toReal();
-                  const QRectF inside(left, top, control->width() - left - control->property("rightPadding").toReal(),
+                  const QRectF inside(left, top,
+                      control->width() - left - control->property("rightPadding").toReal(),
                       control->height() - top - control->property("bottomPadding").toReal());
-                  edges << ClipEdge {.rect = control->mapRectToScene(inside), .name = cutItemName(control), .bound = true};
+                  edges << ClipEdge {
+                      .rect = control->mapRectToScene(inside), .name = cutItemName(control), .bound = true};
               }
-              const QString text = item->inherits("QQuickText") ? item->property("text").toString() : QString();
+              // Icons are glyphs of the icon font drawn in a box of their own, not texts to read.
+              const QString text = item->inherits("QQuickText") && !cutIsIcon(item)
+                  ? item->property("text").toString()
+                  : QString();
               if (!text.trimmed().isEmpty()) {
                   // Where the glyphs are drawn: the laid-out text placed by its alignment, which can
                   // lie outside the item when the text does not fit.
@@ -149,15 +147,35 @@ QList<CutText> cutTexts(QQuickWindow* window)
                           cut << CutText {text, QStringLiteral("clipped"), clippedBy, drawn};
                       else if (!outOf.isEmpty())
                           cut << CutText {text, QStringLiteral("overflows"), outOf, drawn};
-                      if (!cutIsIcon(item))
-                          shown << ShownText {item, text, drawn, layer};
+                      shown << ShownText {item, text, drawn, layer};
                   }
               }
               for (QQuickItem* child : item->childItems())
                   walk(child, edges, opacity, layer);
           };
     walk(window->contentItem(), {windowEdge}, 1.0, nullptr);
+    return shown;
+}
 
+} // namespace
+
+bool seenThrough(const QQuickItem* item, qreal& opacity)
+{
+    if (!item->isVisible())
+        return false;
+    // A navigator in the middle of a transition takes no input and its pages move.
+    if (item->inherits("QQuickStackView") && item->property("busy").toBool())
+        return false;
+    opacity *= item->opacity();
+    return opacity > 0.01;
+}
+
+QList<CutText> cutTexts(QQuickWindow* window)
+{
+    QList<CutText> cut;
+    if (!window)
+        return cut;
+    const QList<ShownText> shown = cutWalkShownTexts(window, cut);
     for (qsizetype i = 0; i < shown.size(); ++i) {
         for (qsizetype j = i + 1; j < shown.size(); ++j) {
             const ShownText& a = shown.at(i);
@@ -173,6 +191,19 @@ QList<CutText> cutTexts(QQuickWindow* window)
         }
     }
     return cut;
+}
+
+QList<ShownTextSize> shownTextSizes(QQuickWindow* window)
+{
+    QList<ShownTextSize> sizes;
+    if (!window)
+        return sizes;
+    QList<CutText> cut;
+    for (const ShownText& text : cutWalkShownTexts(window, cut)) {
+        const QFontInfo info(text.item->property("font").value<QFont>());
+        sizes << ShownTextSize {text.text, info.pixelSize()};
+    }
+    return sizes;
 }
 
 } // namespace quenzit::driver

@@ -6,9 +6,14 @@
 #include <QRectF>
 #include <QString>
 
+class QQuickItem;
 class QQuickWindow;
 
 namespace quenzit::driver {
+
+// Whether `item` and what it holds can be seen by a user: visible, not in a navigator's
+// transition, not transparent once `opacity` (what its parents leave) is taken by its own.
+bool seenThrough(const QQuickItem* item, qreal& opacity);
 
 struct CutText {
     QString text;
@@ -26,7 +31,15 @@ struct CutText {
 
 // Every shown text item (visible, not transparent, not in a navigator's transition, at least partly
 // inside every item that clips it) whose text is cut off. Texts scrolled wholly out of sight are
-// not looked at; neither are text fields, whose text scrolls.
+// not looked at; neither are text fields, whose text scrolls, nor icons.
 QList<CutText> cutTexts(QQuickWindow* window);
+
+struct ShownTextSize {
+    QString text;
+    int pixelSize = 0;
+};
+
+// The pixel size every shown text (icons left out) is drawn at.
+QList<ShownTextSize> shownTextSizes(QQuickWindow* window);
 
 } // namespace quenzit::driver

@@ -92,13 +92,8 @@ QList<QQuickItem*> driverShownItems(QQuickWindow* window, const QString& name, c
         return found;
     const QRectF windowRect(0, 0, window->width(), window->height());
     std::function<void(QQuickItem*, QRectF, qreal)> walk = [&](QQuickItem* item, QRectF clip, qreal opacity) {
-        if (!item->isVisible())
-            return;
         // A navigator in the middle of a transition takes no input: nothing in it counts as shown.
-        if (item->inherits("QQuickStackView") && item->property("busy").toBool())
-            return;
-        opacity *= item->opacity();
-        if (opacity <= 0.01)
+        if (!seenThrough(item, opacity))
             return;
         const QRectF sceneRect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         if (item->objectName() == name && item->width() > 0 && item->height() > 0
@@ -352,6 +347,14 @@ QJsonObject driverAnswer(const QJsonObject& command)
                 {QStringLiteral("x"), text.rect.x()}, {QStringLiteral("y"), text.rect.y()},
                 {QStringLiteral("w"), text.rect.width()}, {QStringLiteral("h"), text.rect.height()}});
         }
+        reply[QStringLiteral("texts")] = texts;
+        return reply;
+    }
+    if (op == QLatin1String("textSizes")) {
+        QJsonArray texts;
+        for (const ShownTextSize& text : shownTextSizes(window))
+            texts.append(
+                QJsonObject {{QStringLiteral("text"), text.text}, {QStringLiteral("size"), text.pixelSize}});
         reply[QStringLiteral("texts")] = texts;
         return reply;
     }

@@ -19,6 +19,8 @@
 //   {"op": "cutTexts"}                                 -> {"texts": [{"text", "reason", "other", "x",
 //                                                      "y", "w", "h"}]}: the shown texts cut off
 //                                                      (cut_texts.h)
+//   {"op": "textSizes"}                                -> {"texts": [{"text", "size"}]}: the pixel
+//                                                      size of every shown text
 //   {"op": "shot", "path": P}                          the main window as PNG
 //   {"op": "resize", "w": W, "h": H}
 // Only items shown on screen match: visible, of some size, their centre inside the window.
