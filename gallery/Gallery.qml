@@ -18,7 +18,7 @@ Window {
         "sign-in", "register", "recovery", "captcha",
         // Update offers of the account module.
         "update", "update-forced", "update-result",
-        "icons",
+        "icons", "file-dialog",
         // List rows, standard dialogs, sections and the input pages.
         "rows", "input-dialog", "add-dialog", "options-dialog", "sections", "list-input", "map-input",
         // Main screens.
@@ -106,6 +106,11 @@ Window {
     width: 1280
     height: 800
     visible: true
+
+    // What the toolkit draws by itself takes the theme's colours, as in the app's window.
+    WindowThemePalette {
+        window: gallery
+    }
     color: Theme.surface
     title: "Quenzit gallery"
 
