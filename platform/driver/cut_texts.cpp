@@ -43,6 +43,7 @@ ClipEdge cutClipEdge(QQuickItem* item)
 struct ShownText {
     QQuickItem* item;
     QString text;
+    // The part of it a user sees.
     QRectF rect;
     // The popup, dialog or sheet it lies in (none: the window's pages): one layer covers another,
     // so only texts of the same layer can be drawn over each other.
@@ -124,12 +125,16 @@ QList<ShownText> cutWalkShownTexts(QQuickWindow* window, QList<CutText>& cut)
                   bool seen = true;
                   QString clippedBy;
                   QString outOf;
+                  // The part a user sees, inside every edge that clips.
+                  QRectF visible = drawn;
                   for (const ClipEdge& edge : edges) {
                       const QRectF inside = drawn.intersected(edge.rect);
                       if (!edge.bound && (inside.width() < kCutSlack || inside.height() < kCutSlack)) {
                           seen = false;
                           break;
                       }
+                      if (!edge.bound)
+                          visible = visible.intersected(edge.rect);
                       const bool pastX = drawn.left() < edge.rect.left() - kCutSlack
                           || drawn.right() > edge.rect.right() + kCutSlack;
                       const bool pastY = drawn.top() < edge.rect.top() - kCutSlack
@@ -147,7 +152,7 @@ QList<ShownText> cutWalkShownTexts(QQuickWindow* window, QList<CutText>& cut)
                           cut << CutText {text, QStringLiteral("clipped"), clippedBy, drawn};
                       else if (!outOf.isEmpty())
                           cut << CutText {text, QStringLiteral("overflows"), outOf, drawn};
-                      shown << ShownText {item, text, drawn, layer};
+                      shown << ShownText {item, text, visible, layer};
                   }
               }
               for (QQuickItem* child : item->childItems())
