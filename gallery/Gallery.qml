@@ -18,7 +18,7 @@ Window {
         "sign-in", "register", "recovery", "captcha",
         // Update offers of the account module.
         "update", "update-forced", "update-result",
-        "icons",
+        "icons", "file-dialog",
         // List rows, standard dialogs, sections and the input pages.
         "rows", "input-dialog", "add-dialog", "options-dialog", "sections", "list-input", "map-input",
         // Main screens.
@@ -49,7 +49,7 @@ Window {
         // Account screens: home, plan store, purchase and payment waiting.
         "accel-home", "accel-home-plan", "accel-plans", "accel-plans-onetime", "accel-plan-detail",
         "accel-purchase", "accel-busy-controls", "accel-waiting", "accel-waiting-paid", "accel-waiting-order", "accel-waiting-deposit",
-        "accel-waiting-reset",
+        "accel-waiting-reset", "accel-waiting-unopened",
         // Account screens: orders, wallet and deposits.
         "accel-orders", "accel-orders-empty", "accel-orders-methods", "accel-wallet", "accel-wallet-custom",
         "accel-deposit-order",
@@ -88,9 +88,13 @@ Window {
     readonly property real titleBarHeight: loader.item && loader.item.titleBarHeight !== undefined
         ? loader.item.titleBarHeight : 0
 
+    // The text scale every scene is drawn at (quenzit_shots --text-scale).
+    property real textScale: 1
+
     function showScene(name, dark) {
         dialogHost.dismissAllNow()
         ThemeSource.dark = dark
+        ThemeSource.textScaleFactor = textScale
         AppColors.chosen = dark ? "dark" : "light"
         loader.source = ""
         GalleryAccount.reset()
@@ -102,6 +106,11 @@ Window {
     width: 1280
     height: 800
     visible: true
+
+    // What the toolkit draws by itself takes the theme's colours, as in the app's window.
+    WindowThemePalette {
+        window: gallery
+    }
     color: Theme.surface
     title: "Quenzit gallery"
 

@@ -183,7 +183,7 @@ QObject* GalleryAccount::depositOrderController(int amount)
         &owned_);
 }
 
-QObject* GalleryAccount::waitingController(const QString& variant)
+QObject* GalleryAccount::waitingController(const QString& variant, bool pageOpens)
 {
     if (!module_)
         return nullptr;
@@ -191,7 +191,8 @@ QObject* GalleryAccount::waitingController(const QString& variant)
         : variant == QStringLiteral("deposit")                     ? PaymentVariant::deposit
         : variant == QStringLiteral("trafficReset")                ? PaymentVariant::trafficReset
                                                                    : PaymentVariant::orderHistory;
-    return new PaymentWaitingController(galleryScreenServices(*module_, launcher_, screenTimers_), kind,
+    UrlLauncher& launcher = pageOpens ? static_cast<UrlLauncher&>(launcher_) : refusingLauncher_;
+    return new PaymentWaitingController(galleryScreenServices(*module_, launcher, screenTimers_), kind,
         "2026121500000001", fake_->baseUrl() + "/pay/2026121500000001", {}, {}, &owned_);
 }
 

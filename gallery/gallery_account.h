@@ -55,7 +55,8 @@ public:
     Q_INVOKABLE QObject* depositOrderController(int amount);
     // A payment waiting dialog of the variant ("orderHistory", "plans", "deposit",
     // "trafficReset") for an order the fake holds.
-    Q_INVOKABLE QObject* waitingController(const QString& variant);
+    // `pageOpens` false: no browser takes the payment page.
+    Q_INVOKABLE QObject* waitingController(const QString& variant, bool pageOpens = true);
     // The invitations and tickets pages on the fake, with an invitation address and an image-host
     // key of their own; the fake holds a picture for the conversation shot.
     Q_INVOKABLE QObject* inviteController();
@@ -70,6 +71,7 @@ private:
     MemoryPreferencesStore store_;
     std::unique_ptr<SilentDiagnosticLines> lines_;
     RecordingUrlLauncher launcher_;
+    RefusingUrlLauncher refusingLauncher_;
     std::unique_ptr<account::FakeAccountService> fake_;
     std::unique_ptr<AccelModule> module_;
     QObject owned_;

@@ -1,7 +1,13 @@
 // Renders every scene of Gallery.qml, light and dark, at each width into
 // <out>/<scene>[-dark]-<width>.png once its animations have settled.
 //   quenzit_shots [--out DIR] [--widths 1280,400] [--scene NAME] [--shard K/N] [--check]
-// With --check it writes no pictures and exits with 1 when any scene logged a QML warning.
+//                 [--text-scale 1.4] [--cut-texts]
+// With --check it writes no pictures and exits with 1 when any scene logged a QML warning. With
+// --text-scale every text is drawn at that scale (0.8 to 1.4, as the theme manager clamps it) and
+// the pictures are named <scene>[-dark]-<width>-x<percent>.png. With --cut-texts it prints the
+// texts each scene shows cut off (elided, clipped or drawn over each other).
+#include "common/view/text_scale.h"
+#include "cut_texts.h"
 #include "gallery_account.h"
 #include "gallery_override.h"
 #include "gallery_settings.h"
@@ -103,8 +109,19 @@ int main(int argc, char** argv)
     const QCommandLineOption checkOption("check", "Write no pictures; fail on any QML warning.");
     const QCommandLineOption shardOption(
         "shard", "Render only every Nth scene, starting at the Kth (counted from 0).", "K/N");
-    parser.addOptions({outOption, widthsOption, sceneOption, checkOption, shardOption});
+    const QCommandLineOption scaleOption("text-scale", "Text scale of every scene.", "factor", "1");
+    const QCommandLineOption cutOption("cut-texts", "Print the texts each scene shows cut off.");
+    parser.addOptions(
+        {outOption, widthsOption, sceneOption, checkOption, shardOption, scaleOption, cutOption});
     parser.process(app);
+    bool scaleOk = false;
+    const double textScale = parser.value(scaleOption).toDouble(&scaleOk);
+    if (!scaleOk || quenzit::clampTextScale(textScale) != textScale) {
+        std::fprintf(stderr, "--text-scale takes a factor from 0.8 to 1.4\n");
+        return 2;
+    }
+    const QString scaleSuffix
+        = parser.isSet(scaleOption) ? QStringLiteral("-x%1").arg(qRound(textScale * 100)) : QString();
 
     qInstallMessageHandler(collectMessages);
     quenzit::installFontFamilies();
@@ -132,6 +149,7 @@ int main(int argc, char** argv)
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     if (!window)
         return 1;
+    window->setProperty("textScale", textScale);
 
     const QDir out(parser.value(outOption));
     QDir().mkpath(out.absolutePath());
@@ -182,9 +200,17 @@ int main(int argc, char** argv)
                 // Long enough for every entrance (at most 400 ms) and a tooltip to open; a check
                 // only needs the entrances run, a picture their last frame settled as well.
                 settle(checkOnly ? 500 : 900);
-                const QString name = QStringLiteral("%1%2-%3.png")
+                const QString name = QStringLiteral("%1%2-%3%4.png")
                                          .arg(scene, dark ? QStringLiteral("-dark") : QString())
-                                         .arg(width);
+                                         .arg(width)
+                                         .arg(scaleSuffix);
+                if (parser.isSet(cutOption)) {
+                    for (const quenzit::driver::CutText& text : quenzit::driver::cutTexts(window))
+                        std::printf("%s: %s \"%s\" %s at %d,%d %dx%d\n", qPrintable(name),
+                            qPrintable(text.reason), qPrintable(text.text), qPrintable(text.other),
+                            qRound(text.rect.x()), qRound(text.rect.y()), qRound(text.rect.width()),
+                            qRound(text.rect.height()));
+                }
                 const QImage image = window->grabWindow();
                 // A check looks for warnings and a rendered frame; encoding the picture would
                 // take a tenth of its time.

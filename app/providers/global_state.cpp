@@ -276,8 +276,9 @@ void GlobalState::reportFailure(std::exception_ptr error, const GuardOptions& op
     }
     const std::optional<QString> title
         = options.title ? std::optional<QString>(QString::fromStdString(*options.title)) : std::nullopt;
-    // Not waited for: the caller goes on while the dialog is open.
-    openMessage(escapeMessageText(shown), title, true, [](const QVariant&) {});
+    // Not waited for: the caller goes on while the dialog is open. It tells and asks nothing, so
+    // it has the one button.
+    openMessage(escapeMessageText(shown), title, false, [](const QVariant&) {});
 }
 
 } // namespace quenzit

@@ -36,6 +36,10 @@ ApplicationWindow {
     // shows its title alone.
     property bool homeVisible: false
 
+    WindowThemePalette {
+        window: root
+    }
+
     // The window's events and the app's lifecycle; `resumed` says whether the app is in front.
     WindowManagerElement {
         window: root
@@ -71,7 +75,7 @@ ApplicationWindow {
                     visible: homeLoader.status !== Loader.Ready
                     anchors.centerIn: parent
                     text: root.title
-                    font.pixelSize: 24
+                    font.pixelSize: Theme.textSize(24)
                     color: Theme.onSurface
                 }
                 // The home and everything it reaches are loaded and built after the first frame,

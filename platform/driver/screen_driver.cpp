@@ -1,5 +1,7 @@
 #include "screen_driver.h"
 
+#include "cut_texts.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -114,13 +116,8 @@ QList<QQuickItem*> driverShownItems(
         return found;
     const QRectF windowRect(0, 0, window->width(), window->height());
     std::function<void(QQuickItem*, QRectF, qreal)> walk = [&](QQuickItem* item, QRectF clip, qreal opacity) {
-        if (!item->isVisible())
-            return;
         // A navigator in the middle of a transition takes no input: nothing in it counts as shown.
-        if (item->inherits("QQuickStackView") && item->property("busy").toBool())
-            return;
-        opacity *= item->opacity();
-        if (opacity <= 0.01)
+        if (!seenThrough(item, opacity))
             return;
         const QRectF sceneRect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         if (item->objectName() == name && item->width() > 0 && item->height() > 0
@@ -420,6 +417,26 @@ QJsonObject driverAnswer(const QJsonObject& command)
         for (QQuickItem* item : driverShownItems(window, name, where))
             values.append(driverValue(item->property(prop.constData())));
         reply[QStringLiteral("values")] = values;
+        return reply;
+    }
+
+    if (op == QLatin1String("cutTexts")) {
+        QJsonArray texts;
+        for (const CutText& text : cutTexts(window)) {
+            texts.append(QJsonObject {{QStringLiteral("text"), text.text},
+                {QStringLiteral("reason"), text.reason}, {QStringLiteral("other"), text.other},
+                {QStringLiteral("x"), text.rect.x()}, {QStringLiteral("y"), text.rect.y()},
+                {QStringLiteral("w"), text.rect.width()}, {QStringLiteral("h"), text.rect.height()}});
+        }
+        reply[QStringLiteral("texts")] = texts;
+        return reply;
+    }
+    if (op == QLatin1String("textSizes")) {
+        QJsonArray texts;
+        for (const ShownTextSize& text : shownTextSizes(window))
+            texts.append(
+                QJsonObject {{QStringLiteral("text"), text.text}, {QStringLiteral("size"), text.pixelSize}});
+        reply[QStringLiteral("texts")] = texts;
         return reply;
     }
 

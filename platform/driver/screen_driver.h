@@ -21,6 +21,11 @@
 //                                                      drawn topmost there and of all around it,
 //                                                      innermost first
 //   {"op": "reveal", "name": N, "where": ...}          scrolls it into view -> {"found": shown now}
+//   {"op": "cutTexts"}                                 -> {"texts": [{"text", "reason", "other", "x",
+//                                                      "y", "w", "h"}]}: the shown texts cut off
+//                                                      (cut_texts.h)
+//   {"op": "textSizes"}                                -> {"texts": [{"text", "size"}]}: the pixel
+//                                                      size of every shown text
 //   {"op": "shot", "path": P}                          the main window as PNG
 //   {"op": "resize", "w": W, "h": H}
 // Only items shown on screen match: visible, of some size, their centre inside the window. "find",

@@ -150,6 +150,28 @@ TestCase {
         verify(findChild(setting, "tile_iconStyle_standard").chosen)
     }
 
+    // A narrow sheet (the side sheet beside a wide window) shows every tile whole, 16 free at either
+    // side; the tiles that do not fit go onto a further row.
+    function test_every_settings_tile_shows_whole_in_a_narrow_sheet() {
+        const scope = makeScope({ style: { type: "list" } })
+        const setting = createTemporaryObject(settingComponent, testCase, { scope: scope, width: 300 })
+        for (const field of ["type", "sortType", "layout", "cardType", "iconStyle"]) {
+            for (const value of ["tab", "list", "none", "delay", "name", "loose", "standard", "tight",
+                                 "expand", "shrink", "min", "icon"]) {
+                const tile = findChild(setting, "tile_" + field + "_" + value)
+                if (!tile)
+                    continue
+                tryVerify(() => tile.width > 0, 1000, tile.objectName)
+                const place = tile.mapToItem(setting, 0, 0)
+                verify(place.x >= 16 && place.x + tile.width <= setting.width - 16,
+                       tile.objectName + " spans " + place.x + " to " + (place.x + tile.width))
+            }
+        }
+        const sort = findChild(setting, "tile_sortType_name").mapToItem(setting, 0, 0)
+        verify(sort.y > findChild(setting, "tile_sortType_none").mapToItem(setting, 0, 0).y,
+               "the last sort tile went onto a row of its own")
+    }
+
     function test_only_rule_providers_and_the_spinner_of_a_failing_update() {
         const scope = makeScope({ providers: [Fixture.providers[1]] })
         const view = createTemporaryObject(providersComponent, testCase, { scope: scope })

@@ -23,6 +23,11 @@ std::string tourText(const QString& text)
 // the dark palettes near 0.1 even with their cards and texts).
 constexpr double kDarkLuma = 0.35;
 
+// The large text scale, and the smallest size a view gives a text (the side bar's second lines):
+// at that scale no text is drawn smaller than this size scaled.
+constexpr int kLargeTextPercent = 140;
+constexpr int kSmallestTextSize = 10;
+
 } // namespace
 
 const char* TourSession::wayName(Way way)
@@ -87,6 +92,8 @@ std::optional<RoadFailure> TourSession::tour()
             {"400 to 1280 wide with pages pushed", step(&TourSession::narrowToWide)},
             {"400 wide, a switch of the bottom bar, 1280 wide: the page fills the content area",
                 step(&TourSession::narrowSwitchThenWide)},
+            {"text scale 140 %: one page of each family at 1280 and 400 wide, no text cut off",
+                step(&TourSession::largeText)},
             {"sign out: its progress shows, then the sign-in page", step(&TourSession::signOut)},
         },
         QStringLiteral("tour-at-failure"));
@@ -1009,6 +1016,149 @@ std::optional<std::string> TourSession::narrowSwitchThenWide()
     if (auto failure = fillsContent(profile))
         return "widened while the bottom bar's switch slid: " + *failure;
     return newWarnings("widening after a switch of the bottom bar");
+std::optional<std::string> TourSession::setLargeText(bool on)
+{
+    if (auto failure = openTools())
+        return failure;
+    const QString theme = QStringLiteral("themeView");
+    if (auto failure = open(QStringLiteral("toolsPage"), {QStringLiteral("ThemeItem"), theme}))
+        return failure;
+    const QString percent = QStringLiteral("scalePercent");
+    const auto enabled
+        = [&] { return !read(QStringLiteral("sliderMask"), QStringLiteral("disabled")).toBool(); };
+    if (enabled() != on) {
+        if (auto failure = click(QStringLiteral("TextScaleSwitch")))
+            return failure;
+        if (!roadEventually([&] { return enabled() == on; }, kTourScreenMs))
+            return std::string("the text scale switch does not turn ") + (on ? "on" : "off");
+    }
+    if (on) {
+        // As a user does: a press on the slider, then the arrow key to its end.
+        if (auto failure = click(QStringLiteral("textScaleSlider")))
+            return failure;
+        const QString wanted = QString::number(kLargeTextPercent) + QLatin1Char('%');
+        const bool large = roadEventually(
+            [&] {
+                if (read(percent, QStringLiteral("text")).toString() == wanted)
+                    return true;
+                keyPress(QStringLiteral("Right"));
+                return roadEventually(
+                    [&] { return read(percent, QStringLiteral("text")).toString() == wanted; }, 500);
+            },
+            kTourScreenMs);
+        if (!large)
+            return "the text scale slider does not reach " + tourText(wanted) + ": it reads "
+                + tourText(read(percent, QStringLiteral("text")).toString());
+    }
+    return leave(theme, Way::navigation, QStringLiteral("profilePage"), QStringLiteral("profile"));
+}
+
+std::optional<std::string> TourSession::textsWhole(const QString& where, const QString& ready)
+{
+    if (auto failure = waitShown(ready, kTourScreenMs))
+        return "on " + tourText(where) + ": " + *failure;
+    const auto texts = [&](const char* op) {
+        return call({{QStringLiteral("op"), QString::fromLatin1(op)}})
+            .value(QStringLiteral("texts"))
+            .toArray();
+    };
+    // A page still moving in or filling may show a text half-way; one that is laid out wrong stays so.
+    QJsonArray cut;
+    if (!roadEventually([&] { return (cut = texts("cutTexts")).isEmpty(); }, 5000)) {
+        QStringList lines;
+        for (const QJsonValue& text : cut) {
+            const QJsonObject one = text.toObject();
+            lines << QStringLiteral("\"%1\" %2 %3 at %4,%5 (%6 x %7)")
+                         .arg(one.value(QStringLiteral("text")).toString(),
+                             one.value(QStringLiteral("reason")).toString(),
+                             one.value(QStringLiteral("other")).toString())
+                         .arg(one.value(QStringLiteral("x")).toDouble())
+                         .arg(one.value(QStringLiteral("y")).toDouble())
+                         .arg(one.value(QStringLiteral("w")).toDouble())
+                         .arg(one.value(QStringLiteral("h")).toDouble());
+        }
+        return "at text scale " + std::to_string(kLargeTextPercent) + " % on " + tourText(where)
+            + (wide_ ? " (1280 wide)" : " (400 wide)") + ", texts are cut off:\n"
+            + tourText(lines.join('\n'));
+    }
+    const int smallest = kSmallestTextSize * kLargeTextPercent / 100;
+    for (const QJsonValue& text : texts("textSizes")) {
+        const QJsonObject one = text.toObject();
+        if (one.value(QStringLiteral("size")).toInt() < smallest)
+            return "at text scale " + std::to_string(kLargeTextPercent) + " % on " + tourText(where) + ", \""
+                + tourText(one.value(QStringLiteral("text")).toString()) + "\" is drawn at "
+                + std::to_string(one.value(QStringLiteral("size")).toInt()) + " px, below "
+                + std::to_string(smallest) + ": the text scale does not reach it";
+    }
+    return newWarnings("looking at " + tourText(where) + " at the large text scale");
+}
+
+std::optional<std::string> TourSession::largeTextPages()
+{
+    const QString profile = QStringLiteral("profilePage");
+    // The account pages of the navigation, with the side bar or the bottom bar beside them.
+    const std::pair<QString, QString> entries[] = {{QStringLiteral("home"), QStringLiteral("powerState")},
+        {QStringLiteral("plans"), QStringLiteral("subscribeButton")},
+        {QStringLiteral("profile"), QStringLiteral("profileEmail")}};
+    for (const auto& [label, ready] : entries) {
+        if (auto failure = toEntry(label, label + QStringLiteral("Page")))
+            return failure;
+        if (auto failure = textsWhole(label, ready))
+            return failure;
+    }
+    // An account page pushed from the user centre, and one of the client's.
+    for (const auto& [page, ready] :
+        {std::pair {Page {QStringLiteral("supportOrders"), QStringLiteral("ordersPage")},
+             QStringLiteral("payOrder")},
+            std::pair {Page {QStringLiteral("supportTools"), QStringLiteral("toolsPage")},
+                QStringLiteral("ThemeItem")}}) {
+        if (auto failure = open(profile, page))
+            return failure;
+        if (auto failure = textsWhole(page.page, ready))
+            return failure;
+        if (page.page == QStringLiteral("toolsPage")) {
+            // A client dialog: the language choice, left with the language it shows.
+            if (auto failure = click(QStringLiteral("LocaleItem")))
+                return failure;
+            if (auto failure = textsWhole(QStringLiteral("the language dialog"), QStringLiteral("option0")))
+                return failure;
+            if (auto failure = click(QStringLiteral("option0")))
+                return failure;
+            if (auto failure = gone(QStringLiteral("option0"), "after choosing a language"))
+                return failure;
+        }
+        if (auto failure = leave(page.page, Way::arrow, profile, {}))
+            return failure;
+    }
+    // An account dialog: the sign-out confirmation, answered no.
+    if (!reveal(QStringLiteral("logoutButton")))
+        return std::string("the user centre shows no sign-out control");
+    if (auto failure = click(QStringLiteral("logoutButton")))
+        return failure;
+    if (auto failure
+        = textsWhole(QStringLiteral("the sign-out confirmation"), QStringLiteral("confirmCancel")))
+        return failure;
+    if (auto failure = click(QStringLiteral("confirmCancel")))
+        return failure;
+    return gone(QStringLiteral("confirmCancel"), "after answering no");
+}
+
+std::optional<std::string> TourSession::largeText()
+{
+    if (auto failure = resize(1280, 800))
+        return failure;
+    if (auto failure = setLargeText(true))
+        return failure;
+    if (auto failure = largeTextPages())
+        return failure;
+    if (auto failure = resize(400, 800))
+        return failure;
+    if (auto failure = largeTextPages())
+        return failure;
+    if (auto failure = resize(1280, 800))
+        return failure;
+    // Back to the platform's scale for what follows.
+    return setLargeText(false);
 }
 
 } // namespace quenzit::road

@@ -7,9 +7,12 @@
 // to the ticket list first, a new ticket's dialog closes with Escape, and a tooltip shown holds no
 // way back nor covers the title bar. The script editor asks about unsaved text on every way back
 // and leaves to the script list; a dialog over a pushed page keeps back for itself; a switch of
-// the bottom bar followed by a widening leaves the page shown filling the content area. The popups the
-// controllers open from their signals must show; in the dark theme every toured page and the title bar must
-// be dark, and a theme switch on the theme page keeps the user there.
+// the bottom bar followed by a widening leaves the page shown filling the content area. The popups
+// the controllers open from their signals must show; in the dark theme every toured page and the
+// title bar must be dark, and a theme switch on the theme page keeps the user there. With the text
+// scale set to 140 % on the theme page, one page of each family (account pages, their dialogs,
+// client pages and dialogs, both bars) draws every text at that scale and none cut off, at 1280
+// and at 400 wide.
 #pragma once
 
 #include "road_session.h"
@@ -55,6 +58,7 @@ private:
     std::optional<std::string> darkTheme();
     std::optional<std::string> narrowTour();
     std::optional<std::string> narrowToWide();
+    std::optional<std::string> largeText();
     std::optional<std::string> signOut();
     std::optional<std::string> scriptEditorBack();
     std::optional<std::string> dialogOverPage();
@@ -80,6 +84,13 @@ private:
     std::optional<std::string> showToolTip(const QString& name);
     // The page's background, as drawn, is dark: the content area's mean brightness.
     std::optional<std::string> dark(const QString& page);
+    // Sets the text scale on the theme page: its switch, then the slider as far as it goes.
+    std::optional<std::string> setLargeText(bool on);
+    // Once `ready` shows, no shown text of the window is cut off, and every one is drawn at the
+    // large scale (none below the smallest size the views use, scaled).
+    std::optional<std::string> textsWhole(const QString& where, const QString& ready);
+    // Opens each family's pages at the current width and looks at their texts.
+    std::optional<std::string> largeTextPages();
 
     // Fails when the client printed a warning since the last look.
     std::optional<std::string> newWarnings(const std::string& when);

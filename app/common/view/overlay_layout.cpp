@@ -44,12 +44,12 @@ double sideSheetBarrierAlpha(double routeProgress)
     return 0x8A * Cubic {0.25, 0.1, 0.25, 1.0}.transform(routeProgress);
 }
 
-std::vector<double> genActionGaps(std::size_t count)
+std::vector<double> genActionGaps(std::size_t count, bool lastDrawsItsEdge)
 {
     if (count == 0)
         return {8};
     std::vector<double> gaps(count, 4);
-    gaps.back() = 8;
+    gaps.back() = lastDrawsItsEdge ? 16 : 8;
     return gaps;
 }
 

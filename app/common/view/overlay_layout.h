@@ -41,7 +41,9 @@ double sideSheetX(double ownWidth, double childWidth, double routeProgress);
 double sideSheetBarrierAlpha(double routeProgress);
 
 // The gaps genActions puts after each of `count` actions: 4 between two, 8 after the last (an
-// empty row gets the single 8 gap).
-std::vector<double> genActionGaps(std::size_t count);
+// empty row gets the single 8 gap). An icon button's icon sits 8 inside its own edge, so it ends
+// 16 from the bar's edge, where the rows below end; an action whose container is drawn to its
+// edge (a filled button) gets 16 after it to end there as well.
+std::vector<double> genActionGaps(std::size_t count, bool lastDrawsItsEdge = false);
 
 } // namespace quenzit

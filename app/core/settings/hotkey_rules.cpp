@@ -37,14 +37,12 @@ std::string hotKeySubtitle(const HotKeyAction& binding, std::string_view noHotKe
 {
     if (!binding.key)
         return std::string(noHotKey);
+    // Every key of the combination joined the same way: "ALT+CTRL+K".
     std::string text;
     for (KeyboardModifier modifier : binding.modifiers) {
-        if (!text.empty())
-            text += ' ';
         text += modifierLabel(modifier);
-    }
-    if (!binding.modifiers.empty())
         text += '+';
+    }
     const std::int64_t key = *binding.key;
     text += key >= 0 && key <= 0xFFFFFFFF ? keyLabel(static_cast<std::uint32_t>(key))
                                           : std::string_view("Unknown");

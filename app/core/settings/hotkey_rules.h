@@ -45,8 +45,8 @@ std::optional<HotKeyAction> recordHotKey(
 // The label a modifier shows: that of its first physical key ("CTRL").
 std::string_view modifierLabel(KeyboardModifier modifier);
 
-// A row's subtitle: `noHotKey` without a key; else the modifiers' labels joined by blanks, "+"
-// when there are modifiers, and the key's label ("ALT CTRL+K").
+// A row's subtitle: `noHotKey` without a key; else the labels of the modifiers, in the binding's
+// order, and of the key, joined by "+" ("ALT+CTRL+K").
 std::string hotKeySubtitle(const HotKeyAction& binding, std::string_view noHotKey);
 
 // What Confirm does with the edited binding.

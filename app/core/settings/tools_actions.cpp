@@ -93,7 +93,9 @@ QCoro::Task<bool> exportDiagnosticLog(GlobalState& global, DiagnosticLogService&
     const GuardResult<std::optional<QString>> saved = co_await std::move(guarded);
     if (!saved || !*saved)
         co_return false;
-    auto shown = global.showMessage(toolsText(kDiagnosticExported), toolsText(kDiagnosticMessageTitle));
+    // Plain information: Confirm alone.
+    auto shown
+        = global.showMessage(toolsText(kDiagnosticExported), toolsText(kDiagnosticMessageTitle), false);
     co_await std::move(shown);
     co_return true;
 }
@@ -102,7 +104,7 @@ QCoro::Task<> clearDiagnosticLog(GlobalState& global, DiagnosticLogService& serv
 {
     auto clearing = service.clear();
     co_await std::move(clearing);
-    auto shown = global.showMessage(toolsText(kDiagnosticCleared), toolsText(kDiagnosticMessageTitle));
+    auto shown = global.showMessage(toolsText(kDiagnosticCleared), toolsText(kDiagnosticMessageTitle), false);
     co_await std::move(shown);
 }
 

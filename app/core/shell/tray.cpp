@@ -129,6 +129,8 @@ Tray::Tray(TrayService& service)
 
 void Tray::update(const TrayState& state)
 {
+    if (removed_)
+        return;
     service_.setIcon(trayIconPath(state));
     service_.setToolTip(QString::fromLatin1(kToolTip));
     // Labels of the language in force now; a language change changes the tray state and redraws.
@@ -137,6 +139,7 @@ void Tray::update(const TrayState& state)
 
 void Tray::destroy()
 {
+    removed_ = true;
     service_.destroy();
 }
 

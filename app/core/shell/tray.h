@@ -103,7 +103,9 @@ private:
     TrayListener* listener_ = nullptr;
 };
 
-// Draws the tray from a tray state, and removes it.
+// Draws the tray from a tray state, and removes it. Only the exit removes it, and the steps of the
+// exit after that (the kernel stopping) still change the tray state: once removed, the icon stays
+// gone, as drawing it again for the last moments of the process could leave a ghost icon behind.
 class Tray {
 public:
     static constexpr const char* kToolTip = "Quenzit";
@@ -114,6 +116,7 @@ public:
 
 private:
     TrayService& service_;
+    bool removed_ = false;
 };
 
 } // namespace quenzit

@@ -4,7 +4,7 @@ import Quenzit
 
 // The code view: line numbers and a 20-wide fold-marker column at the left, the text in a
 // flickable with the app's scroll bars and 16 free at the right, coloured by the highlighter in
-// its fixed light theme. Lines do not wrap.
+// its light palette, or its dark one on the dark theme. Lines do not wrap.
 //
 // The text item holds only a window of rows around what shows (the document cuts it again as the
 // view scrolls), placed at its rows' height in a flickable as tall as every row. The cursor and
@@ -37,7 +37,7 @@ Rectangle {
 
     signal contextMenuRequested(real x, real y)
 
-    color: "#FAFAFA"
+    color: highlighter.backgroundColor
 
     CodeDocument {
         id: codeDocument
@@ -48,6 +48,8 @@ Rectangle {
         onWindowChanged: root._restoreSelection()
     }
     CodeHighlighter {
+        id: highlighter
+        dark: Theme.dark
         document: editor.textDocument
         language: root.language
         firstBlockState: codeDocument.windowStartState
@@ -249,7 +251,7 @@ Rectangle {
                 text: line.info.line + 1
                 font.family: Theme.monoFamily
                 font.pixelSize: root.fontPixelSize
-                color: "#A0A1A7"
+                color: highlighter.commentColor
             }
             CommonIcon {
                 objectName: "foldMarker"
@@ -259,7 +261,7 @@ Rectangle {
                 height: root.lineHeight
                 size: 18
                 name: line.info.folded ? "chevron_right" : "expand_more"
-                color: "#A0A1A7"
+                color: highlighter.commentColor
                 MouseArea {
                     anchors.fill: parent
                     onClicked: codeDocument.toggleFold(line.info.line)
@@ -324,16 +326,16 @@ Rectangle {
             persistentSelection: true
             font.family: Theme.monoFamily
             font.pixelSize: root.fontPixelSize
-            color: "#383A42"
-            selectionColor: "#33A0A1A7"
-            selectedTextColor: "#383A42"
+            color: highlighter.plainColor
+            selectionColor: Theme.withAlpha(highlighter.commentColor, 0x33)
+            selectedTextColor: highlighter.plainColor
             // A cursor of our own: while the real one is parked outside the window the text item
             // still holds a position (its first row), which must not blink as if it were the cursor.
             cursorDelegate: Rectangle {
                 id: caret
                 objectName: "codeCursor"
                 width: 1
-                color: "#383A42"
+                color: highlighter.plainColor
                 property bool on: true
                 visible: editor.cursorVisible && !root._parked && on
                 Timer {

@@ -337,7 +337,7 @@ ProfileIdProvider {
     function _tellInvalid(target) {
         const host = _host()
         if (host && typeof host.showMessage === "function")
-            host.showMessage(L10n.tr.format("invalidPolicy", target), null, true)
+            host.showMessage(L10n.tr.format("invalidPolicy", target), null, false)
     }
 
     Component {

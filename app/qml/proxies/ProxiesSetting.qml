@@ -57,16 +57,15 @@ CommonFlickable {
                 height: visible ? implicitHeight : 0
                 isFirst: index === 0
                 title: L10n.tr.text(modelData.title)
-                Flickable {
+                // The tiles wrap onto a further row rather than run past the sheet's edge, 16 free
+                // at either side: a narrow side sheet shows every tile whole.
+                Item {
                     width: section.width
                     height: strip.implicitHeight
-                    contentWidth: strip.implicitWidth + 32
-                    flickableDirection: Flickable.HorizontalFlick
-                    boundsBehavior: Flickable.StopAtBounds
-                    clip: true
-                    Row {
+                    Flow {
                         id: strip
                         x: 16
+                        width: parent.width - 32
                         spacing: 16
                         Repeater {
                             model: section.modelData.tiles

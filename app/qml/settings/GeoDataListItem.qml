@@ -49,7 +49,7 @@ Item {
         }).then(result => {
             const decision = GeoRules.decide(result, current)
             if (decision === "invalid")
-                target.showMessage(GeoRules.invalidText, root.item.label)
+                target.showMessage(GeoRules.invalidText, root.item.label, false)
             else if (decision === "store")
                 addressField.write(result)
             return decision

@@ -48,7 +48,7 @@ BaseScaffold {
         const target = _host()
         if (target && typeof target.showMessage === "function")
             target.showMessage(L10n.tr.text(decision === "conflict" ? "hotkeyConflict" : "inputCorrectHotkey"),
-                               L10n.tr.text("tip"))
+                               L10n.tr.text("tip"), false)
     }
 
     CommonListView {

@@ -99,7 +99,7 @@ CommonPopScope {
             record.label = label
             if (label !== openedLabel && root.controller.isTaken(label)) {
                 if (host)
-                    host.showMessage(L10n.tr.format("existsTip", L10n.tr.text("name")), null, true)
+                    host.showMessage(L10n.tr.format("existsTip", L10n.tr.text("name")), null, false)
                 return false
             }
             root.controller.put(record)

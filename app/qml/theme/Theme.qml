@@ -51,29 +51,37 @@ QtObject {
     readonly property color scrim: roles.scrim
     readonly property color surfaceTint: roles.surfaceTint
 
-    // What dims the window behind a modal dialog, and behind a sheet: the same on both themes, as
-    // a tinted scrim would vanish against the dark surfaces.
-    readonly property color dialogScrim: Qt.rgba(0, 0, 0, 0.38)
-    readonly property color sheetScrim: Qt.rgba(0, 0, 0, 138 / 255)
+    // What dims the window behind a modal dialog, and behind a sheet. Black on both themes, as a
+    // tinted scrim would vanish against the dark surfaces; on the dark theme a stronger one, as the
+    // light one's dimming hardly shows on a page that is nearly black already and the dialog would
+    // not stand apart from it.
+    readonly property color dialogScrim: Qt.rgba(0, 0, 0, dark ? 0.72 : 0.38)
+    readonly property color sheetScrim: Qt.rgba(0, 0, 0, dark ? 0.78 : 138 / 255)
 
     Component.onCompleted: {
         for (const name of ["onPrimary", "onPrimaryContainer", "onSecondary", "onSecondaryContainer", "onTertiary", "onTertiaryContainer", "onError", "onErrorContainer", "onBackground", "onSurface", "onSurfaceVariant", "onInverseSurface"])
             theme[name] = Qt.binding(() => theme.roles[name])
     }
 
-    // Families (see the font set-up of the views): icons by ligature name, code, emoji.
+    // Families (see the font set-up of the views): icons by ligature name, code, emoji, Chinese.
     readonly property string iconFamily: "Icons"
     readonly property string monoFamily: "JetBrainsMono"
     readonly property string emojiFamily: "Twemoji"
+    // Chinese text in one family that has every glyph of it (see the font set-up).
+    readonly property string hanFamily: "HanSans"
 
     // Text scale: `ap` grows and shrinks a length with it, `mAp` only shrinks it.
     readonly property real textScaleFactor: ThemeSource.textScaleFactor
     function ap(length) { return length * ThemeSource.apFactor }
     function mAp(length) { return length * ThemeSource.mApFactor }
 
+    // The pixel size a text designed at `size` is drawn at: every text of the window follows the
+    // one text scale, the type scale's styles and the account screens' own sizes alike.
+    function textSize(size) { return Math.round(size * textScaleFactor) }
+
     // Type scale: size, weight and tracking per style; sizes follow the text scale.
     function _style(size, weight, spacing) {
-        return Qt.font({ pixelSize: Math.round(size * textScaleFactor), weight: weight, letterSpacing: spacing })
+        return Qt.font({ pixelSize: textSize(size), weight: weight, letterSpacing: spacing })
     }
     readonly property font displayLarge: _style(57, Font.Normal, -0.25)
     readonly property font displayMedium: _style(45, Font.Normal, 0)
@@ -100,8 +108,10 @@ QtObject {
             copy[key] = changes[key]
         return Qt.font(copy)
     }
-    // A style whose size is changed by `amount` pixels (negative shrinks).
-    function adjustSize(font, amount) { return _copy(font, { pixelSize: font.pixelSize + amount }) }
+    // A style whose size is changed by `amount` pixels at the design size (negative shrinks), and
+    // a style drawn at the design size `size`; both under the text scale.
+    function adjustSize(font, amount) { return _copy(font, { pixelSize: font.pixelSize + textSize(amount) }) }
+    function withSize(font, size) { return _copy(font, { pixelSize: textSize(size) }) }
     function toBold(font) { return _copy(font, { weight: Font.Bold }) }
     function toJetBrainsMono(font) { return _copy(font, { family: monoFamily }) }
     // Text colours at 80 %: the lighter form of a style's colour.

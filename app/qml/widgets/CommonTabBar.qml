@@ -87,7 +87,7 @@ Item {
                     visible: false
                     text: segment.modelData.label
                     font.family: root.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.textSize(13)
                     font.weight: 600
                 }
 
@@ -99,7 +99,7 @@ Item {
                     elide: Text.ElideRight
                     text: segment.modelData.label
                     font.family: root.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.textSize(13)
                     font.weight: segment.highlighted ? 600 : 500
                     color: segment.segmentEnabled ? root.labelColor : "#737A7A7A"
                     opacity: segment.pressed && !segment.highlighted && segment.segmentEnabled ? 0.2 : 1

@@ -3,8 +3,8 @@ import QtQuick.Window
 import Quenzit
 
 // A compact error-coloured info button that opens the message dialog with `message` (default
-// title, Cancel and Confirm). `host` is what shows it (the app window or a DialogHost); by
-// default the window the button is in.
+// title; Confirm alone, as the message asks nothing). `host` is what shows it (the app window or a
+// DialogHost); by default the window the button is in.
 CommonMinIconButtonTheme {
     id: root
 
@@ -22,7 +22,7 @@ CommonMinIconButtonTheme {
         onClicked: {
             const target = root.host ? root.host : root.Window.window
             if (target && target.showMessage)
-                target.showMessage(root.message, null, true)
+                target.showMessage(root.message, null, false)
         }
     }
 }

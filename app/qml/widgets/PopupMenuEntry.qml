@@ -58,7 +58,7 @@ T.AbstractButton {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: control.entry.label || ""
-            font: Theme.adjustSize(Theme.bodyMedium, control.fontSize - Theme.bodyMedium.pixelSize)
+            font: Theme.withSize(Theme.bodyMedium, control.fontSize)
             color: control._foreground
             elide: Text.ElideRight
         }

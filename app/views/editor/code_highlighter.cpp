@@ -7,14 +7,6 @@ namespace quenzit {
 
 namespace {
 
-// Atom One Light.
-constexpr QRgb kComment = 0xFFA0A1A7;
-constexpr QRgb kKeyword = 0xFFA626A4;
-constexpr QRgb kLiteral = 0xFF0184BB;
-constexpr QRgb kString = 0xFF50A14F;
-constexpr QRgb kAttribute = 0xFF986801; // attributes, variables, types and numbers
-constexpr QRgb kSymbol = 0xFF4078F2; // symbols, bullets, links and meta
-
 QTextCharFormat colored(QRgb color, bool italic = false)
 {
     QTextCharFormat format;
@@ -32,10 +24,32 @@ const QString kSingleQuoted = QStringLiteral(R"('(?:[^'\\]|\\.)*'?)");
 
 } // namespace
 
+const CodePalette& CodePalette::of(bool dark)
+{
+    // Atom One Light, and Atom One Dark in the same roles with its comments a little lighter, so
+    // that they and the gutter stay readable on its background.
+    static constexpr CodePalette light {CodeHighlighter::kPlain, CodeHighlighter::kBackground, 0xFFA0A1A7,
+        0xFFA626A4, 0xFF0184BB, 0xFF50A14F, 0xFF986801, 0xFF4078F2};
+    static constexpr CodePalette darkPalette {
+        0xFFABB2BF, 0xFF282C34, 0xFF7F848E, 0xFFC678DD, 0xFF56B6C2, 0xFF98C379, 0xFFD19A66, 0xFF61AFEF};
+    return dark ? darkPalette : light;
+}
+
 CodeHighlighter::CodeHighlighter(QObject* parent)
     : QSyntaxHighlighter(parent)
 {
-    m_comment = colored(kComment, true);
+    m_comment = colored(palette().comment, true);
+}
+
+void CodeHighlighter::setDark(bool dark)
+{
+    if (m_dark == dark)
+        return;
+    m_dark = dark;
+    m_comment = colored(palette().comment, true);
+    buildRules();
+    rehighlight();
+    emit darkChanged();
 }
 
 void CodeHighlighter::setQuickDocument(QQuickTextDocument* document)
@@ -83,39 +97,41 @@ void CodeHighlighter::buildRules()
 {
     m_rules.clear();
     m_blockComments = false;
+    const CodePalette& colors = palette();
     const auto add = [this](const QString& pattern, QRgb color, int group = 0, bool italic = false) {
         m_rules.push_back({QRegularExpression(pattern), colored(color, italic), group});
     };
     // Later rules win where they overlap: strings and comments come last.
     if (m_language == QLatin1String("yaml")) {
-        add(kNumber, kAttribute);
-        add(QStringLiteral(R"((?<![\w-])(?:true|false|null|yes|no|on|off|~)(?![\w-]))"), kLiteral);
-        add(QStringLiteral(R"([&*][\w-]+)"), kAttribute);
-        add(QStringLiteral(R"(^\s*(?:-\s+)?([^\s#'"\-][^#]*?|-[^\s#][^#]*?)\s*:(?=\s|$))"), kAttribute, 1);
-        add(QStringLiteral(R"(^\s*(-)(?=\s|$))"), kSymbol, 1);
-        add(QStringLiteral(R"(^(?:---|\.\.\.)\s*$|^%\w+.*$)"), kSymbol);
-        add(QStringLiteral(R"(!!?[\w/]+)"), kAttribute);
-        add(kDoubleQuoted, kString);
-        add(kSingleQuoted, kString);
-        add(QStringLiteral(R"((?:^|\s)(#.*)$)"), kComment, 1, true);
+        add(kNumber, colors.attribute);
+        add(QStringLiteral(R"((?<![\w-])(?:true|false|null|yes|no|on|off|~)(?![\w-]))"), colors.literal);
+        add(QStringLiteral(R"([&*][\w-]+)"), colors.attribute);
+        add(QStringLiteral(R"(^\s*(?:-\s+)?([^\s#'"\-][^#]*?|-[^\s#][^#]*?)\s*:(?=\s|$))"), colors.attribute,
+            1);
+        add(QStringLiteral(R"(^\s*(-)(?=\s|$))"), colors.symbol, 1);
+        add(QStringLiteral(R"(^(?:---|\.\.\.)\s*$|^%\w+.*$)"), colors.symbol);
+        add(QStringLiteral(R"(!!?[\w/]+)"), colors.attribute);
+        add(kDoubleQuoted, colors.string);
+        add(kSingleQuoted, colors.string);
+        add(QStringLiteral(R"((?:^|\s)(#.*)$)"), colors.comment, 1, true);
     } else if (m_language == QLatin1String("javascript")) {
-        add(kNumber, kAttribute);
-        add(QStringLiteral(R"(\b(?:true|false|null|undefined|NaN|Infinity)\b)"), kLiteral);
+        add(kNumber, colors.attribute);
+        add(QStringLiteral(R"(\b(?:true|false|null|undefined|NaN|Infinity)\b)"), colors.literal);
         add(QStringLiteral(
                 R"(\b(?:var|let|const|function|return|if|else|for|while|do|break|continue|new|delete|)"
                 R"(typeof|instanceof|in|of|switch|case|default|try|catch|finally|throw|class|extends|)"
                 R"(super|this|import|export|from|as|async|await|yield|void|with)\b)"),
-            kKeyword);
-        add(kDoubleQuoted, kString);
-        add(kSingleQuoted, kString);
-        add(QStringLiteral(R"(`(?:[^`\\]|\\.)*`?)"), kString);
-        add(QStringLiteral(R"(//.*$)"), kComment, 0, true);
+            colors.keyword);
+        add(kDoubleQuoted, colors.string);
+        add(kSingleQuoted, colors.string);
+        add(QStringLiteral(R"(`(?:[^`\\]|\\.)*`?)"), colors.string);
+        add(QStringLiteral(R"(//.*$)"), colors.comment, 0, true);
         m_blockComments = true;
     } else if (m_language == QLatin1String("json")) {
-        add(kNumber, kAttribute);
-        add(QStringLiteral(R"(\b(?:true|false|null)\b)"), kLiteral);
-        add(kDoubleQuoted, kString);
-        add(QStringLiteral(R"(("(?:[^"\\]|\\.)*")\s*:)"), kAttribute, 1);
+        add(kNumber, colors.attribute);
+        add(QStringLiteral(R"(\b(?:true|false|null)\b)"), colors.literal);
+        add(kDoubleQuoted, colors.string);
+        add(QStringLiteral(R"(("(?:[^"\\]|\\.)*")\s*:)"), colors.attribute, 1);
     }
 }
 
@@ -159,7 +175,7 @@ QColor CodeHighlighter::colorAt(int blockNumber, int position) const
         if (position >= range.start && position < range.start + range.length)
             return range.format.foreground().color();
     }
-    return QColor::fromRgba(kPlain);
+    return QColor::fromRgba(palette().plain);
 }
 
 } // namespace quenzit

@@ -13,8 +13,24 @@
 
 namespace quenzit {
 
-// Colours the editor's text in the fixed light theme for one of the editor's modes ("yaml",
-// "javascript", "json"); any other mode leaves the text plain.
+// The colours of the code view: its text by kind, its background and its gutter.
+struct CodePalette {
+    QRgb plain;
+    QRgb background;
+    QRgb comment; // comments and quotes; also the gutter's numbers and fold markers
+    QRgb keyword;
+    QRgb literal;
+    QRgb string;
+    QRgb attribute; // attributes, variables, types and numbers
+    QRgb symbol; // symbols, bullets, links and meta
+
+    // The light palette, or its dark counterpart for the dark theme: the code area follows the
+    // theme like every other surface.
+    static const CodePalette& of(bool dark);
+};
+
+// Colours the editor's text for one of the editor's modes ("yaml", "javascript", "json") in the
+// light or the dark palette; any other mode leaves the text plain.
 class CodeHighlighter : public QSyntaxHighlighter {
     Q_OBJECT
     QML_ELEMENT
@@ -24,11 +40,16 @@ class CodeHighlighter : public QSyntaxHighlighter {
     // inside a block comment (1).
     Q_PROPERTY(
         int firstBlockState READ firstBlockState WRITE setFirstBlockState NOTIFY firstBlockStateChanged)
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
+    // What the view draws around the text in the current palette.
+    Q_PROPERTY(QColor plainColor READ plainColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor backgroundColor READ backgroundColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor commentColor READ commentColor NOTIFY darkChanged)
 
 public:
     explicit CodeHighlighter(QObject* parent = nullptr);
 
-    // The theme's plain text and background.
+    // The light palette's plain text and background.
     static constexpr QRgb kPlain = 0xFF383A42;
     static constexpr QRgb kBackground = 0xFFFAFAFA;
 
@@ -38,6 +59,11 @@ public:
     void setLanguage(const QString& language);
     int firstBlockState() const { return m_firstBlockState; }
     void setFirstBlockState(int state);
+    bool dark() const { return m_dark; }
+    void setDark(bool dark);
+    QColor plainColor() const { return QColor::fromRgba(palette().plain); }
+    QColor backgroundColor() const { return QColor::fromRgba(palette().background); }
+    QColor commentColor() const { return QColor::fromRgba(palette().comment); }
 
     // The block-comment state a text leaves the line after it in.
     static int commentStateAfter(const QString& text);
@@ -49,6 +75,7 @@ signals:
     void documentChanged();
     void languageChanged();
     void firstBlockStateChanged();
+    void darkChanged();
 
 protected:
     void highlightBlock(const QString& text) override;
@@ -60,6 +87,7 @@ private:
         int group = 0;
     };
     void buildRules();
+    const CodePalette& palette() const { return CodePalette::of(m_dark); }
 
     QPointer<QQuickTextDocument> m_quickDocument;
     QString m_language;
@@ -67,6 +95,7 @@ private:
     QTextCharFormat m_comment;
     bool m_blockComments = false;
     int m_firstBlockState = 0;
+    bool m_dark = false;
 };
 
 } // namespace quenzit

@@ -18,7 +18,7 @@ constexpr FontFamily kFamilies[] = {
     {"Icons", "Material Icons"},
     {"JetBrainsMono", "JetBrains Mono"},
     {"Twemoji", "Noto Color Emoji"},
-    {"", "Noto Sans CJK SC"},
+    {"HanSans", "Noto Sans CJK SC"},
 };
 
 } // namespace

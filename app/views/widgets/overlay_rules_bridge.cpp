@@ -37,10 +37,10 @@ qreal OverlayRulesBridge::sideSheetBarrierAlpha(qreal progress) const
     return quenzit::sideSheetBarrierAlpha(progress);
 }
 
-QVariantList OverlayRulesBridge::genActionGaps(int count) const
+QVariantList OverlayRulesBridge::genActionGaps(int count, bool lastDrawsItsEdge) const
 {
     QVariantList gaps;
-    for (double gap : quenzit::genActionGaps(static_cast<std::size_t>(std::max(0, count))))
+    for (double gap : quenzit::genActionGaps(static_cast<std::size_t>(std::max(0, count)), lastDrawsItsEdge))
         gaps.append(gap);
     return gaps;
 }

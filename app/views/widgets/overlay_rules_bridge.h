@@ -16,7 +16,7 @@ namespace quenzit {
 //   OverlayRules.popupAnchor(boxX, boxY, offsetX, offsetY)             { x, y } of its anchor
 //   OverlayRules.sideSheetX(ownWidth, childWidth, t)                   left edge of a side sheet
 //   OverlayRules.sideSheetBarrierAlpha(t)                              barrier alpha of 255
-//   OverlayRules.genActionGaps(count)                                  gaps after each action
+//   OverlayRules.genActionGaps(count, lastDrawsItsEdge)                gaps after each action
 //   OverlayRules.openContainerValue(name, t, flipped)                  "closedOpacity",
 //                                                                      "openOpacity", "colorMix"
 class OverlayRulesBridge : public QObject {
@@ -32,7 +32,7 @@ public:
     Q_INVOKABLE QVariantMap popupAnchor(qreal boxX, qreal boxY, qreal offsetX, qreal offsetY) const;
     Q_INVOKABLE qreal sideSheetX(qreal ownWidth, qreal childWidth, qreal progress) const;
     Q_INVOKABLE qreal sideSheetBarrierAlpha(qreal progress) const;
-    Q_INVOKABLE QVariantList genActionGaps(int count) const;
+    Q_INVOKABLE QVariantList genActionGaps(int count, bool lastDrawsItsEdge = false) const;
     Q_INVOKABLE qreal openContainerValue(const QString& name, qreal progress, bool flipped) const;
 
 private:

@@ -54,6 +54,31 @@ TEST(CodeHighlighter, ColoursEachLanguageInTheLightTheme)
     }
 }
 
+TEST(CodeHighlighter, TheDarkThemeRecoloursTheTextAndTheViewInTheDarkPalette)
+{
+    QTextDocument document("const main = x // note");
+    CodeHighlighter highlighter;
+    highlighter.setLanguage("javascript");
+    highlighter.setDocument(&document);
+    highlighter.rehighlight();
+    EXPECT_EQ(highlighter.colorAt(0, 1), rgb(0xFFA626A4));
+
+    highlighter.setDark(true);
+    const CodePalette& dark = CodePalette::of(true);
+    EXPECT_EQ(highlighter.colorAt(0, 1), rgb(dark.keyword)) << "an already coloured text follows";
+    EXPECT_EQ(highlighter.colorAt(0, 13), rgb(dark.plain));
+    EXPECT_EQ(highlighter.colorAt(0, 18), rgb(dark.comment));
+    EXPECT_EQ(highlighter.backgroundColor(), rgb(dark.background));
+    // Every kind of text stands out from the dark background.
+    for (const QRgb color :
+        {dark.plain, dark.comment, dark.keyword, dark.literal, dark.string, dark.attribute, dark.symbol})
+        EXPECT_GT(qGray(color), qGray(dark.background) + 60) << std::hex << color;
+
+    highlighter.setDark(false);
+    EXPECT_EQ(highlighter.colorAt(0, 1), rgb(0xFFA626A4));
+    EXPECT_EQ(highlighter.backgroundColor(), rgb(CodeHighlighter::kBackground));
+}
+
 TEST(CodeHighlighter, CommentsAreItalicAcrossLines)
 {
     QTextDocument document("/* one\ntwo */ const");

@@ -53,11 +53,13 @@ TEST(SideSheetLayout, BarrierDarkensTo0x8A)
     EXPECT_GT(sideSheetBarrierAlpha(0.5), 0x8A / 2.0);
 }
 
-TEST(GenActions, SpacesFourBetweenAndEightAfter)
+TEST(GenActions, SpacesFourBetweenAndEightAfterAndAFilledLastOneEndsWhereTheRowsEnd)
 {
     EXPECT_EQ(genActionGaps(0), (std::vector<double> {8}));
     EXPECT_EQ(genActionGaps(1), (std::vector<double> {8}));
     EXPECT_EQ(genActionGaps(3), (std::vector<double> {4, 4, 8}));
+    EXPECT_EQ(genActionGaps(2, true), (std::vector<double> {4, 16}));
+    EXPECT_EQ(genActionGaps(0, true), (std::vector<double> {8})) << "nothing drawn, the single gap";
 }
 
 TEST(FlippableTweenSequence, OpenOpacityAtTheWeightBoundaries)

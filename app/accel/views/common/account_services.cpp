@@ -7,6 +7,7 @@
 #include "accel/subscription/subscription_service.h"
 #include "accel/views/common/account_changes.h"
 #include "common/system/clipboard_writer.h"
+#include "common/system/url_launcher.h"
 #include "common/time/clock.h"
 #include "common/time/timer_source.h"
 
@@ -78,6 +79,17 @@ void AccountScreenServices::print(std::string_view line) const
 {
     if (console)
         console(line);
+}
+
+bool AccountScreenServices::openInBrowser(const std::string& url) const
+{
+    // Addresses come from the service: only a web page is ever handed on.
+    return launcher && UrlLauncher::isWebUrl(url) && launcher->canLaunch(url) && launcher->launch(url);
+}
+
+std::string unopenedLinkText(const std::string& url)
+{
+    return "无法打开链接: " + url;
 }
 
 } // namespace quenzit

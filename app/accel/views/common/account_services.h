@@ -56,6 +56,12 @@ struct AccountScreenServices {
 
     static AccountScreenServices installed();
     void print(std::string_view line) const;
+    // Hands a web address to the browser; false when it is no http or https address or nothing
+    // took it (no launcher, no browser).
+    bool openInBrowser(const std::string& url) const;
 };
+
+// What an account screen says when an address did not open: "无法打开链接: " and the address.
+std::string unopenedLinkText(const std::string& url);
 
 } // namespace quenzit

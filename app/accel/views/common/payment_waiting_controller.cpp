@@ -3,7 +3,6 @@
 #include "accel/api/api_client.h"
 #include "accel/views/common/account_changes.h"
 #include "accel/views/common/account_text.h"
-#include "common/system/url_launcher.h"
 #include "common/time/timer_source.h"
 
 #include <QPointer>
@@ -89,11 +88,11 @@ void PaymentWaitingController::start()
 
 void PaymentWaitingController::openPaymentUrl()
 {
-    // The address comes from the service: only a web page is ever handed to the browser.
-    if (!services_.launcher || !UrlLauncher::isWebUrl(paymentUrl_)
-        || !services_.launcher->canLaunch(paymentUrl_))
-        return;
-    services_.launcher->launch(paymentUrl_);
+    // The dialog stays as it is and keeps polling (the user may pay by other means), but says
+    // that the page did not open, as the support link does.
+    if (!services_.openInBrowser(paymentUrl_))
+        emit message(
+            QString::fromStdString(unopenedLinkText(paymentUrl_)), QStringLiteral("error"), kMessageMs);
 }
 
 void PaymentWaitingController::onTick()

@@ -76,6 +76,8 @@ public:
     static constexpr const char* kTimeoutText = "轮询超时，请手动检查";
     static constexpr const char* kCancelledText = "订单已取消";
     static constexpr std::chrono::milliseconds kSuccessDelay {500};
+    // How long a message of the dialog's own stays up.
+    static constexpr int kMessageMs = 4000;
 
     // A checkout whose "type" is -1: the order was paid on the spot (from the balance); "data" is
     // then true, no payment address.
@@ -91,7 +93,8 @@ public:
 
     // Opening: the payment page, then the timer; the first check goes out one interval later.
     Q_INVOKABLE void start();
-    // Opens the payment address in the browser when it is an http or https address.
+    // Opens the payment address in the browser when it is an http or https address; else, or when
+    // nothing opened it, says so (message).
     Q_INVOKABLE void openPaymentUrl();
     Q_INVOKABLE void checkOrderStatus();
     Q_INVOKABLE void handlePaymentSuccess();
@@ -128,6 +131,8 @@ public:
 signals:
     void changed();
     void closeRequested();
+    // A line for the message bar over the dialog: kind "error".
+    void message(const QString& text, const QString& kind, int durationMs);
 
 private:
     void onTick();

@@ -8,7 +8,6 @@
 #include "accel/views/profile_view/profile_rules.h"
 #include "accel/views/profile_view/reset_traffic_sheet_controller.h"
 #include "accel/views/traffic_view/traffic_rules.h"
-#include "common/system/url_launcher.h"
 #include "common/time/timer_source.h"
 #include "l10n/current_app_localizations.h"
 
@@ -233,11 +232,8 @@ void ProfileController::emailCopied()
 void ProfileController::openUrl(const QString& text)
 {
     const std::string url = text.toStdString();
-    // Only web addresses leave the app.
-    if (services_.launcher && UrlLauncher::isWebUrl(url) && services_.launcher->canLaunch(url)
-        && services_.launcher->launch(url))
-        return;
-    showMessage("无法打开链接: " + url, AccountMessageKind::error);
+    if (!services_.openInBrowser(url))
+        showMessage(unopenedLinkText(url), AccountMessageKind::error);
 }
 
 void ProfileController::openCustomerService()

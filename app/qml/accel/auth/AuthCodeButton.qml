@@ -21,7 +21,7 @@ Rectangle {
         anchors.centerIn: parent
         text: root.controller ? root.controller.codeButtonText : ""
         textFormat: Text.PlainText
-        font.pixelSize: 12
+        font.pixelSize: Theme.textSize(12)
         font.weight: Font.DemiBold
         color: root.active ? AppColors.textPrimary : AppColors.textTertiary
     }

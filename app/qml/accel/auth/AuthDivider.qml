@@ -21,7 +21,7 @@ Item {
         anchors.centerIn: parent
         text: root.label
         textFormat: Text.PlainText
-        font.pixelSize: 12
+        font.pixelSize: Theme.textSize(12)
         color: AppColors.textSecondary
     }
     Rectangle {

@@ -37,7 +37,7 @@ Rectangle {
         text: root.message
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 13
+        font.pixelSize: Theme.textSize(13)
         color: root.tone
     }
 }

@@ -19,7 +19,7 @@ Column {
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        font.pixelSize: 30
+        font.pixelSize: Theme.textSize(30)
         font.bold: true
         color: AppColors.textPrimary
     }
@@ -29,7 +29,7 @@ Column {
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        font.pixelSize: 12
+        font.pixelSize: Theme.textSize(12)
         font.letterSpacing: 1.2
         color: AppColors.textSecondary
     }

@@ -54,7 +54,7 @@ Column {
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             clip: true
-            font.pixelSize: 15
+            font.pixelSize: Theme.textSize(15)
             color: AppColors.textPrimary
             selectionColor: AppColors.textSecondary
             echoMode: root.hidden ? TextInput.Password : TextInput.Normal
@@ -98,7 +98,7 @@ Column {
         text: root.errorText
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 12
+        font.pixelSize: Theme.textSize(12)
         color: AppColors.danger
     }
 }

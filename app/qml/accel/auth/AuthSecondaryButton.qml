@@ -32,7 +32,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: root.label
             textFormat: Text.PlainText
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize(13)
             font.weight: Font.DemiBold
             color: AppColors.mutedText
         }

@@ -28,7 +28,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: root.controller && root.controller.selectedSuffix.length > 0 ? "@" + root.controller.selectedSuffix : ""
             textFormat: Text.PlainText
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize(13)
             color: AppColors.textPrimary
         }
         CommonIcon {
@@ -74,7 +74,7 @@ Rectangle {
                         x: 12
                         text: "@" + parent.modelData
                         textFormat: Text.PlainText
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.textSize(13)
                         color: AppColors.textPrimary
                     }
                     MouseArea {

@@ -67,7 +67,7 @@ AuthPageBase {
             objectName: "forgotLink"
             anchors.right: parent.right
             text: "忘记密码？"
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize(13)
             font.weight: Font.DemiBold
             color: AppColors.textSecondary
             MouseArea {

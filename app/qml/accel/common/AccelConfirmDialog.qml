@@ -52,7 +52,7 @@ AccelPopup {
             text: root.title
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 18
+            font.pixelSize: Theme.textSize(18)
             font.bold: true
             color: AppColors.textPrimary
         }
@@ -62,7 +62,7 @@ AccelPopup {
             text: root.text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 14
+            font.pixelSize: Theme.textSize(14)
             color: AppColors.textSecondary
         }
         RowLayout {

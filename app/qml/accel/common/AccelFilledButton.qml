@@ -42,7 +42,7 @@ AbstractButton {
                 visible: !root.busy
                 text: root.text
                 textFormat: Text.PlainText
-                font.pixelSize: 15
+                font.pixelSize: Theme.textSize(15)
                 font.bold: true
                 color: root.enabled ? AppColors.onPrimaryAction : AppColors.textSecondary
             }

@@ -60,7 +60,7 @@ Item {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: root.kind === "info" ? AppColors.onPrimaryAction : "#FFFFFF"
-            font.pixelSize: 14
+            font.pixelSize: Theme.textSize(14)
             verticalAlignment: Text.AlignVCenter
             horizontalAlignment: Text.AlignHCenter
         }
@@ -73,7 +73,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: root.actionText
             textFormat: Text.PlainText
-            font.pixelSize: 14
+            font.pixelSize: Theme.textSize(14)
             font.bold: true
             color: root.kind === "info" ? AppColors.onPrimaryAction : "#FFFFFF"
             MouseArea {

@@ -41,7 +41,7 @@ AbstractButton {
             Text {
                 text: root.text
                 textFormat: Text.PlainText
-                font.pixelSize: 14
+                font.pixelSize: Theme.textSize(14)
                 font.weight: Font.Medium
                 color: AppColors.textPrimary
             }

@@ -2,14 +2,20 @@ import QtQuick
 import QtQuick.Layouts
 import Quenzit
 
-// The title bar of an account page pushed over another: a back control while there is a page to
-// go back to, the title, and an optional refresh control.
+// The title bar of every account page pushed over another (orders, traffic, tickets, wallet,
+// invitations, deposits): a back control while there is a page to go back to, the title, and an
+// optional refresh control. One bar for them all, laid out like the client pages' built bar, so
+// the arrow and the title stay in their places from one page to the next: the arrow 4 from the
+// edge, the title 12 after it (16 from the edge without one), the refresh control 8 from the end.
 Rectangle {
     id: root
 
     property string title
     property bool canGoBack: false
     property bool showsRefresh: false
+    // The controls' object names, which tests and the UI driver find them by.
+    property string backName: "pageBack"
+    property string refreshName: "pageRefresh"
 
     signal back()
     signal refresh()
@@ -19,27 +25,29 @@ Rectangle {
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: root.canGoBack ? 4 : 20
+        anchors.leftMargin: root.canGoBack ? 4 : 16
         anchors.rightMargin: 8
-        spacing: 4
+        spacing: 0
         CommonIconButton {
-            objectName: "pageBack"
+            objectName: root.backName
             visible: root.canGoBack
+            Layout.rightMargin: 12
             iconName: "arrow_back"
             iconColor: AppColors.textPrimary
             onClicked: root.back()
         }
         Text {
+            objectName: "pageTitle"
             Layout.fillWidth: true
             text: root.title
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 20
+            font.pixelSize: Theme.textSize(20)
             font.bold: true
             color: AppColors.textPrimary
         }
         CommonIconButton {
-            objectName: "pageRefresh"
+            objectName: root.refreshName
             visible: root.showsRefresh
             iconName: "refresh"
             iconColor: AppColors.textPrimary

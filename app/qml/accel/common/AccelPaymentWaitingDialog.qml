@@ -24,6 +24,15 @@ AccelPopup {
     Connections {
         target: root.controller
         function onCloseRequested() { root.close() }
+        function onMessage(text, kind, durationMs) { messageBar.show(text, durationMs, kind) }
+    }
+
+    // The dialog's own messages (a payment page that did not open) at the foot of the window like
+    // a page's, but over the scrim, which would dim a page's bar; it goes with the dialog.
+    readonly property AccelMessageBar messageBar: AccelMessageBar {
+        objectName: "waitingMessageBar"
+        parent: root.parent
+        z: 1
     }
 
     background: Rectangle {
@@ -53,7 +62,7 @@ AccelPopup {
                 objectName: "waitingTitle"
                 text: root.controller.title
                 textFormat: Text.PlainText
-                font.pixelSize: 18
+                font.pixelSize: Theme.textSize(18)
                 font.bold: true
                 color: AppColors.textPrimary
             }
@@ -80,7 +89,7 @@ AccelPopup {
                     text: root.controller.statusLine
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textSize(14)
                     color: root.controller.paid ? AppColors.success : AppColors.textPrimary
                 }
             }
@@ -92,7 +101,7 @@ AccelPopup {
             text: "订单号: " + root.controller.tradeNo
             textFormat: Text.PlainText
             elide: Text.ElideMiddle
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize(13)
             color: AppColors.textSecondary
         }
 
@@ -103,7 +112,7 @@ AccelPopup {
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize(13)
             color: AppColors.textSecondary
         }
 

@@ -42,7 +42,7 @@ CommonDialog {
             text: "当前版本过低，请更新后继续使用"
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize(13)
             color: Theme.error
         }
         Item {
@@ -66,7 +66,7 @@ CommonDialog {
                 text: dialog.notes
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 13
+                font.pixelSize: Theme.textSize(13)
                 color: Theme.onSurfaceVariant
             }
         }

@@ -34,7 +34,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: root.label
             textFormat: Text.PlainText
-            font.pixelSize: 14
+            font.pixelSize: Theme.textSize(14)
             font.weight: Font.DemiBold
             color: root.filled ? AppColors.onPrimaryAction : AppColors.textPrimary
         }

@@ -79,7 +79,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: root.controller.statusText
                     textFormat: Text.PlainText
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.textSize(13)
                     color: AppColors.textSecondary
                 }
             }
@@ -103,7 +103,7 @@ Item {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: "加载失败"
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.textSize(20)
                     font.bold: true
                     color: AppColors.textPrimary
                 }
@@ -114,7 +114,7 @@ Item {
                     wrapMode: Text.Wrap
                     text: root.controller.errorText
                     textFormat: Text.PlainText
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textSize(14)
                     color: AppColors.textSecondary
                 }
                 AccelGateButton {
@@ -152,7 +152,7 @@ Item {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: "发现新版本"
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.textSize(20)
                     font.bold: true
                     color: AppColors.textPrimary
                 }
@@ -161,7 +161,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     text: "当前版本过低，请更新后继续使用"
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textSize(14)
                     color: AppColors.textSecondary
                 }
                 Rectangle {
@@ -177,7 +177,7 @@ Item {
                         anchors.centerIn: parent
                         text: "最新版本: v" + root.controller.latestVersion
                         textFormat: Text.PlainText
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.textSize(13)
                         font.weight: Font.DemiBold
                         color: AppColors.textPrimary
                     }
@@ -190,7 +190,7 @@ Item {
                     wrapMode: Text.Wrap
                     text: root.controller.releaseNotes
                     textFormat: Text.PlainText
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.textSize(13)
                     color: AppColors.featureText
                 }
                 AccelGateButton {

@@ -143,17 +143,43 @@ Rectangle {
                     objectName: "noticeBanner"
                     visible: root.controller.notices.length > 0
                     Layout.fillWidth: true
-                    implicitHeight: root.controller.notices.length > 1 ? 62 : 48
+                    implicitHeight: titleRow.height + (root.controller.notices.length > 1 ? 38 : 24)
                     radius: 14
                     color: AppColors.surface
                     border.color: AppColors.border
                     property int current: 0
+                    // A title takes a second line rather than be cut when it does not fit on one
+                    // (a narrow window, large text); the row is as high as the tallest title.
+                    readonly property real titleHeight: {
+                        let height = 24
+                        for (let i = 0; i < titleProbes.count; ++i) {
+                            const probe = titleProbes.itemAt(i)
+                            if (probe)
+                                height = Math.max(height, probe.implicitHeight)
+                        }
+                        return height
+                    }
+                    Repeater {
+                        id: titleProbes
+                        model: root.controller.notices
+                        delegate: Text {
+                            required property var modelData
+                            visible: false
+                            width: pager.width
+                            text: modelData.title
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            font.pixelSize: Theme.textSize(14)
+                        }
+                    }
                     RowLayout {
+                        id: titleRow
                         anchors.left: parent.left
                         anchors.right: parent.right
                         anchors.top: parent.top
                         anchors.margins: 12
-                        height: 24
+                        height: banner.titleHeight
                         spacing: 8
                         CommonIcon { name: "campaign"; size: 20; color: AppColors.textPrimary }
                         ListView {
@@ -174,9 +200,11 @@ Rectangle {
                                 height: pager.height
                                 text: modelData.title
                                 textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
                                 elide: Text.ElideRight
                                 verticalAlignment: Text.AlignVCenter
-                                font.pixelSize: 14
+                                font.pixelSize: Theme.textSize(14)
                                 color: AppColors.textPrimary
                                 MouseArea {
                                     anchors.fill: parent
@@ -188,7 +216,7 @@ Rectangle {
                         Rectangle {
                             visible: pager.count > 1
                             implicitWidth: badge.implicitWidth + 12
-                            implicitHeight: 22
+                            implicitHeight: Math.max(22, badge.implicitHeight + 4)
                             radius: 11
                             color: AppColors.surfaceLow
                             RowLayout {
@@ -197,7 +225,7 @@ Rectangle {
                                 spacing: 2
                                 Text {
                                     text: pager.count + "条"
-                                    font.pixelSize: 11
+                                    font.pixelSize: Theme.textSize(11)
                                     color: AppColors.textSecondary
                                 }
                                 CommonIcon { name: "swipe"; size: 14; color: AppColors.textSecondary }
@@ -301,14 +329,14 @@ Rectangle {
                     objectName: "powerState"
                     Layout.alignment: Qt.AlignHCenter
                     text: root.connected ? "已连接" : "未连接"
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.textSize(20)
                     font.bold: true
                     color: root.connected ? "#00BC7D" : AppColors.textPrimary
                 }
                 Text {
                     Layout.alignment: Qt.AlignHCenter
                     text: root.connected ? "安全隧道已启动" : "点击按钮开启安全连接"
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.textSize(13)
                     color: AppColors.textSecondary
                 }
             }
@@ -336,8 +364,8 @@ Rectangle {
                             Layout.fillWidth: true
                             spacing: 4
                             // Filling, so the texts take the spare width and the switch sits at the end.
-                            Text { Layout.fillWidth: true; text: "TUN 模式"; font.pixelSize: 15; font.bold: true; color: AppColors.textPrimary }
-                            Text { Layout.fillWidth: true; text: "接管全系统流量"; font.pixelSize: 12; color: AppColors.textSecondary }
+                            Text { Layout.fillWidth: true; text: "TUN 模式"; font.pixelSize: Theme.textSize(15); font.bold: true; color: AppColors.textPrimary }
+                            Text { Layout.fillWidth: true; text: "接管全系统流量"; font.pixelSize: Theme.textSize(12); color: AppColors.textSecondary }
                         }
                         CommonSwitch {
                             objectName: "tunSwitch"
@@ -361,8 +389,8 @@ Rectangle {
                         spacing: 12
                         ColumnLayout {
                             spacing: 4
-                            Text { text: "出站规则"; font.pixelSize: 15; font.bold: true; color: AppColors.textPrimary }
-                            Text { text: "分流策略"; font.pixelSize: 12; color: AppColors.textSecondary }
+                            Text { text: "出站规则"; font.pixelSize: Theme.textSize(15); font.bold: true; color: AppColors.textPrimary }
+                            Text { text: "分流策略"; font.pixelSize: Theme.textSize(12); color: AppColors.textSecondary }
                         }
                         Item { Layout.fillWidth: true }
                         Rectangle {
@@ -392,7 +420,7 @@ Rectangle {
                                             text: modelData[0]
                                             horizontalAlignment: Text.AlignHCenter
                                             verticalAlignment: Text.AlignVCenter
-                                            font.pixelSize: 13
+                                            font.pixelSize: Theme.textSize(13)
                                             color: parent.current ? AppColors.onPrimaryAction : AppColors.textPrimary
                                         }
                                     }
@@ -407,7 +435,8 @@ Rectangle {
             AbstractButton {
                 objectName: "nodeCard"
                 Layout.fillWidth: true
-                implicitHeight: 72
+                // 72 high, or what its two lines need under a large text scale.
+                implicitHeight: Math.max(72, implicitContentHeight + topPadding + bottomPadding)
                 padding: 16
                 onClicked: root.openProxies()
                 background: Rectangle {
@@ -421,41 +450,61 @@ Rectangle {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Text { text: "当前加速节点"; font.pixelSize: 12; color: AppColors.textSecondary }
+                        Text { text: "当前加速节点"; font.pixelSize: Theme.textSize(12); color: AppColors.textSecondary }
                         Text {
                             objectName: "nodeName"
                             Layout.fillWidth: true
                             text: root.controller.nodeLabelFor(root.groupCount, root.selectedNode)
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            font.pixelSize: 15
+                            font.pixelSize: Theme.textSize(15)
                             font.bold: true
                             color: AppColors.textPrimary
                         }
                     }
-                    Text { text: "切换"; font.pixelSize: 13; color: AppColors.textSecondary }
+                    Text { text: "切换"; font.pixelSize: Theme.textSize(13); color: AppColors.textSecondary }
                     CommonIcon { name: "chevron_right"; size: 20; color: AppColors.textSecondary }
                 }
             }
 
-            // The subscription summary.
-            RowLayout {
+            // The subscription summary: one line, or the expiry above the remaining traffic when
+            // one line does not fit (a narrow window, large text).
+            GridLayout {
+                id: summary
                 Layout.alignment: Qt.AlignHCenter
-                spacing: 10
-                CommonIcon { name: "schedule"; size: 16; color: AppColors.textSecondary }
-                Text {
-                    objectName: "expireText"
-                    text: root.controller.expireText
-                    font.pixelSize: 13
-                    color: AppColors.textSecondary
+                readonly property bool stacked: expiryPart.implicitWidth + remainingPart.implicitWidth + 21 > column.width
+                columns: stacked ? 1 : 3
+                columnSpacing: 10
+                rowSpacing: 4
+                RowLayout {
+                    id: expiryPart
+                    Layout.alignment: Qt.AlignHCenter
+                    spacing: 10
+                    CommonIcon { name: "schedule"; size: 16; color: AppColors.textSecondary }
+                    Text {
+                        objectName: "expireText"
+                        text: root.controller.expireText
+                        font.pixelSize: Theme.textSize(13)
+                        color: AppColors.textSecondary
+                    }
                 }
-                Rectangle { width: 1; height: 14; color: AppColors.border }
-                CommonIcon { name: "bolt"; size: 16; color: AppColors.textSecondary }
-                Text {
-                    objectName: "remainingText"
-                    text: "剩余流量: " + root.controller.remainingText
-                    font.pixelSize: 13
-                    color: AppColors.textSecondary
+                Rectangle {
+                    visible: !summary.stacked
+                    Layout.preferredWidth: 1
+                    Layout.preferredHeight: 14
+                    color: AppColors.border
+                }
+                RowLayout {
+                    id: remainingPart
+                    Layout.alignment: Qt.AlignHCenter
+                    spacing: 10
+                    CommonIcon { name: "bolt"; size: 16; color: AppColors.textSecondary }
+                    Text {
+                        objectName: "remainingText"
+                        text: "剩余流量: " + root.controller.remainingText
+                        font.pixelSize: Theme.textSize(13)
+                        color: AppColors.textSecondary
+                    }
                 }
             }
         }

@@ -39,7 +39,7 @@ AccelPopup {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 17
+                font.pixelSize: Theme.textSize(17)
                 font.bold: true
                 color: AppColors.textPrimary
             }
@@ -68,7 +68,7 @@ AccelPopup {
                     text: "<style>a { color: #3B82F6; text-decoration: underline; }</style>" + root.notice.content
                     textFormat: Text.RichText
                     wrapMode: Text.Wrap
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textSize(14)
                     color: AppColors.textPrimary
                     onLinkActivated: link => { if (/^https?:\/\//i.test(link)) Qt.openUrlExternally(link) }
                 }

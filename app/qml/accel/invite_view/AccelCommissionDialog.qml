@@ -34,7 +34,7 @@ AccelPopup {
 
         Text {
             text: root.form.isWithdraw ? "申请提现" : "佣金转余额"
-            font.pixelSize: 18
+            font.pixelSize: Theme.textSize(18)
             font.bold: true
             color: AppColors.textPrimary
         }
@@ -48,13 +48,13 @@ AccelPopup {
                 x: 14
                 text: (root.form.isWithdraw ? "可提金额: " : "可转金额: ") + root.form.availableText
                 textFormat: Text.PlainText
-                font.pixelSize: 14
+                font.pixelSize: Theme.textSize(14)
                 color: root.form.isWithdraw ? AppColors.textPrimary : AppColors.success
             }
         }
         Text {
             text: root.form.isWithdraw ? "提现金额" : "转账金额"
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize(13)
             color: AppColors.textSecondary
         }
         TextField {
@@ -65,7 +65,7 @@ AccelPopup {
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             placeholderTextColor: AppColors.mutedText
             color: AppColors.textPrimary
-            font.pixelSize: 14
+            font.pixelSize: Theme.textSize(14)
             leftPadding: 14
             rightPadding: 14
             topPadding: 12
@@ -75,7 +75,7 @@ AccelPopup {
         Text {
             visible: root.form.isWithdraw
             text: "提现方式"
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize(13)
             color: AppColors.textSecondary
         }
         // Drawn in the account colours: the style's own box and list stay white on the dark
@@ -89,7 +89,7 @@ AccelPopup {
             model: root.form.methods
             currentIndex: root.form.methods.indexOf(root.form.method)
             onActivated: index => root.form.method = root.form.methods[index]
-            font.pixelSize: 14
+            font.pixelSize: Theme.textSize(14)
             leftPadding: 14
             rightPadding: 40
             background: AccelFieldGround { focused: methodBox.activeFocus || methodBox.popup.visible }
@@ -146,7 +146,7 @@ AccelPopup {
         Text {
             visible: root.form.isWithdraw
             text: "提现账户"
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize(13)
             color: AppColors.textSecondary
         }
         TextField {
@@ -157,7 +157,7 @@ AccelPopup {
             placeholderText: "请输入收款账户"
             placeholderTextColor: AppColors.mutedText
             color: AppColors.textPrimary
-            font.pixelSize: 14
+            font.pixelSize: Theme.textSize(14)
             leftPadding: 14
             rightPadding: 14
             topPadding: 12
@@ -171,7 +171,7 @@ AccelPopup {
             text: root.form.errorText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize(13)
             color: AppColors.danger
         }
         RowLayout {

@@ -37,41 +37,21 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        // Title bar.
-        RowLayout {
+        AccelPageBar {
             Layout.fillWidth: true
-            Layout.preferredHeight: 56
-            Layout.leftMargin: 8
-            Layout.rightMargin: 8
-            spacing: 4
-            CommonIconButton {
-                objectName: "pageBack"
-                visible: !!root.StackView.view
-                iconName: "arrow_back"
-                iconColor: AppColors.textPrimary
-                // The shared way back, which asks the page first like Escape does.
-                onClicked: {
-                    const navigator = root.StackView.view
-                    if (typeof navigator.maybePop === "function")
-                        navigator.maybePop()
-                    else
-                        navigator.pop()
-                }
+            title: "邀请管理"
+            canGoBack: !!root.StackView.view
+            showsRefresh: true
+            refreshName: "inviteRefresh"
+            // The shared way back, which asks the page first like Escape does.
+            onBack: {
+                const navigator = root.StackView.view
+                if (typeof navigator.maybePop === "function")
+                    navigator.maybePop()
+                else
+                    navigator.pop()
             }
-            Text {
-                Layout.fillWidth: true
-                Layout.leftMargin: 8
-                text: "邀请管理"
-                font.pixelSize: 20
-                font.bold: true
-                color: AppColors.textPrimary
-            }
-            CommonIconButton {
-                objectName: "inviteRefresh"
-                iconName: "refresh"
-                iconColor: AppColors.textPrimary
-                onClicked: root.controller.reload()
-            }
+            onRefresh: root.controller.reload()
         }
         // Tabs.
         RowLayout {
@@ -87,7 +67,7 @@ Rectangle {
                     Text {
                         anchors.centerIn: parent
                         text: modelData
-                        font.pixelSize: 15
+                        font.pixelSize: Theme.textSize(15)
                         font.bold: root.currentTab === index
                         color: root.currentTab === index ? AppColors.textPrimary : AppColors.textSecondary
                     }
@@ -167,14 +147,14 @@ Rectangle {
                                             Layout.alignment: Qt.AlignHCenter
                                             text: modelData.value
                                             textFormat: Text.PlainText
-                                            font.pixelSize: 28
+                                            font.pixelSize: Theme.textSize(28)
                                             font.bold: true
                                             color: AppColors.textPrimary
                                         }
                                         Text {
                                             Layout.alignment: Qt.AlignHCenter
                                             text: modelData.label
-                                            font.pixelSize: 13
+                                            font.pixelSize: Theme.textSize(13)
                                             color: AppColors.textSecondary
                                         }
                                     }
@@ -201,14 +181,14 @@ Rectangle {
                                                 Layout.alignment: Qt.AlignHCenter
                                                 text: modelData.value
                                                 textFormat: Text.PlainText
-                                                font.pixelSize: 18
+                                                font.pixelSize: Theme.textSize(18)
                                                 font.bold: true
                                                 color: modelData.tint
                                             }
                                             Text {
                                                 Layout.alignment: Qt.AlignHCenter
                                                 text: modelData.label
-                                                font.pixelSize: 12
+                                                font.pixelSize: Theme.textSize(12)
                                                 color: AppColors.textSecondary
                                             }
                                         }
@@ -228,7 +208,7 @@ Rectangle {
                                     CommonIcon { name: "account_balance_wallet"; size: 20; color: AppColors.onPrimaryAction }
                                     Text {
                                         text: "可提佣金: "
-                                        font.pixelSize: 14
+                                        font.pixelSize: Theme.textSize(14)
                                         color: AppColors.onPrimaryAction
                                     }
                                     Item { Layout.fillWidth: true }
@@ -236,7 +216,7 @@ Rectangle {
                                         objectName: "inviteWithdrawable"
                                         text: root.controller.stats.withdrawable
                                         textFormat: Text.PlainText
-                                        font.pixelSize: 22
+                                        font.pixelSize: Theme.textSize(22)
                                         font.bold: true
                                         color: AppColors.onPrimaryAction
                                     }
@@ -285,7 +265,7 @@ Rectangle {
                                 Text {
                                     Layout.fillWidth: true
                                     text: "我的邀请码"
-                                    font.pixelSize: 16
+                                    font.pixelSize: Theme.textSize(16)
                                     font.bold: true
                                     color: AppColors.textPrimary
                                 }
@@ -307,7 +287,7 @@ Rectangle {
                                 Text {
                                     Layout.alignment: Qt.AlignHCenter
                                     text: "暂无邀请码"
-                                    font.pixelSize: 14
+                                    font.pixelSize: Theme.textSize(14)
                                     color: AppColors.textSecondary
                                 }
                             }
@@ -335,14 +315,14 @@ Rectangle {
                                                 textFormat: Text.PlainText
                                                 elide: Text.ElideRight
                                                 font.family: "monospace"
-                                                font.pixelSize: 16
+                                                font.pixelSize: Theme.textSize(16)
                                                 font.bold: true
                                                 color: AppColors.textPrimary
                                             }
                                             Text {
                                                 text: "访问次数: " + modelData.visits
                                                 textFormat: Text.PlainText
-                                                font.pixelSize: 12
+                                                font.pixelSize: Theme.textSize(12)
                                                 color: AppColors.textSecondary
                                             }
                                         }
@@ -373,7 +353,7 @@ Rectangle {
                         objectName: "noRecords"
                         Layout.alignment: Qt.AlignHCenter
                         text: "暂无邀请记录"
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.textSize(14)
                         color: AppColors.textSecondary
                     }
                 }
@@ -411,13 +391,13 @@ Rectangle {
                                         Layout.fillWidth: true
                                         text: modelData.order
                                         textFormat: Text.PlainText
-                                        font.pixelSize: 14
+                                        font.pixelSize: Theme.textSize(14)
                                         color: AppColors.textPrimary
                                     }
                                     Text {
                                         text: modelData.commission
                                         textFormat: Text.PlainText
-                                        font.pixelSize: 14
+                                        font.pixelSize: Theme.textSize(14)
                                         font.bold: modelData.earned
                                         color: modelData.earned ? AppColors.success : AppColors.textPrimary
                                     }
@@ -429,13 +409,13 @@ Rectangle {
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
-                                    font.pixelSize: 12
+                                    font.pixelSize: Theme.textSize(12)
                                     color: AppColors.textSecondary
                                 }
                                 Text {
                                     text: modelData.date
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 12
+                                    font.pixelSize: Theme.textSize(12)
                                     color: AppColors.textTertiary
                                 }
                             }

@@ -82,14 +82,14 @@ Item {
                         text: "Quenzit"
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 16
+                        font.pixelSize: Theme.textSize(16)
                         font.bold: true
                         color: AppColors.textPrimary
                     }
                     Text {
                         text: "Enterprise Client"
                         textFormat: Text.PlainText
-                        font.pixelSize: 10
+                        font.pixelSize: Theme.textSize(10)
                         color: AppColors.textSecondary
                     }
                 }
@@ -127,7 +127,7 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: HomeRules.labelText(row.modelData.label)
                                 textFormat: Text.PlainText
-                                font.pixelSize: 14
+                                font.pixelSize: Theme.textSize(14)
                                 font.weight: Font.DemiBold
                                 color: row.selected ? AppColors.onPrimaryAction : AppColors.textSecondary
                                 Behavior on color { ColorAnimation { duration: 200 } }
@@ -178,14 +178,14 @@ Item {
                     Text {
                         text: "用户中心"
                         textFormat: Text.PlainText
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.textSize(12)
                         font.bold: true
                         color: AppColors.textPrimary
                     }
                     Text {
                         text: "管理您的账户"
                         textFormat: Text.PlainText
-                        font.pixelSize: 10
+                        font.pixelSize: Theme.textSize(10)
                         color: AppColors.textSecondary
                     }
                 }

@@ -42,7 +42,7 @@ AccelPopup {
             Text {
                 text: "选择支付方式"
                 textFormat: Text.PlainText
-                font.pixelSize: 18
+                font.pixelSize: Theme.textSize(18)
                 font.bold: true
                 color: AppColors.textPrimary
             }
@@ -76,7 +76,7 @@ AccelPopup {
                         text: modelData.name
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 15
+                        font.pixelSize: Theme.textSize(15)
                         font.weight: modelData.selected ? Font.DemiBold : Font.Normal
                         color: AppColors.textPrimary
                     }

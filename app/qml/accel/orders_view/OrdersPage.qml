@@ -94,7 +94,7 @@ Rectangle {
             Text {
                 Layout.alignment: Qt.AlignHCenter
                 text: "暂无订单记录"
-                font.pixelSize: 15
+                font.pixelSize: Theme.textSize(15)
                 color: AppColors.textSecondary
             }
         }
@@ -138,7 +138,7 @@ Rectangle {
                             text: card.modelData.planName
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            font.pixelSize: 16
+                            font.pixelSize: Theme.textSize(16)
                             font.bold: true
                             color: AppColors.textPrimary
                         }
@@ -160,28 +160,36 @@ Rectangle {
                         Text {
                             text: card.modelData.amountText
                             textFormat: Text.PlainText
-                            font.pixelSize: 20
+                            font.pixelSize: Theme.textSize(20)
                             font.bold: true
                             color: AppColors.textPrimary
                         }
                     }
                     Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: AppColors.border }
-                    RowLayout {
+                    // The number and the date side by side, or one above the other when they do not
+                    // fit beside each other (a narrow window, large text); a number longer than a
+                    // line goes on to a second.
+                    GridLayout {
                         Layout.fillWidth: true
-                        spacing: 12
+                        columns: tradeNoText.implicitWidth + columnSpacing + dateText.implicitWidth > width ? 1 : 2
+                        columnSpacing: 12
+                        rowSpacing: 4
                         Text {
+                            id: tradeNoText
                             Layout.fillWidth: true
                             text: "订单号: " + card.modelData.tradeNo
                             textFormat: Text.PlainText
+                            wrapMode: Text.WrapAnywhere
                             elide: Text.ElideRight
-                            maximumLineCount: 1
-                            font.pixelSize: 13
+                            maximumLineCount: 2
+                            font.pixelSize: Theme.textSize(13)
                             color: AppColors.textSecondary
                         }
                         Text {
+                            id: dateText
                             text: card.modelData.dateText
                             textFormat: Text.PlainText
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.textSize(13)
                             color: AppColors.textSecondary
                         }
                     }

@@ -26,7 +26,11 @@ Rectangle {
         onClicked: root.select()
     }
 
+    // The height the content needs: the grid's fixed height, unless a large text scale needs more.
+    implicitHeight: content.implicitHeight + 40
+
     ColumnLayout {
+        id: content
         anchors.fill: parent
         anchors.margins: 20
         spacing: 12
@@ -34,8 +38,8 @@ Rectangle {
         RowLayout {
             spacing: 12
             Rectangle {
-                width: 44
-                height: 44
+                Layout.preferredWidth: 44
+                Layout.preferredHeight: 44
                 radius: 12
                 color: root.card.selected ? AppColors.primaryAction : AppColors.surfaceLow
                 CommonIcon {
@@ -53,7 +57,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font.pixelSize: 17
+                    font.pixelSize: Theme.textSize(17)
                     font.bold: true
                     color: AppColors.textPrimary
                 }
@@ -62,7 +66,7 @@ Rectangle {
                     text: root.card.traffic
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.textSize(13)
                     color: AppColors.textSecondary
                 }
             }
@@ -74,7 +78,7 @@ Rectangle {
             spacing: 6
             Text {
                 text: "选择规格"
-                font.pixelSize: 12
+                font.pixelSize: Theme.textSize(12)
                 color: AppColors.textSecondary
             }
             ListView {
@@ -100,7 +104,7 @@ Rectangle {
                         text: modelData.label
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.textSize(12)
                         color: parent.chosen ? AppColors.onPrimaryAction : AppColors.textPrimary
                     }
                 }
@@ -118,7 +122,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 fontSizeMode: Text.HorizontalFit
                 width: Math.min(implicitWidth, root.width - 100)
-                font.pixelSize: 30
+                font.pixelSize: Theme.textSize(30)
                 minimumPixelSize: 14
                 font.bold: true
                 color: AppColors.textPrimary
@@ -127,16 +131,19 @@ Rectangle {
                 anchors.baseline: priceLabel.baseline
                 visible: root.card.unit.length > 0
                 text: root.card.unit
-                font.pixelSize: 14
+                font.pixelSize: Theme.textSize(14)
                 color: AppColors.textSecondary
             }
         }
 
+        // The preview of the benefits: two of them and a line saying how many more, or the first
+        // lines of the description; 82 high, or what its lines need under a large text scale.
         Item {
             Layout.fillWidth: true
-            Layout.preferredHeight: 82
+            Layout.preferredHeight: Math.max(82, features.visible ? features.implicitHeight : description.implicitHeight)
             clip: true
             ColumnLayout {
+                id: features
                 anchors.fill: parent
                 spacing: 6
                 visible: root.card.features.length > 0
@@ -157,7 +164,7 @@ Rectangle {
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             maximumLineCount: 1
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.textSize(13)
                             opacity: modelData.support ? 1 : 0.6
                             color: AppColors.featureText
                         }
@@ -166,12 +173,13 @@ Rectangle {
                 Text {
                     visible: root.card.moreLine.length > 0
                     text: root.card.moreLine
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.textSize(12)
                     color: AppColors.textSecondary
                 }
                 Item { Layout.fillHeight: true }
             }
             Text {
+                id: description
                 anchors.fill: parent
                 visible: root.card.features.length === 0
                 text: root.card.noDescription ? "暂无套餐说明" : root.card.previewText
@@ -179,7 +187,7 @@ Rectangle {
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
                 elide: Text.ElideRight
-                font.pixelSize: 13
+                font.pixelSize: Theme.textSize(13)
                 color: AppColors.featureText
             }
         }
@@ -205,7 +213,7 @@ Rectangle {
                 text: "立即订阅"
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                font.pixelSize: 15
+                font.pixelSize: Theme.textSize(15)
                 font.bold: true
                 color: root.card.selected ? AppColors.onPrimaryAction : AppColors.textPrimary
             }

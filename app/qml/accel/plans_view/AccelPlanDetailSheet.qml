@@ -66,14 +66,14 @@ AccelPopup {
                     text: root.detail.name
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 17
+                    font.pixelSize: Theme.textSize(17)
                     font.bold: true
                     color: AppColors.textPrimary
                 }
                 Text {
                     text: root.detail.traffic
                     textFormat: Text.PlainText
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.textSize(13)
                     color: AppColors.textSecondary
                 }
             }
@@ -81,7 +81,7 @@ AccelPopup {
                 visible: root.detail.hasPrice
                 text: root.detail.priceText
                 textFormat: Text.PlainText
-                font.pixelSize: 20
+                font.pixelSize: Theme.textSize(20)
                 font.bold: true
                 color: AppColors.textPrimary
             }
@@ -89,7 +89,7 @@ AccelPopup {
 
         Text {
             text: "完整套餐权益"
-            font.pixelSize: 15
+            font.pixelSize: Theme.textSize(15)
             font.bold: true
             color: AppColors.textPrimary
         }
@@ -113,7 +113,7 @@ AccelPopup {
                     textFormat: Text.RichText
                     wrapMode: Text.Wrap
                     lineHeight: 1.45
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textSize(14)
                     color: AppColors.textPrimary
                 }
                 Repeater {
@@ -134,7 +134,7 @@ AccelPopup {
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             opacity: modelData.support ? 1 : 0.6
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.textSize(14)
                             color: AppColors.featureText
                         }
                     }
@@ -142,7 +142,7 @@ AccelPopup {
                 Text {
                     visible: root.detail.html.length === 0 && root.detail.features.length === 0
                     text: "暂无套餐说明"
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textSize(14)
                     color: AppColors.textSecondary
                 }
             }

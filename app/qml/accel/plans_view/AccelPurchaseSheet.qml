@@ -85,7 +85,7 @@ AccelPopup {
                     text: root.controller.planName
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 17
+                    font.pixelSize: Theme.textSize(17)
                     font.bold: true
                     color: AppColors.textPrimary
                 }
@@ -93,7 +93,7 @@ AccelPopup {
                     objectName: "sheetPeriod"
                     text: root.controller.periodText
                     textFormat: Text.PlainText
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.textSize(13)
                     color: AppColors.textSecondary
                 }
             }
@@ -105,7 +105,7 @@ AccelPopup {
                     visible: root.controller.originalPriceText.length > 0
                     text: root.controller.originalPriceText
                     textFormat: Text.PlainText
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.textSize(13)
                     font.strikeout: true
                     color: AppColors.textTertiary
                 }
@@ -114,7 +114,7 @@ AccelPopup {
                     Layout.alignment: Qt.AlignRight
                     text: root.controller.priceText
                     textFormat: Text.PlainText
-                    font.pixelSize: 22
+                    font.pixelSize: Theme.textSize(22)
                     font.bold: true
                     color: AppColors.textPrimary
                 }
@@ -123,7 +123,7 @@ AccelPopup {
 
         Text {
             text: "优惠券"
-            font.pixelSize: 14
+            font.pixelSize: Theme.textSize(14)
             font.bold: true
             color: AppColors.textPrimary
         }
@@ -149,14 +149,14 @@ AccelPopup {
                         enabled: !root.controller.verifying && !root.controller.submitting
                         text: root.controller.couponInput
                         onTextEdited: root.controller.couponInput = text
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.textSize(14)
                         color: AppColors.textPrimary
                         clip: true
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             visible: couponInput.text.length === 0
                             text: "输入优惠券码"
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.textSize(14)
                             color: AppColors.textTertiary
                         }
                     }
@@ -174,7 +174,7 @@ AccelPopup {
                     visible: root.controller.couponError.length > 0
                     text: root.controller.couponError
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.textSize(12)
                     color: AppColors.danger
                 }
             }
@@ -194,21 +194,21 @@ AccelPopup {
                 objectName: "couponName"
                 text: root.controller.couponName
                 textFormat: Text.PlainText
-                font.pixelSize: 13
+                font.pixelSize: Theme.textSize(13)
                 color: AppColors.success
             }
         }
 
         Text {
             text: "支付方式"
-            font.pixelSize: 14
+            font.pixelSize: Theme.textSize(14)
             font.bold: true
             color: AppColors.textPrimary
         }
         Text {
             visible: root.controller.methods.length === 0
             text: "加载中..."
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize(13)
             color: AppColors.textSecondary
         }
         Flow {
@@ -235,7 +235,7 @@ AccelPopup {
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.textSize(13)
                         color: parent.chosen ? AppColors.onPrimaryAction : AppColors.textPrimary
                     }
                 }
@@ -260,7 +260,7 @@ AccelPopup {
                     text: root.controller.errorText
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.textSize(13)
                     color: AppColors.danger
                 }
             }

@@ -47,7 +47,7 @@ Rectangle {
         AuthSpinner { Layout.alignment: Qt.AlignHCenter; side: 32; color: AppColors.textSecondary }
         Text {
             text: "加载套餐中..."
-            font.pixelSize: 14
+            font.pixelSize: Theme.textSize(14)
             color: AppColors.textSecondary
         }
     }
@@ -67,7 +67,7 @@ Rectangle {
         Text {
             Layout.alignment: Qt.AlignHCenter
             text: "加载失败"
-            font.pixelSize: 18
+            font.pixelSize: Theme.textSize(18)
             font.bold: true
             color: AppColors.textPrimary
         }
@@ -77,7 +77,7 @@ Rectangle {
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.pixelSize: 14
+            font.pixelSize: Theme.textSize(14)
             color: AppColors.textSecondary
         }
         AccelFilledButton {
@@ -108,13 +108,13 @@ Rectangle {
 
             Text {
                 text: "套餐商城"
-                font.pixelSize: 26
+                font.pixelSize: Theme.textSize(26)
                 font.bold: true
                 color: AppColors.textPrimary
             }
             Text {
                 text: "选择适合你的订阅方案"
-                font.pixelSize: 14
+                font.pixelSize: Theme.textSize(14)
                 color: AppColors.textSecondary
             }
             Row {
@@ -139,7 +139,7 @@ Rectangle {
                             text: modelData
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.textSize(14)
                             color: parent.current ? AppColors.onPrimaryAction : AppColors.textPrimary
                         }
                     }
@@ -150,7 +150,7 @@ Rectangle {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 48
                 text: "暂无套餐"
-                font.pixelSize: 15
+                font.pixelSize: Theme.textSize(15)
                 color: AppColors.textSecondary
             }
             Flow {
@@ -159,8 +159,19 @@ Rectangle {
                 Layout.fillWidth: true
                 spacing: 16
                 readonly property real cardWidth: root.controller.cardWidth(width)
-                readonly property real cardHeight: root.controller.cardHeight(width)
+                // Every card as high as the grid's fixed height, or as the tallest card's content
+                // under a large text scale: the cards of a row keep one height.
+                readonly property real cardHeight: {
+                    let height = root.controller.cardHeight(width)
+                    for (let i = 0; i < cards.count; ++i) {
+                        const card = cards.itemAt(i)
+                        if (card)
+                            height = Math.max(height, card.implicitHeight)
+                    }
+                    return height
+                }
                 Repeater {
+                    id: cards
                     model: root.controller.cards
                     delegate: AccelPlanCard {
                         required property var modelData

@@ -37,14 +37,14 @@ AccelPopup {
             CommonIcon { name: "card_giftcard"; size: 22; color: AppColors.textPrimary }
             Text {
                 text: "礼品卡兑换"
-                font.pixelSize: 18
+                font.pixelSize: Theme.textSize(18)
                 font.bold: true
                 color: AppColors.textPrimary
             }
         }
         Text {
             text: "礼品卡代码"
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize(13)
             color: AppColors.textSecondary
         }
         Rectangle {
@@ -75,14 +75,14 @@ AccelPopup {
                 text: root.controller.code
                 onTextEdited: root.controller.code = text
                 onAccepted: root.controller.redeem()
-                font.pixelSize: 14
+                font.pixelSize: Theme.textSize(14)
                 color: AppColors.textPrimary
                 clip: true
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: codeInput.text.length === 0
                     text: "请输入礼品卡代码"
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textSize(14)
                     color: AppColors.textTertiary
                 }
             }
@@ -91,7 +91,7 @@ AccelPopup {
             Layout.fillWidth: true
             text: "输入礼品卡代码后，余额将自动充值到您的账户"
             wrapMode: Text.Wrap
-            font.pixelSize: 12
+            font.pixelSize: Theme.textSize(12)
             color: AppColors.textTertiary
         }
         RowLayout {

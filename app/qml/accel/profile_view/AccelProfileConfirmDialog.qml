@@ -42,7 +42,7 @@ AccelPopup {
         Text {
             text: root.title
             textFormat: Text.PlainText
-            font.pixelSize: 18
+            font.pixelSize: Theme.textSize(18)
             font.bold: true
             color: AppColors.textPrimary
         }
@@ -51,7 +51,7 @@ AccelPopup {
             text: root.message
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 14
+            font.pixelSize: Theme.textSize(14)
             color: AppColors.textSecondary
         }
         RowLayout {
@@ -76,7 +76,7 @@ AccelPopup {
                     text: root.confirmText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textSize(14)
                     font.bold: true
                     color: root.danger ? "#FFFFFF" : AppColors.onPrimaryAction
                 }

@@ -30,7 +30,7 @@ AccelPopup {
             Layout.alignment: Qt.AlignHCenter
             visible: root.text.length > 0
             text: root.text
-            font.pixelSize: 14
+            font.pixelSize: Theme.textSize(14)
             color: AppColors.textPrimary
         }
     }

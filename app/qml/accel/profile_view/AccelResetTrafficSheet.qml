@@ -79,7 +79,7 @@ AccelPopup {
         }
         Text {
             text: "流量重置"
-            font.pixelSize: 18
+            font.pixelSize: Theme.textSize(18)
             font.bold: true
             color: AppColors.textPrimary
         }
@@ -87,7 +87,7 @@ AccelPopup {
             Layout.fillWidth: true
             text: "重置仅影响已使用流量，不会延长套餐有效期。"
             wrapMode: Text.Wrap
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize(13)
             color: AppColors.textSecondary
         }
         Rectangle {
@@ -102,14 +102,14 @@ AccelPopup {
                 Text {
                     Layout.fillWidth: true
                     text: "订单金额"
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textSize(14)
                     color: AppColors.textSecondary
                 }
                 Text {
                     objectName: "resetAmount"
                     text: root.controller.amountText
                     textFormat: Text.PlainText
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.textSize(20)
                     font.bold: true
                     color: AppColors.textPrimary
                 }
@@ -117,7 +117,7 @@ AccelPopup {
         }
         Text {
             text: "选择支付方式"
-            font.pixelSize: 14
+            font.pixelSize: Theme.textSize(14)
             font.bold: true
             color: AppColors.textPrimary
         }
@@ -150,7 +150,7 @@ AccelPopup {
                         text: modelData.name
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.textSize(14)
                         font.weight: modelData.selected ? Font.DemiBold : Font.Normal
                         color: AppColors.textPrimary
                     }
@@ -185,7 +185,7 @@ AccelPopup {
                     anchors.centerIn: parent
                     visible: !root.controller.processing
                     text: "确认支付"
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.textSize(15)
                     font.bold: true
                     color: AppColors.onPrimaryAction
                 }

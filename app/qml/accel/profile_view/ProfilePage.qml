@@ -163,7 +163,7 @@ Rectangle {
         AuthSpinner { Layout.alignment: Qt.AlignHCenter; side: 32; color: AppColors.textSecondary }
         Text {
             text: "加载中..."
-            font.pixelSize: 14
+            font.pixelSize: Theme.textSize(14)
             color: AppColors.textSecondary
         }
     }
@@ -183,7 +183,7 @@ Rectangle {
         Text {
             Layout.alignment: Qt.AlignHCenter
             text: "加载失败"
-            font.pixelSize: 18
+            font.pixelSize: Theme.textSize(18)
             font.bold: true
             color: AppColors.textPrimary
         }
@@ -193,7 +193,7 @@ Rectangle {
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.pixelSize: 14
+            font.pixelSize: Theme.textSize(14)
             color: AppColors.textSecondary
         }
         AccelFilledButton {
@@ -225,18 +225,19 @@ Rectangle {
                 spacing: 4
                 Text {
                     text: "用户中心"
-                    font.pixelSize: 26
+                    font.pixelSize: Theme.textSize(26)
                     font.bold: true
                     color: AppColors.textPrimary
                 }
                 Text {
                     text: "管理您的账户与服务"
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textSize(14)
                     color: AppColors.textSecondary
                 }
             }
 
-            // The user card.
+            // The user card. The expiry sits beside the address, or below the plan when the address
+            // would not fit beside it (a narrow window, large text).
             Rectangle {
                 radius: 16
                 color: AppColors.surface
@@ -248,6 +249,26 @@ Rectangle {
                     anchors.fill: parent
                     anchors.margins: 20
                     spacing: 14
+                    // The address, its copy control and the expiry beside it, side by side.
+                    readonly property bool expiryBelow: 48 + emailMetrics.advanceWidth + 6 + copyEmailButton.implicitWidth
+                        + Math.max(expiryTitleMetrics.advanceWidth + 18, expiryMetrics.advanceWidth + 20) + 2 * spacing > width
+                    TextMetrics {
+                        id: emailMetrics
+                        text: root.controller.email
+                        font.pixelSize: Theme.textSize(16)
+                        font.bold: true
+                    }
+                    TextMetrics {
+                        id: expiryTitleMetrics
+                        text: "到期时间"
+                        font.pixelSize: Theme.textSize(12)
+                    }
+                    TextMetrics {
+                        id: expiryMetrics
+                        text: root.controller.expiryText
+                        font.pixelSize: Theme.textSize(13)
+                        font.bold: true
+                    }
                     Rectangle {
                         Layout.alignment: Qt.AlignTop
                         width: 48
@@ -270,9 +291,11 @@ Rectangle {
                                 Layout.fillWidth: true
                                 text: root.controller.email
                                 textFormat: Text.PlainText
+                                // A second line rather than a cut address when it does not fit.
+                                wrapMode: Text.WrapAnywhere
                                 elide: Text.ElideRight
-                                maximumLineCount: 1
-                                font.pixelSize: 16
+                                maximumLineCount: 2
+                                font.pixelSize: Theme.textSize(16)
                                 font.bold: true
                                 color: AppColors.textPrimary
                             }
@@ -298,42 +321,59 @@ Rectangle {
                                 objectName: "profilePlan"
                                 text: root.controller.planText
                                 textFormat: Text.PlainText
-                                font.pixelSize: 14
+                                font.pixelSize: Theme.textSize(14)
                                 color: AppColors.success
                             }
                         }
-                    }
-                    ColumnLayout {
-                        Layout.alignment: Qt.AlignTop
-                        spacing: 6
-                        RowLayout {
-                            Layout.alignment: Qt.AlignRight
-                            spacing: 4
-                            CommonIcon { name: "calendar_today"; size: 14; color: AppColors.textSecondary }
-                            Text {
-                                text: "到期时间"
-                                font.pixelSize: 12
-                                color: AppColors.textSecondary
-                            }
+                        Loader {
+                            active: userRow.expiryBelow
+                            visible: active
+                            Layout.topMargin: 4
+                            sourceComponent: expiryComponent
                         }
-                        Rectangle {
-                            objectName: "expiryBadge"
-                            Layout.alignment: Qt.AlignRight
-                            readonly property color tone: root.controller.expiryRed ? AppColors.danger : AppColors.textPrimary
-                            implicitWidth: expiryLabel.implicitWidth + 20
-                            implicitHeight: expiryLabel.implicitHeight + 8
-                            radius: 8
-                            color: Qt.rgba(tone.r, tone.g, tone.b, 0.1)
-                            border.color: Qt.rgba(tone.r, tone.g, tone.b, 0.4)
-                            Text {
-                                id: expiryLabel
-                                anchors.centerIn: parent
-                                text: root.controller.expiryText
-                                textFormat: Text.PlainText
-                                font.pixelSize: 13
-                                font.bold: true
-                                color: parent.tone
-                            }
+                    }
+                    Loader {
+                        active: !userRow.expiryBelow
+                        visible: active
+                        Layout.alignment: Qt.AlignTop
+                        property bool alignRight: true
+                        sourceComponent: expiryComponent
+                    }
+                }
+            }
+            Component {
+                id: expiryComponent
+                ColumnLayout {
+                    // Right-aligned beside the address, left-aligned below the plan.
+                    readonly property int side: parent && parent.alignRight === true ? Qt.AlignRight : Qt.AlignLeft
+                    spacing: 6
+                    RowLayout {
+                        Layout.alignment: parent.side
+                        spacing: 4
+                        CommonIcon { name: "calendar_today"; size: 14; color: AppColors.textSecondary }
+                        Text {
+                            text: "到期时间"
+                            font.pixelSize: Theme.textSize(12)
+                            color: AppColors.textSecondary
+                        }
+                    }
+                    Rectangle {
+                        objectName: "expiryBadge"
+                        Layout.alignment: parent.side
+                        readonly property color tone: root.controller.expiryRed ? AppColors.danger : AppColors.textPrimary
+                        implicitWidth: expiryLabel.implicitWidth + 20
+                        implicitHeight: expiryLabel.implicitHeight + 8
+                        radius: 8
+                        color: Qt.rgba(tone.r, tone.g, tone.b, 0.1)
+                        border.color: Qt.rgba(tone.r, tone.g, tone.b, 0.4)
+                        Text {
+                            id: expiryLabel
+                            anchors.centerIn: parent
+                            text: root.controller.expiryText
+                            textFormat: Text.PlainText
+                            font.pixelSize: Theme.textSize(13)
+                            font.bold: true
+                            color: parent.tone
                         }
                     }
                 }
@@ -356,7 +396,7 @@ Rectangle {
                         Text {
                             Layout.fillWidth: true
                             text: "已用流量"
-                            font.pixelSize: 15
+                            font.pixelSize: Theme.textSize(15)
                             font.bold: true
                             color: AppColors.textPrimary
                         }
@@ -364,7 +404,7 @@ Rectangle {
                             objectName: "profileTraffic"
                             text: root.controller.trafficText
                             textFormat: Text.PlainText
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.textSize(14)
                             color: AppColors.textSecondary
                         }
                     }
@@ -389,7 +429,7 @@ Rectangle {
                         Text {
                             objectName: "profileReset"
                             text: root.controller.resetText
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.textSize(13)
                             color: AppColors.textSecondary
                         }
                     }
@@ -431,7 +471,7 @@ Rectangle {
                         CommonIcon { name: "headset_mic"; size: 20; color: AppColors.textPrimary }
                         Text {
                             text: "帮助与支持"
-                            font.pixelSize: 15
+                            font.pixelSize: Theme.textSize(15)
                             font.bold: true
                             color: AppColors.textPrimary
                         }
@@ -466,7 +506,7 @@ Rectangle {
                                     Text {
                                         Layout.alignment: Qt.AlignHCenter
                                         text: modelData.text
-                                        font.pixelSize: 13
+                                        font.pixelSize: Theme.textSize(13)
                                         color: AppColors.textPrimary
                                     }
                                 }
@@ -528,7 +568,7 @@ Rectangle {
                                     Text {
                                         Layout.fillWidth: true
                                         text: modelData.text
-                                        font.pixelSize: 14
+                                        font.pixelSize: Theme.textSize(14)
                                         color: AppColors.textPrimary
                                     }
                                     Text {
@@ -536,7 +576,7 @@ Rectangle {
                                         visible: !!modelData.subtitle
                                         text: modelData.subtitle || ""
                                         textFormat: Text.PlainText
-                                        font.pixelSize: 12
+                                        font.pixelSize: Theme.textSize(12)
                                         color: AppColors.textSecondary
                                     }
                                 }
@@ -568,7 +608,7 @@ Rectangle {
                     CommonIcon { name: "logout"; size: 20; color: AppColors.danger }
                     Text {
                         text: "退出登录"
-                        font.pixelSize: 15
+                        font.pixelSize: Theme.textSize(15)
                         font.bold: true
                         color: AppColors.danger
                     }

@@ -46,7 +46,7 @@ AccelPopup {
 
         Text {
             text: "新建工单"
-            font.pixelSize: 18
+            font.pixelSize: Theme.textSize(18)
             font.bold: true
             color: AppColors.textPrimary
         }
@@ -57,7 +57,7 @@ AccelPopup {
             placeholderText: "请输入工单主题"
             placeholderTextColor: AppColors.mutedText
             color: AppColors.textPrimary
-            font.pixelSize: 14
+            font.pixelSize: Theme.textSize(14)
             leftPadding: 14
             rightPadding: 14
             topPadding: 12
@@ -68,7 +68,7 @@ AccelPopup {
         }
         Text {
             text: "优先级"
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize(13)
             color: AppColors.textSecondary
         }
         RowLayout {
@@ -87,7 +87,7 @@ AccelPopup {
                     Text {
                         anchors.centerIn: parent
                         text: modelData
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.textSize(14)
                         color: parent.chosen ? AppColors.onPrimaryAction : AppColors.textPrimary
                     }
                     MouseArea {
@@ -109,7 +109,7 @@ AccelPopup {
                 placeholderTextColor: AppColors.mutedText
                 wrapMode: TextEdit.Wrap
                 color: AppColors.textPrimary
-                font.pixelSize: 14
+                font.pixelSize: Theme.textSize(14)
                 leftPadding: 14
                 rightPadding: 14
                 topPadding: 12

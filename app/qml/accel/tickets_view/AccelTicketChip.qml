@@ -22,7 +22,9 @@ Rectangle {
         anchors.centerIn: parent
         text: root.text
         textFormat: Text.PlainText
-        font.pixelSize: 12
+        // Every glyph from one family: the system's fallback drew one of "已回复" from another.
+        font.family: Theme.hanFamily
+        font.pixelSize: Theme.textSize(12)
         font.bold: true
         color: root.tint
     }

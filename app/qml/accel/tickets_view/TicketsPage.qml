@@ -97,12 +97,12 @@ Rectangle {
             background: Rectangle { radius: 20; color: AppColors.surface; border.color: AppColors.border }
             contentItem: ColumnLayout {
                 spacing: 16
-                Text { text: "关闭工单"; font.pixelSize: 18; font.bold: true; color: AppColors.textPrimary }
+                Text { text: "关闭工单"; font.pixelSize: Theme.textSize(18); font.bold: true; color: AppColors.textPrimary }
                 Text {
                     Layout.fillWidth: true
                     text: "确定要关闭该工单吗？关闭后将无法继续回复。"
                     wrapMode: Text.Wrap
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textSize(14)
                     color: AppColors.textSecondary
                 }
                 RowLayout {
@@ -134,34 +134,15 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        // Title bar.
-        RowLayout {
+        AccelPageBar {
             Layout.fillWidth: true
-            Layout.preferredHeight: 56
-            Layout.leftMargin: 8
-            Layout.rightMargin: 8
-            spacing: 4
-            CommonIconButton {
-                objectName: "ticketsBack"
-                visible: root.detail || !!root.StackView.view
-                iconName: "arrow_back"
-                iconColor: AppColors.textPrimary
-                onClicked: root.goBack()
-            }
-            Text {
-                Layout.fillWidth: true
-                Layout.leftMargin: 8
-                text: root.detail ? "工单详情" : "我的工单"
-                font.pixelSize: 20
-                font.bold: true
-                color: AppColors.textPrimary
-            }
-            CommonIconButton {
-                visible: !root.detail
-                iconName: "refresh"
-                iconColor: AppColors.textPrimary
-                onClicked: root.controller.reloadTickets()
-            }
+            title: root.detail ? "工单详情" : "我的工单"
+            canGoBack: root.detail || !!root.StackView.view
+            backName: "ticketsBack"
+            showsRefresh: !root.detail
+            refreshName: "ticketsRefresh"
+            onBack: root.goBack()
+            onRefresh: root.controller.reloadTickets()
         }
 
         // List mode.
@@ -185,7 +166,7 @@ Rectangle {
                     objectName: "noTickets"
                     Layout.alignment: Qt.AlignHCenter
                     text: "暂无工单"
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textSize(14)
                     color: AppColors.textSecondary
                 }
             }
@@ -227,7 +208,7 @@ Rectangle {
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
-                                font.pixelSize: 15
+                                font.pixelSize: Theme.textSize(15)
                                 font.bold: true
                                 color: AppColors.textPrimary
                             }
@@ -240,7 +221,7 @@ Rectangle {
                             Text {
                                 text: modelData.date
                                 textFormat: Text.PlainText
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.textSize(12)
                                 color: AppColors.textTertiary
                             }
                         }
@@ -287,7 +268,7 @@ Rectangle {
                         text: root.controller.selected.subject || ""
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        font.pixelSize: 17
+                        font.pixelSize: Theme.textSize(17)
                         font.bold: true
                         color: AppColors.textPrimary
                     }
@@ -332,7 +313,7 @@ Rectangle {
                     anchors.centerIn: parent
                     visible: !root.controller.detailLoading && root.controller.messages.length === 0
                     text: "暂无消息"
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textSize(14)
                     color: AppColors.textSecondary
                 }
                 ListView {
@@ -369,7 +350,7 @@ Rectangle {
                                 Text {
                                     text: modelData.head + "  " + modelData.date
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 11
+                                    font.pixelSize: Theme.textSize(11)
                                     color: bubble.ink
                                     opacity: 0.7
                                 }
@@ -388,7 +369,7 @@ Rectangle {
                                                 // Links show but do nothing; nothing is selectable.
                                                 textFormat: Text.MarkdownText
                                                 wrapMode: Text.Wrap
-                                                font.pixelSize: 14
+                                                font.pixelSize: Theme.textSize(14)
                                                 color: bubble.ink
                                             }
                                         }
@@ -449,6 +430,7 @@ Rectangle {
                             placeholderTextColor: AppColors.mutedText
                             wrapMode: TextEdit.Wrap
                             color: AppColors.textPrimary
+                            font.pixelSize: Theme.textSize(14)
                             text: root.controller.replyText
                             onTextChanged: if (text !== root.controller.replyText) root.controller.replyText = text
                         }

@@ -19,13 +19,17 @@ CommonScaffold {
 
     Component.onCompleted: root.controller.start()
 
-    actions: [
-        CommonIconButton {
-            objectName: "trafficRefresh"
-            iconName: "refresh"
-            onClicked: root.controller.reload()
+    // The account pages' one bar, the scaffold's way back behind its arrow.
+    appBar: Component {
+        AccelPageBar {
+            title: root.title
+            canGoBack: root.backButton
+            showsRefresh: true
+            refreshName: "trafficRefresh"
+            onBack: root.goBack()
+            onRefresh: root.controller.reload()
         }
-    ]
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -52,7 +56,7 @@ CommonScaffold {
             Text {
                 Layout.alignment: Qt.AlignHCenter
                 text: "暂无流量记录"
-                font.pixelSize: 15
+                font.pixelSize: Theme.textSize(15)
                 color: AppColors.textSecondary
             }
         }
@@ -91,7 +95,7 @@ CommonScaffold {
                             Layout.fillWidth: true
                             text: "计算公式: (实际上行 + 实际下行) × 倍率 = 扣除流量"
                             wrapMode: Text.Wrap
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.textSize(13)
                             color: AppColors.textSecondary
                         }
                     }
@@ -115,7 +119,7 @@ CommonScaffold {
                             }
                             Text {
                                 text: modelData.text
-                                font.pixelSize: 13
+                                font.pixelSize: Theme.textSize(13)
                                 color: AppColors.textPrimary
                             }
                         }
@@ -128,8 +132,16 @@ CommonScaffold {
                     objectName: "trafficChart"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 200
-                    readonly property real axisWidth: 44
-                    readonly property real dateHeight: 20
+                    // The value labels' column and the dates' row grow with their text; the dates
+                    // start below the reach of the lowest value label, centred on the base line, so
+                    // that the first date never meets it.
+                    readonly property real axisWidth: 44 * Theme.textScaleFactor
+                    readonly property real dateGap: Math.max(4, labelMetrics.height / 2)
+                    readonly property real dateHeight: Math.max(20, dateGap + labelMetrics.height)
+                    FontMetrics {
+                        id: labelMetrics
+                        font.pixelSize: Theme.textSize(10)
+                    }
                     readonly property real plotHeight: height - dateHeight
                     readonly property real plotWidth: width - axisWidth
                     readonly property var bars: root.controller.bars
@@ -148,7 +160,7 @@ CommonScaffold {
                                 width: chart.axisWidth - 6
                                 horizontalAlignment: Text.AlignRight
                                 text: modelData
-                                font.pixelSize: 10
+                                font.pixelSize: Theme.textSize(10)
                                 color: AppColors.textSecondary
                             }
                             Rectangle {
@@ -205,9 +217,9 @@ CommonScaffold {
                             Text {
                                 visible: modelData.labelled
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                y: chart.plotHeight + 4
+                                y: chart.plotHeight + chart.dateGap
                                 text: modelData.label
-                                font.pixelSize: 10
+                                font.pixelSize: Theme.textSize(10)
                                 color: AppColors.textSecondary
                             }
                             MouseArea {
@@ -240,7 +252,7 @@ CommonScaffold {
                                     required property string modelData
                                     required property int index
                                     text: modelData
-                                    font.pixelSize: 12
+                                    font.pixelSize: Theme.textSize(12)
                                     font.bold: index === 3
                                     color: AppColors.isDark ? "#1A1C1E" : "#FFFFFF"
                                 }
@@ -252,7 +264,7 @@ CommonScaffold {
                 // The detail list, newest first.
                 Text {
                     text: "详细记录"
-                    font.pixelSize: 16
+                    font.pixelSize: Theme.textSize(16)
                     font.bold: true
                     color: AppColors.textPrimary
                 }
@@ -272,7 +284,7 @@ CommonScaffold {
                                 required property var modelData
                                 required property int index
                                 width: detailColumn.width
-                                height: 44
+                                height: Math.max(44, record.implicitHeight + 16)
                                 Rectangle {
                                     visible: index > 0
                                     width: parent.width - 24
@@ -280,36 +292,60 @@ CommonScaffold {
                                     height: 1
                                     color: AppColors.border
                                 }
-                                RowLayout {
-                                    anchors.fill: parent
+                                // Date, upload and download, total in one line; or the upload and
+                                // download on a line of their own below the date and the total when
+                                // one line does not hold them (a narrow window, large text).
+                                GridLayout {
+                                    id: record
+                                    readonly property bool stacked: dateText.implicitWidth + transfer.implicitWidth
+                                        + totalText.implicitWidth + 2 * columnSpacing > width
+                                    anchors.left: parent.left
+                                    anchors.right: parent.right
                                     anchors.leftMargin: 12
                                     anchors.rightMargin: 12
-                                    spacing: 8
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    columnSpacing: 8
+                                    rowSpacing: 4
                                     Text {
-                                        Layout.preferredWidth: 48
+                                        id: dateText
+                                        Layout.row: 0
+                                        Layout.column: 0
+                                        Layout.preferredWidth: Math.max(48 * Theme.textScaleFactor, implicitWidth)
+                                        Layout.fillWidth: record.stacked
                                         text: modelData.date
                                         font.family: "monospace"
-                                        font.pixelSize: 13
+                                        font.pixelSize: Theme.textSize(13)
                                         color: AppColors.textSecondary
                                     }
-                                    CommonIcon { name: "arrow_upward"; size: 14; color: root.uploadColor }
-                                    Text {
-                                        Layout.preferredWidth: 84
-                                        text: modelData.upload
-                                        font.pixelSize: 13
-                                        color: AppColors.textPrimary
-                                    }
-                                    CommonIcon { name: "arrow_downward"; size: 14; color: root.downloadColor }
-                                    Text {
+                                    RowLayout {
+                                        id: transfer
+                                        Layout.row: record.stacked ? 1 : 0
+                                        Layout.column: record.stacked ? 0 : 1
+                                        Layout.columnSpan: record.stacked ? 2 : 1
                                         Layout.fillWidth: true
-                                        text: modelData.download
-                                        elide: Text.ElideRight
-                                        font.pixelSize: 13
-                                        color: AppColors.textPrimary
+                                        spacing: 8
+                                        CommonIcon { name: "arrow_upward"; size: 14; color: root.uploadColor }
+                                        Text {
+                                            Layout.preferredWidth: Math.max(84 * Theme.textScaleFactor, implicitWidth)
+                                            text: modelData.upload
+                                            font.pixelSize: Theme.textSize(13)
+                                            color: AppColors.textPrimary
+                                        }
+                                        CommonIcon { name: "arrow_downward"; size: 14; color: root.downloadColor }
+                                        Text {
+                                            Layout.fillWidth: true
+                                            text: modelData.download
+                                            font.pixelSize: Theme.textSize(13)
+                                            color: AppColors.textPrimary
+                                        }
                                     }
                                     Text {
+                                        id: totalText
+                                        Layout.row: 0
+                                        Layout.column: record.stacked ? 1 : 2
+                                        Layout.alignment: Qt.AlignRight
                                         text: modelData.total
-                                        font.pixelSize: 13
+                                        font.pixelSize: Theme.textSize(13)
                                         font.bold: true
                                         color: AppColors.textPrimary
                                     }

@@ -49,14 +49,14 @@ AccelPopup {
             Text {
                 text: "自定义充值金额"
                 textFormat: Text.PlainText
-                font.pixelSize: 18
+                font.pixelSize: Theme.textSize(18)
                 font.bold: true
                 color: AppColors.textPrimary
             }
         }
         Text {
             text: "充值金额"
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize(13)
             color: AppColors.textSecondary
         }
         Rectangle {
@@ -74,14 +74,14 @@ AccelPopup {
                 Text {
                     text: root.symbol
                     textFormat: Text.PlainText
-                    font.pixelSize: 16
+                    font.pixelSize: Theme.textSize(16)
                     color: AppColors.textPrimary
                 }
                 TextInput {
                     id: field
                     objectName: "amountField"
                     Layout.fillWidth: true
-                    font.pixelSize: 16
+                    font.pixelSize: Theme.textSize(16)
                     color: AppColors.textPrimary
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     clip: true
@@ -90,14 +90,14 @@ AccelPopup {
                         anchors.fill: parent
                         visible: field.text.length === 0
                         text: "请输入充值金额"
-                        font.pixelSize: 16
+                        font.pixelSize: Theme.textSize(16)
                         color: AppColors.textTertiary
                         verticalAlignment: Text.AlignVCenter
                     }
                 }
                 Text {
                     text: "元"
-                    font.pixelSize: 16
+                    font.pixelSize: Theme.textSize(16)
                     color: AppColors.textSecondary
                 }
             }

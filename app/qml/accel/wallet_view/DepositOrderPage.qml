@@ -100,7 +100,7 @@ Rectangle {
                                 Layout.fillWidth: true
                                 text: root.c.amountText
                                 textFormat: Text.PlainText
-                                font.pixelSize: 30
+                                font.pixelSize: Theme.textSize(30)
                                 font.bold: true
                                 color: AppColors.textPrimary
                             }
@@ -120,7 +120,7 @@ Rectangle {
                                 spacing: 16
                                 Text {
                                     text: modelData[0]
-                                    font.pixelSize: 14
+                                    font.pixelSize: Theme.textSize(14)
                                     color: AppColors.textSecondary
                                 }
                                 Text {
@@ -129,7 +129,7 @@ Rectangle {
                                     textFormat: Text.PlainText
                                     horizontalAlignment: Text.AlignRight
                                     elide: Text.ElideRight
-                                    font.pixelSize: 14
+                                    font.pixelSize: Theme.textSize(14)
                                     color: AppColors.textPrimary
                                 }
                             }
@@ -154,7 +154,7 @@ Rectangle {
                             objectName: "methodsLoading"
                             visible: root.c.methods.length === 0
                             text: "加载支付方式中..."
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.textSize(14)
                             color: AppColors.textSecondary
                         }
                         RowLayout {
@@ -163,7 +163,7 @@ Rectangle {
                             CommonIcon { name: "payment"; size: 22; color: AppColors.textPrimary }
                             Text {
                                 text: "选择支付方式"
-                                font.pixelSize: 15
+                                font.pixelSize: Theme.textSize(15)
                                 font.weight: Font.DemiBold
                                 color: AppColors.textPrimary
                             }
@@ -197,7 +197,7 @@ Rectangle {
                                         text: modelData.name
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
-                                        font.pixelSize: 15
+                                        font.pixelSize: Theme.textSize(15)
                                         font.weight: modelData.selected ? Font.DemiBold : Font.Normal
                                         color: AppColors.textPrimary
                                     }

@@ -81,7 +81,7 @@ Rectangle {
                 AuthSpinner { side: 28; color: AppColors.textSecondary }
                 Text {
                     text: "正在创建订单..."
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.textSize(15)
                     color: AppColors.textPrimary
                 }
             }
@@ -148,7 +148,7 @@ Rectangle {
                             CommonIcon { name: "account_balance_wallet"; size: 22; color: AppColors.textPrimary }
                             Text {
                                 text: "账户余额"
-                                font.pixelSize: 15
+                                font.pixelSize: Theme.textSize(15)
                                 font.weight: Font.DemiBold
                                 color: AppColors.textPrimary
                             }
@@ -157,13 +157,13 @@ Rectangle {
                             objectName: "balanceText"
                             text: root.controller.balanceText
                             textFormat: Text.PlainText
-                            font.pixelSize: 34
+                            font.pixelSize: Theme.textSize(34)
                             font.bold: true
                             color: AppColors.success
                         }
                         Text {
                             text: "可用于购买套餐和续费"
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.textSize(13)
                             color: AppColors.textSecondary
                         }
                         Rectangle { Layout.fillWidth: true; Layout.topMargin: 8; implicitHeight: 1; color: AppColors.border }
@@ -175,14 +175,14 @@ Rectangle {
                                 spacing: 2
                                 Text {
                                     text: "自动续费"
-                                    font.pixelSize: 15
+                                    font.pixelSize: Theme.textSize(15)
                                     color: AppColors.textPrimary
                                 }
                                 Text {
                                     Layout.fillWidth: true
                                     text: "套餐到期时自动使用余额续费"
                                     wrapMode: Text.Wrap
-                                    font.pixelSize: 12
+                                    font.pixelSize: Theme.textSize(12)
                                     color: AppColors.textSecondary
                                 }
                             }
@@ -216,7 +216,7 @@ Rectangle {
                             CommonIcon { name: "add_card"; size: 22; color: AppColors.textPrimary }
                             Text {
                                 text: "账户充值"
-                                font.pixelSize: 15
+                                font.pixelSize: Theme.textSize(15)
                                 font.weight: Font.DemiBold
                                 color: AppColors.textPrimary
                             }
@@ -236,7 +236,7 @@ Rectangle {
                                     Layout.fillWidth: true
                                     text: "充值后的余额将立即到账，可用于购买套餐服务"
                                     wrapMode: Text.Wrap
-                                    font.pixelSize: 13
+                                    font.pixelSize: Theme.textSize(13)
                                     color: AppColors.textSecondary
                                 }
                             }
@@ -268,7 +268,7 @@ Rectangle {
                                         textFormat: Text.PlainText
                                         horizontalAlignment: Text.AlignHCenter
                                         verticalAlignment: Text.AlignVCenter
-                                        font.pixelSize: 17
+                                        font.pixelSize: Theme.textSize(17)
                                         font.bold: true
                                         color: AppColors.textPrimary
                                     }

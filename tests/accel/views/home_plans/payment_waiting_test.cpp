@@ -2,6 +2,8 @@
 
 #include "screen_fixture.h"
 
+#include <QSignalSpy>
+
 #include <memory>
 
 namespace quenzit::test {
@@ -239,6 +241,42 @@ TEST_F(PaymentWaitingTest, SuccessStepsOfEachVariant)
         controller->handlePaymentSuccess();
         EXPECT_EQ(paidCalls_, c.paidCalls);
     }
+}
+
+TEST_F(PaymentWaitingTest, APaymentPageThatDoesNotOpenIsToldAndTheDialogStaysAsItIs)
+{
+    struct Case {
+        const char* name;
+        std::string url;
+        bool browserTakesIt;
+        int messages; // on opening, and again on the reopen control
+    } cases[] = {
+        {"opened", "https://pay.test/p", true, 0},
+        {"no browser", "https://pay.test/p", false, 2},
+        {"no web address", "alipays://platformapi/startapp", true, 2},
+    };
+    for (const PaymentVariant variant : {PaymentVariant::orderHistory, PaymentVariant::plans,
+             PaymentVariant::deposit, PaymentVariant::trafficReset}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(static_cast<int>(variant)));
+            launcher_.result = c.browserTakesIt;
+            auto controller = std::make_unique<PaymentWaitingController>(services(), variant, "T1", c.url);
+            QSignalSpy messages(controller.get(), &PaymentWaitingController::message);
+            const QString statusLine = controller->statusLine();
+            controller->start();
+            controller->openPaymentUrl();
+            ASSERT_EQ(messages.size(), c.messages);
+            for (const QList<QVariant>& message : messages) {
+                EXPECT_EQ(message.at(0).toString().toStdString(), "无法打开链接: " + c.url);
+                EXPECT_EQ(message.at(1).toString(), QStringLiteral("error"));
+            }
+            EXPECT_TRUE(controller->polling());
+            EXPECT_EQ(controller->statusLine(), statusLine);
+            EXPECT_FALSE(controller->closed());
+            controller->close();
+        }
+    }
+    EXPECT_EQ(closes_, 0);
 }
 
 TEST_F(PaymentWaitingTest, OnlyWebAddressesAreOpenedAndErrorsAreLogged)

@@ -51,20 +51,20 @@ TEST(HotKeyRecording, EventsMakeBindingsAndSubtitles)
     };
     const std::vector<Case> cases {
         {"ctrl and alt held, K", {kLeftCtrl, kLeftAlt, kK}, kK, KeyEventKind::down, Mods {M::alt, M::control},
-            "ALT CTRL+K", HotKeyConfirm::store},
+            "ALT+CTRL+K", HotKeyConfirm::store},
         {"a held modifier alone", {kLeftCtrl}, kLeftCtrl, KeyEventKind::down, Mods {}, "CTRL",
             HotKeyConfirm::incomplete},
         {"ctrl held, then shift", {kLeftCtrl, kLeftShift}, kLeftShift, KeyEventKind::down, Mods {M::control},
             "CTRL+SHIFT", HotKeyConfirm::store},
         {"right keys read like left", {kRightCtrl, kRightAlt, kA}, kA, KeyEventKind::repeat,
-            Mods {M::alt, M::control}, "ALT CTRL+A", HotKeyConfirm::store},
+            Mods {M::alt, M::control}, "ALT+CTRL+A", HotKeyConfirm::store},
         {"key up", {kLeftCtrl}, kK, KeyEventKind::up, std::nullopt, "", HotKeyConfirm::store},
         {"an unlabelled key", {kLeftShift, kInsert}, kInsert, KeyEventKind::down, Mods {M::shift},
             "SHIFT+Unknown", HotKeyConfirm::store},
         {"capslock is no registrable modifier", {kCapsLock, kA}, kA, KeyEventKind::down, Mods {M::capsLock},
             "CAPSLOCK+A", HotKeyConfirm::incomplete},
         {"capslock beside ctrl", {kCapsLock, kLeftCtrl, kA}, kA, KeyEventKind::down,
-            Mods {M::capsLock, M::control}, "CAPSLOCK CTRL+A", HotKeyConfirm::store},
+            Mods {M::capsLock, M::control}, "CAPSLOCK+CTRL+A", HotKeyConfirm::store},
         {"fn alone", {kFnKeyCode, kA}, kA, KeyEventKind::down, Mods {M::fn}, "FN+A",
             HotKeyConfirm::incomplete},
     };

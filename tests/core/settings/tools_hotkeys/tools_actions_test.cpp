@@ -194,6 +194,7 @@ TEST_F(DiagnosticActionsTest, ExportShowsItsMessageOnlyForASavedFile)
     EXPECT_EQ(host.opened[0].dialog, DialogHost::Dialog::message);
     EXPECT_EQ(host.opened[0].properties.value("message").toString(), "诊断日志已导出");
     EXPECT_EQ(host.opened[0].properties.value("title").toString(), "提示");
+    EXPECT_FALSE(host.opened[0].properties.value("cancelable").toBool()) << "it asks nothing: Confirm alone";
     EXPECT_TRUE(host.notes.empty());
 
     // Failing: the guard's status message in the user's words, the system's words and the
@@ -226,6 +227,7 @@ TEST_F(DiagnosticActionsTest, ClearAnnouncesAlsoWithoutALogDirectory)
         ASSERT_EQ(host.opened.size(), 1U) << "round " << round;
         EXPECT_EQ(host.opened[0].properties.value("message").toString(), "诊断日志已清理");
         EXPECT_EQ(host.opened[0].properties.value("title").toString(), "提示");
+        EXPECT_FALSE(host.opened[0].properties.value("cancelable").toBool());
     }
 }
 

@@ -182,5 +182,19 @@ TEST_F(TrayTest, ChosenEntriesActThenWakeRendering)
     EXPECT_FALSE(service.visible()) << "the exit removed the icon";
 }
 
+TEST_F(TrayTest, OnceTheExitRemovedTheIconNoLaterStateDrawsItAgain)
+{
+    mount();
+    ASSERT_TRUE(service.choose(TrayAction::exit));
+    ASSERT_TRUE(settle([&] { return shell.count("exit") == 1; }));
+    // What the exit's later steps change (the kernel stopping, a mode flipping) reaches the tray
+    // state after the icon went.
+    const std::size_t drawnBefore = shell.count("updateTray");
+    patch([](PatchClashConfig& config) { config.mode = Mode::global; });
+    EXPECT_GT(shell.count("updateTray"), drawnBefore) << "the tray state did change";
+    EXPECT_FALSE(service.visible());
+    EXPECT_TRUE(service.menu().empty());
+}
+
 } // namespace
 } // namespace quenzit::test

@@ -103,7 +103,7 @@ TEST_F(GuardsTest, AFailureOpensAnUnawaitedDialogWithTheEscapedTextAndGivesNone)
     EXPECT_EQ(dialog.dialog, DialogHost::Dialog::message);
     // No title: the dialog shows its localized "tip".
     EXPECT_FALSE(dialog.properties.contains("title"));
-    EXPECT_TRUE(dialog.properties.value("cancelable").toBool());
+    EXPECT_FALSE(dialog.properties.value("cancelable").toBool()) << "it asks nothing: Confirm alone";
     // The markup of the error text shows literally in the rich-text message.
     EXPECT_EQ(dialog.properties.value("message").toString(), "&lt;a href=&quot;x&quot;&gt;boom&lt;/a&gt;");
     EXPECT_EQ(lines, std::vector<std::string> {"null ===> <a href=\"x\">boom</a>, "});

@@ -58,6 +58,22 @@ TestCase {
         GenActions {}
     }
     Component {
+        id: filledAction
+        CommonScaffold {
+            width: 400
+            height: 500
+            title: "Rules"
+            property bool selecting: false
+            actions: [
+                CommonIconButton { objectName: "deleteAction"; visible: selecting; iconName: "delete" },
+                CommonMinFilledButtonTheme {
+                    visible: !selecting
+                    CommonFilledButton { objectName: "addAction"; text: "Add" }
+                }
+            ]
+        }
+    }
+    Component {
         id: box20
         Item { width: 20; height: 20 }
     }
@@ -161,6 +177,19 @@ TestCase {
         for (let i = 0; i < 3; ++i)
             box20.createObject(three)
         tryCompare(three, "width", 20 + 4 + 20 + 4 + 20 + 8)
+    }
+
+    // A filled button in the bar ends 16 from the edge, where the rows below end; an icon button's
+    // icon does already, 8 inside its own edge.
+    function test_a_filled_last_action_ends_where_the_rows_end() {
+        const page = createTemporaryObject(filledAction, testCase)
+        const add = findChild(page, "addAction")
+        tryVerify(() => add.width > 0)
+        const rightOf = item => item.mapToItem(page, item.width, 0).x
+        tryVerify(() => rightOf(add) === page.width - 16, 2000, "the filled button ends at " + rightOf(add))
+        page.selecting = true
+        const remove = findChild(page, "deleteAction")
+        tryVerify(() => rightOf(remove) === page.width - 8, 2000, "the icon button ends at " + rightOf(remove))
     }
 
     function test_button_collapses_on_user_scroll_only() {

@@ -56,7 +56,7 @@ TestCase {
         mouseClick(button.button)
         tryVerify(() => host.topDialog !== null)
         compare(host.topDialog.message, "Gone is an invalid proxy")
-        verify(host.topDialog.cancelable)
+        verify(!host.topDialog.cancelable, "it asks nothing: Confirm alone")
     }
 
     function test_the_include_all_card_takes_taps_on_its_row_and_its_tip() {

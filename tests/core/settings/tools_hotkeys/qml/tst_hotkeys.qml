@@ -97,7 +97,7 @@ TestCase {
             compare(row(view, actions[i]).subtitle, "No HotKey")
         }
         stored.write([{ action: "mode", key: keyK, modifiers: ["control", "alt"] }])
-        tryCompare(row(view, "mode"), "subtitle", "ALT CTRL+K")
+        tryCompare(row(view, "mode"), "subtitle", "ALT+CTRL+K")
     }
 
     function test_recording_shows_the_combination_and_confirm_stores_it() {
@@ -114,7 +114,7 @@ TestCase {
 
         confirm(recorder)
         storedAre(["start:" + keyK + ":alt+control"])
-        tryCompare(row(view, "start"), "subtitle", "ALT CTRL+K")
+        tryCompare(row(view, "start"), "subtitle", "ALT+CTRL+K")
     }
 
     function test_shortcuts_stay_quiet_while_recording() {
