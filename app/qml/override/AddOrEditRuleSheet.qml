@@ -59,15 +59,14 @@ ProfileIdProvider {
     Component.onCompleted: _makeEditor()
     Component.onDestruction: _disposed = true
 
-    function _host() { return root.host ? root.host : root.Window.window }
     function _ask(message) {
-        const host = _host()
+        const host = ContextShortcuts.dialogHost(root, root.host)
         if (!host || typeof host.showMessage !== "function")
             return Promise.resolve(false)
         return Promise.resolve(host.showMessage(message, L10n.tr.text("tip"), true)).then(answer => answer === true)
     }
     function _tell(message) {
-        const host = _host()
+        const host = ContextShortcuts.dialogHost(root, root.host)
         if (host && typeof host.showMessage === "function")
             host.showMessage(message, L10n.tr.text("tip"), false)
     }
@@ -335,7 +334,7 @@ ProfileIdProvider {
     }
 
     function _tellInvalid(target) {
-        const host = _host()
+        const host = ContextShortcuts.dialogHost(root, root.host)
         if (host && typeof host.showMessage === "function")
             host.showMessage(L10n.tr.format("invalidPolicy", target), null, false)
     }

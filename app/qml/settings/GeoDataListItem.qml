@@ -32,13 +32,9 @@ Item {
         onValueChanged: rowState.refresh()
     }
 
-    function _host() {
-        return host ? host : (root.Window.window ? root.Window.window : null)
-    }
-
     // Opens the address dialog; stores a valid changed address, refuses an invalid one.
     function updateUrl() {
-        const target = _host()
+        const target = ContextShortcuts.dialogHost(root, root.host)
         const current = root.address
         if (!target || typeof current !== "string")
             return Promise.resolve(null)

@@ -16,14 +16,10 @@ BaseScaffold {
 
     readonly property url recorder: Qt.resolvedUrl("HotKeyRecorder.qml")
 
-    function _host() {
-        return host ? host : (root.Window.window ? root.Window.window : null)
-    }
-
     readonly property QtObject _stored: _holders.bind("hotKeyActionsProvider")
 
     function showRecorder(binding) {
-        const target = _host()
+        const target = ContextShortcuts.dialogHost(root, root.host)
         if (!target || typeof target.showCommonDialog !== "function")
             return Promise.resolve(null)
         return target.showCommonDialog(recorder, { hotKeyAction: binding })
@@ -45,7 +41,7 @@ BaseScaffold {
             _stored.write(HotKeyRules.updateOrAdd(stored, result.binding))
             return
         }
-        const target = _host()
+        const target = ContextShortcuts.dialogHost(root, root.host)
         if (target && typeof target.showMessage === "function")
             target.showMessage(L10n.tr.text(decision === "conflict" ? "hotkeyConflict" : "inputCorrectHotkey"),
                                L10n.tr.text("tip"), false)

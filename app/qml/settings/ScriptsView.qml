@@ -38,8 +38,6 @@ CommonPopScope {
     ScriptsController { id: ownController }
     Binding { target: root.controller; property: "homeDir"; value: root.homeDir }
 
-    function _host() { return root.host ? root.host : root.Window.window }
-
     function handleToEditor(id) {
         const input = root.controller.editorInput(id === undefined || id === null ? "" : id)
         if (!root._shown)
@@ -58,7 +56,7 @@ CommonPopScope {
         const opened = root._opened
         if (!opened || body === opened.body)
             return true
-        const host = _host()
+        const host = ContextShortcuts.dialogHost(root, root.host)
         if (!host)
             return true
         return Promise.resolve(host.showMessage(L10n.tr.text("saveChanges"), L10n.tr.text("tip"), true)).then(answer => {
@@ -78,7 +76,7 @@ CommonPopScope {
     function handleEditorSave(title, body) {
         const opened = root._opened
         const openedLabel = opened && opened.script ? opened.script.label : ""
-        const host = _host()
+        const host = ContextShortcuts.dialogHost(root, root.host)
         let record = root.controller.saveRecord(opened ? opened.script : null, title)
         record = root.controller.writeBody(record, body)
         if (record.error !== undefined) {
@@ -109,7 +107,7 @@ CommonPopScope {
     }
 
     function handleDelScript(id) {
-        const host = _host()
+        const host = ContextShortcuts.dialogHost(root, root.host)
         if (!host)
             return Promise.resolve(false)
         return Promise.resolve(host.showMessage(L10n.tr.format("deleteTip", L10n.tr.text("script")),
