@@ -1016,6 +1016,8 @@ std::optional<std::string> TourSession::narrowSwitchThenWide()
     if (auto failure = fillsContent(profile))
         return "widened while the bottom bar's switch slid: " + *failure;
     return newWarnings("widening after a switch of the bottom bar");
+}
+
 std::optional<std::string> TourSession::setLargeText(bool on)
 {
     if (auto failure = openTools())
