@@ -8,6 +8,7 @@
 #include "accel/views/common/account_changes.h"
 #include "common/system/clipboard_writer.h"
 #include "common/time/clock.h"
+#include "common/time/run_detached.h"
 #include "common/time/timer_source.h"
 
 #include <QDebug>
@@ -43,7 +44,7 @@ AccountScreenServices AccountScreenServices::installed()
     };
     services.startImport = [] {
         if (SubscriptionService* service = SubscriptionService::instance())
-            accountScreensDetachedImport(service);
+            runDetached(accountScreensDetachedImport(service));
     };
     services.forceRefreshSubscription = []() -> QCoro::Task<bool> {
         SubscriptionService* service = SubscriptionService::instance();

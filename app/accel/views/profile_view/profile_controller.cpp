@@ -9,6 +9,7 @@
 #include "accel/views/profile_view/reset_traffic_sheet_controller.h"
 #include "accel/views/traffic_view/traffic_rules.h"
 #include "common/system/url_launcher.h"
+#include "common/time/run_detached.h"
 #include "common/time/timer_source.h"
 #include "l10n/current_app_localizations.h"
 
@@ -68,12 +69,12 @@ void ProfileController::start()
     if (started_)
         return;
     started_ = true;
-    loadUserData();
+    runDetached(loadUserData());
 }
 
 void ProfileController::reload()
 {
-    loadUserData();
+    runDetached(loadUserData());
 }
 
 void ProfileController::loadIfNeeded()
@@ -86,7 +87,7 @@ void ProfileController::loadIfNeeded()
     }
     services_.print(
         "[ProfileView] 检测到需要刷新数据，上次加载: " + (lastLoad_ ? lastLoadText_ : std::string("null")));
-    loadUserData();
+    runDetached(loadUserData());
 }
 
 QCoro::Task<> ProfileController::loadUserData()
@@ -280,7 +281,7 @@ QObject* ProfileController::giftCard()
 
 void ProfileController::checkUpdate()
 {
-    runCheckUpdate();
+    runDetached(runCheckUpdate());
 }
 
 QCoro::Task<> ProfileController::runCheckUpdate()
@@ -304,7 +305,7 @@ QCoro::Task<> ProfileController::runCheckUpdate()
 
 void ProfileController::logout()
 {
-    runLogout();
+    runDetached(runLogout());
 }
 
 QCoro::Task<> ProfileController::runLogout()
@@ -359,7 +360,7 @@ void ProfileController::confirmResetTraffic()
 {
     if (pendingResetPlan_.is_null() || ordering_)
         return;
-    createResetTrafficOrder(pendingResetPlan_);
+    runDetached(createResetTrafficOrder(pendingResetPlan_));
 }
 
 QCoro::Task<Json> ProfileController::loadPaymentMethods()
