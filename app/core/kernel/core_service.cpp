@@ -2,6 +2,7 @@
 
 #include "common/json/json_decode.h"
 #include "common/time/future_result.h"
+#include "common/time/run_detached.h"
 #include "common/utils.h"
 #include "core/kernel/ipc_bridge_library.h"
 #include "core/kernel/pipe_name.h"
@@ -98,7 +99,7 @@ CoreService::CoreService(Collaborators collaborators, std::string pipeName)
     , transport_(bridge_, std::move(pipeName), log_)
     , utf8_(QStringDecoder::Utf8)
 {
-    initServer();
+    runDetached(initServer());
 }
 
 CoreService::~CoreService()
@@ -298,7 +299,7 @@ void CoreService::handlePayload(QByteArray payload)
             return;
         }
         ++decodeCounts_.workerDecodes;
-        decodeBytesOnWorker(std::move(payload));
+        runDetached(decodeBytesOnWorker(std::move(payload)));
         return;
     }
     // A message that begins with '{' and ends in ASCII, with no character of an earlier payload
@@ -343,7 +344,7 @@ void CoreService::handleText(QString text)
     if (text.size() >= kWorkerDecodeThreshold) {
         // Rare: a long message whose first bytes finished a character of the payload before.
         ++decodeCounts_.workerDecodes;
-        decodeBytesOnWorker(text.toUtf8());
+        runDetached(decodeBytesOnWorker(text.toUtf8()));
         return;
     }
     ++decodeCounts_.inlineDecodes;
