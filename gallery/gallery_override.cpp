@@ -1,6 +1,7 @@
 #include "gallery_override.h"
 
 #include "common/files/app_path.h"
+#include "common/time/run_detached.h"
 #include "core/override/container_handle.h"
 #include "database/database.h"
 #include "database/icon_records_dao.h"
@@ -181,7 +182,7 @@ void GalleryOverride::useIconFixture()
     setIconFileCache(m_icons->cache.get());
     for (const char* url : {"https://icons.example/globe.png", "https://icons.example/rocket.svg",
              "https://cdn.example/flags/jp.png"}) {
-        runUnawaited(m_database->iconRecordsDao().put(url));
+        runDetached(m_database->iconRecordsDao().put(url));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "common/files/app_path.h"
 #include "common/http/request.h"
 #include "common/log/common_print.h"
+#include "common/log/uncaught_error_report.h"
 #include "common/pickers/picker.h"
 #include "common/preferences/json_file_preferences_store.h"
 #include "common/preferences/memory_preferences_store.h"
@@ -24,6 +25,7 @@
 #include "common/system/method_call.h"
 #include "common/system/wifi_ssid.h"
 #include "common/time/await_blocking.h"
+#include "common/time/run_detached.h"
 #include "common/time/timer_source.h"
 #include "core/actions/action_hooks.h"
 #include "core/actions/common_action.h"
@@ -200,11 +202,7 @@ AttachSteps runningAttachSteps(GlobalState& global, Preferences& preferences)
     ProviderContainer& state = global.container();
     AttachSteps steps;
     steps.installErrorHooks = [] {
-        // Logged in a turn of their own: the failing code may be in the middle of the log.
-        setUncaughtTimerErrorHandler([](const std::string& message) {
-            QTimer::singleShot(
-                0, [message] { commonPrint().log("exception: " + message + " stack: ", LogLevel::warning); });
-        });
+        setUncaughtTimerErrorHandler(appUncaughtErrorReport(commonPrint(), DiagnosticLogService::instance()));
     };
     steps.updateTray = [&state] { state.notifier(systemActionProvider)->updateTray(); };
     steps.autoUpdateProfiles

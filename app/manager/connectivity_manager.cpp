@@ -1,5 +1,7 @@
 #include "manager/connectivity_manager.h"
 
+#include "common/time/run_detached.h"
+
 namespace quenzit {
 
 struct ConnectivityManager::Shared {
@@ -27,7 +29,7 @@ void ConnectivityManager::onReport(const std::shared_ptr<Shared>& shared, const 
 {
     const std::uint64_t number = ++shared->latestReport;
     if (hasKind(report, ConnectivityResult::wifi))
-        askSsid(shared, number);
+        runDetached(askSsid(shared, number));
     else
         shared->c.setCurrentSsid(std::nullopt);
     if (shared->c.onConnectivityChanged)

@@ -1,5 +1,6 @@
 #include "manager/core_manager.h"
 
+#include "common/time/run_detached.h"
 #include "core/actions/action_hooks.h"
 #include "core/actions/setup_action.h"
 #include "core/kernel/core_controller.h"

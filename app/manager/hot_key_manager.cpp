@@ -1,5 +1,6 @@
 #include "manager/hot_key_manager.h"
 
+#include "common/time/run_detached.h"
 #include "common/time/timer_source.h"
 #include "core/actions/common_action.h"
 #include "providers/settings_holders.h"

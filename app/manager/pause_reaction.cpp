@@ -1,5 +1,6 @@
 #include "manager/pause_reaction.h"
 
+#include "common/time/run_detached.h"
 #include "enum/runtime_enums.h"
 
 #include <exception>
@@ -22,7 +23,7 @@ PauseReaction::PauseReaction(Collaborators collaborators)
         // The last change within the delay wins.
         shared->c.debouncer.call(FunctionTag::suspend, [weak, suspended] {
             if (auto alive = weak.lock(); alive && alive->alive)
-                act(alive, suspended);
+                runDetached(act(alive, suspended));
         });
     });
 }

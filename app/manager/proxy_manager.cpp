@@ -1,5 +1,7 @@
 #include "manager/proxy_manager.h"
 
+#include "common/time/run_detached.h"
+
 namespace quenzit {
 
 struct ProxyManager::Chain {
@@ -70,7 +72,7 @@ ProxyManager::ProxyManager(Stream<ProxyState> states, SystemProxyControl& proxy,
         chain->last = state;
         chain->waiting.push_back(std::move(state));
         if (!chain->running)
-            drain(chain);
+            runDetached(drain(chain));
     });
 }
 

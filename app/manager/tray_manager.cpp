@@ -1,5 +1,6 @@
 #include "manager/tray_manager.h"
 
+#include "common/time/run_detached.h"
 #include "core/actions/action_hooks.h"
 #include "core/actions/common_action.h"
 #include "core/actions/setup_action.h"

@@ -5,6 +5,7 @@
 #include "common/json/json_decode.h"
 #include "common/log/common_print.h"
 #include "common/time/completer.h"
+#include "common/time/run_detached.h"
 
 #include <QString>
 #include <QStringList>
@@ -141,7 +142,7 @@ QCoro::Task<Result<IpInfo>> IpCheck::checkIp(CancelToken token)
             commonPrint().log(line, level);
     };
     for (std::size_t entry = 0; entry < kServiceCount && !check->outcome.isCompleted(); ++entry)
-        askService(check, get_, urls_[entry], kParsers[entry], token, log);
+        runDetached(askService(check, get_, urls_[entry], kParsers[entry], token, log));
     Result<IpInfo> outcome = co_await check->outcome.future();
     // Decided: the requests still running are of no use any more.
     token.cancel();

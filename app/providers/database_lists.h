@@ -4,6 +4,7 @@
 // and the optimistic write that shows a change at once and takes it back when the store refuses.
 
 #include "common/ids/indexing.h"
+#include "common/time/run_detached.h"
 #include "database/database.h"
 #include "database/with_rollback.h"
 #include "state/shared_list.h"
@@ -65,9 +66,6 @@ template <class R> QCoro::Task<void> discardResult(QCoro::Task<R> task)
     co_await std::move(task);
 }
 
-// Hands a failure that escaped an unawaited write to the process's handler of uncaught errors.
-void runUnawaited(QCoro::Task<void> task);
-
 // The optimistic write: `next` is stored at once, then `write` is issued without waiting; when it
 // fails, `snapshot` is stored again and the failure goes to the handler of uncaught errors.
 // `store` must not outlive its holder: it is called only while `alive` says so.
@@ -76,7 +74,7 @@ void writeOptimistically(
     std::function<void(T)> store, T snapshot, T next, std::function<QCoro::Task<void>()> write)
 {
     store(std::move(next));
-    runUnawaited(db::withRollback<T>(write(), std::move(store), std::move(snapshot)));
+    runDetached(db::withRollback<T>(write(), std::move(store), std::move(snapshot)));
 }
 
 // The store callback of an asynchronous list holder: sets the list as data while the holder lives.
@@ -201,7 +199,7 @@ protected:
                 static_cast<std::size_t>(found - list.begin()), std::min(from, list.size() - 1)));
         };
         QCoro::Task<void> task = write(std::move(*key), entry);
-        runUnawaited(db::withRollback<T>(std::move(task), std::move(moveBack), std::move(entry)));
+        runDetached(db::withRollback<T>(std::move(task), std::move(moveBack), std::move(entry)));
     }
 
     db::Database& database() const { return *this->ref().read(databaseProvider); }

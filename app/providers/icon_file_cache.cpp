@@ -4,6 +4,7 @@
 #include "common/files/atomic_file.h"
 #include "common/http/qt_http_client.h"
 #include "common/log/common_print.h"
+#include "common/time/run_detached.h"
 #include "database/database.h"
 #include "database/icon_records_dao.h"
 #include "providers/database_lists.h"
@@ -174,7 +175,7 @@ Stream<QString> IconFileCache::getFileStreamV2(const QString& url, std::function
             }
             state->running[key].push_back(Waiter {alive, std::move(onFresh)});
             if (!started)
-                runUnawaited(download(state, key));
+                runDetached(download(state, key));
         }
         return StreamSubscription([alive] { *alive = false; });
     });
@@ -213,7 +214,7 @@ QCoro::Task<void> putIconRecord(db::Database& database, std::string url)
 void recordDownloadedIcon(const QString& url, db::Database& database)
 {
     commonPrint().log("The icon has been recorded: " + url.toStdString());
-    runUnawaited(putIconRecord(database, url.toStdString()));
+    runDetached(putIconRecord(database, url.toStdString()));
 }
 
 IconFileLoader::IconFileLoader(IconFileCache& cache, OnDownloaded onDownloaded, OnFile onFile)

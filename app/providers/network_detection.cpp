@@ -1,6 +1,7 @@
 #include "providers/network_detection.h"
 
 #include "common/log/common_print.h"
+#include "common/time/run_detached.h"
 #include "enum/runtime_enums.h"
 #include "models/ip_check.h"
 #include "providers/runtime_holders.h"
@@ -37,7 +38,7 @@ void NetworkDetection::startCheck()
         FunctionTag::checkIp,
         [this, alive] {
             if (auto flag = alive.lock(); flag && *flag)
-                checkIp();
+                runDetached(checkIp());
         },
         kDebounce);
 }

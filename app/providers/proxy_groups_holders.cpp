@@ -1,5 +1,6 @@
 #include "providers/proxy_groups_holders.h"
 
+#include "common/time/run_detached.h"
 #include "database/icon_records_dao.h"
 #include "database/proxy_groups_dao.h"
 
@@ -32,7 +33,7 @@ bool ProxyGroups::put(const ProxyGroup& group)
     }
 
     if (group.icon && !group.icon->empty()) {
-        runUnawaited(database().iconRecordsDao().put(*group.icon));
+        runDetached(database().iconRecordsDao().put(*group.icon));
     }
 
     ProxyGroup stored = group;

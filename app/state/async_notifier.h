@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/time/run_detached.h"
 #include "state/async_value.h"
 #include "state/notifier.h"
 #include "state/stream.h"
@@ -84,7 +85,7 @@ protected:
                     }
                 });
         } else {
-            deliver(std::move(std::get<2>(variant)), weak, generation);
+            runDetached(deliver(std::move(std::get<2>(variant)), weak, generation));
         }
     }
 

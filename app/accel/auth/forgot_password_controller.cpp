@@ -3,6 +3,7 @@
 #include "accel/api/user_api.h"
 #include "accel/auth/auth_validators.h"
 #include "accel/auth/site_config_service.h"
+#include "common/time/run_detached.h"
 #include "common/time/sleep.h"
 
 #include <chrono>
@@ -12,17 +13,17 @@ namespace quenzit {
 
 void ForgotPasswordController::start()
 {
-    loadRecaptchaConfig();
+    runDetached(loadRecaptchaConfig());
 }
 
 void ForgotPasswordController::sendEmailCode()
 {
-    requestCode();
+    runDetached(requestCode());
 }
 
 void ForgotPasswordController::handleResetPassword()
 {
-    resetPassword();
+    runDetached(resetPassword());
 }
 
 void ForgotPasswordController::setSuccessText(const QString& text)

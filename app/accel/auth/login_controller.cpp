@@ -2,6 +2,7 @@
 
 #include "accel/api/user_api.h"
 #include "accel/auth/auth_validators.h"
+#include "common/time/run_detached.h"
 
 #include <exception>
 
@@ -9,7 +10,7 @@ namespace quenzit {
 
 void LoginController::handleLogin()
 {
-    login();
+    runDetached(login());
 }
 
 QCoro::Task<> LoginController::login()

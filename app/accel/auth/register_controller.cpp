@@ -3,6 +3,7 @@
 #include "accel/api/user_api.h"
 #include "accel/auth/auth_validators.h"
 #include "accel/auth/site_config_service.h"
+#include "common/time/run_detached.h"
 
 #include <exception>
 
@@ -10,17 +11,17 @@ namespace quenzit {
 
 void RegisterController::start()
 {
-    loadSiteConfig();
+    runDetached(loadSiteConfig());
 }
 
 void RegisterController::sendEmailCode()
 {
-    requestCode();
+    runDetached(requestCode());
 }
 
 void RegisterController::handleRegister()
 {
-    registerAccount();
+    runDetached(registerAccount());
 }
 
 QCoro::Task<> RegisterController::loadSiteConfig()

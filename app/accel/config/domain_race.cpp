@@ -2,6 +2,7 @@
 
 #include "accel/config/diagnostic_lines.h"
 #include "accel/config/timed_get.h"
+#include "common/time/run_detached.h"
 
 #include <coroutine>
 #include <utility>
@@ -68,7 +69,7 @@ QCoro::Task<std::optional<std::string>> DomainRace::run(std::vector<std::string>
     auto race = std::make_shared<Race>();
     race->addresses = std::move(addresses);
     for (std::size_t i = 0; i < race->addresses.size(); ++i)
-        runProbe(this, alive_, race, i);
+        runDetached(runProbe(this, alive_, race, i));
     co_await Race::Awaiter {race.get()};
     co_return race->winner;
 }

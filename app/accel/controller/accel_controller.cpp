@@ -3,6 +3,7 @@
 #include "accel/accel_module.h"
 #include "common/files/app_path.h"
 #include "common/log/common_print.h"
+#include "common/time/run_detached.h"
 #include "common/time/with_timeout.h"
 #include "core/actions/setup_action.h"
 #include "core/kernel/core_controller.h"

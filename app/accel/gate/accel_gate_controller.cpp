@@ -1,5 +1,7 @@
 #include "accel/gate/accel_gate_controller.h"
 
+#include "common/time/run_detached.h"
+
 #include <QPointer>
 
 #include <exception>
@@ -116,7 +118,7 @@ void AccelGateController::line(int level, std::string_view module, std::string_v
 
 void AccelGateController::start()
 {
-    initApp();
+    runDetached(initApp());
 }
 
 void AccelGateController::reload()
@@ -125,17 +127,17 @@ void AccelGateController::reload()
         loading_ = true;
         errorText_.reset();
     });
-    initApp();
+    runDetached(initApp());
 }
 
 void AccelGateController::handleLoginSuccess()
 {
-    loginSuccess();
+    runDetached(loginSuccess());
 }
 
 void AccelGateController::exportDiagnosticLog()
 {
-    exportLog();
+    runDetached(exportLog());
 }
 
 void AccelGateController::logout()
@@ -208,7 +210,7 @@ QCoro::Task<> AccelGateController::initApp()
                 loading_ = false;
                 signedIn_ = true;
             });
-            backgroundSync();
+            runDetached(backgroundSync());
             co_return;
         }
         update([this] {

@@ -5,6 +5,7 @@
 #include "accel/config/diagnostic_lines.h"
 #include "common/text/text_utils.h"
 #include "common/time/completer.h"
+#include "common/time/run_detached.h"
 #include "common/utils.h"
 #include "models/subscription_info.h"
 
@@ -202,7 +203,7 @@ QCoro::Task<std::optional<SubscribeResult>> SubscriptionService::raceSubscribeUr
         }
     };
     for (std::string& url : urls)
-        runOne(this, race, std::move(url));
+        runDetached(runOne(this, race, std::move(url)));
     co_return co_await race->done.future();
 }
 

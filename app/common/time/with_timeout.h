@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/time/run_detached.h"
 #include "common/time/timer_source.h"
 
 #include <QCoro/QCoroTask>
@@ -84,7 +85,7 @@ QCoro::Task<T> withTimeout(TimerSource& timers, QCoro::Task<T> operation, std::c
             race->settle();
         }
     });
-    detail::runRacingOperation<T>(race, std::move(operation));
+    runDetached(detail::runRacingOperation<T>(race, std::move(operation)));
     co_await typename detail::TimeoutRace<T>::Awaiter {race.get()};
 
     if (race->timedOut) {

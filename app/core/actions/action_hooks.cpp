@@ -9,8 +9,6 @@
 #include "providers/run_state_holders.h"
 #include "providers/state_services.h"
 
-#include <exception>
-
 namespace quenzit {
 
 const ActionHooks& ActionNotifier::hooks() const
@@ -82,26 +80,6 @@ GroupActions groupActionsOf(ProviderContainer& container)
         };
     }
     return actions;
-}
-
-namespace {
-
-QCoro::Task<> reportingUncaught(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const std::exception& error) {
-        reportUncaughtError(error.what());
-    } catch (...) {
-        reportUncaughtError("unknown error");
-    }
-}
-
-} // namespace
-
-void runDetached(QCoro::Task<> task)
-{
-    reportingUncaught(std::move(task));
 }
 
 } // namespace quenzit

@@ -132,7 +132,4 @@ GroupActions groupActionsOf(ProviderContainer& container);
 // the container's timers without one; callbacks keep their order.
 void runAfterFrame(ProviderContainer& container, std::function<void()> callback);
 
-// Runs a task nobody awaits; a failure goes to the handler of uncaught errors.
-void runDetached(QCoro::Task<> task);
-
 } // namespace quenzit

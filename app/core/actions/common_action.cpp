@@ -1,5 +1,6 @@
 #include "core/actions/common_action.h"
 
+#include "common/time/run_detached.h"
 #include "core/actions/setup_action.h"
 #include "core/kernel/core_controller.h"
 #include "providers/runtime_holders.h"

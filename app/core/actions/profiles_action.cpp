@@ -3,6 +3,7 @@
 #include "common/diagnostics/exception_text.h"
 #include "common/files/app_path.h"
 #include "common/pickers/picker.h"
+#include "common/time/run_detached.h"
 #include "core/actions/setup_action.h"
 #include "core/kernel/kernel_file_deletion.h"
 #include "l10n/current_app_localizations.h"

@@ -2,6 +2,7 @@
 
 #include "common/log/common_print.h"
 #include "common/time/retry.h"
+#include "common/time/run_detached.h"
 #include "core/actions/action_services.h"
 #include "core/kernel/core_controller.h"
 #include "enum/runtime_enums.h"
@@ -78,7 +79,7 @@ QCoro::Task<> ProxiesAction::updateGroups()
 
 void ProxiesAction::updateGroupsDebounce()
 {
-    debouncer().call(FunctionTag::updateGroups, [this] { updateGroups(); });
+    debouncer().call(FunctionTag::updateGroups, [this] { runDetached(updateGroups()); });
 }
 
 QCoro::Task<> ProxiesAction::changeProxy(std::string groupName, std::string proxyName)
@@ -101,10 +102,10 @@ void ProxiesAction::changeProxyDebounce(std::string groupName, std::string proxy
     // Keyed by group: a change in another group within the delay must not swallow this one.
     const std::string tag = "changeProxy" + groupName;
     debouncer().call(tag, [this, groupName = std::move(groupName), proxyName = std::move(proxyName)] {
-        [](ProxiesAction* self, std::string group, std::string proxy) -> QCoro::Task<> {
+        runDetached([](ProxiesAction* self, std::string group, std::string proxy) -> QCoro::Task<> {
             co_await self->changeProxy(std::move(group), std::move(proxy));
             self->updateGroupsDebounce();
-        }(this, groupName, proxyName);
+        }(this, groupName, proxyName));
     });
 }
 

@@ -1,5 +1,6 @@
 // SetupAction's start and stop, initial status, apply pipeline and live update.
 #include "common/files/atomic_file.h"
+#include "common/time/run_detached.h"
 #include "common/time/timer_source.h"
 #include "core/actions/common_action.h"
 #include "core/actions/core_action.h"
@@ -23,11 +24,6 @@ namespace quenzit {
 namespace {
 
 using namespace std::chrono_literals;
-
-void detach(QCoro::Task<> task)
-{
-    runDetached(std::move(task));
-}
 
 GlobalState& globalOf(const ActionHooks& services)
 {
@@ -92,7 +88,7 @@ QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit)
         options.preloadInvoke = [this, stops] {
             // A stop asked after this start wins.
             if (stops_ == stops)
-                detach(handleStart());
+                runDetached(handleStart());
         };
         std::exception_ptr failure;
         try {
@@ -146,7 +142,7 @@ QCoro::Task<> SetupAction::handleStart()
         startTime_ = time.clock->now();
     auto common = state.notifier(commonActionProvider);
     common->updateRunTime();
-    detach(common->updateTraffic());
+    runDetached(common->updateTraffic());
     const std::uint64_t stops = stops_;
     if (!suspendOf(state)) {
         auto starting = controller().startListener();
@@ -159,7 +155,7 @@ QCoro::Task<> SetupAction::handleStart()
     statisticsTimer_ = time.timers->startPeriodic(kStatisticsInterval, [common] {
         common->updateRunTime();
         // Not awaited: slow replies may overlap.
-        detach(common->updateTraffic());
+        runDetached(common->updateTraffic());
     });
 }
 
@@ -186,7 +182,7 @@ void SetupAction::fullSetup()
     if (!state.read(initProvider))
         return;
     state.notifier(delayDataSourceProvider)->setState(Shared<DelayMap> {});
-    detach(applyProfile(ApplyOptions {true, {}, false}));
+    runDetached(applyProfile(ApplyOptions {true, {}, false}));
     state.notifier(logsProvider)->setState(Shared(FixedList<Log>(kFullSetupListSize)));
     state.notifier(requestsProvider)->setState(Shared(FixedList<TrackerInfo>(kFullSetupListSize)));
 }
@@ -331,14 +327,14 @@ SetupParams SetupAction::setupParams() const
 void SetupAction::applyProfileDebounce(bool force, bool silence)
 {
     debouncerOf(hooks()).call(FunctionTag::applyProfile, [this, force, silence] {
-        detach(applyProfile(ApplyOptions {force, {}, silence}));
+        runDetached(applyProfile(ApplyOptions {force, {}, silence}));
     });
 }
 
 void SetupAction::autoApplyProfile()
 {
     const ActionHooks& s = hooks();
-    auto apply = [this] { detach(applyProfile()); };
+    auto apply = [this] { runDetached(applyProfile()); };
     if (s.afterFrame) {
         s.afterFrame(std::move(apply));
     } else {
@@ -369,7 +365,7 @@ void SetupAction::updateConfigDebounce()
 {
     debouncerOf(hooks()).call(FunctionTag::updateConfig, [this] {
         auto guarded = globalOf(hooks()).safeRun([this] { return updateConfig(); });
-        detach([](auto task) -> QCoro::Task<> { co_await std::move(task); }(std::move(guarded)));
+        runDetached(std::move(guarded));
     });
 }
 
@@ -403,7 +399,7 @@ QCoro::Task<std::optional<bool>> SetupAction::requestAdmin(bool tun)
         if (code == AuthorizeCode::success) {
             // The helper service was just installed: the restart starts the kernel through it and
             // applies again. Not awaited, as that apply waits for this one to end.
-            detach(state.notifier(coreActionProvider)->restartCore());
+            runDetached(state.notifier(coreActionProvider)->restartCore());
             co_return std::nullopt;
         }
         if (code == AuthorizeCode::error)

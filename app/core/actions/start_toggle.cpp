@@ -1,5 +1,6 @@
 #include "core/actions/start_toggle.h"
 
+#include "common/time/run_detached.h"
 #include "core/actions/action_hooks.h"
 #include "enum/runtime_enums.h"
 

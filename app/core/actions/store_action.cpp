@@ -1,6 +1,7 @@
 #include "core/actions/store_action.h"
 
 #include "common/files/app_path.h"
+#include "common/time/run_detached.h"
 #include "core/actions/common_action.h"
 #include "core/kernel/kernel_file_deletion.h"
 #include "core/storage/preferences.h"

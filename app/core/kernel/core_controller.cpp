@@ -3,6 +3,7 @@
 #include "common/json/json_decode.h"
 #include "common/json/json_edit.h"
 #include "common/time/future_result.h"
+#include "common/time/run_detached.h"
 #include "common/utils.h"
 #include "core/kernel/core_runner.h"
 #include "core/kernel/core_service.h"
@@ -223,7 +224,7 @@ QCoro::Task<Traffic> CoreController::getTotalTraffic(bool onlyProxy)
 
 void CoreController::resetTraffic()
 {
-    call(ActionMethod::resetTraffic, nullptr, ReplyKind::any);
+    runDetached(call(ActionMethod::resetTraffic, nullptr, ReplyKind::any));
 }
 
 QCoro::Task<Delay> CoreController::getDelay(std::string testUrl, std::string proxyName)
@@ -330,12 +331,12 @@ QCoro::Task<std::string> CoreController::sideLoadExternalProvider(
 
 void CoreController::startLog()
 {
-    call(ActionMethod::startLog, nullptr, ReplyKind::any);
+    runDetached(call(ActionMethod::startLog, nullptr, ReplyKind::any));
 }
 
 void CoreController::stopLog()
 {
-    call(ActionMethod::stopLog, nullptr, ReplyKind::boolean);
+    runDetached(call(ActionMethod::stopLog, nullptr, ReplyKind::boolean));
 }
 
 QCoro::Task<bool> CoreController::startListener()

@@ -3,6 +3,7 @@
 #include "common/diagnostics/diagnostic_redaction.h"
 #include "common/json/json_decode.h"
 #include "common/time/future_result.h"
+#include "common/time/run_detached.h"
 #include "common/utils.h"
 #include "core/kernel/ipc_bridge_library.h"
 #include "core/kernel/pipe_name.h"
@@ -109,7 +110,7 @@ CoreService::CoreService(Collaborators collaborators, std::string pipeName)
     , transport_(bridge_, std::move(pipeName), log_)
     , utf8_(QStringDecoder::Utf8)
 {
-    initServer();
+    runDetached(initServer());
 }
 
 CoreService::~CoreService()
@@ -313,7 +314,7 @@ void CoreService::handlePayload(QByteArray payload)
             return;
         }
         ++decodeCounts_.workerDecodes;
-        decodeBytesOnWorker(std::move(payload));
+        runDetached(decodeBytesOnWorker(std::move(payload)));
         return;
     }
     // A message that begins with '{' and ends in ASCII, with no character of an earlier payload
@@ -358,7 +359,7 @@ void CoreService::handleText(QString text)
     if (text.size() >= kWorkerDecodeThreshold) {
         // Rare: a long message whose first bytes finished a character of the payload before.
         ++decodeCounts_.workerDecodes;
-        decodeBytesOnWorker(text.toUtf8());
+        runDetached(decodeBytesOnWorker(text.toUtf8()));
         return;
     }
     ++decodeCounts_.inlineDecodes;

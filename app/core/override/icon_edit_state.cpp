@@ -1,6 +1,7 @@
 #include "core/override/icon_edit_state.h"
 
 #include "common/text/text_utils.h"
+#include "common/time/run_detached.h"
 #include "common/view/curves.h"
 #include "providers/database_lists.h"
 #include "providers/icon_file_cache.h"
@@ -188,7 +189,7 @@ void IconEditState::updateRecords()
         return;
     }
     const int asked = ++*m_generation;
-    runUnawaited(answerIconRecords(QPointer<IconEditState>(this), m_services.query, m_text.toStdString(),
+    runDetached(answerIconRecords(QPointer<IconEditState>(this), m_services.query, m_text.toStdString(),
         m_generation, asked, [this](std::vector<db::IconRecord> answer) {
             m_records = std::move(answer);
             emit recordsChanged();

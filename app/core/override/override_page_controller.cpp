@@ -1,6 +1,7 @@
 #include "core/override/override_page_controller.h"
 
 #include "common/log/common_print.h"
+#include "common/time/run_detached.h"
 #include "core/actions/action_hooks.h"
 #include "core/actions/setup_action.h"
 #include "providers/apply_input_holders.h"

@@ -3,6 +3,7 @@
 #include "common/files/app_path.h"
 #include "common/pickers/picker.h"
 #include "common/text/strict_decoding.h"
+#include "common/time/run_detached.h"
 #include "common/time/sleep.h"
 #include "core/actions/action_hooks.h"
 #include "core/actions/profiles_action.h"

@@ -4,6 +4,7 @@
 #include "common/files/app_path.h"
 #include "common/files/atomic_file.h"
 #include "common/pickers/picker.h"
+#include "common/time/run_detached.h"
 #include "core/actions/action_hooks.h"
 #include "core/actions/profiles_action.h"
 #include "core/profiles/account_profile_refresh.h"

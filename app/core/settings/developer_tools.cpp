@@ -1,6 +1,7 @@
 #include "core/settings/developer_tools.h"
 
 #include "common/log/log.h"
+#include "common/time/run_detached.h"
 #include "common/utils.h"
 #include "core/actions/action_hooks.h"
 #include "core/actions/store_action.h"

@@ -1,6 +1,7 @@
 #include "core/settings/tools_actions.h"
 
 #include "common/diagnostics/diagnostic_log_service.h"
+#include "common/time/run_detached.h"
 #include "common/utils.h"
 #include "core/actions/action_hooks.h"
 #include "core/service/windows.h"

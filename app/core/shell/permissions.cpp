@@ -1,9 +1,8 @@
 #include "core/shell/permissions.h"
 
-#include "common/log/common_print.h"
+#include "common/time/run_detached.h"
 
 #include <exception>
-#include <string>
 
 namespace quenzit {
 
@@ -22,15 +21,7 @@ QCoro::Task<bool> Permissions::answerFalse()
 void Permissions::check()
 {
     checkLocationPermissions();
-    // Not awaited: its failure goes to the app log, as any error nobody waits for.
-    [](Permissions* self) -> QCoro::Task<> {
-        try {
-            auto checking = self->checkBatteryOptimizationDisable();
-            co_await std::move(checking);
-        } catch (const std::exception& error) {
-            commonPrint().log(std::string("exception: ") + error.what(), LogLevel::warning);
-        }
-    }(this);
+    runDetached(checkBatteryOptimizationDisable());
 }
 
 QCoro::Task<> Permissions::checkBatteryOptimizationDisable()

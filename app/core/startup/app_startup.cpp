@@ -1,5 +1,6 @@
 #include "core/startup/app_startup.h"
 
+#include "common/time/run_detached.h"
 #include "core/actions/action_hooks.h"
 #include "l10n/current_app_localizations.h"
 

@@ -1,6 +1,7 @@
 #include "manager/connections/connections_controller.h"
 
 #include "common/collections/release_on_worker.h"
+#include "common/time/run_detached.h"
 #include "core/actions/action_hooks.h"
 #include "core/kernel/core_controller.h"
 

@@ -3,6 +3,7 @@
 #include "common/collections/release_on_worker.h"
 #include "common/json/json_decode.h"
 #include "common/system/heap_release.h"
+#include "common/time/run_detached.h"
 #include "common/utils.h"
 #include "core/actions/action_hooks.h"
 #include "core/kernel/core_controller.h"

@@ -1,6 +1,7 @@
 #include "views/dashboard/dashboard_bridge.h"
 
 #include "common/text/number_utils.h"
+#include "common/time/run_detached.h"
 #include "common/utils.h"
 #include "common/view/common_theme.h"
 #include "common/view/dashboard_layout.h"

@@ -3,6 +3,7 @@
 #include "common/editor/editor_rules.h"
 #include "common/pickers/picker.h"
 #include "common/text/strict_decoding.h"
+#include "common/time/run_detached.h"
 #include "providers/global_state.h"
 #include "providers/state_services.h"
 
@@ -63,7 +64,7 @@ int EditorImport::pickFile()
         return id;
     }
     QPointer<EditorImport> self(this);
-    [](QPointer<EditorImport> self, Picker* files, int id) -> QCoro::Task<> {
+    runDetached([](QPointer<EditorImport> self, Picker* files, int id) -> QCoro::Task<> {
         try {
             const std::optional<PickedFile> file = co_await files->pickerFile(true);
             if (!self)
@@ -81,7 +82,7 @@ int EditorImport::pickFile()
             if (self)
                 emit self->failed(id, QString::fromStdString(error.what()));
         }
-    }(self, files, id);
+    }(self, files, id));
     return id;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/collections/move_reported.h"
 #include "common/text/number_utils.h"
+#include "common/time/run_detached.h"
 #include "core/actions/action_hooks.h"
 #include "core/actions/profiles_action.h"
 #include "core/actions/setup_action.h"

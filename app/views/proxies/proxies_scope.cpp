@@ -3,6 +3,7 @@
 #include "common/files/app_path.h"
 #include "common/json/json_decode.h"
 #include "common/pickers/picker.h"
+#include "common/time/run_detached.h"
 #include "common/time/sleep.h"
 #include "common/time/timer_source.h"
 #include "core/actions/action_services.h"
@@ -74,12 +75,11 @@ std::vector<Proxy> proxiesFromList(const QVariantList& list)
     return proxies;
 }
 
-// Runs a task to its end without anyone awaiting it; failures are already handled inside.
-QCoro::Task<> proxiesRunDetached(QCoro::Task<> task, std::function<void()> done)
+// The task, then `done` once it has ended without a failure.
+QCoro::Task<> proxiesThen(QCoro::Task<> task, std::function<void()> done)
 {
     co_await std::move(task);
-    if (done)
-        done();
+    done();
 }
 
 } // namespace
@@ -292,10 +292,9 @@ void ProxiesScope::testProxy(const QString& proxyName, const QString& proxyType,
     auto services = delayServices();
     if (!services)
         return;
-    proxiesRunDetached(
+    runDetached(
         proxyDelayTest(services, Proxy {proxyName.toStdString(), proxyType.toStdString(), std::nullopt},
-            proxiesOptionalText(testUrl)),
-        {});
+            proxiesOptionalText(testUrl)));
 }
 
 int ProxiesScope::delayTest(const QVariantList& proxies, const QVariant& testUrl)
@@ -311,8 +310,8 @@ int ProxiesScope::delayTest(const QVariantList& proxies, const QVariant& testUrl
         QTimer::singleShot(0, this, done);
         return run;
     }
-    proxiesRunDetached(
-        quenzit::delayTest(services, proxiesFromList(proxies), proxiesOptionalText(testUrl)), done);
+    runDetached(proxiesThen(
+        quenzit::delayTest(services, proxiesFromList(proxies), proxiesOptionalText(testUrl)), done));
     return run;
 }
 
@@ -485,12 +484,7 @@ ProviderServices ProxiesScope::makeProviderServices()
         m_lastNotifier = QString::number(messages.size()) + QStringLiteral(" failed");
         emit storedChanged();
         if (!preview)
-            proxiesRunDetached(
-                [](std::vector<UpdatingMessage> shown) -> QCoro::Task<> {
-                    auto dialog = GlobalState::instance().showAllUpdatingMessagesDialog(std::move(shown));
-                    co_await std::move(dialog);
-                }(std::move(messages)),
-                {});
+            runDetached(GlobalState::instance().showAllUpdatingMessagesDialog(std::move(messages)));
     };
     const StateServices state = box->read(stateServicesProvider);
     Picker* picker = preview ? nullptr : state.picker;
@@ -534,11 +528,11 @@ int ProxiesScope::updateAllProviders()
         return run;
     }
     std::vector<ExternalProvider> all = box->read(providersProvider).get();
-    proxiesRunDetached(
+    runDetached(proxiesThen(
         [](ProviderServices services, std::vector<ExternalProvider> providers) -> QCoro::Task<> {
             co_await quenzit::updateAllProviders(std::move(services), std::move(providers));
         }(makeProviderServices(), std::move(all)),
-        done);
+        done));
     return run;
 }
 
@@ -574,7 +568,8 @@ int ProxiesScope::providerRun(const QString& name, bool silence,
         QTimer::singleShot(0, this, done);
         return run;
     }
-    proxiesRunDetached(proxiesGuarded(operation(makeProviderServices(), *provider), silence, m_live), done);
+    runDetached(
+        proxiesThen(proxiesGuarded(operation(makeProviderServices(), *provider), silence, m_live), done));
     return run;
 }
 

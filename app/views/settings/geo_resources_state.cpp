@@ -1,6 +1,7 @@
 #include "geo_resources_state.h"
 
 #include "common/files/app_path.h"
+#include "common/time/run_detached.h"
 #include "core/actions/action_hooks.h"
 #include "core/settings/geo_resources.h"
 #include "providers/global_state.h"

@@ -1,5 +1,6 @@
 #include "system_action_bridge.h"
 
+#include "common/time/run_detached.h"
 #include "core/actions/common_action.h"
 
 namespace quenzit {

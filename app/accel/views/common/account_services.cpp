@@ -9,6 +9,7 @@
 #include "common/system/clipboard_writer.h"
 #include "common/system/url_launcher.h"
 #include "common/time/clock.h"
+#include "common/time/run_detached.h"
 #include "common/time/timer_source.h"
 
 #include <QDebug>
@@ -44,7 +45,7 @@ AccountScreenServices AccountScreenServices::installed()
     };
     services.startImport = [] {
         if (SubscriptionService* service = SubscriptionService::instance())
-            accountScreensDetachedImport(service);
+            runDetached(accountScreensDetachedImport(service));
     };
     services.forceRefreshSubscription = []() -> QCoro::Task<bool> {
         SubscriptionService* service = SubscriptionService::instance();

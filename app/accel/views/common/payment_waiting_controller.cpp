@@ -3,6 +3,7 @@
 #include "accel/api/api_client.h"
 #include "accel/views/common/account_changes.h"
 #include "accel/views/common/account_text.h"
+#include "common/time/run_detached.h"
 #include "common/time/timer_source.h"
 
 #include <QPointer>
@@ -111,7 +112,7 @@ void PaymentWaitingController::onTick()
 
 void PaymentWaitingController::checkOrderStatus()
 {
-    checkOnce();
+    runDetached(checkOnce());
 }
 
 std::optional<std::int64_t> PaymentWaitingController::statusOf(const Json& status)
@@ -232,7 +233,7 @@ void PaymentWaitingController::runPaidSteps(
     switch (variant) {
     case PaymentVariant::orderHistory:
         if (onPaid)
-            onPaid();
+            runDetached(onPaid());
         show("支付成功！");
         importAtHome();
         break;
@@ -242,17 +243,18 @@ void PaymentWaitingController::runPaidSteps(
         break;
     case PaymentVariant::deposit:
         if (onPaid)
-            onPaid();
+            runDetached(onPaid());
         break;
     case PaymentVariant::trafficReset:
-        [](PaidCallback callback, Notify sink, QPointer<AccountChanges> changes) -> QCoro::Task<> {
-            if (callback)
-                co_await callback();
-            if (sink)
-                sink("流量重置支付成功", AccountMessageKind::success);
-            if (changes)
-                changes->notifyChanged();
-        }(onPaid, notify, services.changes);
+        runDetached(
+            [](PaidCallback callback, Notify sink, QPointer<AccountChanges> changes) -> QCoro::Task<> {
+                if (callback)
+                    co_await callback();
+                if (sink)
+                    sink("流量重置支付成功", AccountMessageKind::success);
+                if (changes)
+                    changes->notifyChanged();
+            }(onPaid, notify, services.changes));
         return;
     }
     // The screens that show the expiry, the traffic or the balance load them again now, not at

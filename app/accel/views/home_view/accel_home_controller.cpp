@@ -5,6 +5,7 @@
 #include "accel/views/common/account_changes.h"
 #include "accel/views/common/account_text.h"
 #include "common/time/clock.h"
+#include "common/time/run_detached.h"
 #include "common/time/timer_source.h"
 
 #include <QPointer>
@@ -45,7 +46,7 @@ AccelHomeController::AccelHomeController(AccountScreenServices services, bool* p
     if (services_.changes)
         connect(services_.changes, &AccountChanges::changed, this, [this] {
             if (started_)
-                load(false, false);
+                runDetached(load(false, false));
         });
 }
 
@@ -56,12 +57,12 @@ void AccelHomeController::start()
     if (started_)
         return;
     started_ = true;
-    load();
+    runDetached(load());
 }
 
 void AccelHomeController::refresh()
 {
-    handleRefreshSubscription();
+    runDetached(handleRefreshSubscription());
 }
 
 QCoro::Task<> AccelHomeController::handleRefreshSubscription()
@@ -172,12 +173,12 @@ QString AccelHomeController::powerTap(bool connected)
 {
     if (connected) {
         if (services_.updateStatus)
-            services_.updateStatus(false);
+            runDetached(services_.updateStatus(false));
         return QStringLiteral("stop");
     }
     if (hasValidPlan()) {
         if (services_.updateStatus)
-            services_.updateStatus(true);
+            runDetached(services_.updateStatus(true));
         return QStringLiteral("start");
     }
     return QStringLiteral("offer");

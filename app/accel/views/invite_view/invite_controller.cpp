@@ -5,6 +5,7 @@
 #include "accel/config/app_config.h"
 #include "accel/views/common/account_text.h"
 #include "common/system/clipboard_writer.h"
+#include "common/time/run_detached.h"
 
 #include <QPointer>
 
@@ -98,9 +99,9 @@ bool CommissionForm::submit(const QString& amountText, const QString& account)
     emit accepted();
     if (screen_) {
         if (isWithdraw_)
-            screen_->withdraw(account.trimmed().toStdString(), *cents, method_->toStdString());
+            runDetached(screen_->withdraw(account.trimmed().toStdString(), *cents, method_->toStdString()));
         else
-            screen_->transfer(*cents);
+            runDetached(screen_->transfer(*cents));
     }
     return true;
 }
@@ -119,28 +120,28 @@ void InviteController::start()
     if (started_)
         return;
     started_ = true;
-    loadData();
+    runDetached(loadData());
 }
 
 void InviteController::reload()
 {
-    loadData();
+    runDetached(loadData());
 }
 
 void InviteController::reloadDetails()
 {
-    loadDetails(true);
+    runDetached(loadDetails(true));
 }
 
 void InviteController::loadMore()
 {
     ++page_;
-    loadDetails(false);
+    runDetached(loadDetails(false));
 }
 
 void InviteController::generateCode()
 {
-    generate();
+    runDetached(generate());
 }
 
 QCoro::Task<> InviteController::loadData()
@@ -253,7 +254,7 @@ QCoro::Task<> InviteController::generate()
         co_return;
     if (reply.success) {
         emit message(QStringLiteral("生成成功"), QStringLiteral("success"), kInviteMessageMs);
-        loadData();
+        runDetached(loadData());
     } else {
         emit message(inviteReplyText(reply, "生成失败"), QStringLiteral("error"), kInviteMessageMs);
     }
@@ -274,7 +275,7 @@ QCoro::Task<> InviteController::withdraw(std::string account, std::int64_t cents
         co_return;
     if (reply.success) {
         emit message(QStringLiteral("提现申请已提交"), QStringLiteral("success"), kInviteMessageMs);
-        loadData();
+        runDetached(loadData());
     } else {
         emit message(inviteReplyText(reply, "提现申请失败"), QStringLiteral("error"), kInviteMessageMs);
     }
@@ -295,7 +296,7 @@ QCoro::Task<> InviteController::transfer(std::int64_t cents)
         co_return;
     if (reply.success) {
         emit message(QStringLiteral("转账成功"), QStringLiteral("success"), kInviteMessageMs);
-        loadData();
+        runDetached(loadData());
     } else {
         emit message(inviteReplyText(reply, "转账失败"), QStringLiteral("error"), kInviteMessageMs);
     }

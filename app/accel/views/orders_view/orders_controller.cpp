@@ -3,6 +3,7 @@
 #include "accel/api/api_client.h"
 #include "accel/api/user_api.h"
 #include "accel/views/common/account_text.h"
+#include "common/time/run_detached.h"
 
 #include <QPointer>
 
@@ -58,7 +59,7 @@ void OrdersController::start()
 
 void OrdersController::loadOrders()
 {
-    load();
+    runDetached(load());
 }
 
 QCoro::Task<> OrdersController::load()
@@ -87,7 +88,7 @@ QCoro::Task<> OrdersController::load()
 
 void OrdersController::goToPay(const QString& tradeNo)
 {
-    pay(tradeNo.toStdString());
+    runDetached(pay(tradeNo.toStdString()));
 }
 
 QCoro::Task<Json> OrdersController::loadPaymentMethods()
@@ -137,7 +138,7 @@ void OrdersController::confirmMethod()
     // A first method without an id leaves nothing chosen: the answer is none.
     if (choice.selectedId.is_null())
         return;
-    checkout(std::move(choice.tradeNo), std::move(choice.selectedId));
+    runDetached(checkout(std::move(choice.tradeNo), std::move(choice.selectedId)));
 }
 
 void OrdersController::dismissMethods()
@@ -197,7 +198,7 @@ QCoro::Task<> OrdersController::checkout(std::string tradeNo, Json methodId)
 
 void OrdersController::cancelOrder(const QString& tradeNo)
 {
-    cancel(tradeNo.toStdString());
+    runDetached(cancel(tradeNo.toStdString()));
 }
 
 QCoro::Task<> OrdersController::cancel(std::string tradeNo)

@@ -4,6 +4,7 @@
 #include "accel/views/common/account_text.h"
 #include "accel/views/plans_view/plan_rules.h"
 #include "accel/views/plans_view/purchase_sheet_controller.h"
+#include "common/time/run_detached.h"
 
 #include <QPointer>
 
@@ -50,7 +51,7 @@ void PlansController::start()
 
 void PlansController::loadPlans()
 {
-    load();
+    runDetached(load());
 }
 
 QCoro::Task<> PlansController::load()

@@ -3,6 +3,7 @@
 #include "accel/api/api_client.h"
 #include "accel/views/common/account_text.h"
 #include "accel/views/plans_view/plan_rules.h"
+#include "common/time/run_detached.h"
 
 #include <QPointer>
 
@@ -43,7 +44,7 @@ void PurchaseSheetController::start()
     if (started_)
         return;
     started_ = true;
-    loadPaymentMethods();
+    runDetached(loadPaymentMethods());
 }
 
 QCoro::Task<> PurchaseSheetController::loadPaymentMethods()
@@ -71,7 +72,7 @@ QCoro::Task<> PurchaseSheetController::loadPaymentMethods()
 
 void PurchaseSheetController::verifyCoupon()
 {
-    verify();
+    runDetached(verify());
 }
 
 QCoro::Task<> PurchaseSheetController::verify()
@@ -125,7 +126,7 @@ void PurchaseSheetController::selectMethod(int index)
 
 void PurchaseSheetController::submitAndPay()
 {
-    submit();
+    runDetached(submit());
 }
 
 QCoro::Task<> PurchaseSheetController::submit()

@@ -2,6 +2,7 @@
 
 #include "accel/api/api_client.h"
 #include "accel/views/profile_view/profile_controller.h"
+#include "common/time/run_detached.h"
 
 #include <exception>
 #include <stdexcept>
@@ -25,7 +26,7 @@ void GiftCardController::setCode(const QString& code)
 
 void GiftCardController::redeem()
 {
-    runRedeem();
+    runDetached(runRedeem());
 }
 
 void GiftCardController::close()

@@ -8,6 +8,7 @@
 #include "accel/views/profile_view/profile_rules.h"
 #include "accel/views/profile_view/reset_traffic_sheet_controller.h"
 #include "accel/views/traffic_view/traffic_rules.h"
+#include "common/time/run_detached.h"
 #include "common/time/timer_source.h"
 #include "l10n/current_app_localizations.h"
 
@@ -67,12 +68,12 @@ void ProfileController::start()
     if (started_)
         return;
     started_ = true;
-    loadUserData();
+    runDetached(loadUserData());
 }
 
 void ProfileController::reload()
 {
-    loadUserData();
+    runDetached(loadUserData());
 }
 
 void ProfileController::loadIfNeeded()
@@ -85,7 +86,7 @@ void ProfileController::loadIfNeeded()
     }
     services_.print(
         "[ProfileView] 检测到需要刷新数据，上次加载: " + (lastLoad_ ? lastLoadText_ : std::string("null")));
-    loadUserData();
+    runDetached(loadUserData());
 }
 
 QCoro::Task<> ProfileController::loadUserData()
@@ -274,7 +275,7 @@ QObject* ProfileController::giftCard()
 
 void ProfileController::checkUpdate()
 {
-    runCheckUpdate();
+    runDetached(runCheckUpdate());
 }
 
 QCoro::Task<> ProfileController::runCheckUpdate()
@@ -298,7 +299,7 @@ QCoro::Task<> ProfileController::runCheckUpdate()
 
 void ProfileController::logout()
 {
-    runLogout();
+    runDetached(runLogout());
 }
 
 QCoro::Task<> ProfileController::runLogout()
@@ -353,7 +354,7 @@ void ProfileController::confirmResetTraffic()
 {
     if (pendingResetPlan_.is_null() || ordering_)
         return;
-    createResetTrafficOrder(pendingResetPlan_);
+    runDetached(createResetTrafficOrder(pendingResetPlan_));
 }
 
 QCoro::Task<Json> ProfileController::loadPaymentMethods()

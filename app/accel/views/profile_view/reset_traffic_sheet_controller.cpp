@@ -3,6 +3,7 @@
 #include "accel/api/api_client.h"
 #include "accel/views/common/account_text.h"
 #include "accel/views/profile_view/profile_controller.h"
+#include "common/time/run_detached.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -74,7 +75,7 @@ void ResetTrafficSheetController::selectMethod(int index)
 
 void ResetTrafficSheetController::pay()
 {
-    handlePayment();
+    runDetached(handlePayment());
 }
 
 void ResetTrafficSheetController::dismiss()

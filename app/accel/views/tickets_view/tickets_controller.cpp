@@ -6,6 +6,7 @@
 #include "accel/views/common/account_text.h"
 #include "accel/views/tickets_view/image_host_uploader.h"
 #include "accel/views/tickets_view/ticket_rules.h"
+#include "common/time/run_detached.h"
 #include "common/time/timer_source.h"
 
 #include <QUrl>
@@ -116,12 +117,12 @@ void NewTicketForm::setLevel(int level)
 
 void NewTicketForm::submit()
 {
-    submitNow();
+    runDetached(submitNow());
 }
 
 void NewTicketForm::uploadImageFile(const QString& file)
 {
-    upload(file);
+    runDetached(upload(file));
 }
 
 QCoro::Task<> NewTicketForm::submitNow()
@@ -154,7 +155,7 @@ QCoro::Task<> NewTicketForm::submitNow()
         co_return;
     if (reply.success) {
         screen_->show(QStringLiteral("工单创建成功"), AccountMessageKind::success);
-        screen_->loadTickets();
+        runDetached(screen_->loadTickets());
     } else {
         screen_->show(ticketReplyMessage(reply, "创建失败"), AccountMessageKind::error);
     }
@@ -215,12 +216,12 @@ void TicketsController::start()
     if (started_)
         return;
     started_ = true;
-    loadTickets();
+    runDetached(loadTickets());
 }
 
 void TicketsController::reloadTickets()
 {
-    loadTickets();
+    runDetached(loadTickets());
 }
 
 std::string TicketsController::imageKey() const
@@ -270,7 +271,7 @@ void TicketsController::selectTicket(int index)
     const std::optional<std::int64_t> id = ticketIdOf(record);
     if (!id)
         return;
-    loadTicketDetail(*id, false);
+    runDetached(loadTicketDetail(*id, false));
     if (ticket_rules::isClosed(record))
         return;
     const std::int64_t armedFor = *id;
@@ -278,7 +279,7 @@ void TicketsController::selectTicket(int index)
         pollTimer_ = services_.timers->startPeriodic(kPollInterval, [this, armedFor] {
             // A tick does not wait for an earlier poll.
             if (selectedId() == armedFor)
-                loadTicketDetail(armedFor, true);
+                runDetached(loadTicketDetail(armedFor, true));
         });
     }
 }
@@ -368,7 +369,7 @@ void TicketsController::sendReply()
 {
     if (sending_)
         return;
-    reply();
+    runDetached(reply());
 }
 
 QCoro::Task<> TicketsController::reply()
@@ -408,7 +409,7 @@ QCoro::Task<> TicketsController::reply()
 
 void TicketsController::uploadImageFile(const QString& file)
 {
-    uploadImage(file);
+    runDetached(uploadImage(file));
 }
 
 QCoro::Task<> TicketsController::uploadImage(QString file)
@@ -440,7 +441,7 @@ QCoro::Task<> TicketsController::uploadImage(QString file)
 void TicketsController::answerClose(bool yes)
 {
     if (yes)
-        closeTicket();
+        runDetached(closeTicket());
 }
 
 QCoro::Task<> TicketsController::closeTicket()

@@ -3,6 +3,7 @@
 #include "accel/api/user_api.h"
 #include "accel/views/common/account_text.h"
 #include "accel/views/traffic_view/traffic_rules.h"
+#include "common/time/run_detached.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -26,12 +27,12 @@ void TrafficController::start()
     if (started_)
         return;
     started_ = true;
-    load();
+    runDetached(load());
 }
 
 void TrafficController::reload()
 {
-    load();
+    runDetached(load());
 }
 
 QCoro::Task<> TrafficController::load()

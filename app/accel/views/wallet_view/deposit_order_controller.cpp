@@ -2,6 +2,7 @@
 
 #include "accel/api/api_client.h"
 #include "accel/views/common/account_text.h"
+#include "common/time/run_detached.h"
 
 #include <QPointer>
 
@@ -25,7 +26,7 @@ void DepositOrderController::start()
     if (started_)
         return;
     started_ = true;
-    load();
+    runDetached(load());
 }
 
 QCoro::Task<> DepositOrderController::load()
@@ -71,7 +72,7 @@ void DepositOrderController::selectMethod(int index)
 
 void DepositOrderController::pay()
 {
-    handlePayment();
+    runDetached(handlePayment());
 }
 
 std::optional<std::string> DepositOrderController::paymentAddress(const Json& data)

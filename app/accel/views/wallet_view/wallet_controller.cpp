@@ -3,6 +3,7 @@
 #include "accel/api/api_client.h"
 #include "accel/views/common/account_text.h"
 #include "accel/views/wallet_view/deposit_order_controller.h"
+#include "common/time/run_detached.h"
 
 #include <QPointer>
 
@@ -37,7 +38,7 @@ void WalletController::start()
 
 void WalletController::loadData()
 {
-    load();
+    runDetached(load());
 }
 
 QCoro::Task<> WalletController::load()
@@ -91,7 +92,7 @@ QCoro::Task<> WalletController::load()
 
 void WalletController::setAutoRenewal(bool on)
 {
-    updateAutoRenewal(on);
+    runDetached(updateAutoRenewal(on));
 }
 
 QCoro::Task<> WalletController::updateAutoRenewal(bool on)
@@ -160,7 +161,7 @@ void WalletController::deposit(const QString& amount)
         notify("请输入有效金额");
         return;
     }
-    handleDeposit(*parsed);
+    runDetached(handleDeposit(*parsed));
 }
 
 QCoro::Task<> WalletController::handleDeposit(std::int64_t amount)
