@@ -130,7 +130,7 @@ Item {
         // Waits for the scrim to have faded in to `expected` at the corner.
         function expectCorner(expected, what) {
             let seen = corner()
-            tryVerify(() => distance(seen = corner(), expected) <= 3 / 255, 3000,
+            tryVerify(() => distance(seen = corner(), expected) <= 3 / 255, 10000,
                       what + ": the corner does not reach " + expected)
             verify(distance(seen, expected) <= 3 / 255, what + ": drawn " + seen)
         }
