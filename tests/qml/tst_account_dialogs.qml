@@ -130,9 +130,12 @@ Item {
         // Waits for the scrim to have faded in to `expected` at the corner.
         function expectCorner(expected, what) {
             let seen = corner()
-            tryVerify(() => distance(seen = corner(), expected) <= 3 / 255, 10000,
-                      what + ": the corner does not reach " + expected)
-            verify(distance(seen, expected) <= 3 / 255, what + ": drawn " + seen)
+            for (let waited = 0; distance(seen, expected) > 3 / 255 && waited < 10000; waited += 50) {
+                wait(50)
+                seen = corner()
+            }
+            verify(distance(seen, expected) <= 3 / 255,
+                   what + ": the corner does not reach " + expected + ", drawn " + seen)
         }
 
         function test_scrim_data() {
@@ -147,9 +150,15 @@ Item {
                 { name: "common dialog", component: null, alpha: 0.38 },
             ]
             const rows = []
+            // The dark theme's scrims are stronger: the light ones hardly dim a nearly black page.
+            const darkAlpha = alpha => alpha === 0.38 ? 0.72 : 0.78
             for (const dark of [false, true]) {
-                for (const dialog of dialogs)
-                    rows.push(Object.assign({ tag: dialog.name + (dark ? ", dark" : ", light"), dark: dark }, dialog))
+                for (const dialog of dialogs) {
+                    const row = Object.assign({ tag: dialog.name + (dark ? ", dark" : ", light"), dark: dark }, dialog)
+                    if (dark)
+                        row.alpha = darkAlpha(dialog.alpha)
+                    rows.push(row)
+                }
             }
             return rows
         }
@@ -162,7 +171,15 @@ Item {
                 return data.dark ? lightness < 0.2 : lightness > 0.8
             }
             tryVerify(themed, 3000, "the page takes the theme")
-            const page = corner()
+            // The page's colour is taken once the theme's change has come to rest: under load the
+            // first look may still fall in its animation.
+            let page = corner()
+            tryVerify(() => {
+                const now = corner()
+                const settled = distance(now, page) === 0
+                page = now
+                return settled
+            }, 10000, "the page's colour comes to rest")
             if (data.component === null) {
                 host.showMessage("message", "title", true)
                 tryCompare(host, "count", 1)
