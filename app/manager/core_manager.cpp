@@ -9,8 +9,9 @@
 #include "manager/holder_stream.h"
 #include "providers/apply_input_holders.h"
 #include "providers/global_state.h"
-#include "providers/runtime_holders.h"
+#include "providers/kernel_state_holders.h"
 #include "providers/settings_holders.h"
+#include "providers/traffic_holders.h"
 
 #include <QString>
 

@@ -4,8 +4,9 @@
 #include "database/proxy_groups_dao.h"
 #include "database/rules_dao.h"
 #include "providers/database_lists.h"
+#include "providers/kernel_state_holders.h"
+#include "providers/layout_holders.h"
 #include "providers/profile_state_holders.h"
-#include "providers/runtime_holders.h"
 #include "providers/settings_holders.h"
 #include "state/async_read.h"
 

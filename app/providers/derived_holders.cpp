@@ -1,7 +1,9 @@
 #include "providers/derived_holders.h"
 
 #include "models/accel_navigation.h"
-#include "providers/runtime_holders.h"
+#include "providers/layout_holders.h"
+#include "providers/network_holders.h"
+#include "providers/platform_holders.h"
 #include "providers/settings_holders.h"
 #include "providers/state_services.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/log/common_print.h"
 #include "common/text/text_utils.h"
-#include "providers/runtime_holders.h"
+#include "providers/busy_holders.h"
 #include "providers/settings_holders.h"
 
 #include <nlohmann/json.hpp>

@@ -4,8 +4,9 @@
 #include "common/time/run_detached.h"
 #include "enum/runtime_enums.h"
 #include "models/ip_check.h"
-#include "providers/runtime_holders.h"
+#include "providers/platform_holders.h"
 #include "providers/state_services.h"
+#include "providers/traffic_holders.h"
 
 #include <utility>
 

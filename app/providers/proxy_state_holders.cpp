@@ -4,8 +4,9 @@
 #include "enum/group_type.h"
 #include "models/group_building.h"
 #include "providers/derived_holders.h"
+#include "providers/kernel_state_holders.h"
 #include "providers/profile_state_holders.h"
-#include "providers/runtime_holders.h"
+#include "providers/selection_holders.h"
 #include "providers/settings_holders.h"
 
 #include <algorithm>

@@ -1,8 +1,10 @@
 #include "providers/run_state_holders.h"
 
+#include "providers/network_holders.h"
+#include "providers/platform_holders.h"
 #include "providers/proxy_state_holders.h"
-#include "providers/runtime_holders.h"
 #include "providers/settings_holders.h"
+#include "providers/traffic_holders.h"
 
 #include <algorithm>
 

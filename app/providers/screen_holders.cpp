@@ -2,11 +2,17 @@
 
 #include "models/app_setting_props.h"
 #include "models/theme_props.h"
+#include "providers/busy_holders.h"
 #include "providers/derived_holders.h"
+#include "providers/kernel_state_holders.h"
+#include "providers/layout_holders.h"
 #include "providers/network_detection.h"
+#include "providers/network_holders.h"
+#include "providers/platform_holders.h"
 #include "providers/proxy_screen_holders.h"
-#include "providers/runtime_holders.h"
+#include "providers/selection_holders.h"
 #include "providers/settings_holders.h"
+#include "providers/traffic_holders.h"
 #include "state/holder_registry.h"
 
 #include <QVariantList>

@@ -1,7 +1,12 @@
 #include "providers/seeds.h"
 
-#include "providers/runtime_holders.h"
+#include "providers/kernel_state_holders.h"
+#include "providers/layout_holders.h"
+#include "providers/log_holders.h"
+#include "providers/network_holders.h"
+#include "providers/platform_holders.h"
 #include "providers/settings_holders.h"
+#include "providers/traffic_holders.h"
 
 namespace quenzit {
 

@@ -27,8 +27,9 @@
 #include "models/app_state.h"
 #include "models/config.h"
 #include "providers/global_state.h"
-#include "providers/runtime_holders.h"
+#include "providers/log_holders.h"
 #include "providers/seeds.h"
+#include "providers/traffic_holders.h"
 #include "views/connections/connections_views.h"
 #include "views/widgets/font_families.h"
 

@@ -1,7 +1,8 @@
 // Appending to the full connection and log lists, against a deep copy of the same list: each
 // append publishes a new list, which must cost far less than copying every entry.
-#include "providers/runtime_holders.h"
+#include "providers/log_holders.h"
 #include "providers/seeds.h"
+#include "providers/traffic_holders.h"
 
 #include "goals.h"
 

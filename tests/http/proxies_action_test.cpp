@@ -10,8 +10,10 @@
 #include "core/kernel/core_controller.h"
 #include "database/profiles_dao.h"
 #include "kernel_test_support.h"
+#include "providers/busy_holders.h"
+#include "providers/kernel_state_holders.h"
+#include "providers/network_holders.h"
 #include "providers/profiles_holders.h"
-#include "providers/runtime_holders.h"
 #include "providers/settings_holders.h"
 #include "providers/state_services.h"
 

@@ -6,11 +6,18 @@
 #include "common/time/fake_timer_source.h"
 #include "models/app_state.h"
 #include "models/config.h"
+#include "providers/busy_holders.h"
 #include "providers/derived_holders.h"
-#include "providers/runtime_holders.h"
+#include "providers/kernel_state_holders.h"
+#include "providers/layout_holders.h"
+#include "providers/log_holders.h"
+#include "providers/network_holders.h"
+#include "providers/platform_holders.h"
 #include "providers/seeds.h"
+#include "providers/selection_holders.h"
 #include "providers/settings_holders.h"
 #include "providers/state_services.h"
+#include "providers/traffic_holders.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,9 @@
 #include "database/database.h"
 #include "database/profiles_dao.h"
 #include "l10n/current_app_localizations.h"
+#include "providers/kernel_state_holders.h"
+#include "providers/platform_holders.h"
 #include "providers/profiles_holders.h"
-#include "providers/runtime_holders.h"
 #include "providers/settings_holders.h"
 
 #include <QDir>

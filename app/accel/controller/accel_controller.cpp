@@ -7,9 +7,12 @@
 #include "common/time/with_timeout.h"
 #include "core/actions/setup_action.h"
 #include "core/kernel/core_controller.h"
+#include "providers/kernel_state_holders.h"
+#include "providers/layout_holders.h"
+#include "providers/log_holders.h"
 #include "providers/profiles_holders.h"
-#include "providers/runtime_holders.h"
 #include "providers/settings_holders.h"
+#include "providers/traffic_holders.h"
 
 #include <QFile>
 #include <QVariantMap>

@@ -3,8 +3,8 @@
 #include "common/time/run_detached.h"
 #include "core/actions/setup_action.h"
 #include "core/kernel/core_controller.h"
-#include "providers/runtime_holders.h"
 #include "providers/settings_holders.h"
+#include "providers/traffic_holders.h"
 #include "state/holder_base.h"
 
 #include <chrono>

@@ -2,7 +2,9 @@
 
 #include "common/time/sleep.h"
 #include "core/actions/setup_action.h"
-#include "providers/runtime_holders.h"
+#include "providers/kernel_state_holders.h"
+#include "providers/platform_holders.h"
+#include "providers/traffic_holders.h"
 #include "state/holder_base.h"
 
 #include <exception>

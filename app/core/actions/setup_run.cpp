@@ -8,11 +8,15 @@
 #include "l10n/app_localizations.h"
 #include "models/profile_extension.h"
 #include "providers/global_state.h"
+#include "providers/kernel_state_holders.h"
+#include "providers/log_holders.h"
 #include "providers/network_detection.h"
+#include "providers/network_holders.h"
+#include "providers/platform_holders.h"
 #include "providers/profiles_holders.h"
 #include "providers/proxy_state_holders.h"
-#include "providers/runtime_holders.h"
 #include "providers/settings_holders.h"
+#include "providers/traffic_holders.h"
 #include "state/holder_base.h"
 
 #include <QByteArray>

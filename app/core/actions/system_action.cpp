@@ -2,8 +2,9 @@
 
 #include "common/time/sleep.h"
 #include "core/kernel/core_controller.h"
+#include "providers/layout_holders.h"
+#include "providers/network_holders.h"
 #include "providers/run_state_holders.h"
-#include "providers/runtime_holders.h"
 #include "providers/settings_holders.h"
 #include "providers/state_services.h"
 #include "state/holder_base.h"

@@ -1,6 +1,7 @@
 #include "core/actions/common_action.h"
 
-#include "providers/runtime_holders.h"
+#include "providers/layout_holders.h"
+#include "providers/platform_holders.h"
 
 namespace quenzit {
 

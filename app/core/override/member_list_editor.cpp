@@ -4,7 +4,7 @@
 #include "enum/enum_table.h"
 #include "providers/custom_overwrite_holders.h"
 #include "providers/profile_state_holders.h"
-#include "providers/runtime_holders.h"
+#include "providers/selection_holders.h"
 
 #include <QDebug>
 

@@ -5,7 +5,7 @@
 #include "providers/custom_overwrite_holders.h"
 #include "providers/global_state.h"
 #include "providers/rules_holders.h"
-#include "providers/runtime_holders.h"
+#include "providers/selection_holders.h"
 
 namespace quenzit {
 

@@ -6,8 +6,8 @@
 #include "models/script_files.h"
 #include "providers/global_state.h"
 #include "providers/profiles_holders.h"
-#include "providers/runtime_holders.h"
 #include "providers/screen_holders.h"
+#include "providers/selection_holders.h"
 
 #include <QFile>
 

@@ -7,8 +7,8 @@
 #include "core/actions/proxies_action.h"
 #include "core/kernel/core_controller.h"
 #include "models/group_building.h"
+#include "providers/kernel_state_holders.h"
 #include "providers/proxy_state_holders.h"
-#include "providers/runtime_holders.h"
 
 #include <exception>
 #include <utility>

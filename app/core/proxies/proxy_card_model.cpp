@@ -1,7 +1,6 @@
 #include "core/proxies/proxy_card_model.h"
 
 #include "providers/proxy_state_holders.h"
-#include "providers/runtime_holders.h"
 
 #include <algorithm>
 #include <utility>

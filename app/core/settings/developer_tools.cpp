@@ -6,7 +6,7 @@
 #include "core/actions/action_hooks.h"
 #include "core/actions/store_action.h"
 #include "core/kernel/core_controller.h"
-#include "providers/runtime_holders.h"
+#include "providers/log_holders.h"
 
 #include <atomic>
 #include <string>

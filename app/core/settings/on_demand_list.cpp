@@ -2,7 +2,7 @@
 
 #include "common/collections/collection_utils.h"
 #include "common/utils.h"
-#include "providers/runtime_holders.h"
+#include "providers/selection_holders.h"
 #include "providers/settings_holders.h"
 
 #include <algorithm>

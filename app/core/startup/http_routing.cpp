@@ -5,9 +5,10 @@
 #include "l10n/current_app_localizations.h"
 #include "models/ip_check.h"
 #include "providers/global_state.h"
-#include "providers/runtime_holders.h"
+#include "providers/network_holders.h"
 #include "providers/settings_holders.h"
 #include "providers/state_services.h"
+#include "providers/traffic_holders.h"
 
 #include <algorithm>
 

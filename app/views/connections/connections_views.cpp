@@ -12,7 +12,8 @@
 #include "manager/connections/tracker_texts.h"
 #include "providers/global_state.h"
 #include "providers/log_export.h"
-#include "providers/runtime_holders.h"
+#include "providers/log_holders.h"
+#include "providers/traffic_holders.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPointer>

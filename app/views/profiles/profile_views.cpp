@@ -9,10 +9,10 @@
 #include "core/profiles/profile_form_rules.h"
 #include "l10n/current_app_localizations.h"
 #include "models/profiles_state.h"
+#include "providers/busy_holders.h"
 #include "providers/global_state.h"
 #include "providers/profile_state_holders.h"
 #include "providers/profiles_holders.h"
-#include "providers/runtime_holders.h"
 
 #include <QCoro/QCoroTask>
 

@@ -4,7 +4,8 @@
 #include "local_http_server.h"
 
 #include "common/http/qt_http_client.h"
-#include "providers/runtime_holders.h"
+#include "providers/busy_holders.h"
+#include "providers/layout_holders.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,14 @@
 #include "core/actions/setup_action.h"
 #include "core/kernel/core_controller.h"
 #include "models/script_files.h"
+#include "providers/busy_holders.h"
 #include "providers/global_state.h"
-#include "providers/runtime_holders.h"
+#include "providers/kernel_state_holders.h"
+#include "providers/log_holders.h"
+#include "providers/network_holders.h"
+#include "providers/platform_holders.h"
 #include "providers/settings_holders.h"
+#include "providers/traffic_holders.h"
 
 #include <QTemporaryDir>
 

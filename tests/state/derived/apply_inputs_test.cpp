@@ -7,8 +7,9 @@
 #include "database/rules_dao.h"
 #include "database/schema.h"
 #include "providers/apply_input_holders.h"
+#include "providers/kernel_state_holders.h"
+#include "providers/layout_holders.h"
 #include "providers/profiles_holders.h"
-#include "providers/runtime_holders.h"
 #include "providers/settings_holders.h"
 
 namespace quenzit::test {

@@ -1,6 +1,5 @@
 #include "accel/views/profile_view/gift_card_controller.h"
 #include "accel/views/profile_view/profile_rules.h"
-#include "providers/runtime_holders.h"
 #include "providers/settings_holders.h"
 
 #include "profile_world.h"

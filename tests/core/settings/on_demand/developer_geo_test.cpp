@@ -5,7 +5,7 @@
 #include "core/settings/developer_tools.h"
 #include "core/settings/geo_resources.h"
 #include "l10n/app_localizations.h"
-#include "providers/runtime_holders.h"
+#include "providers/log_holders.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -9,9 +9,11 @@
 #include "manager/connectivity_manager.h"
 #include "manager/holder_stream.h"
 #include "manager/pause_reaction.h"
+#include "providers/network_holders.h"
 #include "providers/run_state_holders.h"
-#include "providers/runtime_holders.h"
+#include "providers/selection_holders.h"
 #include "providers/settings_holders.h"
+#include "providers/traffic_holders.h"
 #include "skerrin.h"
 #include "wlan_table.h"
 

@@ -22,7 +22,7 @@
 #include "models/navigation_items_state.h"
 #include "providers/derived_holders.h"
 #include "providers/global_state.h"
-#include "providers/runtime_holders.h"
+#include "providers/layout_holders.h"
 #include "providers/settings_holders.h"
 #include "quenzit/channel.h"
 #include "state/holder_binding.h"

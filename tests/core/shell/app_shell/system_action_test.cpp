@@ -1,5 +1,6 @@
 // Leaving the app or going to the tray, the exit sequence, the switches and the local address.
 #include "app_shell_fixture.h"
+#include "providers/layout_holders.h"
 
 #include "providers/run_state_holders.h"
 

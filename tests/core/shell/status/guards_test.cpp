@@ -3,7 +3,7 @@
 
 #include "common/time/fake_clock.h"
 #include "common/time/fake_timer_source.h"
-#include "providers/runtime_holders.h"
+#include "providers/busy_holders.h"
 #include "state/holder_base.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,55 @@
+#include "providers/log_export.h"
+
+#include "common/files/app_path.h"
+#include "common/files/file_utils.h"
+#include "common/pickers/picker.h"
+
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <filesystem>
+#include <system_error>
+
+namespace quenzit {
+
+namespace {
+
+// The export's text: one line per entry in its text form.
+std::string encodeLogs(const FixedList<Log>& logs)
+{
+    std::string text;
+    bool first = true;
+    for (const Log& log : logs) {
+        if (!first) {
+            text += '\n';
+        }
+        first = false;
+        text += toString(log);
+    }
+    return text;
+}
+
+} // namespace
+
+QCoro::Task<bool> exportLogLines(
+    FixedList<Log> logs, const AppPath& paths, Picker& picker, std::string fileName)
+{
+    // The list is a snapshot whose entries never change, so the worker may read it.
+    QFuture<std::string> encoding = QtConcurrent::run([logs = std::move(logs)] { return encodeLogs(logs); });
+    const std::string text = co_await encoding;
+    const QString temporary = paths.tempFilePath();
+    try {
+        safeWriteAsString(fsPath(temporary), text);
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove(fsPath(temporary), ignored);
+        throw;
+    }
+    // The dialog deletes the temporary file whatever the user answers.
+    QCoro::Task<std::optional<QString>> saving
+        = picker.saveFileWithPath(QString::fromStdString(fileName), temporary);
+    const std::optional<QString> chosen = co_await std::move(saving);
+    co_return chosen.has_value();
+}
+
+} // namespace quenzit
