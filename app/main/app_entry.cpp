@@ -33,6 +33,7 @@
 #include "core/actions/profiles_action.h"
 #include "core/actions/setup_action.h"
 #include "core/actions/store_action.h"
+#include "core/actions/system_action.h"
 #include "core/kernel/core_controller.h"
 #include "core/kernel/ipc_bridge_library.h"
 #include "core/settings/network_dns_fields.h"

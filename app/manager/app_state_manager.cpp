@@ -1,8 +1,8 @@
 #include "manager/app_state_manager.h"
 
 #include "core/actions/action_hooks.h"
-#include "core/actions/common_action.h"
 #include "core/actions/setup_action.h"
+#include "core/actions/theme_action.h"
 #include "manager/holder_stream.h"
 #include "providers/apply_input_holders.h"
 #include "providers/derived_holders.h"

@@ -3,6 +3,7 @@
 #include "common/time/run_detached.h"
 #include "common/time/timer_source.h"
 #include "core/actions/common_action.h"
+#include "core/actions/system_action.h"
 #include "providers/settings_holders.h"
 
 #include <QUuid>

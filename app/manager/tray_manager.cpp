@@ -4,6 +4,7 @@
 #include "core/actions/action_hooks.h"
 #include "core/actions/common_action.h"
 #include "core/actions/setup_action.h"
+#include "core/actions/system_action.h"
 #include "providers/run_state_holders.h"
 
 namespace quenzit {

@@ -2,7 +2,7 @@
 
 #include "common/files/app_path.h"
 #include "common/time/run_detached.h"
-#include "core/actions/common_action.h"
+#include "core/actions/system_action.h"
 #include "core/kernel/kernel_file_deletion.h"
 #include "core/storage/preferences.h"
 #include "database/database.h"

@@ -1,4 +1,4 @@
-#include "core/actions/common_action.h"
+#include "core/actions/system_action.h"
 
 #include "common/time/sleep.h"
 #include "core/kernel/core_controller.h"

@@ -1,4 +1,4 @@
-#include "core/actions/common_action.h"
+#include "core/actions/theme_action.h"
 
 #include "providers/layout_holders.h"
 #include "providers/platform_holders.h"

@@ -4,7 +4,7 @@
 #include "common/time/debouncer.h"
 #include "common/view/render.h"
 #include "core/actions/action_hooks.h"
-#include "core/actions/common_action.h"
+#include "core/actions/theme_action.h"
 #include "core/kernel/core_controller.h"
 #include "core/shell/shell_actions.h"
 #include "core/shell/window_ext_manager.h"

@@ -1,7 +1,7 @@
 #include "system_action_bridge.h"
 
 #include "common/time/run_detached.h"
-#include "core/actions/common_action.h"
+#include "core/actions/system_action.h"
 
 namespace quenzit {
 

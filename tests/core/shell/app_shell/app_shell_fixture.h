@@ -2,6 +2,7 @@
 
 // The action controllers' fixture with a recording desktop shell over a recording tray.
 #include "action_fixture.h"
+#include "core/actions/system_action.h"
 
 #include "common/system/method_call.h"
 #include "core/shell/desktop_shell.h"

@@ -7,7 +7,7 @@
 #include "common/view/render.h"
 #include "common/view/text_scale.h"
 #include "core/actions/action_hooks.h"
-#include "core/actions/common_action.h"
+#include "core/actions/theme_action.h"
 #include "core/shell/window_ext_manager.h"
 #include "manager/app_state_manager.h"
 #include "manager/window_header_state.h"
