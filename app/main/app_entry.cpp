@@ -76,7 +76,7 @@
 #include "providers/startup_platform.h"
 #include "quenzit/channel.h"
 #include "state/holder_registry.h"
-#include "views/accel/desktop_url_launcher.h"
+#include "views/accel_qml/desktop_url_launcher.h"
 #include "views/init_error/init_error_screen.h"
 #include "views/pickers/qt_qr_code_reader.h"
 #include "views/pickers/quick_file_dialog_service.h"

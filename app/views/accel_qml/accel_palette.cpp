@@ -1,4 +1,4 @@
-#include "views/accel/accel_palette.h"
+#include "views/accel_qml/accel_palette.h"
 
 #include "main/holder_exposure.h"
 #include "state/holder_binding.h"

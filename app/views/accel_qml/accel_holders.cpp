@@ -1,4 +1,4 @@
-#include "views/accel/accel_holders.h"
+#include "views/accel_qml/accel_holders.h"
 
 #include "main/holder_exposure.h"
 #include "state/holder_binding.h"

@@ -1,4 +1,4 @@
-#include "views/accel/accel_splash.h"
+#include "views/accel_qml/accel_splash.h"
 
 #include "views/navigation/context_shortcuts.h"
 

@@ -1,4 +1,4 @@
-#include "views/accel/desktop_url_launcher.h"
+#include "views/accel_qml/desktop_url_launcher.h"
 
 #include <QDesktopServices>
 #include <QUrl>
