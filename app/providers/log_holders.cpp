@@ -20,8 +20,8 @@ QCoro::Task<bool> Logs::exportLogs()
     if (!services.appPath || !services.picker) {
         throw StateError("the log export has no paths or dialogs");
     }
-    QCoro::Task<bool> exporting
-        = exportLogLines(state().get(), *services.appPath, *services.picker, Utils(*services.clock).logFile());
+    QCoro::Task<bool> exporting = exportLogLines(
+        state().get(), *services.appPath, *services.picker, Utils(*services.clock).logFile());
     co_return co_await std::move(exporting);
 }
 
