@@ -4,6 +4,7 @@
 #include "core/actions/setup_action.h"
 #include "core/kernel/core_controller.h"
 #include "providers/settings_holders.h"
+#include "providers/state_services.h"
 #include "providers/traffic_holders.h"
 #include "state/holder_base.h"
 

@@ -4,6 +4,7 @@
 #include "core/actions/setup_action.h"
 #include "providers/kernel_state_holders.h"
 #include "providers/platform_holders.h"
+#include "providers/state_services.h"
 #include "providers/traffic_holders.h"
 #include "state/holder_base.h"
 
