@@ -2,11 +2,11 @@
 
 #include "database/outcome.h"
 #include "database/sqlite_connection.h"
-#include "models/profile.h"
-#include "models/profile_rule_link.h"
-#include "models/proxy_group.h"
-#include "models/rule.h"
-#include "models/script.h"
+#include "models/profile/profile.h"
+#include "models/profile/profile_rule_link.h"
+#include "models/profile/proxy_group.h"
+#include "models/profile/rule.h"
+#include "models/profile/script.h"
 
 #include <QObject>
 #include <QThreadPool>

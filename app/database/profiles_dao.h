@@ -1,8 +1,8 @@
 #pragma once
 
 #include "database/database.h"
-#include "models/profile.h"
-#include "models/script.h"
+#include "models/profile/profile.h"
+#include "models/profile/script.h"
 
 namespace quenzit::db {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/database.h"
-#include "models/proxy_group.h"
+#include "models/profile/proxy_group.h"
 
 namespace quenzit::db {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "database/database.h"
-#include "models/profile_rule_link.h"
-#include "models/rule.h"
+#include "models/profile/profile_rule_link.h"
+#include "models/profile/rule.h"
 
 #include <set>
 

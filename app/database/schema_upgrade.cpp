@@ -2,7 +2,7 @@
 
 #include "database/rules_dao.h"
 #include "database/schema.h"
-#include "models/rule.h"
+#include "models/profile/rule.h"
 
 namespace quenzit::db {
 

@@ -4,7 +4,7 @@
 #include "core/shell/shell_log.h"
 #include "enum/enum_table.h"
 #include "manager/pause_reaction.h"
-#include "models/system_ui_overlay_style.h"
+#include "models/screens/system_ui_overlay_style.h"
 #include "state/provider_container.h"
 
 #include <functional>

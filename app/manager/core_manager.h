@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/kernel/core_event_listener.h"
-#include "models/update_params.h"
+#include "models/kernel/update_params.h"
 #include "state/state.h"
 #include "state/stream.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/system/global_hot_keys.h"
-#include "models/hot_key_action.h"
+#include "models/config/hot_key_action.h"
 #include "state/provider_container.h"
 
 #include <memory>

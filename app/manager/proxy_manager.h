@@ -2,7 +2,7 @@
 
 #include "core/shell/proxy_plugin.h"
 #include "core/shell/shell_log.h"
-#include "models/proxy_state.h"
+#include "models/runtime/proxy_state.h"
 #include "state/stream.h"
 
 #include <QCoro/QCoroTask>

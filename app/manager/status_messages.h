@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/time/timer_source.h"
-#include "models/common_message.h"
+#include "models/runtime/common_message.h"
 
 #include <deque>
 #include <functional>

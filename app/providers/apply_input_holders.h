@@ -5,9 +5,9 @@
 // overwrite type, and the trigger of a proxy-group refresh.
 
 #include "enum/settings_enums.h"
-#include "models/setup_state.h"
-#include "models/update_params.h"
-#include "models/value_tuple.h"
+#include "models/kernel/update_params.h"
+#include "models/profile/setup_state.h"
+#include "models/record/value_tuple.h"
 #include "state/state.h"
 
 #include <QCoro/QCoroTask>

@@ -3,7 +3,7 @@
 // A profile's configuration as the kernel parses it, for the override editors and the checks of
 // what their entries point at.
 
-#include "models/clash_config.h"
+#include "models/profile/clash_config.h"
 #include "providers/state_services.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // What a profile's custom override entries may point at, and whether each entry still does:
 // derived from the profile's parsed configuration and its custom groups; nothing is stored.
 
-#include "models/custom_overwrite_date.h"
+#include "models/profile/custom_overwrite_date.h"
 #include "providers/clash_config_holder.h"
 #include "providers/proxy_groups_holders.h"
 

@@ -1,6 +1,6 @@
 #include "providers/derived_holders.h"
 
-#include "models/accel_navigation.h"
+#include "models/navigation/accel_navigation.h"
 #include "providers/layout_holders.h"
 #include "providers/network_holders.h"
 #include "providers/platform_holders.h"

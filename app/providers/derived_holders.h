@@ -5,13 +5,13 @@
 // extra entries, the dashboard, the IP-check trigger, brightness, colour schemes and hotkeys.
 
 #include "common/color/color_scheme.h"
-#include "models/dashboard_state.h"
-#include "models/hot_key_action.h"
-#include "models/more_tools_selector_state.h"
-#include "models/navigation_items_state.h"
-#include "models/navigation_state.h"
-#include "models/system_ui_overlay_style.h"
-#include "models/value_tuple.h"
+#include "models/config/hot_key_action.h"
+#include "models/navigation/more_tools_selector_state.h"
+#include "models/navigation/navigation_items_state.h"
+#include "models/navigation/navigation_state.h"
+#include "models/record/value_tuple.h"
+#include "models/screens/dashboard_state.h"
+#include "models/screens/system_ui_overlay_style.h"
 #include "state/state.h"
 
 #include <vector>

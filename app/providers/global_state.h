@@ -3,7 +3,7 @@
 #include "common/view/common_theme.h"
 #include "common/view/measure.h"
 #include "enum/runtime_enums.h"
-#include "models/updating_message.h"
+#include "models/runtime/updating_message.h"
 #include "providers/dialog_host.h"
 #include "providers/startup_platform.h"
 #include "providers/state_services.h"

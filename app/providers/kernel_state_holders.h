@@ -4,10 +4,10 @@
 // delays, the counter that re-sorts the groups and whether TUN is in effect.
 
 #include "enum/runtime_enums.h"
-#include "models/delay.h"
-#include "models/delay_map.h"
-#include "models/external_provider.h"
-#include "models/group.h"
+#include "models/kernel/delay.h"
+#include "models/kernel/delay_map.h"
+#include "models/kernel/external_provider.h"
+#include "models/kernel/group.h"
 #include "providers/counting_notifier.h"
 #include "state/state.h"
 

@@ -4,7 +4,7 @@
 // holds back the back action.
 
 #include "enum/runtime_enums.h"
-#include "models/view_size.h"
+#include "models/runtime/view_size.h"
 #include "state/state.h"
 
 namespace quenzit {

@@ -3,7 +3,7 @@
 #include "common/log/common_print.h"
 #include "common/time/run_detached.h"
 #include "enum/runtime_enums.h"
-#include "models/ip_check.h"
+#include "models/network/ip_checker.h"
 #include "providers/platform_holders.h"
 #include "providers/state_services.h"
 #include "providers/traffic_holders.h"

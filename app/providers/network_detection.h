@@ -3,7 +3,7 @@
 #include "common/http/cancel_token.h"
 #include "common/time/debouncer.h"
 #include "common/time/timer_source.h"
-#include "models/network_detection_state.h"
+#include "models/network/network_detection_state.h"
 #include "state/state.h"
 
 #include <QCoro/QCoroTask>

@@ -5,8 +5,8 @@
 // start-up has finished. Start-up seeds most of them from the initial AppState.
 
 #include "enum/runtime_enums.h"
-#include "models/package.h"
-#include "models/system_ui_overlay_style.h"
+#include "models/config/package.h"
+#include "models/screens/system_ui_overlay_style.h"
 #include "state/state.h"
 
 #include <vector>

@@ -3,10 +3,10 @@
 // The current profile and any profile by id, the profile page's state, and the two holders
 // through which the custom proxy-group and custom rule editors share the item under edit.
 
-#include "models/profile.h"
-#include "models/profiles_state.h"
-#include "models/proxy_group.h"
-#include "models/rule.h"
+#include "models/profile/profile.h"
+#include "models/profile/proxy_group.h"
+#include "models/profile/rule.h"
+#include "models/screens/profiles_state.h"
 #include "state/holder_registry.h"
 #include "state/state.h"
 

@@ -3,8 +3,8 @@
 // The profiles and the override scripts, mirrored from the database. Changes show at once and
 // are written in the background; a refused write brings back the list of before.
 
-#include "models/profile.h"
-#include "models/script.h"
+#include "models/profile/profile.h"
+#include "models/profile/script.h"
 #include "providers/database_lists.h"
 
 #include <functional>

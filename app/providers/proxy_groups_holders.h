@@ -3,7 +3,7 @@
 // The proxy groups a profile defines for its custom override: one list per profile, changed at
 // once in memory and written in the background like the other database-backed lists.
 
-#include "models/proxy_group.h"
+#include "models/profile/proxy_group.h"
 #include "providers/database_lists.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "common/text/text_utils.h"
 #include "enum/group_type.h"
-#include "models/group_building.h"
+#include "models/proxies/group_building.h"
 #include "providers/derived_holders.h"
 #include "providers/kernel_state_holders.h"
 #include "providers/profile_state_holders.h"

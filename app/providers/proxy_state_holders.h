@@ -8,11 +8,11 @@
 
 #include "common/text/ordered_text_map.h"
 #include "enum/settings_enums.h"
-#include "models/groups_state.h"
-#include "models/proxies_list_state.h"
-#include "models/proxies_tab_state.h"
-#include "models/selected_proxy_state.h"
-#include "models/value_tuple.h"
+#include "models/proxies/groups_state.h"
+#include "models/proxies/proxies_list_state.h"
+#include "models/proxies/proxies_tab_state.h"
+#include "models/proxies/selected_proxy_state.h"
+#include "models/record/value_tuple.h"
 #include "state/state.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // rules a profile switches off. Placement lives on each rule's link as a fractional key.
 
 #include "database/rules_dao.h"
-#include "models/rule.h"
+#include "models/profile/rule.h"
 #include "providers/database_lists.h"
 
 #include <cstdint>

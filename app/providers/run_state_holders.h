@@ -3,8 +3,8 @@
 // Whether proxying runs, whether it pauses on a trusted Wi-Fi network, what the system-proxy
 // manager applies and what the tray shows.
 
-#include "models/proxy_state.h"
-#include "models/tray_state.h"
+#include "models/runtime/proxy_state.h"
+#include "models/runtime/tray_state.h"
 #include "state/state.h"
 
 namespace quenzit {

@@ -1,7 +1,7 @@
 #include "providers/screen_holders.h"
 
-#include "models/app_setting_props.h"
-#include "models/theme_props.h"
+#include "models/config/app_setting_props.h"
+#include "models/config/theme_props.h"
 #include "providers/busy_holders.h"
 #include "providers/derived_holders.h"
 #include "providers/kernel_state_holders.h"

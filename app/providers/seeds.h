@@ -4,8 +4,8 @@
 // AppState, the settings holders from the loaded Config. A seeded holder that is dropped and used
 // again starts from its seed again, not from its last value.
 
-#include "models/app_state.h"
-#include "models/config.h"
+#include "models/config/config.h"
+#include "models/runtime/app_state.h"
 #include "state/override.h"
 
 #include <vector>

@@ -3,7 +3,7 @@
 // The settings record, one holder per section, so that a change to one section re-runs only
 // what depends on it. configProvider puts the sections back together for saving.
 
-#include "models/config.h"
+#include "models/config/config.h"
 #include "state/state.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "common/json/json_reader.h"
 #include "common/time/clock.h"
 #include "common/time/timer_source.h"
-#include "models/external_provider.h"
+#include "models/kernel/external_provider.h"
 #include "state/state.h"
 
 #include <QCoro/QCoroTask>

@@ -4,8 +4,8 @@
 // connection records.
 
 #include "common/collections/fixed_list.h"
-#include "models/tracker_info.h"
-#include "models/traffic.h"
+#include "models/kernel/tracker_info.h"
+#include "models/kernel/traffic.h"
 #include "state/state.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // changed, a tenth replaced) is filtered and turned into steps on a worker, and the UI thread
 // replays the steps, which must stay far below a frame so scrolling keeps 30 fps or better. And
 // the logs page at 2,000 lines a second: one redraw of the 1,000-line bound.
-#include "models/tracker_infos_state.h"
+#include "models/screens/tracker_infos_state.h"
 #include "views/connections/log_list_model.h"
 #include "views/connections/tracker_list_model.h"
 

@@ -15,7 +15,7 @@
 #include "goals.h"
 #include "page_bench.h"
 
-#include "models/group.h"
+#include "models/kernel/group.h"
 #include "providers/proxy_state_holders.h"
 #include "views/widgets/font_families.h"
 

@@ -9,8 +9,8 @@
 #include "core/storage/preferences.h"
 #include "database/database.h"
 #include "database/profiles_dao.h"
-#include "models/config.h"
-#include "models/profile.h"
+#include "models/config/config.h"
+#include "models/profile/profile.h"
 #include "road_session.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "common/http/request.h"
 #include "common/time/fake_clock.h"
 #include "common/time/fake_timer_source.h"
-#include "models/ip_check.h"
+#include "core/network/ip_check.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

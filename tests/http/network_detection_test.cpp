@@ -2,7 +2,7 @@
 #include "providers_fixture.h"
 
 #include "common/time/completer.h"
-#include "models/ip_check.h"
+#include "models/network/ip_checker.h"
 #include "providers/network_detection.h"
 
 #include <gtest/gtest.h>

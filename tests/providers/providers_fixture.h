@@ -4,8 +4,8 @@
 
 #include "common/time/fake_clock.h"
 #include "common/time/fake_timer_source.h"
-#include "models/app_state.h"
-#include "models/config.h"
+#include "models/config/config.h"
+#include "models/runtime/app_state.h"
 #include "providers/busy_holders.h"
 #include "providers/derived_holders.h"
 #include "providers/kernel_state_holders.h"

@@ -1,7 +1,7 @@
 // The screen holders of a freshly started app for the QML tests, as the singleton
 // ProvidersFixture of module QuenzitProvidersFixture.
-#include "models/app_state.h"
-#include "models/config.h"
+#include "models/config/config.h"
+#include "models/runtime/app_state.h"
 #include "providers/screen_holders.h"
 #include "providers/seeds.h"
 #include "state/holder_registry.h"

@@ -9,7 +9,7 @@
 #include "common/view/common_theme.h"
 #include "common/view/measure.h"
 #include "common/view/text_scale.h"
-#include "models/text_scale.h"
+#include "models/config/text_scale.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/json/json_reader.h"
-#include "models/user_agent_option.h"
+#include "models/config/user_agent_option.h"
 
 #include <string>
 #include <string_view>

@@ -6,7 +6,7 @@
 #include "common/time/timer_source.h"
 #include "core/actions/action_hooks.h"
 #include "enum/runtime_enums.h"
-#include "models/profile.h"
+#include "models/profile/profile.h"
 #include "providers/global_state.h"
 
 #include <QString>

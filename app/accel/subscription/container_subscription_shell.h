@@ -1,8 +1,8 @@
 #pragma once
 
 #include "accel/subscription/subscription_shell.h"
-#include "models/config_validator.h"
-#include "models/profile_extension.h"
+#include "core/profiles/profile_extension.h"
+#include "models/profile/config_validator.h"
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 #include "common/time/completer.h"
 #include "common/time/run_detached.h"
 #include "common/utils.h"
-#include "models/subscription_info.h"
+#include "models/profile/subscription_info.h"
 
 #include <algorithm>
 #include <chrono>

@@ -5,7 +5,7 @@
 #include "common/preferences/preferences_store.h"
 #include "common/time/clock.h"
 #include "core/profiles/account_profile_refresh.h"
-#include "models/profile.h"
+#include "models/profile/profile.h"
 
 #include <qcoro/qcorotask.h>
 

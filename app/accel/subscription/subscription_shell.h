@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/http/http_client.h"
-#include "models/profile.h"
+#include "models/profile/profile.h"
 
 #include <QByteArray>
 #include <QString>

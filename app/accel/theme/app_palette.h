@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/text/color_utils.h"
-#include "models/system_ui_overlay_style.h"
+#include "models/screens/system_ui_overlay_style.h"
 
 #include <array>
 

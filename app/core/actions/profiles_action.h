@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/actions/action_hooks.h"
-#include "models/profile.h"
+#include "models/profile/profile.h"
 
 #include <QCoro/QCoroTask>
 

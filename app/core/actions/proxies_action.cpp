@@ -6,7 +6,7 @@
 #include "core/actions/action_services.h"
 #include "core/kernel/core_controller.h"
 #include "enum/runtime_enums.h"
-#include "models/change_proxy_params.h"
+#include "models/kernel/change_proxy_params.h"
 #include "providers/busy_holders.h"
 #include "providers/kernel_state_holders.h"
 #include "providers/network_holders.h"

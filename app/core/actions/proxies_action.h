@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/time/debouncer.h"
-#include "models/delay.h"
-#include "models/external_provider.h"
-#include "models/profile.h"
+#include "models/kernel/delay.h"
+#include "models/kernel/external_provider.h"
+#include "models/profile/profile.h"
 #include "state/state.h"
 
 #include <QCoro/QCoroTask>

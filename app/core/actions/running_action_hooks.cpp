@@ -3,9 +3,9 @@
 #include "common/http/request.h"
 #include "core/actions/action_hooks.h"
 #include "core/kernel/kernel_config_validator.h"
+#include "core/override/script_files.h"
+#include "core/profiles/profile_extension.h"
 #include "core/shell/system.h"
-#include "models/profile_extension.h"
-#include "models/script_files.h"
 #include "providers/global_state.h"
 
 namespace quenzit {

@@ -10,10 +10,10 @@
 #include "core/config/script_evaluation.h"
 #include "core/kernel/core_controller.h"
 #include "core/kernel/core_log.h"
-#include "models/config.h"
-#include "models/script_files.h"
-#include "models/setup_params.h"
-#include "models/setup_state.h"
+#include "core/override/script_files.h"
+#include "models/config/config.h"
+#include "models/kernel/setup_params.h"
+#include "models/profile/setup_state.h"
 
 #include <QCoro/QCoroTask>
 

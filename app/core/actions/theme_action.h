@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/actions/action_hooks.h"
-#include "models/system_ui_overlay_style.h"
-#include "models/view_size.h"
+#include "models/runtime/view_size.h"
+#include "models/screens/system_ui_overlay_style.h"
 
 #include <functional>
 

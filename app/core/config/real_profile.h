@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/kernel/core_log.h"
-#include "models/make_real_profile_state.h"
-#include "models/value_tuple.h"
+#include "models/profile/make_real_profile_state.h"
+#include "models/record/value_tuple.h"
 
 #include <QCoro/QCoroTask>
 

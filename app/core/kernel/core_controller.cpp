@@ -9,7 +9,7 @@
 #include "core/kernel/core_service.h"
 #include "core/kernel/groups_task.h"
 #include "l10n/app_localizations.h"
-#include "models/init_params.h"
+#include "models/kernel/init_params.h"
 #include "providers/global_state.h"
 
 #include <QDir>

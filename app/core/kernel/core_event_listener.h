@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/log/log.h"
-#include "models/delay.h"
-#include "models/tracker_info.h"
+#include "models/kernel/delay.h"
+#include "models/kernel/tracker_info.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include "common/time/timer_source.h"
 #include "core/kernel/core_event_listener.h"
 #include "core/kernel/core_log.h"
-#include "models/core_event.h"
+#include "models/kernel/core_event.h"
 
 #include <deque>
 #include <memory>

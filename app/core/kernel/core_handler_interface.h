@@ -2,7 +2,7 @@
 
 #include "common/json/json_reader.h"
 #include "enum/action_method.h"
-#include "models/action_result.h"
+#include "models/kernel/action_result.h"
 
 #include <QCoro/QCoroTask>
 

@@ -4,7 +4,7 @@
 #include "common/system/kernel_job.h"
 #include "common/time/completer.h"
 #include "common/time/wait_until.h"
-#include "models/core_event.h"
+#include "models/kernel/core_event.h"
 
 #include <QCoreApplication>
 #include <QProcess>

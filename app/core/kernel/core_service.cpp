@@ -7,7 +7,7 @@
 #include "common/utils.h"
 #include "core/kernel/ipc_bridge_library.h"
 #include "core/kernel/pipe_name.h"
-#include "models/action.h"
+#include "models/kernel/action.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 

@@ -1,7 +1,7 @@
 #include "core/kernel/groups_task.h"
 
 #include "common/time/future_result.h"
-#include "models/group_building.h"
+#include "models/proxies/group_building.h"
 
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>

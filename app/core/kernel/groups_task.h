@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/kernel/core_log.h"
-#include "models/compute_groups_state.h"
-#include "models/group.h"
+#include "models/kernel/group.h"
+#include "models/proxies/compute_groups_state.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/config_validator.h"
+#include "models/profile/config_validator.h"
 
 namespace quenzit {
 

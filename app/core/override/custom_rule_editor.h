@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/rule.h"
+#include "models/profile/rule.h"
 #include "state/provider_container.h"
 
 #include <QObject>

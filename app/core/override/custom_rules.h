@@ -3,7 +3,7 @@
 // The decisions of a profile's custom rules list and its rule editor sheet, as plain functions
 // the views call and the tests check without a window.
 
-#include "models/rule.h"
+#include "models/profile/rule.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,8 +2,8 @@
 
 #include "common/time/debouncer.h"
 #include "core/override/container_handle.h"
-#include "models/custom_overwrite_date.h"
-#include "models/proxy_group.h"
+#include "models/profile/custom_overwrite_date.h"
+#include "models/profile/proxy_group.h"
 #include "state/subscription.h"
 
 #include <QObject>

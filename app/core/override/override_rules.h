@@ -4,8 +4,8 @@
 // screen, as plain functions the views call and the tests check without a window.
 
 #include "common/color/hct.h"
-#include "models/clash_config.h"
-#include "models/rule.h"
+#include "models/profile/clash_config.h"
+#include "models/profile/rule.h"
 #include "state/async_value.h"
 
 #include <cstdint>

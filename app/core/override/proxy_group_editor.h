@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/override/profile_bound_controller.h"
-#include "models/proxy_group.h"
+#include "models/profile/proxy_group.h"
 
 #include <QStringList>
 #include <QVariantMap>

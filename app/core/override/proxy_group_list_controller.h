@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/override/profile_bound_controller.h"
-#include "models/custom_overwrite_date.h"
-#include "models/proxy_group.h"
+#include "models/profile/custom_overwrite_date.h"
+#include "models/profile/proxy_group.h"
 
 #include <QAbstractListModel>
 

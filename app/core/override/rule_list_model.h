@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/override/override_rules.h"
-#include "models/rule.h"
+#include "models/profile/rule.h"
 #include "state/shared_list.h"
 
 #include <QAbstractListModel>

@@ -3,7 +3,7 @@
 #include "common/files/atomic_file.h"
 #include "common/utils.h"
 #include "core/override/override_rules.h"
-#include "models/script_files.h"
+#include "core/override/script_files.h"
 #include "providers/global_state.h"
 #include "providers/profiles_holders.h"
 #include "providers/screen_holders.h"

@@ -2,7 +2,7 @@
 
 #include "common/files/app_path.h"
 #include "core/override/container_handle.h"
-#include "models/script.h"
+#include "models/profile/script.h"
 
 #include <QObject>
 #include <QPointer>

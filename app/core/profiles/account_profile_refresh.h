@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/profile.h"
+#include "models/profile/profile.h"
 
 #include <QCoro/QCoroTask>
 

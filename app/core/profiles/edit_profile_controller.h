@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/profiles/profile_form_rules.h"
-#include "models/file_info.h"
-#include "models/profile.h"
+#include "models/profile/profile.h"
+#include "models/screens/file_info.h"
 #include "state/state.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/profile.h"
-#include "models/updating_message.h"
+#include "models/profile/profile.h"
+#include "models/runtime/updating_message.h"
 #include "state/state.h"
 
 #include <QString>

@@ -6,7 +6,7 @@
 #include "core/actions/action_services.h"
 #include "core/actions/proxies_action.h"
 #include "core/kernel/core_controller.h"
-#include "models/group_building.h"
+#include "models/proxies/group_building.h"
 #include "providers/kernel_state_holders.h"
 #include "providers/proxy_state_holders.h"
 

@@ -5,9 +5,9 @@
 // ends with a stored result, -1 when the kernel gave none or a reply that cannot be read.
 
 #include "common/text/ordered_text_map.h"
-#include "models/delay.h"
-#include "models/group.h"
-#include "models/proxy.h"
+#include "models/kernel/delay.h"
+#include "models/kernel/group.h"
+#include "models/kernel/proxy.h"
 
 #include <QCoro/QCoroTask>
 

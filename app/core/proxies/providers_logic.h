@@ -3,8 +3,8 @@
 // The providers view's operations without a view: updating all providers at once, updating one,
 // replacing a provider's content with a local file, and the description line of a provider.
 
-#include "models/external_provider.h"
-#include "models/updating_message.h"
+#include "models/kernel/external_provider.h"
+#include "models/runtime/updating_message.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

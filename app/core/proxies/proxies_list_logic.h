@@ -5,8 +5,8 @@
 // pushes it, and the scroll targets of the reveal and locate actions. The list places items at
 // exactly these offsets, so targets computed here are where the items are.
 
-#include "models/group.h"
-#include "models/proxies_list_header_selector_state.h"
+#include "models/kernel/group.h"
+#include "models/proxies/proxies_list_header_selector_state.h"
 
 #include <optional>
 #include <set>

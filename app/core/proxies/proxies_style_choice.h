@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/proxies_style_props.h"
+#include "models/config/proxies_style_props.h"
 
 #include <optional>
 #include <string_view>

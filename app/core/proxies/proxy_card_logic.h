@@ -6,7 +6,7 @@
 
 #include "enum/group_type.h"
 #include "enum/settings_enums.h"
-#include "models/proxy.h"
+#include "models/kernel/proxy.h"
 
 #include <cstdint>
 #include <functional>

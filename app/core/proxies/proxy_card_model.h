@@ -6,7 +6,7 @@
 // likewise. A group of thousands therefore costs a holder per row only for the rows shown.
 
 #include "enum/group_type.h"
-#include "models/proxy.h"
+#include "models/kernel/proxy.h"
 #include "state/state.h"
 
 #include <QAbstractListModel>

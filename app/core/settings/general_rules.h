@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/user_agent_option.h"
+#include "models/config/user_agent_option.h"
 
 #include <array>
 #include <cstdint>

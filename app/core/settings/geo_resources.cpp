@@ -3,7 +3,7 @@
 #include "common/text/text_utils.h"
 #include "core/kernel/core_controller.h"
 #include "l10n/current_app_localizations.h"
-#include "models/update_geo_data_params.h"
+#include "models/kernel/update_geo_data_params.h"
 #include "providers/global_state.h"
 
 #include <QDir>

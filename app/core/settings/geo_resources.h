@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/time/clock.h"
-#include "models/file_info.h"
-#include "models/geox_url.h"
+#include "models/config/geox_url.h"
+#include "models/screens/file_info.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

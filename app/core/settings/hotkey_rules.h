@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/hot_key_action.h"
+#include "models/config/hot_key_action.h"
 
 #include <QVariant>
 

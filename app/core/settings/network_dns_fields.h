@@ -3,7 +3,7 @@
 // What the network and DNS screens need beyond the settings field table (setting_fields.h), whose
 // fields their rows bind by name ("patchClashConfigProvider.dns.listen").
 
-#include "models/patch_clash_config.h"
+#include "models/config/patch_clash_config.h"
 
 #include <QString>
 #include <QStringList>

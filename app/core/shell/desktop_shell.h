@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/config.h"
-#include "models/tray_state.h"
+#include "models/config/config.h"
+#include "models/runtime/tray_state.h"
 #include "state/state.h"
 
 #include <QCoro/QCoroTask>

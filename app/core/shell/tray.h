@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/tray_state.h"
+#include "models/runtime/tray_state.h"
 
 #include <QString>
 

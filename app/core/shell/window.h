@@ -3,7 +3,7 @@
 #include "common/log/common_print.h"
 #include "common/system/window_host.h"
 #include "common/view/render.h"
-#include "models/window_props.h"
+#include "models/config/window_props.h"
 
 #include <functional>
 #include <optional>

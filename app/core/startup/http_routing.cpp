@@ -2,8 +2,8 @@
 
 #include "common/http/request.h"
 #include "common/log/common_print.h"
+#include "core/network/ip_check.h"
 #include "l10n/current_app_localizations.h"
-#include "models/ip_check.h"
 #include "providers/global_state.h"
 #include "providers/network_holders.h"
 #include "providers/settings_holders.h"

@@ -4,8 +4,8 @@
 #include "common/json/json_reader.h"
 #include "common/time/clock.h"
 #include "core/storage/preferences.h"
-#include "models/config.h"
-#include "models/migration_data.h"
+#include "models/config/config.h"
+#include "models/config/migration_data.h"
 
 #include <QCoro/QCoroTask>
 

@@ -2,9 +2,9 @@
 
 #include "common/files/app_path.h"
 #include "common/files/file_utils.h"
-#include "models/profile.h"
-#include "models/rule.h"
-#include "models/script.h"
+#include "models/profile/profile.h"
+#include "models/profile/rule.h"
+#include "models/profile/script.h"
 
 #include <QDateTime>
 

@@ -2,7 +2,7 @@
 
 #include "common/json/json_reader.h"
 #include "common/time/clock.h"
-#include "models/migration_data.h"
+#include "models/config/migration_data.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "common/credentials/credential_store.h"
 #include "common/json/json_reader.h"
 #include "common/preferences/preferences_store.h"
-#include "models/config.h"
+#include "models/config/config.h"
 
 #include <QString>
 

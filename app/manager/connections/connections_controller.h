@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/time/timer_source.h"
-#include "models/tracker_infos_state.h"
+#include "models/screens/tracker_infos_state.h"
 
 #include <QCoro/QCoroTask>
 

@@ -3,7 +3,7 @@
 #include "common/text/number_utils.h"
 #include "common/time/date_time_utils.h"
 #include "enum/enum_table.h"
-#include "models/traffic.h"
+#include "models/kernel/traffic.h"
 
 namespace quenzit {
 

@@ -2,7 +2,7 @@
 
 #include "manager/connections/connections_controller.h"
 #include "manager/connections/throttled_list_feed.h"
-#include "models/logs_state.h"
+#include "models/screens/logs_state.h"
 #include "state/subscription.h"
 #include "views/connections/file_picker_stand_in.h"
 #include "views/connections/log_list_model.h"

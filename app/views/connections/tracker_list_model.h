@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/tracker_info.h"
+#include "models/kernel/tracker_info.h"
 
 #include <QAbstractListModel>
 #include <QList>

@@ -4,7 +4,7 @@
 #include "common/view/curves.h"
 #include "common/view/scroll_behavior.h"
 #include "common/view/view_rules.h"
-#include "models/navigation.h"
+#include "models/navigation/navigation.h"
 
 #include <QStringList>
 #include <QVariantMap>

@@ -8,7 +8,7 @@
 #include "core/actions/setup_action.h"
 #include "core/profiles/profile_form_rules.h"
 #include "l10n/current_app_localizations.h"
-#include "models/profiles_state.h"
+#include "models/screens/profiles_state.h"
 #include "providers/busy_holders.h"
 #include "providers/global_state.h"
 #include "providers/profile_state_holders.h"

@@ -2,7 +2,7 @@
 
 #include "core/proxies/proxies_list_logic.h"
 #include "enum/settings_enums.h"
-#include "models/proxies_list_state.h"
+#include "models/proxies/proxies_list_state.h"
 #include "proxies_scope.h"
 #include "state/state.h"
 

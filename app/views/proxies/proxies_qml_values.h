@@ -1,7 +1,7 @@
 #pragma once
 
 #include "enum/group_type.h"
-#include "models/proxy.h"
+#include "models/kernel/proxy.h"
 
 #include <QString>
 #include <QVariant>

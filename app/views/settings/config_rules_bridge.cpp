@@ -4,7 +4,7 @@
 #include "core/settings/general_rules.h"
 #include "enum/enum_table.h"
 #include "enum/kernel_enums.h"
-#include "models/app_setting_props.h"
+#include "models/config/app_setting_props.h"
 
 #include <QVariantMap>
 

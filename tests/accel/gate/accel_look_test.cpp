@@ -1,6 +1,6 @@
 #include "accel/theme/app_palette.h"
-#include "models/accel_navigation.h"
-#include "models/navigation.h"
+#include "models/navigation/accel_navigation.h"
+#include "models/navigation/navigation.h"
 
 #include <gtest/gtest.h>
 

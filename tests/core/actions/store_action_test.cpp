@@ -2,7 +2,7 @@
 #include "store_fixture.h"
 
 #include "database/profiles_dao.h"
-#include "models/script.h"
+#include "models/profile/script.h"
 #include "providers/settings_holders.h"
 
 #include <QDirIterator>

@@ -9,7 +9,7 @@
 #include "common/text/text_utils.h"
 #include "core/actions/setup_action.h"
 #include "core/kernel/kernel_config_validator.h"
-#include "models/profile_extension.h"
+#include "core/profiles/profile_extension.h"
 
 #include "yaml_json.h"
 

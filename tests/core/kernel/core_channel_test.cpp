@@ -4,7 +4,7 @@
 #include "core/kernel/core_event_manager.h"
 #include "core/kernel/core_service.h"
 #include "core/kernel/ipc_core_transport.h"
-#include "models/action.h"
+#include "models/kernel/action.h"
 
 #include <gtest/gtest.h>
 

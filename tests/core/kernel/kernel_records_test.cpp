@@ -1,11 +1,11 @@
 // Kernel message records: what reads, what is refused, and the exact JSON the kernel receives.
-#include "models/action.h"
-#include "models/action_result.h"
-#include "models/core_event.h"
-#include "models/delay.h"
-#include "models/external_provider.h"
-#include "models/proxies_data.h"
-#include "models/update_params.h"
+#include "models/kernel/action.h"
+#include "models/kernel/action_result.h"
+#include "models/kernel/core_event.h"
+#include "models/kernel/delay.h"
+#include "models/kernel/external_provider.h"
+#include "models/kernel/proxies_data.h"
+#include "models/kernel/update_params.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Delay tests end to end: the app's delay test over the real pipe to the stand-in kernel, which
 // measures on the timetable the test sets (latency, concurrency limit, per-proxy values).
 #include "core/proxies/delay_test.h"
-#include "models/delay_map.h"
+#include "models/kernel/delay_map.h"
 #include "stand_in_fixture.h"
 
 #include <map>

@@ -7,7 +7,7 @@
 #include "core/kernel/core_controller.h"
 #include "core/proxies/delay_test.h"
 #include "kernel_test_support.h"
-#include "models/delay_map.h"
+#include "models/kernel/delay_map.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

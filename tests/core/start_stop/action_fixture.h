@@ -13,7 +13,7 @@
 #include "core/actions/core_action.h"
 #include "core/actions/setup_action.h"
 #include "core/kernel/core_controller.h"
-#include "models/script_files.h"
+#include "core/override/script_files.h"
 #include "providers/busy_holders.h"
 #include "providers/global_state.h"
 #include "providers/kernel_state_holders.h"

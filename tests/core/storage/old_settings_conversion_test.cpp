@@ -1,7 +1,7 @@
 #include "common/credentials/memory_credential_store.h"
 #include "common/time/fake_clock.h"
 #include "core/storage/old_settings_conversion.h"
-#include "models/config.h"
+#include "models/config/config.h"
 
 #include <QDir>
 #include <QFile>

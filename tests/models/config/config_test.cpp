@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/credentials/memory_credential_store.h"
-#include "models/config.h"
+#include "models/config/config.h"
 
 namespace quenzit {
 namespace {

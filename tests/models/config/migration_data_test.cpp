@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "common/credentials/memory_credential_store.h"
-#include "models/config.h"
-#include "models/migration_data.h"
+#include "models/config/config.h"
+#include "models/config/migration_data.h"
 
 namespace quenzit {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "models/patch_clash_config.h"
+#include "models/config/patch_clash_config.h"
 
 namespace quenzit {
 namespace {

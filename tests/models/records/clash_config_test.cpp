@@ -1,5 +1,5 @@
-#include "models/clash_config.h"
-#include "models/custom_overwrite_date.h"
+#include "models/profile/clash_config.h"
+#include "models/profile/custom_overwrite_date.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "common/time/fake_clock.h"
-#include "models/delay_state.h"
-#include "models/file_info.h"
-#include "models/group.h"
-#include "models/ip_info.h"
-#include "models/result.h"
-#include "models/tracker_info.h"
-#include "models/traffic.h"
+#include "models/kernel/group.h"
+#include "models/kernel/tracker_info.h"
+#include "models/kernel/traffic.h"
+#include "models/network/ip_info.h"
+#include "models/proxies/delay_state.h"
+#include "models/record/result.h"
+#include "models/screens/file_info.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "models/profile_extension.h"
-#include "models/script_files.h"
+#include "core/override/script_files.h"
+#include "core/profiles/profile_extension.h"
 
 #include "await_task.h"
 #include "common/http/qt_http_client.h"

@@ -1,6 +1,6 @@
-#include "models/profile.h"
-#include "models/script.h"
-#include "models/subscription_info.h"
+#include "models/profile/profile.h"
+#include "models/profile/script.h"
+#include "models/profile/subscription_info.h"
 
 #include <gtest/gtest.h>
 

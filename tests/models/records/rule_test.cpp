@@ -1,5 +1,5 @@
-#include "models/profile_rule_link.h"
-#include "models/rule.h"
+#include "models/profile/profile_rule_link.h"
+#include "models/profile/rule.h"
 
 #include <gtest/gtest.h>
 

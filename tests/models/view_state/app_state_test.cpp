@@ -1,8 +1,8 @@
-#include "models/app_state.h"
-#include "models/network_detection_state.h"
-#include "models/proxy_state.h"
-#include "models/setup_state.h"
-#include "models/tray_state.h"
+#include "models/network/network_detection_state.h"
+#include "models/profile/setup_state.h"
+#include "models/runtime/app_state.h"
+#include "models/runtime/proxy_state.h"
+#include "models/runtime/tray_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "models/logs_state.h"
-#include "models/tracker_infos_state.h"
+#include "models/screens/logs_state.h"
+#include "models/screens/tracker_infos_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "models/navigation.h"
+#include "models/navigation/navigation.h"
 
 #include <iterator>
 

@@ -1,11 +1,11 @@
-#include "models/app_bar_state.h"
-#include "models/field.h"
-#include "models/groups_state.h"
-#include "models/more_tools_selector_state.h"
-#include "models/navigation.h"
-#include "models/navigation_items_state.h"
-#include "models/navigation_state.h"
-#include "models/profiles_state.h"
+#include "models/navigation/more_tools_selector_state.h"
+#include "models/navigation/navigation.h"
+#include "models/navigation/navigation_items_state.h"
+#include "models/navigation/navigation_state.h"
+#include "models/proxies/groups_state.h"
+#include "models/screens/app_bar_state.h"
+#include "models/screens/field.h"
+#include "models/screens/profiles_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "models/value_tuple.h"
+#include "models/record/value_tuple.h"
 
 #include <gtest/gtest.h>
 

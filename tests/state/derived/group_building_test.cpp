@@ -3,7 +3,7 @@
 #include "await_task.h"
 
 #include "core/kernel/groups_task.h"
-#include "models/group_building.h"
+#include "models/proxies/group_building.h"
 
 #include <gtest/gtest.h>
 

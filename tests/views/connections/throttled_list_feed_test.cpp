@@ -3,7 +3,7 @@
 #include "common/time/fake_clock.h"
 #include "common/time/fake_timer_source.h"
 #include "enum/runtime_enums.h"
-#include "models/logs_state.h"
+#include "models/screens/logs_state.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "core/override/custom_rules.h"
 #include "database/profiles_dao.h"
-#include "models/custom_overwrite_date.h"
-#include "models/profile.h"
+#include "models/profile/custom_overwrite_date.h"
+#include "models/profile/profile.h"
 #include "providers/rules_holders.h"
 
 #include <gtest/gtest.h>

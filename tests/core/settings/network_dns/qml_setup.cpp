@@ -2,8 +2,8 @@
 // screens bind to, as the singleton NetworkDnsFixture of module QuenzitNetworkDnsFixture.
 #include "core/settings/network_dns_fields.h"
 #include "core/settings/setting_fields.h"
-#include "models/app_state.h"
-#include "models/config.h"
+#include "models/config/config.h"
+#include "models/runtime/app_state.h"
 #include "providers/seeds.h"
 #include "providers/settings_holders.h"
 #include "qml_test_setup.h"

@@ -3,7 +3,7 @@
 #include "core/settings/hotkey_rules.h"
 
 #include "core/settings/physical_keys.h"
-#include "models/text_scale.h"
+#include "models/config/text_scale.h"
 
 #include <Qt>
 

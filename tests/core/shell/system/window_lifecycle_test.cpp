@@ -12,7 +12,7 @@
 #include "manager/app_state_manager.h"
 #include "manager/window_header_state.h"
 #include "manager/window_manager.h"
-#include "models/text_scale.h"
+#include "models/config/text_scale.h"
 #include "providers/apply_input_holders.h"
 #include "providers/kernel_state_holders.h"
 #include "providers/layout_holders.h"
