@@ -69,10 +69,12 @@ function(quenzit_target_defaults target)
   quenzit_autogen_follows_sources(${target})
 endfunction()
 
-# Files of <target> (paths relative to the calling folder) compiled on their own rather than in a
-# unity batch, because a name of theirs clashes with another file's when they share one.
+# Files of <target> (paths relative to the calling folder, or test files by name) compiled on their
+# own rather than in a unity batch, because a name of theirs clashes with another file's when they
+# share one.
 function(quenzit_compile_alone target)
-  set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  quenzit_test_files(_files ${ARGN})
+  set_source_files_properties(${_files} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # The autogen step (AUTOMOC) of a target runs again only when a file it scanned last time changed
@@ -183,6 +185,7 @@ function(quenzit_add_unit_tests group)
     cmake_language(EVAL CODE
       "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _quenzit_add_unit_test_main [[${_target}]])")
   endif()
+  quenzit_test_files(ARG_SOURCES ${ARG_SOURCES})
   get_target_property(_present ${_target} SOURCES)
   foreach(_source IN LISTS ARG_SOURCES)
     get_filename_component(_source ${_source} ABSOLUTE)
@@ -206,6 +209,7 @@ endfunction()
 # A GoogleTest program registered with CTest (quenzit_discover_tests).
 function(quenzit_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  quenzit_test_files(ARG_SOURCES ${ARG_SOURCES})
   add_executable(${name} ${ARG_SOURCES})
   quenzit_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)

@@ -16,6 +16,8 @@ CUT = re.compile(r"[<*{\[]|\.\.\.|…")
 
 def named_paths(text):
     for span in re.findall(r"`([^`\n]+)`", text):
+        # A placeholder may hold spaces (`<its path under app/>`): it is one word.
+        span = re.sub(r"<[^<>]*>", "<>", span)
         for word in span.split():
             word = word.strip(",;:()\"'")
             if word.startswith(TOP):
