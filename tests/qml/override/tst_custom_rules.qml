@@ -205,7 +205,7 @@ TestCase {
 
         // A tap on a row while selecting toggles it and opens nothing.
         tap(row(page, 1).row.card)
-        tryCompare(page.controller.selection, "length", 2)
+        tryVerify(() => page.controller.selection.length === 2)
         wait(200)
         compare(page.editorSheet, null)
 
