@@ -125,6 +125,17 @@ void appendShellLog(const ShellControl& control, const nlohmann::json& entry)
     ::close(fd);
 }
 
+std::vector<nlohmann::json> readShellLog(const std::filesystem::path& path)
+{
+    std::vector<nlohmann::json> entries;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty())
+            entries.push_back(nlohmann::json::parse(line));
+    }
+    return entries;
+}
+
 std::filesystem::path systemProxyStatePath(const ShellControl& control)
 {
     if (!control.proxyState.empty())

@@ -99,6 +99,9 @@ private:
 // Appends one line to the control's log; nothing when the control names none. Lines from every
 // stand-in of every process go to the same file, each written in one append.
 void appendShellLog(const ShellControl& control, const nlohmann::json& entry);
+// The log's entries in order, for a test to see what the stand-ins were asked; none when the file
+// is missing.
+std::vector<nlohmann::json> readShellLog(const std::filesystem::path& path);
 
 // "The system proxy" as the stand-in keeps it.
 struct StandInSystemProxy {

@@ -106,15 +106,7 @@ struct WindowExtPair {
     }
     std::vector<nlohmann::json> logged() const
     {
-        std::vector<nlohmann::json> entries;
-        QFile file(path("shell.log"));
-        if (!file.open(QIODevice::ReadOnly))
-            return entries;
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            if (!line.isEmpty())
-                entries.push_back(nlohmann::json::parse(line.toStdString()));
-        }
-        return entries;
+        return shell::readShellLog(path("shell.log").toStdString());
     }
     // The stand-in sends what the control lists on its next look.
     void send(const std::vector<std::string>& messages)

@@ -1,8 +1,11 @@
 #pragma once
 
-#include <memory>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QString>
 
-class QQmlEngine;
+#include <memory>
+#include <utility>
 
 namespace quenzit::test {
 
@@ -24,5 +27,25 @@ public:
 // The program's set-up: defined by the SETUP sources of quenzit_add_qml_test, and by the runner
 // itself (a set-up that adds nothing) for a program without any.
 std::unique_ptr<QmlTestSetup> makeQmlTestSetup();
+
+// The usual set-up: one fixture object, made for the first engine and kept for the program, that
+// every QML file reaches under one name.
+template <typename Fixture> class ContextFixtureSetup final : public QmlTestSetup {
+public:
+    explicit ContextFixtureSetup(QString name)
+        : name_(std::move(name))
+    { }
+
+    void qmlEngineAvailable(QQmlEngine& engine) override
+    {
+        if (!fixture_)
+            fixture_ = std::make_unique<Fixture>();
+        engine.rootContext()->setContextProperty(name_, fixture_.get());
+    }
+
+private:
+    QString name_;
+    std::unique_ptr<Fixture> fixture_;
+};
 
 } // namespace quenzit::test

@@ -41,24 +41,12 @@ public:
     }
 };
 
-class CustomRulesSetup final : public test::QmlTestSetup {
-public:
-    void qmlEngineAvailable(QQmlEngine& engine) override
-    {
-        if (!fixture_)
-            fixture_ = std::make_unique<CustomRulesFixture>();
-        engine.rootContext()->setContextProperty(QStringLiteral("CustomRulesFixture"), fixture_.get());
-    }
-
-private:
-    std::unique_ptr<CustomRulesFixture> fixture_;
-};
-
 } // namespace
 
 std::unique_ptr<quenzit::test::QmlTestSetup> quenzit::test::makeQmlTestSetup()
 {
-    return std::make_unique<CustomRulesSetup>();
+    return std::make_unique<quenzit::test::ContextFixtureSetup<CustomRulesFixture>>(
+        QStringLiteral("CustomRulesFixture"));
 }
 
 #include "qml_setup.moc"

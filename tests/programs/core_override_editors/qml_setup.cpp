@@ -71,24 +71,12 @@ private:
     std::unique_ptr<IconFileCache> cache_;
 };
 
-class GroupEditorSetup final : public quenzit::test::QmlTestSetup {
-public:
-    void qmlEngineAvailable(QQmlEngine& engine) override
-    {
-        if (!fixture_)
-            fixture_ = std::make_unique<Override3Fixture>();
-        engine.rootContext()->setContextProperty(QStringLiteral("Override3Fixture"), fixture_.get());
-    }
-
-private:
-    std::unique_ptr<Override3Fixture> fixture_;
-};
-
 } // namespace
 
 std::unique_ptr<quenzit::test::QmlTestSetup> quenzit::test::makeQmlTestSetup()
 {
-    return std::make_unique<GroupEditorSetup>();
+    return std::make_unique<quenzit::test::ContextFixtureSetup<Override3Fixture>>(
+        QStringLiteral("Override3Fixture"));
 }
 
 #include "qml_setup.moc"

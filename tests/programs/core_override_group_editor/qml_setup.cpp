@@ -104,24 +104,12 @@ public:
     }
 };
 
-class ProxyGroupsSetup final : public quenzit::test::QmlTestSetup {
-public:
-    void qmlEngineAvailable(QQmlEngine& engine) override
-    {
-        if (!fixture_)
-            fixture_ = std::make_unique<Override4Fixture>();
-        engine.rootContext()->setContextProperty(QStringLiteral("Override4Fixture"), fixture_.get());
-    }
-
-private:
-    std::unique_ptr<Override4Fixture> fixture_;
-};
-
 } // namespace
 
 std::unique_ptr<quenzit::test::QmlTestSetup> quenzit::test::makeQmlTestSetup()
 {
-    return std::make_unique<ProxyGroupsSetup>();
+    return std::make_unique<quenzit::test::ContextFixtureSetup<Override4Fixture>>(
+        QStringLiteral("Override4Fixture"));
 }
 
 #include "qml_setup.moc"

@@ -257,24 +257,12 @@ private:
     std::unique_ptr<ToolsActions> tools_;
 };
 
-class ToolsSetup final : public quenzit::test::QmlTestSetup {
-public:
-    void qmlEngineAvailable(QQmlEngine& engine) override
-    {
-        if (!fixture_)
-            fixture_ = std::make_unique<SettingsFixture>();
-        engine.rootContext()->setContextProperty(QStringLiteral("SettingsFixture"), fixture_.get());
-    }
-
-private:
-    std::unique_ptr<SettingsFixture> fixture_;
-};
-
 } // namespace
 
 std::unique_ptr<quenzit::test::QmlTestSetup> quenzit::test::makeQmlTestSetup()
 {
-    return std::make_unique<ToolsSetup>();
+    return std::make_unique<quenzit::test::ContextFixtureSetup<SettingsFixture>>(
+        QStringLiteral("SettingsFixture"));
 }
 
 #include "qml_setup.moc"

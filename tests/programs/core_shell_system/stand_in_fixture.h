@@ -58,15 +58,7 @@ public:
     // The calls the stand-ins logged, in order.
     std::vector<nlohmann::json> logged() const
     {
-        std::vector<nlohmann::json> entries;
-        QFile file(path("shell.log"));
-        if (!file.open(QIODevice::ReadOnly))
-            return entries;
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            if (!line.isEmpty())
-                entries.push_back(nlohmann::json::parse(line.toStdString()));
-        }
-        return entries;
+        return shell::readShellLog(path("shell.log").toStdString());
     }
     // The methods of the logged "proxy" calls.
     std::vector<std::string> proxyCalls() const
