@@ -1,6 +1,11 @@
 #pragma once
 
+#include "accel/views/common/account_services.h"
+
 #include <QObject>
+
+#include <optional>
+#include <string>
 
 namespace quenzit {
 
@@ -12,6 +17,12 @@ class AccountChanges : public QObject {
     Q_OBJECT
 
 public:
+    // A message for the account home to show in its message bar.
+    struct HomeNotice {
+        std::string text;
+        AccountMessageKind kind = AccountMessageKind::info;
+    };
+
     using QObject::QObject;
 
     // The running app's.
@@ -19,8 +30,20 @@ public:
 
     void notifyChanged() { emit changed(); }
 
+    // A payment that switches the shell to the account home says so there: the screen that saw it
+    // is out of view once the shell has switched, and the home is built afresh on every visit, so
+    // the notice waits here until a home takes it (the one shown, or the next one to start). A
+    // later notice replaces one not yet taken.
+    void noticeAtHome(std::string text, AccountMessageKind kind);
+    // The waiting notice, once; none when there is none.
+    std::optional<HomeNotice> takeHomeNotice();
+
 signals:
     void changed();
+    void homeNoticeWaiting();
+
+private:
+    std::optional<HomeNotice> homeNotice_;
 };
 
 } // namespace quenzit

@@ -219,12 +219,13 @@ bool PaymentWaitingController::paidAtCheckout(const ApiResponse& checkout)
 void PaymentWaitingController::runPaidSteps(
     AccountScreenServices services, PaymentVariant variant, PaidCallback onPaid, Notify notify)
 {
-    const auto show = [&notify](const std::string& text) {
-        if (notify)
-            notify(text, AccountMessageKind::success);
-    };
-    // A bought order brings a subscription: home, where it is imported.
-    const auto importAtHome = [&services] {
+    // A bought order brings a subscription: home, where it is imported. The notice goes with the
+    // user: the opener's screen is out of view once the shell has switched, so the home shows it.
+    const auto importAtHome = [&services, &notify](const std::string& notice) {
+        if (services.toPage && services.changes)
+            services.changes->noticeAtHome(notice, AccountMessageKind::success);
+        else if (notify)
+            notify(notice, AccountMessageKind::success);
         if (services.toPage)
             services.toPage(PageLabel::home);
         if (services.startImport)
@@ -234,12 +235,10 @@ void PaymentWaitingController::runPaidSteps(
     case PaymentVariant::orderHistory:
         if (onPaid)
             runDetached(onPaid());
-        show("支付成功！");
-        importAtHome();
+        importAtHome("支付成功！");
         break;
     case PaymentVariant::plans:
-        show("支付成功！正在更新订阅...");
-        importAtHome();
+        importAtHome("支付成功！正在更新订阅...");
         break;
     case PaymentVariant::deposit:
         if (onPaid)

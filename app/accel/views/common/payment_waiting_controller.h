@@ -70,7 +70,9 @@ class PaymentWaitingController : public QObject {
 public:
     // The opener's reaction to a payment; the traffic-reset variant waits for it.
     using PaidCallback = std::function<QCoro::Task<>()>;
-    // Where the success notices go: the opener's message bar, which outlives the dialog.
+    // Where the success notices go: the opener's message bar, which outlives the dialog. A
+    // payment that switches the shell to the account home leaves its notice there instead
+    // (AccountChanges::noticeAtHome); without a shell or changes to hand it to, it comes here.
     using Notify = std::function<void(const std::string& text, AccountMessageKind kind)>;
 
     static constexpr const char* kTimeoutText = "轮询超时，请手动检查";

@@ -48,6 +48,11 @@ AccelHomeController::AccelHomeController(AccountScreenServices services, bool* p
             if (started_)
                 runDetached(load(false, false));
         });
+    if (services_.changes)
+        connect(services_.changes, &AccountChanges::homeNoticeWaiting, this, [this] {
+            if (started_)
+                showHomeNotice();
+        });
 }
 
 AccelHomeController::~AccelHomeController() = default;
@@ -58,6 +63,20 @@ void AccelHomeController::start()
         return;
     started_ = true;
     runDetached(load());
+    showHomeNotice();
+}
+
+void AccelHomeController::showHomeNotice()
+{
+    if (!services_.changes)
+        return;
+    const auto notice = services_.changes->takeHomeNotice();
+    if (!notice)
+        return;
+    const QString kind = notice->kind == AccountMessageKind::success ? QStringLiteral("success")
+        : notice->kind == AccountMessageKind::error                  ? QStringLiteral("error")
+                                                                     : QStringLiteral("info");
+    emit message(QString::fromStdString(notice->text), kind, kNoticeMs);
 }
 
 void AccelHomeController::refresh()

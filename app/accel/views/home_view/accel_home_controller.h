@@ -19,7 +19,8 @@ class Timer;
 // The account home: the subscription summary, the visible notices with the once-per-process
 // popup, the refresh button and the decisions of the power, mode and node controls. Connection,
 // mode and TUN come live from the holders in the view; the summary and notices from a load, which
-// a paid order anywhere in the account screens runs again.
+// a paid order anywhere in the account screens runs again. A payment that lands the user here
+// leaves its notice for this page's message bar.
 class AccelHomeController : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
@@ -32,6 +33,8 @@ class AccelHomeController : public QObject {
 public:
     static constexpr std::chrono::milliseconds kPopupDelay {500};
     static constexpr const char* kNoPlanText = "当前没有可用套餐，请先购买套餐";
+    // How long a notice left for the home by a payment stays up.
+    static constexpr int kNoticeMs = 4000;
 
     explicit AccelHomeController(QObject* parent = nullptr);
     // `popupShown`: the once-per-process popup flag; none: the process's own.
@@ -93,6 +96,8 @@ signals:
 
 private:
     void checkPopupNotices();
+    // Shows the notice a payment left for the home, if any.
+    void showHomeNotice();
 
     AccountScreenServices services_;
     bool* popupShown_;

@@ -53,6 +53,7 @@ Item {
             : root.kind === "error" ? AppColors.danger : AppColors.textPrimary
         Text {
             id: label
+            objectName: "messageBarText"
             anchors.fill: parent
             anchors.leftMargin: 24
             anchors.rightMargin: 24 + (actionButton.visible ? actionButton.width + 12 : 0)

@@ -139,7 +139,12 @@ TEST_F(PaymentWaitingTest, PlansVariantStopsAfterSixtyChecksAndManualChecksGoOn)
     controller->checkOrderStatus();
     ASSERT_TRUE(until([&] { return controller->paid(); }));
     timers_.advance(500ms);
-    EXPECT_EQ(notices_, std::vector<std::string> {"支付成功！正在更新订阅..."});
+    // The plan store is out of view once the shell shows the home: the home shows the notice.
+    EXPECT_TRUE(notices_.empty());
+    const auto notice = changes_.takeHomeNotice();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->text, "支付成功！正在更新订阅...");
+    EXPECT_EQ(notice->kind, AccountMessageKind::success);
     EXPECT_EQ(pages_, std::vector<PageLabel> {PageLabel::home});
     EXPECT_EQ(imports_, 1);
     EXPECT_EQ(closes_, 1);
@@ -210,13 +215,14 @@ TEST_F(PaymentWaitingTest, SuccessStepsOfEachVariant)
     struct Case {
         PaymentVariant variant;
         int paidCalls;
-        std::vector<std::string> notices;
+        std::vector<std::string> notices; // in the opener's message bar
+        std::optional<std::string> homeNotice; // left for the account home the user lands on
         std::size_t pages;
         int imports;
     } cases[] = {
-        {PaymentVariant::orderHistory, 1, {"支付成功！"}, 1, 1},
-        {PaymentVariant::deposit, 1, {}, 0, 0},
-        {PaymentVariant::trafficReset, 1, {"流量重置支付成功"}, 0, 0},
+        {PaymentVariant::orderHistory, 1, {}, "支付成功！", 1, 1},
+        {PaymentVariant::deposit, 1, {}, std::nullopt, 0, 0},
+        {PaymentVariant::trafficReset, 1, {"流量重置支付成功"}, std::nullopt, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.variant));
@@ -235,6 +241,8 @@ TEST_F(PaymentWaitingTest, SuccessStepsOfEachVariant)
         EXPECT_EQ(closes_, 1);
         EXPECT_EQ(paidCalls_, c.paidCalls);
         EXPECT_EQ(notices_, c.notices);
+        const auto homeNotice = changes_.takeHomeNotice();
+        EXPECT_EQ(homeNotice ? std::optional<std::string>(homeNotice->text) : std::nullopt, c.homeNotice);
         EXPECT_EQ(pages_.size(), c.pages);
         EXPECT_EQ(imports_, c.imports);
         // "完成" after the success steps ran does nothing more.

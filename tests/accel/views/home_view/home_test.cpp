@@ -208,6 +208,52 @@ TEST_F(AccelHomeTest, APaidOrderShowsOnTheHomeWithoutARefresh)
     }
 }
 
+// A payment that lands the user on the home leaves its notice there: the home shown takes it at
+// once, a home not yet built (it is built afresh on every visit) when it starts; each notice once.
+TEST_F(AccelHomeTest, APaymentsNoticeShowsOnTheHomeTheUserLandsOn)
+{
+    struct Shown {
+        QString text;
+        QString kind;
+        int durationMs;
+    };
+    const auto listen = [](AccelHomeController& home, std::vector<Shown>& shown) {
+        QObject::connect(
+            &home, &AccelHomeController::message, [&shown](const QString& text, const QString& kind, int ms) {
+                shown.push_back({text, kind, ms});
+            });
+    };
+
+    // Not built yet when the payment switches the shell: the home that starts next shows it.
+    PaymentWaitingController::runPaidSteps(services(), PaymentVariant::plans, {}, {});
+    auto later = std::make_unique<AccelHomeController>(services(), &popupShown_);
+    std::vector<Shown> laterShown;
+    listen(*later, laterShown);
+    EXPECT_TRUE(laterShown.empty()) << "nothing before the page starts";
+    later->start();
+    ASSERT_EQ(laterShown.size(), 1u);
+    EXPECT_EQ(laterShown[0].text, QStringLiteral("支付成功！正在更新订阅..."));
+    EXPECT_EQ(laterShown[0].kind, QStringLiteral("success"));
+    EXPECT_EQ(laterShown[0].durationMs, 4000);
+    ASSERT_TRUE(until([&] { return !later->loading(); }));
+    later.reset();
+
+    // Shown already: it takes the notice at once, and a home built afterwards does not repeat it.
+    auto home = loaded();
+    std::vector<Shown> shown;
+    listen(*home, shown);
+    PaymentWaitingController::runPaidSteps(services(), PaymentVariant::orderHistory, {}, {});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("支付成功！"));
+    EXPECT_EQ(shown[0].kind, QStringLiteral("success"));
+    auto next = std::make_unique<AccelHomeController>(services(), &popupShown_);
+    std::vector<Shown> nextShown;
+    listen(*next, nextShown);
+    next->start();
+    EXPECT_TRUE(nextShown.empty());
+    ASSERT_TRUE(until([&] { return !next->loading() && !home->loading(); }));
+}
+
 // What panels send for a user who never bought a plan: "expired_at" 0 and "plan_id" null. The
 // home agrees with the user centre: no plan, and the power control offers the plans page.
 TEST_F(AccelHomeTest, AUserWhoNeverBoughtAPlanHasNone)

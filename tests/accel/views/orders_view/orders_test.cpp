@@ -2,6 +2,7 @@
 
 #include "screen_fixture.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace quenzit::test {
@@ -36,6 +37,17 @@ protected:
     QString cardValue(const OrdersController& orders, int index, const char* key) const
     {
         return orders.cards().at(index).toMap().value(QString::fromLatin1(key)).toString();
+    }
+
+    // The paid order switches the shell to the account home, which shows the notice: the orders
+    // page is out of view by then.
+    void expectNoticeAtHome()
+    {
+        EXPECT_TRUE(std::find(messages_.begin(), messages_.end(), "支付成功！") == messages_.end());
+        const auto notice = changes_.takeHomeNotice();
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->text, "支付成功！");
+        EXPECT_EQ(notice->kind, AccountMessageKind::success);
     }
 
     std::vector<std::string> messages_;
@@ -177,8 +189,7 @@ TEST_F(OrdersTest, PayingChecksOutAndTheOrderHistoryDialogsPaymentReloadsTheList
     timers_.advance(500ms);
     ASSERT_TRUE(until([&] { return requestsTo("/user/order/fetch") == loads + 1 && !orders->loading(); }));
     EXPECT_EQ(cardValue(*orders, 1, "statusText").toStdString(), "已完成");
-    EXPECT_EQ(messages_.back(), "支付成功！");
-    EXPECT_EQ(kinds_.back(), "success");
+    expectNoticeAtHome();
 }
 
 // An order with nothing left to pay (the balance took it all): the checkout answers
@@ -195,8 +206,7 @@ TEST_F(OrdersTest, AnOrderPaidAtCheckoutReloadsWithoutADialog)
     EXPECT_EQ(waiting_, nullptr);
     EXPECT_TRUE(launcher_.launched.empty());
     EXPECT_EQ(cardValue(*orders, 1, "statusText").toStdString(), "已完成");
-    EXPECT_EQ(messages_.back(), "支付成功！");
-    EXPECT_EQ(kinds_.back(), "success");
+    expectNoticeAtHome();
     EXPECT_EQ(pages_, std::vector<PageLabel> {PageLabel::home});
     EXPECT_EQ(imports_, 1);
 }

@@ -102,7 +102,10 @@ TEST_F(PurchaseSheetTest, AnOrderPaidFromTheBalanceAtCheckoutGoesStraightToThePa
     EXPECT_EQ(waiting_, nullptr);
     EXPECT_TRUE(sheet->errorText().isEmpty());
     EXPECT_TRUE(launcher_.launched.empty());
-    EXPECT_EQ(notices_, std::vector<std::string> {"支付成功！正在更新订阅..."});
+    EXPECT_TRUE(notices_.empty());
+    const auto notice = changes_.takeHomeNotice();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->text, "支付成功！正在更新订阅...");
     EXPECT_EQ(pages_, std::vector<PageLabel> {PageLabel::home});
     EXPECT_EQ(imports_, 1);
     EXPECT_EQ(fake_.data().user["balance"], 500);

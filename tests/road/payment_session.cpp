@@ -1,0 +1,328 @@
+#include "payment_session.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QThread>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace quenzit::road {
+
+namespace {
+
+constexpr int kPaymentStartMs = 60000;
+constexpr int kPaymentScreenMs = 15000;
+// The dialogs look at the order every 5 s (3 s for deposits and resets) and close 500 ms after
+// they saw it paid; a loaded machine gets three times that.
+constexpr int kPaidSeenMs = 20000;
+// How long a payment's notice stays up, and how long it may take to go once that is over.
+constexpr int kNoticeMs = 4000;
+constexpr int kNoticeGoneMs = 10000;
+// The pace of the looks at the notice, and how close to the end of its 4 s one must have found it.
+constexpr int kLookMs = 30;
+constexpr int kLateLookMs = 1000;
+
+std::string paymentText(const QString& text)
+{
+    return text.toStdString();
+}
+
+// "¥12.34" in cents; none when it reads otherwise.
+std::optional<qint64> paymentCents(const QString& money)
+{
+    QString digits = money;
+    digits.remove(QRegularExpression(QStringLiteral("^[^0-9]+")));
+    bool ok = false;
+    const double value = digits.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return qRound64(value * 100);
+}
+
+} // namespace
+
+std::optional<RoadFailure> PaymentSession::payments()
+{
+    if (!home_.isValid())
+        return RoadFailure {"start", "no temporary home folder"};
+    const auto step = [this](std::optional<std::string> (PaymentSession::*run)()) {
+        return [this, run] { return (this->*run)(); };
+    };
+    return runSteps(
+        {
+            {"start and sign in", step(&PaymentSession::start)},
+            {"a plan bought in the plan store: its notice on the account home", step(&PaymentSession::plan)},
+            {"an order paid from the history: its notice on the account home",
+                step(&PaymentSession::orderFromHistory)},
+            {"a traffic reset: its notice on the user centre", step(&PaymentSession::trafficReset)},
+            {"a deposit: back on the wallet with the new balance", step(&PaymentSession::deposit)},
+        },
+        QStringLiteral("payment-at-failure"));
+}
+
+std::optional<std::string> PaymentSession::start()
+{
+    if (auto failure = startAccountService())
+        return failure;
+    if (auto failure = startApp())
+        return failure;
+    if (auto failure = signIn())
+        return failure;
+    return waitShown(QStringLiteral("homePage"), kPaymentStartMs);
+}
+
+std::optional<std::string> PaymentSession::toEntry(const QString& label, const QString& page)
+{
+    // A tap lost to something opening over the side bar is made again until the page shows.
+    std::optional<std::string> failure;
+    const bool reached = roadEventually(
+        [&] {
+            failure = click(QStringLiteral("accelNavItem_") + label);
+            return !failure && roadEventually([&] { return shown(page); }, 3000);
+        },
+        kPaymentScreenMs);
+    if (!reached)
+        return "the entry " + paymentText(label) + " does not show its page"
+            + (failure ? ": " + *failure : std::string());
+    return std::nullopt;
+}
+
+std::optional<std::string> PaymentSession::open(
+    const QString& from, const QString& entry, const QString& page)
+{
+    if (auto failure = waitShown(from, kPaymentScreenMs))
+        return failure;
+    // A press that lands while a transition still runs is lost: pressed again until it shows.
+    std::optional<std::string> failure;
+    const bool opened = roadEventually(
+        [&] {
+            if (shown(page))
+                return true;
+            failure = click(entry);
+            return roadEventually([&] { return shown(page); }, 3000);
+        },
+        kPaymentScreenMs);
+    if (!opened)
+        return "\"" + paymentText(entry) + "\" does not open \"" + paymentText(page) + "\""
+            + (failure ? ": " + *failure : std::string());
+    return std::nullopt;
+}
+
+std::optional<QByteArray> PaymentSession::fetch(const QString& pathAndQuery)
+{
+    const QUrl base(configUrls_.section(QLatin1Char(','), 0, 0).trimmed());
+    QTcpSocket socket;
+    socket.connectToHost(base.host(), static_cast<quint16>(base.port(80)));
+    if (!socket.waitForConnected(kPaymentScreenMs))
+        return std::nullopt;
+    socket.write("GET " + pathAndQuery.toUtf8() + " HTTP/1.1\r\nHost: " + base.authority().toUtf8()
+        + "\r\nConnection: close\r\n\r\n");
+    if (!socket.waitForBytesWritten(kPaymentScreenMs))
+        return std::nullopt;
+    // Read until the body's length is in (the service may keep the connection open).
+    QByteArray reply;
+    QElapsedTimer timer;
+    timer.start();
+    const auto complete = [&reply] {
+        const qsizetype split = reply.indexOf("\r\n\r\n");
+        if (split < 0)
+            return false;
+        static const QRegularExpression length(
+            QStringLiteral("\r\ncontent-length:\\s*(\\d+)"), QRegularExpression::CaseInsensitiveOption);
+        const auto match = length.match(QString::fromLatin1(reply.left(split + 2)));
+        return match.hasMatch() && reply.size() - split - 4 >= match.captured(1).toLongLong();
+    };
+    while (!complete() && socket.state() == QAbstractSocket::ConnectedState
+        && timer.elapsed() < kPaymentScreenMs) {
+        socket.waitForReadyRead(200);
+        reply += socket.readAll();
+    }
+    reply += socket.readAll();
+    const qsizetype split = reply.indexOf("\r\n\r\n");
+    if (!complete() || !reply.startsWith("HTTP/1.1 200"))
+        return std::nullopt;
+    return reply.mid(split + 4);
+}
+
+std::optional<std::string> PaymentSession::payLastCheckout()
+{
+    // The trade number the client checked out last, from what the service received.
+    const auto log = fetch(QStringLiteral("/__fake/requests"));
+    if (!log)
+        return "the fake account service does not tell what it received";
+    QString tradeNo;
+    for (const QJsonValue entry :
+        QJsonDocument::fromJson(*log).object().value(QStringLiteral("data")).toArray()) {
+        const QJsonObject request = entry.toObject();
+        if (request.value(QStringLiteral("path")).toString() == QLatin1String("/user/order/checkout"))
+            tradeNo = QUrlQuery(request.value(QStringLiteral("body")).toString())
+                          .queryItemValue(QStringLiteral("trade_no"), QUrl::FullyDecoded);
+    }
+    if (tradeNo.isEmpty())
+        return "the client checked no order out";
+    if (!fetch(QStringLiteral("/pay/") + tradeNo))
+        return "the payment page of order " + paymentText(tradeNo) + " did not answer";
+    return std::nullopt;
+}
+
+bool PaymentSession::noticeOn(const QString& text, const QString& page)
+{
+    const QJsonObject where = call({{QStringLiteral("op"), QStringLiteral("find")},
+        {QStringLiteral("name"), QStringLiteral("messageBarText")},
+        {QStringLiteral("where"), QJsonObject {{QStringLiteral("text"), text}}}});
+    if (!where.value(QStringLiteral("found")).toBool())
+        return false;
+    // Drawn on top where it lies, inside the page: not a bar of a page out of view, nor one under
+    // a dialog's scrim.
+    const QJsonObject picked = call({{QStringLiteral("op"), QStringLiteral("pick")},
+        {QStringLiteral("x"),
+            where.value(QStringLiteral("x")).toDouble() + where.value(QStringLiteral("w")).toDouble() / 2},
+        {QStringLiteral("y"),
+            where.value(QStringLiteral("y")).toDouble() + where.value(QStringLiteral("h")).toDouble() / 2}});
+    const QJsonArray names = picked.value(QStringLiteral("names")).toArray();
+    const bool there = names.contains(QStringLiteral("messageBarText")) && names.contains(page);
+    if (!there)
+        lastCovered_ = QJsonDocument(names).toJson(QJsonDocument::Compact);
+    return there;
+}
+
+std::optional<std::string> PaymentSession::payAndSee(const QString& notice, const QString& page)
+{
+    if (auto failure = waitShown(QStringLiteral("waitingStatus"), kPaymentScreenMs))
+        return "no payment waiting dialog: " + *failure;
+    QElapsedTimer clock;
+    clock.start();
+    // The notice can only come after the payment: the start of the last look that did not find
+    // it is the earliest moment it can have come up, and it must stay until 4 s after that.
+    qint64 earliest = clock.elapsed();
+    lastCovered_.clear();
+    if (auto failure = payLastCheckout())
+        return failure;
+    bool seen = false;
+    while (clock.elapsed() < kPaidSeenMs) {
+        QThread::msleep(kLookMs);
+        const qint64 asked = clock.elapsed();
+        if (noticeOn(notice, page)) {
+            seen = true;
+            break;
+        }
+        earliest = asked;
+    }
+    if (!seen)
+        return "\"" + paymentText(notice) + "\" never showed on \"" + paymentText(page) + "\""
+            + (lastCovered_.isEmpty()
+                    ? std::string()
+                    : " (it showed where these items were drawn over it: " + lastCovered_.toStdString() + ")")
+            + (shown(QStringLiteral("waitingStatus")) ? "; the waiting dialog is still up" : "");
+    // Every look answered within the 4 s must find it; one of them late in the 4 s, so that the
+    // notice was seen to last, not only to come.
+    qint64 lastSeen = 0;
+    while (clock.elapsed() < earliest + kNoticeMs) {
+        QThread::msleep(kLookMs);
+        const qint64 asked = clock.elapsed();
+        if (noticeOn(notice, page))
+            lastSeen = asked;
+        else if (clock.elapsed() < earliest + kNoticeMs)
+            return "\"" + paymentText(notice) + "\" left \"" + paymentText(page) + "\" "
+                + std::to_string(asked - earliest) + " ms after it can first have shown, before its "
+                + std::to_string(kNoticeMs) + " ms";
+    }
+    if (lastSeen < earliest + kNoticeMs - kLateLookMs)
+        return "\"" + paymentText(notice) + "\" was last looked at " + std::to_string(lastSeen - earliest)
+            + " ms into its " + std::to_string(kNoticeMs) + " ms: the looks came too slowly";
+    if (!roadEventually([&] { return !noticeOn(notice, page); }, kNoticeGoneMs))
+        return "\"" + paymentText(notice) + "\" is still shown " + std::to_string(clock.elapsed() - earliest)
+            + " ms after it came up";
+    return std::nullopt;
+}
+
+std::optional<std::string> PaymentSession::plan()
+{
+    if (auto failure = toEntry(QStringLiteral("plans"), QStringLiteral("plansPage")))
+        return failure;
+    if (auto failure
+        = open(QStringLiteral("plansPage"), QStringLiteral("subscribeButton"), QStringLiteral("payButton")))
+        return "the plan store shows no purchase sheet: " + *failure;
+    if (auto failure = click(QStringLiteral("payButton")))
+        return failure;
+    return payAndSee(QStringLiteral("支付成功！正在更新订阅..."), QStringLiteral("homePage"));
+}
+
+std::optional<std::string> PaymentSession::orderFromHistory()
+{
+    const QString profile = QStringLiteral("profilePage");
+    if (auto failure = toEntry(QStringLiteral("profile"), profile))
+        return failure;
+    if (auto failure = open(profile, QStringLiteral("supportOrders"), QStringLiteral("ordersPage")))
+        return failure;
+    if (auto failure
+        = open(QStringLiteral("ordersPage"), QStringLiteral("payOrder"), QStringLiteral("methodConfirm")))
+        return "the order shows no payment methods: " + *failure;
+    if (auto failure = click(QStringLiteral("methodConfirm")))
+        return failure;
+    return payAndSee(QStringLiteral("支付成功！"), QStringLiteral("homePage"));
+}
+
+std::optional<std::string> PaymentSession::trafficReset()
+{
+    const QString profile = QStringLiteral("profilePage");
+    // The orders page of the previous payment is still pushed in the user centre's entry: a second
+    // tap on the entry returns to its first page.
+    if (auto failure = toEntry(QStringLiteral("profile"), profile))
+        return failure;
+    if (auto failure = open(profile, QStringLiteral("resetTraffic"), QStringLiteral("confirmYes")))
+        return "the traffic reset asks nothing: " + *failure;
+    if (auto failure = click(QStringLiteral("confirmYes")))
+        return failure;
+    if (auto failure = waitShown(QStringLiteral("resetPay"), kPaymentScreenMs))
+        return "the traffic reset shows no sheet: " + *failure;
+    if (auto failure = click(QStringLiteral("resetPay")))
+        return failure;
+    return payAndSee(QStringLiteral("流量重置支付成功"), profile);
+}
+
+std::optional<std::string> PaymentSession::deposit()
+{
+    const QString wallet = QStringLiteral("walletPage");
+    if (auto failure = open(QStringLiteral("profilePage"), QStringLiteral("supportWallet"), wallet))
+        return failure;
+    if (auto failure = waitShown(QStringLiteral("balanceText"), kPaymentScreenMs))
+        return failure;
+    const auto before = paymentCents(read(QStringLiteral("balanceText"), QStringLiteral("text")).toString());
+    if (!before)
+        return "the wallet shows no balance";
+    if (auto failure = open(wallet, QStringLiteral("preset0"), QStringLiteral("confirmYes")))
+        return "the deposit asks nothing: " + *failure;
+    if (auto failure = click(QStringLiteral("confirmYes")))
+        return failure;
+    if (auto failure = waitShown(QStringLiteral("payNow"), kPaymentScreenMs))
+        return "the deposit shows no order page: " + *failure;
+    if (auto failure = click(QStringLiteral("payNow")))
+        return failure;
+    if (auto failure = waitShown(QStringLiteral("waitingStatus"), kPaymentScreenMs))
+        return "the deposit's payment shows no waiting dialog: " + *failure;
+    if (auto failure = payLastCheckout())
+        return failure;
+    // The deposit variant says nothing itself: the order page closes and the wallet, reloaded,
+    // shows the balance with the first preset amount (10) added.
+    std::optional<qint64> after;
+    const bool landed = roadEventually(
+        [&] {
+            if (shown(QStringLiteral("depositOrderPage")) || shown(QStringLiteral("waitingStatus")))
+                return false;
+            after = paymentCents(read(QStringLiteral("balanceText"), QStringLiteral("text")).toString());
+            return after && *after == *before + 1000;
+        },
+        kPaidSeenMs);
+    if (!landed)
+        return std::string("after the deposit the wallet ")
+            + (shown(QStringLiteral("depositOrderPage")) ? "is still covered by the order page"
+                                                         : "shows " + std::to_string(after.value_or(-1))
+                        + " cents, not " + std::to_string(*before + 1000));
+    return std::nullopt;
+}
+
+} // namespace quenzit::road

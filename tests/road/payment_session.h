@@ -1,0 +1,50 @@
+// Payments through the running client, over the same processes as the main road: each of the
+// four payment waiting dialogs is opened the way the product opens it, the order is paid on the
+// fake account service's payment page (as a browser would fetch it), and the success is looked
+// for where the user is once the dialog has gone: the account home after a plan and after an
+// order from the history, the user centre after a traffic reset, the wallet with the new balance
+// after a deposit. A notice must stay on that page, drawn and uncovered, for its whole 4 s.
+#pragma once
+
+#include "road_session.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <string>
+
+namespace quenzit::road {
+
+class PaymentSession : public RoadSession {
+public:
+    using RoadSession::RoadSession;
+
+    // Every payment in turn; the first failing step ends it.
+    std::optional<RoadFailure> payments();
+
+private:
+    std::optional<std::string> start();
+    std::optional<std::string> plan();
+    std::optional<std::string> orderFromHistory();
+    std::optional<std::string> trafficReset();
+    std::optional<std::string> deposit();
+
+    std::optional<std::string> toEntry(const QString& label, const QString& page);
+    // Presses `entry` on `from` until `page` shows.
+    std::optional<std::string> open(const QString& from, const QString& entry, const QString& page);
+    // The waiting dialog is up: the order it waits for is paid on the payment page, and `notice`
+    // must then show on `page` for its whole display time, and go afterwards.
+    std::optional<std::string> payAndSee(const QString& notice, const QString& page);
+    // Fetches the payment page of the order the client last checked out, as the browser would.
+    std::optional<std::string> payLastCheckout();
+    // `text` is drawn in a message bar of `page`, with nothing over it.
+    bool noticeOn(const QString& text, const QString& page);
+    // A GET of the fake account service: the body, or none.
+    std::optional<QByteArray> fetch(const QString& pathAndQuery);
+
+    // What was drawn at the notice the last time it was found but not on its page.
+    QByteArray lastCovered_;
+};
+
+} // namespace quenzit::road

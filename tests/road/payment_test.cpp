@@ -1,0 +1,35 @@
+// Payments through the running client (see payment_session.h): after each of the four payment
+// waiting dialogs the user sees the success where they are, a notice for its whole 4 s.
+#include "payment_session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+TEST(Payments, TheSuccessOfEachPaymentIsSeenWhereTheUserLands)
+{
+    const QString shots = QDir::current().filePath(QStringLiteral("payment-shots"));
+    QDir(shots).removeRecursively();
+    quenzit::road::PaymentSession session({QStringLiteral(QUENZIT_ROAD_RUNNER),
+        QStringLiteral(QUENZIT_ROAD_ACCOUNT_FAKE), shots, QString(), 1280, 800});
+    const auto failure = session.payments();
+    for (const QString& timing : session.timings())
+        std::printf("[payments] %s\n", qPrintable(timing));
+    if (!failure)
+        return;
+    QString shot = QStringLiteral("(none taken)");
+    if (!session.lastShot().isEmpty()) {
+        const QString temporary = QDir::current().filePath(QStringLiteral("Testing/Temporary"));
+        shot = QDir(QDir(temporary).exists() ? temporary : QDir::currentPath())
+                   .filePath(QStringLiteral("payment-failure-") + QFileInfo(session.lastShot()).fileName());
+        QFile::remove(shot);
+        QFile::copy(session.lastShot(), shot);
+    }
+    ADD_FAILURE() << "step " << failure->step << ": " << failure->detail
+                  << "\nlast screenshot: " << shot.toStdString() << "\nclient output:\n"
+                  << session.appOutput().right(20000).toStdString();
+}
