@@ -122,6 +122,8 @@ CommonDialog {
                 objectName: "targetMenuButton"
                 anchors.right: parent.right
                 anchors.verticalCenter: targetField.verticalCenter
+                // Level with the text, below the room the field keeps for its floating label.
+                anchors.verticalCenterOffset: targetField.topInset / 2
                 iconName: "arrow_drop_down"
                 onClicked: targetMenu.opened ? targetMenu.close() : targetMenu.open()
             }

@@ -77,9 +77,6 @@ CommonDialog {
         Column {
             id: fieldColumn
             width: parent.width
-            // Room above the first field for its floating label, which rides on the field's top
-            // edge and would be cut by the clip.
-            topPadding: 10
             spacing: 8
             property var fields: []
             property var bindings: []

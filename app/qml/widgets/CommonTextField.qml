@@ -15,14 +15,20 @@ T.TextField {
 
     implicitWidth: Math.max(200, implicitBackgroundWidth + leftInset + rightInset,
                             contentWidth + leftPadding + rightPadding)
-    implicitHeight: Math.max(implicitBackgroundHeight > 0 ? 56 : 0,
+    implicitHeight: Math.max(implicitBackgroundHeight > 0 ? 56 + topInset : 0,
                              contentHeight + topPadding + bottomPadding)
     // A border that takes no space (NoInputBorder) leaves no padding for itself either.
     readonly property bool _bordered: implicitBackgroundHeight > 0
+    // The floating label rides on the outline, half of it above: the field keeps that half inside
+    // its own box, above the outline, so that no clip around the field (a dialog's scrolling
+    // content, a list) cuts it off, at any text scale. Reserved whether or not the label floats,
+    // so that focusing the field moves nothing.
+    readonly property real _labelRoom: _bordered && labelText.length > 0 ? Math.ceil(floatingLabel.implicitHeight / 2) : 0
+    topInset: _labelRoom
     leftPadding: _bordered ? 16 : 0
     rightPadding: leftPadding
-    topPadding: _bordered ? 16 : 4
-    bottomPadding: topPadding
+    topPadding: (_bordered ? 16 : 4) + _labelRoom
+    bottomPadding: _bordered ? 16 : 4
     font: Theme.bodyLarge
     color: enabled ? Theme.onSurface : Theme.withAlpha(Theme.onSurface, 97)
     selectionColor: Theme.withAlpha(Theme.primary, 97)
@@ -41,6 +47,7 @@ T.TextField {
 
         // The label rides on the outline on a patch of the surface behind the field.
         Rectangle {
+            objectName: "floatingLabel"
             visible: control.labelText.length > 0 && control._floating
             x: 12
             y: -height / 2
@@ -78,7 +85,9 @@ T.TextField {
     Text {
         visible: control.labelText.length > 0 && !control._floating
         x: control.leftPadding
+        // In the middle of the outline, below the room kept for the floating label.
         anchors.verticalCenter: parent.verticalCenter
+        anchors.verticalCenterOffset: control.topInset / 2
         text: control.labelText
         font: Theme.bodyLarge
         color: Theme.onSurfaceVariant

@@ -68,6 +68,8 @@ CommonDialog {
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
+                // Level with the text, below the room the field keeps for its floating label.
+                anchors.verticalCenterOffset: field.topInset / 2
                 text: dialog.suffixText
                 font: Theme.bodyLarge
                 color: Theme.onSurfaceVariant
