@@ -16,13 +16,13 @@ namespace quenzit {
 
 namespace {
 
-std::vector<Override> gallerySettingsSeeds(PreferencesStore& preferences)
+std::vector<Override> gallerySettingsSeeds(ControllerSecret& controllerSecret)
 {
     std::vector<Override> seeds = buildAppStateOverrides(AppState::initial(10, Brightness::light));
     for (Override& seed : buildConfigOverrides(Config {}))
         seeds.push_back(std::move(seed));
     ActionHooks hooks;
-    hooks.preferences = &preferences;
+    hooks.controllerSecret = &controllerSecret;
     seeds.push_back(
         actionHooksProvider.overrideWithValue(std::make_shared<const ActionHooks>(std::move(hooks))));
     return seeds;
@@ -33,7 +33,8 @@ std::vector<Override> gallerySettingsSeeds(PreferencesStore& preferences)
 GallerySettingsState::GallerySettingsState()
     : preferences_(Json {{std::string(ControllerSecret::kPreferencesKey),
         "3f9c2a7d41b85e06c1d7f2a9b4e3058d6a1c9f7e2b4d8a0536e1f9c7d2a4b8e0"}})
-    , container_(gallerySettingsSeeds(preferences_))
+    , controllerSecret_(preferences_)
+    , container_(gallerySettingsSeeds(controllerSecret_))
     , registry_(container_)
 {
     registerScreenHolders(registry_);

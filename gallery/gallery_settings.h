@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/preferences/memory_preferences_store.h"
+#include "core/config/controller_secret.h"
 #include "state/holder_registry.h"
 #include "state/provider_container.h"
 
@@ -24,6 +25,7 @@ public:
 private:
     // Keeps the external controller's secret, a fixed one so the shots stay the same.
     MemoryPreferencesStore preferences_;
+    ControllerSecret controllerSecret_;
     ProviderContainer container_;
     HolderRegistry registry_;
 };

@@ -34,6 +34,7 @@
 #include "core/actions/setup_action.h"
 #include "core/actions/store_action.h"
 #include "core/actions/system_action.h"
+#include "core/config/controller_secret.h"
 #include "core/kernel/core_controller.h"
 #include "core/kernel/ipc_bridge_library.h"
 #include "core/settings/network_dns_fields.h"
@@ -372,7 +373,9 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     AccelController::install(accelController);
     static auto* updateCheck = new AccelUpdateCheck(*accel, *accelController);
     Request::instance().setUpdateChecker(accel);
-    ActionHooks hooks = runningAppActionHooks(*accountStore);
+    // One controller secret for the run, also when the store cannot keep it.
+    static auto* controllerSecret = new ControllerSecret(*accountStore);
+    ActionHooks hooks = runningAppActionHooks(*controllerSecret);
     hooks.updateCheck = updateCheck;
     global.container()
         .notifier(actionHooksProvider)

@@ -11,6 +11,7 @@
 #include "database/profiles_dao.h"
 #include "models/config/config.h"
 #include "models/profile/profile.h"
+#include "models/profile/script.h"
 #include "road_session.h"
 
 #include <QDir>
@@ -321,6 +322,15 @@ public:
         writeRunFile(paths.getProfilePath(profile.id), yaml);
         db::Database database({[path = paths.databasePath().toStdString()] { return path; }, {}});
         awaitBlocking(db::ProfilesDao(database).put(profile));
+        awaitBlocking(database.close());
+    }
+    // An override script as the app keeps it: its row in the database and its body file.
+    void seedScript(const Script& script, const QByteArray& body) const
+    {
+        const AppPath paths = appPaths();
+        writeRunFile(paths.getScriptPath(script.id), body);
+        db::Database database({[path = paths.databasePath().toStdString()] { return path; }, {}});
+        awaitBlocking(db::ScriptsDao(database).put(script));
         awaitBlocking(database.close());
     }
 

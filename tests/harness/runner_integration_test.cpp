@@ -86,6 +86,88 @@ TEST(RunnerEndToEnd, SeededProfileIsAppliedThenPowerOnAndExitThroughTheTray)
     kernelStoppedBeforeTheEnd(process);
 }
 
+// With auto-run off (the default) start-up applies the current profile without starting. When that
+// first apply fails (an override script that throws, a profile file the kernel refuses to parse),
+// start-up still finishes and tells the user why, once; a second start still reaches this one.
+// Once the cause is mended, Start through the tray loads the configuration and connects.
+TEST(RunnerEndToEnd, AFailedFirstApplyIsToldOnceAndStartWorksOnceMended)
+{
+    struct Case {
+        const char* name;
+        bool script; // else the profile's file is one the kernel refuses
+        QByteArray told; // part of the message the user reads
+    };
+    const Case cases[] = {
+        {"an override script that throws", true, "boom"},
+        {"a profile file the kernel refuses", false, "configuration is not a mapping"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        AppRun run(home);
+        quenzit::Profile profile = quenzit::Profile::normal("Seeded");
+        profile.id = 1700000000001;
+        profile.autoUpdate = false;
+        quenzit::Script script;
+        script.id = 1700000000002;
+        script.label = "throws";
+        script.lastUpdateTime = QDateTime::currentDateTime();
+        if (c.script) {
+            run.seedScript(script, R"(function main(c){ throw new Error("boom"); })");
+            profile.overwriteType = quenzit::OverwriteType::script;
+            profile.scriptId = script.id;
+        }
+        run.seedProfile(profile, c.script ? QByteArray(kSeededProfileYaml) : QByteArray("only words\n"));
+        quenzit::Config config;
+        ASSERT_FALSE(config.appSettingProps.autoRun);
+        config.currentProfileId = profile.id;
+        run.seedSettings(config);
+
+        QProcess process;
+        QByteArray seen;
+        ASSERT_TRUE(run.startReady(process, seen));
+        // Lines of the app log that begin so and name what went wrong.
+        const auto linesTelling = [&](const QByteArray& start) {
+            seen += process.readAllStandardOutput();
+            qsizetype n = 0;
+            for (const QByteArray& line : seen.split('\n'))
+                n += line.startsWith(start) && line.contains(c.told);
+            return n;
+        };
+        const auto toldLines = [&] { return linesTelling("[APP] message: "); };
+        EXPECT_TRUE(eventually([&] { return toldLines() > 0; })) << seen.constData();
+        EXPECT_EQ(toldLines(), 1) << seen.constData();
+        EXPECT_EQ(linesTelling("[APP] null ===> "), 1) << "the log keeps the failure:\n" << seen.constData();
+        EXPECT_FALSE(run.kernelRequests().contains("\"setupConfig\"")) << run.kernelRequests().constData();
+
+        // The handler of a second start is in place.
+        QProcess second;
+        run.start(second);
+        ASSERT_TRUE(second.waitForFinished(30000));
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_TRUE(waitForLine(process, "[APP] another start asked for the window\n", seen, 30000))
+            << seen.constData();
+
+        if (c.script)
+            writeRunFile(run.appPaths().getScriptPath(script.id), "function main(c){ return c; }");
+        else
+            writeRunFile(run.appPaths().getProfilePath(profile.id), kSeededProfileYaml);
+        run.writeControl(R"({"id": 1, "choose": "toggleStart"})");
+        EXPECT_TRUE(eventually([&] { return run.kernelRequests().contains("\"setupConfig\""); }))
+            << run.kernelRequests().constData() << (seen + process.readAllStandardOutput()).constData();
+        EXPECT_TRUE(eventually([&] { return run.kernelRequests().contains("startListener"); }))
+            << run.kernelRequests().constData();
+        EXPECT_TRUE(eventually([&] { return systemProxyEnabled(run); })) << run.shellLog().constData();
+        ASSERT_TRUE(eventually([&] { return !run.kernelLoads().isEmpty(); }));
+        for (const char* name : kSeededNames)
+            EXPECT_TRUE(run.kernelLoads().contains(name)) << name << ": " << run.kernelLoads().constData();
+        EXPECT_EQ(toldLines(), 1) << "told once: " << seen.constData();
+
+        terminateCleanly(process);
+    }
+}
+
 // The window-extras plug-in's messages reach the running client: "taskbarCreated" is answered and
 // changes nothing; "shouldTerminate" ends the client, connected and with minimise-on-exit on (the
 // default), through the exit path: the system proxy cleared, the kernel stopped, exit code 0.

@@ -24,9 +24,9 @@
 namespace quenzit {
 
 class AppPath;
+class ControllerSecret;
 class CoreController;
 class GlobalState;
-class PreferencesStore;
 class ProfileExtension;
 class ScriptFiles;
 
@@ -78,7 +78,8 @@ struct ActionHooks {
     // The configuration generation.
     const AppPath* paths = nullptr;
     const ScriptFiles* scripts = nullptr;
-    PreferencesStore* preferences = nullptr;
+    // The external controller's secret, one for the run.
+    ControllerSecret* controllerSecret = nullptr;
     // Downloads a missing profile file again; without it a missing file stays missing.
     ProfileExtension* profileFiles = nullptr;
 
@@ -116,9 +117,9 @@ protected:
 };
 
 // The running app's hooks: GlobalState's instance, the app's debouncer, logs, files and privilege
-// step, and the controller secret kept in `preferences`. The after-frame hook and the update check
-// are the view side's and the account module's to fill.
-ActionHooks runningAppActionHooks(PreferencesStore& preferences);
+// step, and the run's controller secret. The after-frame hook and the update check are the view
+// side's and the account module's to fill.
+ActionHooks runningAppActionHooks(ControllerSecret& controllerSecret);
 
 // The inputs and group operations as the controllers use them: the hooks' where set, else the
 // holders' and ProxiesAction's.

@@ -10,7 +10,7 @@
 
 namespace quenzit {
 
-ActionHooks runningAppActionHooks(PreferencesStore& preferences)
+ActionHooks runningAppActionHooks(ControllerSecret& controllerSecret)
 {
     // Lives as long as the process, like the other singletons the hooks point at.
     static auto* scripts = new ScriptFiles(AppPath::instance());
@@ -26,7 +26,7 @@ ActionHooks runningAppActionHooks(PreferencesStore& preferences)
     };
     hooks.paths = &AppPath::instance();
     hooks.scripts = scripts;
-    hooks.preferences = &preferences;
+    hooks.controllerSecret = &controllerSecret;
     static auto* validator = new KernelConfigValidator;
     static auto* profileFiles
         = new ProfileExtension(AppPath::instance(), Request::instance().downloadClient(), *validator);

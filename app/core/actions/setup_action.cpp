@@ -20,8 +20,8 @@ GenerationSettings GenerationSettings::of(const Config& config, std::optional<st
 }
 
 SetupAction::SetupAction(Collaborators c)
-    : generation_(
-        Generation {&c.controller, &c.paths, &c.scripts, &c.preferences, std::move(c.log), c.scriptTimeLimit})
+    : generation_(Generation {
+        &c.controller, &c.paths, &c.scripts, &c.controllerSecret, std::move(c.log), c.scriptTimeLimit})
 { }
 
 SetupAction::Generation SetupAction::generation() const
@@ -29,10 +29,10 @@ SetupAction::Generation SetupAction::generation() const
     if (generation_)
         return *generation_;
     const ActionHooks& s = hooks();
-    if (!s.paths || !s.scripts || !s.preferences)
+    if (!s.paths || !s.scripts || !s.controllerSecret)
         throw StateError("the configuration generation is not set up");
-    return Generation {
-        &controller(), s.paths, s.scripts, s.preferences, s.log ? s.log : consoleCoreLog(), kScriptTimeLimit};
+    return Generation {&controller(), s.paths, s.scripts, s.controllerSecret,
+        s.log ? s.log : consoleCoreLog(), kScriptTimeLimit};
 }
 
 QCoro::Task<ProfileText> SetupAction::getProfile(GenerationSettings settings, SetupState state)
@@ -44,7 +44,7 @@ QCoro::Task<ProfileText> SetupAction::getProfile(GenerationSettings settings, Se
     CoreController& controller_ = *g.controller;
     const AppPath& paths_ = *g.paths;
     const ScriptFiles& scripts_ = *g.scripts;
-    PreferencesStore& preferences_ = *g.preferences;
+    ControllerSecret& controllerSecret_ = *g.controllerSecret;
     const CoreLogSink& log_ = g.log;
     const std::chrono::milliseconds scriptTimeLimit_ = g.scriptTimeLimit;
     const PatchClashConfig& patch = settings.patchClashConfig;
@@ -93,7 +93,7 @@ QCoro::Task<ProfileText> SetupAction::getProfile(GenerationSettings settings, Se
     real.rules = std::move(customRules);
     real.addedRules = std::move(addedRules);
     real.defaultUA = settings.userAgent.value_or(std::string());
-    real.externalControllerSecret = ControllerSecret(preferences_, log_).get();
+    real.externalControllerSecret = controllerSecret_.get();
     real.realPatchConfig = std::move(realPatchConfig);
     auto building = makeRealProfileTask(std::move(real), log_);
     co_return co_await std::move(building);

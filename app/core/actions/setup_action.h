@@ -1,11 +1,11 @@
 #pragma once
 
 #include "common/files/app_path.h"
-#include "common/preferences/preferences_store.h"
 #include "common/time/clock.h"
 #include "common/time/completer.h"
 #include "common/time/timer_source.h"
 #include "core/actions/action_hooks.h"
+#include "core/config/controller_secret.h"
 #include "core/config/real_profile.h"
 #include "core/config/script_evaluation.h"
 #include "core/kernel/core_controller.h"
@@ -62,8 +62,8 @@ public:
         CoreController& controller;
         const AppPath& paths;
         const ScriptFiles& scripts;
-        // Where the external controller's secret is kept.
-        PreferencesStore& preferences;
+        // The external controller's secret, one for the run.
+        ControllerSecret& controllerSecret;
         CoreLogSink log = consoleCoreLog();
         std::chrono::milliseconds scriptTimeLimit = kScriptTimeLimit;
     };
@@ -146,7 +146,7 @@ private:
         CoreController* controller = nullptr;
         const AppPath* paths = nullptr;
         const ScriptFiles* scripts = nullptr;
-        PreferencesStore* preferences = nullptr;
+        ControllerSecret* controllerSecret = nullptr;
         CoreLogSink log;
         std::chrono::milliseconds scriptTimeLimit = kScriptTimeLimit;
     };

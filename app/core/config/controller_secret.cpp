@@ -18,13 +18,18 @@ std::string ControllerSecret::get()
 {
     if (auto kept = store_.getString(kPreferencesKey); kept && isControllerSecret(*kept))
         return *kept;
+    // Not written again: a store that refused once is left alone for the rest of the run.
+    if (unkept_)
+        return *unkept_;
     std::array<unsigned char, kBytes> bytes {};
     if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1)
         throw std::runtime_error("no random bytes for the external controller's secret");
     std::string secret = toHexText(bytes.data(), bytes.size());
-    if (!store_.setString(kPreferencesKey, secret))
+    if (!store_.setString(kPreferencesKey, secret)) {
         log_(LogLevel::warning,
             "the external controller's secret could not be kept; it changes with the next start");
+        unkept_ = secret;
+    }
     return secret;
 }
 

@@ -181,18 +181,25 @@ private:
     MergeNotes& notes_;
 };
 
-// Control listeners and their settings beyond the one address the user's switch opens. While the
-// switch is off, a subscription or a script naming one would open a control interface the user
-// never asked for, on any interface and maybe without the secret. The top-level "tls" section is
-// not among them: its certificates are the ones the kernel's own outbound connections trust.
-constexpr std::array<std::string_view, 4> kUnaskedControllerKeys {"external-controller-tls",
-    "external-controller-unix", "external-controller-pipe", "external-controller-cors"};
+// Control listeners that take no secret: a local socket or a named pipe hands the kernel to any
+// process of the machine that opens it. A subscription or a script naming one would do that the
+// moment the user switched the controller on, so they go whatever the switch says.
+constexpr std::array<std::string_view, 2> kSecretlessControllerKeys {
+    "external-controller-unix", "external-controller-pipe"};
+// The settings of the user's controller beyond its address: a profile may give them while the user
+// has the controller open (they answer under the app's secret), never while it is closed. The
+// top-level "tls" section is not among them: its certificates are the ones the kernel's own
+// outbound connections trust.
+constexpr std::array<std::string_view, 2> kOpenControllerKeys {
+    "external-controller-tls", "external-controller-cors"};
 
 void setTopLevelSettings(Json& config, const MakeRealProfileState& state)
 {
     const PatchClashConfig& p = state.realPatchConfig;
+    for (const std::string_view key : kSecretlessControllerKeys)
+        config.erase(std::string(key));
     if (p.externalController != ExternalControllerStatus::open) {
-        for (const std::string_view key : kUnaskedControllerKeys)
+        for (const std::string_view key : kOpenControllerKeys)
             config.erase(std::string(key));
     }
     config["external-controller"] = enumTextJson(p.externalController);

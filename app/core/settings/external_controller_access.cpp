@@ -14,11 +14,11 @@ namespace quenzit {
 const Provider<std::optional<std::string>> externalControllerSecretProvider {
     "externalControllerSecretProvider", Lifetime::autoDispose, [](Ref& ref) -> std::optional<std::string> {
         const ActionHooks& hooks = *ref.watch(actionHooksProvider);
-        if (!hooks.preferences)
+        if (!hooks.controllerSecret)
             return std::nullopt;
         const CoreLogSink log = hooks.log ? hooks.log : consoleCoreLog();
         try {
-            return ControllerSecret(*hooks.preferences, log).get();
+            return hooks.controllerSecret->get();
         } catch (const std::exception& failure) {
             // No random bytes for a new secret: none is shown rather than one the kernel never got.
             log(LogLevel::warning,

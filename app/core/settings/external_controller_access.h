@@ -13,8 +13,8 @@ namespace quenzit {
 class ClipboardWriter;
 class HolderRegistry;
 
-// The external controller's kept secret, the one the generation writes into every configuration
-// (made and kept now when none is kept yet); none without a preferences store in the action hooks
+// The external controller's secret, the one the generation writes into every configuration
+// (made and kept now when none is kept yet); none without the run's secret in the action hooks
 // (a harness). Screens bind it by its name through the registry.
 extern const Provider<std::optional<std::string>> externalControllerSecretProvider;
 void registerExternalControllerSecret(HolderRegistry& registry);

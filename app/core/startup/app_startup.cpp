@@ -66,7 +66,11 @@ QCoro::Task<> attachGlobalState(GlobalState& global, AttachSteps steps)
         }
         co_await awaitAttachStep(steps.connectCore);
         co_await awaitAttachStep(steps.initCore);
-        co_await awaitAttachStep(steps.initStatus);
+        // The initial apply may fail (a script that throws, a profile the kernel refuses): the
+        // user is told as a failed action is told, and start-up goes on, or every later start
+        // would be dropped until the app is restarted.
+        auto initialStatus = global.safeRun([&steps] { return awaitAttachStep(steps.initStatus); });
+        co_await std::move(initialStatus);
         startAttachStep(steps.setInit);
         startAttachStep(steps.checkPermissions);
     } catch (...) {

@@ -20,8 +20,9 @@ struct SubscriptionInfo {
     bool operator==(const SubscriptionInfo&) const = default;
 
     // Reads the value of a "subscription-userinfo" header ("upload=1; download=2; total=3;
-    // expire=4"). No header gives four zeros; a part that is not a key=value pair is skipped, and a
-    // value that is not an integer counts as 0.
+    // expire=4"). No header gives four zeros; a part that is not a key=value pair is skipped. A
+    // value is an integer (decimal, or hexadecimal after 0x) or a decimal number whose value is
+    // whole ("1.0738518196224E+14"); any other (a fraction, a value beyond 64 bits) counts as 0.
     static SubscriptionInfo formHString(std::optional<std::string_view> header);
 
     // Keys "upload", "download", "total", "expire"; a missing one reads as 0.
@@ -29,7 +30,8 @@ struct SubscriptionInfo {
 };
 
 // Reads the quota the kernel reports for a provider ("Upload", "Download", "Total", "Expire");
-// absent or null gives nothing.
+// absent or null gives nothing. A value is read by the header's rule: a whole number is that
+// number, a fraction or a value beyond 64 bits counts as 0; a value that is not a number raises.
 std::optional<SubscriptionInfo> subscriptionInfoFormCore(const Json& map);
 
 Json toJson(const SubscriptionInfo& info);

@@ -5,6 +5,7 @@
 #include "common/time/completer.h"
 #include "core/actions/action_hooks.h"
 #include "core/actions/action_services.h"
+#include "core/config/controller_secret.h"
 #include "core/kernel/core_controller.h"
 #include "core/kernel/core_handler_interface.h"
 #include "core/kernel/core_lifecycle.h"
@@ -121,6 +122,7 @@ struct SettingsSandbox::Parts {
     GlobalState global {[this](const std::string& line) { appLines.append(QString::fromStdString(line)); }};
     // Where the external controller's secret is kept.
     MemoryPreferencesStore preferences;
+    ControllerSecret controllerSecret {preferences};
     std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<HolderRegistry> registry;
     QPointer<QObject> hostItem;
@@ -133,7 +135,7 @@ struct SettingsSandbox::Parts {
         ActionHooks hooks;
         hooks.global = &global;
         hooks.paths = &paths;
-        hooks.preferences = &preferences;
+        hooks.controllerSecret = &controllerSecret;
         return hooks;
     }
 };

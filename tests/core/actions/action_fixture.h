@@ -184,7 +184,7 @@ protected:
         };
         services.paths = &paths;
         services.scripts = &scripts;
-        services.preferences = &preferences;
+        services.controllerSecret = &controllerSecret;
         services.afterFrame
             = [this](std::function<void()> callback) { frameCallbacks.push_back(std::move(callback)); };
         services.inputs.currentProfile = [this] { return profile; };
@@ -253,6 +253,7 @@ protected:
     CoreController controller {kernel, lifecycle, paths, CoreController::kGeoAssetPrefix, log.sink()};
     ScriptFiles scripts {paths};
     MemoryPreferencesStore preferences;
+    ControllerSecret controllerSecret {preferences};
     CountingProviders providers;
     RecordingDialogHost host;
     ActionHooks services;

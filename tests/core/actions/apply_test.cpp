@@ -1,6 +1,9 @@
 // The profile apply pipeline and the live update.
 #include "action_fixture.h"
 
+#include "common/preferences/json_file_preferences_store.h"
+#include "core/config/controller_secret.h"
+#include "core/settings/external_controller_access.h"
 #include "l10n/app_localizations.h"
 
 #include <QFile>
@@ -81,6 +84,38 @@ TEST_F(Apply, UnchangedConfigurationIsSentOnlyWhenForced)
     EXPECT_EQ(providers.syncs, 2);
     EXPECT_EQ(kernel.lastData(ActionMethod::setupConfig),
         Json(R"({"selected-map":{},"test-url":"https://www.gstatic.com/generate_204"})"));
+}
+
+// A preferences file that cannot be written keeps no secret, yet the run has one: the settings
+// row and every generation read the same, so the configuration stays the same between applies and
+// the kernel loads it once.
+TEST_F(Apply, ASecretThePreferencesCannotKeepServesTheWholeRun)
+{
+    // A file where the preferences' folder should be: nothing can be written below it, not even
+    // by an administrator.
+    const QString blocker = dir.filePath(QStringLiteral("not-a-folder"));
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const std::unique_ptr<JsonFilePreferencesStore> store
+        = JsonFilePreferencesStore::open(blocker + QStringLiteral("/preferences.json"));
+    ControllerSecret secret(*store, log.sink());
+    services.controllerSecret = &secret;
+    createContainer();
+    useProfile();
+
+    const std::string first = secret.get();
+    EXPECT_TRUE(isControllerSecret(first)) << first;
+    EXPECT_EQ(secret.get(), first);
+    EXPECT_EQ(state().read(externalControllerSecretProvider), first) << "the settings row shows it";
+    EXPECT_EQ(store->getString(ControllerSecret::kPreferencesKey), std::nullopt) << "nothing was kept";
+
+    applied();
+    applied();
+    EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 1u) << "the second apply found nothing changed";
+    EXPECT_EQ(YAML::Load(configFile().toStdString())["secret"].as<std::string>(), first);
+    EXPECT_EQ(log.count("the external controller's secret could not be kept"), 1u);
 }
 
 TEST_F(Apply, KernelRepliesDecideSuccess)

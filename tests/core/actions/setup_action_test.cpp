@@ -83,8 +83,9 @@ protected:
     } lifecycle;
     CoreController controller {kernelHandler, lifecycle, paths};
     MemoryPreferencesStore preferences;
+    ControllerSecret controllerSecret {preferences};
     std::vector<std::pair<LogLevel, std::string>> logLines;
-    SetupAction action {SetupAction::Collaborators {controller, paths, scripts, preferences,
+    SetupAction action {SetupAction::Collaborators {controller, paths, scripts, controllerSecret,
         [this](LogLevel level, const std::string& text) { logLines.emplace_back(level, text); }}};
 };
 

@@ -88,7 +88,7 @@ protected:
         ASSERT_TRUE(waitConnected());
         scripts = std::make_unique<ScriptFiles>(*paths);
         action = std::make_unique<SetupAction>(
-            SetupAction::Collaborators {*controller, *paths, *scripts, preferences, log.sink()});
+            SetupAction::Collaborators {*controller, *paths, *scripts, controllerSecret, log.sink()});
         settings.userAgent = "Quenzit/v1.0";
         settings.appendSystemDns = true;
         settings.patchClashConfig.hosts = {{"nas.lan", "10.0.0.5, 10.0.0.6"}};
@@ -101,6 +101,7 @@ protected:
 
     std::unique_ptr<ScriptFiles> scripts;
     MemoryPreferencesStore preferences;
+    ControllerSecret controllerSecret {preferences};
     std::unique_ptr<SetupAction> action;
     GenerationSettings settings;
     SetupState state;

@@ -182,7 +182,7 @@ protected:
         ASSERT_TRUE(await(start(controller->init(10))));
         scripts = std::make_unique<ScriptFiles>(*paths);
         action = std::make_unique<SetupAction>(
-            SetupAction::Collaborators {*controller, *paths, *scripts, preferences, log.sink()});
+            SetupAction::Collaborators {*controller, *paths, *scripts, controllerSecret, log.sink()});
         validator = std::make_unique<KernelConfigValidator>(controller.get());
     }
 
@@ -234,6 +234,7 @@ protected:
 
     std::unique_ptr<ScriptFiles> scripts;
     MemoryPreferencesStore preferences;
+    ControllerSecret controllerSecret {preferences};
     std::unique_ptr<SetupAction> action;
     std::unique_ptr<KernelConfigValidator> validator;
 };

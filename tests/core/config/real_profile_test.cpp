@@ -283,27 +283,31 @@ TEST(RealProfile, LeavesOutRulesWithoutATarget)
 // A profile (or its script) cannot open a control listener the user did not switch on, nor choose
 // the secret that guards the one the user did: whenever the controller is written, so is the
 // app's secret, since a live update can open a controller the configuration has closed. The
+// listeners that take no secret (a local socket, a named pipe) never stay, even with the switch
+// on; the TLS listener and the CORS settings answer under the secret and stay while it is on. The
 // top-level "tls" section stays as the profile has it either way: its custom certificates are
 // what the kernel's outbound TLS trusts (a private CA behind the proxies or DNS over HTTPS).
 TEST(RealProfile, OnlyTheUsersControllerListensAndAlwaysUnderTheAppsSecret)
 {
     const std::string appSecret(64, 'c');
-    const Json listeners = {{"external-controller-tls", "0.0.0.0:9443"},
-        {"external-controller-unix", "/tmp/ctl.sock"}, {"external-controller-pipe", "\\\\.\\pipe\\ctl"},
+    const Json withSecret = {{"external-controller-tls", "0.0.0.0:9443"},
         {"external-controller-cors", {{"allow-origins", {"*"}}, {"allow-private-network", true}}}};
+    const Json withoutSecret
+        = {{"external-controller-unix", "/tmp/ctl.sock"}, {"external-controller-pipe", "\\\\.\\pipe\\ctl"}};
     const Json tls = {{"custom-certifactes",
                           {"-----BEGIN CERTIFICATE-----\nMIIBprivate\n-----END CERTIFICATE-----\n",
                               "/etc/ssl/private-ca.pem"}},
         {"certificate", "/etc/ssl/a.pem"}, {"private-key", "/etc/ssl/a.key"}};
     Json hostile = {{"external-controller", "0.0.0.0:9090"}, {"tls", tls}, {"secret", ""}, {"mode", "rule"}};
-    hostile.update(listeners);
+    hostile.update(withSecret);
+    hostile.update(withoutSecret);
     struct ControllerCase {
         const char* name;
         ExternalControllerStatus status;
         std::string secret; // what the generation is handed
         Json expectedController;
         Json expectedSecret; // null: no "secret" key at all
-        bool listenersKept;
+        bool secretListenersKept;
     };
     const std::vector<ControllerCase> cases {
         {"switch off", ExternalControllerStatus::close, appSecret, "", appSecret, false},
@@ -318,12 +322,14 @@ TEST(RealProfile, OnlyTheUsersControllerListensAndAlwaysUnderTheAppsSecret)
         state.externalControllerSecret = c.secret;
         const Json merged = merge(state);
         EXPECT_EQ(merged.value("tls", Json()), tls);
-        for (const auto& [key, value] : listeners.items()) {
-            if (c.listenersKept)
+        for (const auto& [key, value] : withSecret.items()) {
+            if (c.secretListenersKept)
                 EXPECT_EQ(merged.value(key, Json()), value) << key;
             else
                 EXPECT_FALSE(merged.contains(key)) << key;
         }
+        for (const auto& listener : withoutSecret.items())
+            EXPECT_FALSE(merged.contains(listener.key())) << listener.key() << " takes no secret";
         EXPECT_EQ(merged["external-controller"], c.expectedController);
         if (c.expectedSecret.is_null())
             EXPECT_FALSE(merged.contains("secret"));

@@ -42,7 +42,7 @@ protected:
         hooks.diagnosticError = [](std::string_view, std::string_view) {};
         hooks.paths = paths.get();
         hooks.scripts = scripts.get();
-        hooks.preferences = &preferences;
+        hooks.controllerSecret = &controllerSecret;
         hooks.afterFrame = [](std::function<void()> callback) { callback(); };
         hooks.inputs.currentProfile = [this] { return profile; };
         hooks.inputs.suspend = [] { return false; };
@@ -89,6 +89,7 @@ protected:
     std::unique_ptr<ScriptFiles> scripts;
     Debouncer debouncer {timers};
     MemoryPreferencesStore preferences;
+    ControllerSecret controllerSecret {preferences};
     CountingProviders providers;
     RecordingDialogHost host;
     ActionHooks hooks;

@@ -16,10 +16,10 @@
 namespace quenzit {
 namespace {
 
-std::unique_ptr<ProviderContainer> containerKeepingIn(PreferencesStore* store)
+std::unique_ptr<ProviderContainer> containerKeepingIn(ControllerSecret* secret)
 {
     ActionHooks hooks;
-    hooks.preferences = store;
+    hooks.controllerSecret = secret;
     hooks.log = [](LogLevel, const std::string&) {};
     return std::make_unique<ProviderContainer>(std::vector<Override> {
         actionHooksProvider.overrideWithValue(std::make_shared<const ActionHooks>(std::move(hooks)))});
@@ -30,7 +30,8 @@ std::unique_ptr<ProviderContainer> containerKeepingIn(PreferencesStore* store)
 TEST(ExternalControllerAccess, ShowsAndCopiesTheSecretTheConfigurationCarries)
 {
     MemoryPreferencesStore store;
-    const auto container = containerKeepingIn(&store);
+    ControllerSecret secret(store);
+    const auto container = containerKeepingIn(&secret);
     HolderRegistry registry(*container);
     registerExternalControllerSecret(registry);
     const std::unique_ptr<HolderBinding> binding(

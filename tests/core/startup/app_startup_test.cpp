@@ -125,6 +125,43 @@ TEST(AppAttach, StartedStepsThatFailAreLoggedAndTheRestStillRuns)
     EXPECT_NE(uncaught[1].find("registry refused"), std::string::npos) << uncaught[1];
 }
 
+// Keeps the status messages a start-up shows.
+class NotedStatusMessages final : public DialogHost {
+public:
+    void openCommonDialog(const QVariant&, const QVariantMap&, bool, Closed) override { ++dialogs; }
+    void openDialog(Dialog, const QVariantMap&, bool, Closed) override { ++dialogs; }
+    void showStatusMessage(const QString& text) override { notes.push_back(text.toStdString()); }
+
+    std::vector<std::string> notes;
+    int dialogs = 0;
+};
+
+// An initial apply that raises does not strand the session: the user reads why once, in a status
+// message, the log keeps it, and the steps after it run, so a later start is not dropped.
+TEST(AppAttach, AFailedInitialStatusIsToldOnceAndStartUpGoesOn)
+{
+    std::vector<std::string> logged;
+    GlobalState global([&logged](const std::string& line) { logged.push_back(line); });
+    NotedStatusMessages host;
+    global.setDialogHost(&host);
+    Calls calls;
+    AttachSteps steps = recordingSteps(calls, true, std::nullopt);
+    steps.initStatus = [&calls]() -> QCoro::Task<> {
+        calls.push_back("initStatus");
+        throw std::runtime_error("Error: boom");
+        co_return;
+    };
+    awaitBlocking(attachGlobalState(global, std::move(steps)));
+
+    EXPECT_TRUE(global.isAttached);
+    const Calls tail(calls.end() - 3, calls.end());
+    EXPECT_EQ(tail, (Calls {"initStatus", "init", "permissions"}));
+    EXPECT_EQ(host.notes, (std::vector<std::string> {"Error: boom"}));
+    EXPECT_EQ(host.dialogs, 0);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].rfind("null ===> Error: boom", 0), 0u) << logged[0];
+}
+
 TEST(ProfileAutoUpdate, FirstWalkAfter1200SecondsAndTheNextOnly1200SecondsAfterItEnded)
 {
     FakeClock clock;

@@ -22,15 +22,15 @@ namespace {
 
 using namespace quenzit;
 
-std::vector<Override> settingsStartSeeds(PreferencesStore& preferences)
+std::vector<Override> settingsStartSeeds(ControllerSecret& controllerSecret)
 {
     std::vector<Override> seeds = buildAppStateOverrides(AppState::initial(10, Brightness::light));
     for (Override& seed : buildConfigOverrides(Config {})) {
         seeds.push_back(std::move(seed));
     }
-    // Where the external controller's secret is kept.
+    // The run's external controller secret.
     ActionHooks hooks;
-    hooks.preferences = &preferences;
+    hooks.controllerSecret = &controllerSecret;
     seeds.push_back(
         actionHooksProvider.overrideWithValue(std::make_shared<const ActionHooks>(std::move(hooks))));
     return seeds;
@@ -53,10 +53,7 @@ public:
     QObject* registry() { return &registry_; }
 
     // The external controller's kept secret (made when none is kept yet).
-    Q_INVOKABLE QString controllerSecret()
-    {
-        return QString::fromStdString(ControllerSecret(preferences_).get());
-    }
+    Q_INVOKABLE QString controllerSecret() { return QString::fromStdString(controllerSecret_.get()); }
 
     // Stores of the kernel overrides since the last reset.
     Q_INVOKABLE int stores() const { return stores_; }
@@ -70,7 +67,8 @@ public:
 
 private:
     MemoryPreferencesStore preferences_;
-    ProviderContainer container_ {settingsStartSeeds(preferences_)};
+    ControllerSecret controllerSecret_ {preferences_};
+    ProviderContainer container_ {settingsStartSeeds(controllerSecret_)};
     HolderRegistry registry_ {container_};
     Subscription subscription_;
     int stores_ = 0;
