@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <limits>
 #include <map>
 #include <string>
@@ -147,35 +146,6 @@ constexpr std::string_view keyNames[] = {"upload", "download", "total", "expire"
 std::int64_t SubscriptionInfo::*const fields[] = {&SubscriptionInfo::upload, &SubscriptionInfo::download,
     &SubscriptionInfo::total, &SubscriptionInfo::expire};
 
-// One value of the kernel's report, by the rule the header's values follow: a number whose value is
-// whole and within 64 bits is that number, any other (a fraction, a huge one) none. Another kind
-// of value is a wrong report and raises.
-std::optional<std::int64_t> quotaFromCore(const JsonReader& reader, std::string_view key)
-{
-    const Json* value = reader.find(key);
-    if (!value)
-        return std::nullopt;
-    switch (value->type()) {
-    case Json::value_t::number_integer:
-        return value->get<std::int64_t>();
-    case Json::value_t::number_unsigned:
-        if (value->get<std::uint64_t>()
-            > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            return std::nullopt;
-        return static_cast<std::int64_t>(value->get<std::uint64_t>());
-    case Json::value_t::number_float: {
-        const double number = value->get<double>();
-        // 2^63 is exactly representable; anything at or beyond it does not fit.
-        constexpr double kLimit = 9223372036854775808.0;
-        if (!std::isfinite(number) || std::trunc(number) != number || number >= kLimit || number < -kLimit)
-            return std::nullopt;
-        return static_cast<std::int64_t>(number);
-    }
-    default:
-        return readJsonInteger(*value, reader.keyPath(key));
-    }
-}
-
 } // namespace
 
 std::optional<SubscriptionInfo> subscriptionInfoFormCore(const Json& map)
@@ -184,10 +154,10 @@ std::optional<SubscriptionInfo> subscriptionInfoFormCore(const Json& map)
         return std::nullopt;
     const JsonReader reader(map);
     SubscriptionInfo info;
-    info.upload = quotaFromCore(reader, "Upload").value_or(0);
-    info.download = quotaFromCore(reader, "Download").value_or(0);
-    info.total = quotaFromCore(reader, "Total").value_or(0);
-    info.expire = quotaFromCore(reader, "Expire").value_or(0);
+    info.upload = reader.integer("Upload", 0);
+    info.download = reader.integer("Download", 0);
+    info.total = reader.integer("Total", 0);
+    info.expire = reader.integer("Expire", 0);
     return info;
 }
 

@@ -30,8 +30,9 @@ struct SubscriptionInfo {
 };
 
 // Reads the quota the kernel reports for a provider ("Upload", "Download", "Total", "Expire");
-// absent or null gives nothing. A value is read by the header's rule: a whole number is that
-// number, a fraction or a value beyond 64 bits counts as 0; a value that is not a number raises.
+// absent or null gives nothing. The kernel writes numbers, so one written with an exponent is read
+// like any other: a fraction is truncated toward zero; a value beyond 64 bits or one that is not a
+// number raises.
 std::optional<SubscriptionInfo> subscriptionInfoFormCore(const Json& map);
 
 Json toJson(const SubscriptionInfo& info);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace quenzit {
 namespace {
 
@@ -32,39 +35,43 @@ TEST(SubscriptionKernelReport, ReadsCapitalisedKeysAndNothingForNull)
 {
     EXPECT_EQ(subscriptionInfoFormCore(Json(nullptr)), std::nullopt);
     EXPECT_EQ(subscriptionInfoFormCore(Json::parse(R"({"Upload": 1.9, "Total": 100, "upload": 7})")),
-        (SubscriptionInfo {0, 0, 100, 0}));
+        (SubscriptionInfo {1, 0, 100, 0}));
     EXPECT_THROW(subscriptionInfoFormCore(Json::parse(R"({"Total": "100"})")), JsonReadError);
 }
 
-// Panels write large quotas with an exponent; the header and the kernel's report read a value the
-// same way: a whole number, however written, is that number; anything else is no value (0).
+// Panels write large quotas with an exponent. Both readers take a whole number however it is
+// written; they part on the rest: the header's text gives no value (0) for a fraction or a value
+// beyond 64 bits, the kernel's number is truncated and one beyond 64 bits is a wrong report.
 TEST(SubscriptionQuota, BothReadersTakeWholeNumbersHoweverWritten)
 {
     const struct {
         const char* name;
-        const char* header; // the value after "total="
-        const char* report; // the JSON value of "Total"
-        std::int64_t expected;
+        const char* value; // after "total=" in the header, and as the JSON value of "Total"
+        std::int64_t fromHeader;
+        std::optional<std::int64_t> fromReport; // none: the report is refused
     } cases[] = {
-        {"whole", "4547119625", "4547119625", 4547119625},
-        {"whole, written with an exponent", "1.0738518196224E+14", "1.0738518196224E+14", 107385181962240},
-        {"whole, lower-case exponent", "2.5e3", "2.5e3", 2500},
-        {"whole, written with a point", "5.0", "5.0", 5},
-        {"fraction", "1.5", "1.5", 0},
-        {"fraction, written with an exponent", "1.25E+1", "1.25E+1", 0},
-        {"negative", "-12", "-12", -12},
-        {"negative, written with an exponent", "-1.2E+3", "-1.2E+3", -1200},
-        {"beyond 64 bits", "1E+19", "1E+19", 0},
-        {"empty", "", "null", 0},
+        {"whole", "4547119625", 4547119625, 4547119625},
+        {"whole, written with an exponent", "1.0738518196224E+14", 107385181962240, 107385181962240},
+        {"whole, lower-case exponent", "2.5e3", 2500, 2500},
+        {"whole, written with a point", "5.0", 5, 5},
+        {"fraction", "1.5", 0, 1},
+        {"fraction, written with an exponent", "1.25E+1", 0, 12},
+        {"negative", "-12", -12, -12},
+        {"negative, written with an exponent", "-1.2E+3", -1200, -1200},
+        {"beyond 64 bits", "1E+19", 0, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(SubscriptionInfo::formHString("total=" + std::string(c.header)).total, c.expected);
-        const std::optional<SubscriptionInfo> reported
-            = subscriptionInfoFormCore(Json::parse("{\"Total\": " + std::string(c.report) + "}"));
-        ASSERT_TRUE(reported);
-        EXPECT_EQ(reported->total, c.expected);
+        EXPECT_EQ(SubscriptionInfo::formHString("total=" + std::string(c.value)).total, c.fromHeader);
+        const Json report = Json::parse("{\"Total\": " + std::string(c.value) + "}");
+        if (c.fromReport)
+            EXPECT_EQ(subscriptionInfoFormCore(report)->total, *c.fromReport);
+        else
+            EXPECT_THROW(subscriptionInfoFormCore(report), JsonReadError);
     }
+    // An empty value in the header, a null in the report.
+    EXPECT_EQ(SubscriptionInfo::formHString("total=").total, 0);
+    EXPECT_EQ(subscriptionInfoFormCore(Json::parse(R"({"Total": null})"))->total, 0);
     // A header as a widely deployed panel family sends it.
     EXPECT_EQ(SubscriptionInfo::formHString(
                   "upload=124820429; download=4547119625; total=1.0738518196224E+14; expire=1643726001"),
