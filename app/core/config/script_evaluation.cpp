@@ -50,6 +50,43 @@ ScriptError outOfMemory(const ScriptSandbox& sandbox)
         + " of memory and was stopped");
 }
 
+ScriptError unreadableAnswer()
+{
+    return ScriptError("the override script could not be run: the evaluator's answer cannot be read");
+}
+
+ScriptError stoppedUnexpectedly(const QProcess& evaluator)
+{
+    std::string how;
+    if (evaluator.exitStatus() == QProcess::CrashExit) {
+#ifdef _WIN32
+        how = "it crashed";
+#else
+        how = "signal " + std::to_string(evaluator.exitCode());
+#endif
+    } else {
+        how = "exit code " + std::to_string(evaluator.exitCode());
+    }
+    return ScriptError("the override script stopped unexpectedly (" + how + ")");
+}
+
+// What a JSON value is, in the words the evaluator uses for what `main` returned.
+std::string kindOf(const Json& value)
+{
+    switch (value.type()) {
+    case Json::value_t::array:
+        return "an array";
+    case Json::value_t::string:
+        return "a string";
+    case Json::value_t::boolean:
+        return "a boolean";
+    case Json::value_t::null:
+        return "null";
+    default:
+        return "a number";
+    }
+}
+
 int remainingMs(const QDeadlineTimer& deadline)
 {
     return static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX));
@@ -148,18 +185,29 @@ Json evaluateScript(std::string_view script, std::string_view configJson, const 
 
     if (evaluator.exitStatus() == QProcess::NormalExit && evaluator.exitCode() == script_protocol::kRefused)
         throw ScriptError("the override script could not be run: the evaluator refused it");
-    // Under its memory bound the engine fails an allocation or crashes on it; any other end
-    // without an answer comes to the same for the user.
+    if (evaluator.exitStatus() == QProcess::NormalExit && evaluator.exitCode() == script_protocol::kOutOfTime)
+        throw outOfTime(sandbox);
+    // The engine meets every bound of its own with an answer; a crash, or a signal of the
+    // system's, is none of them.
+    if (evaluator.exitStatus() != QProcess::NormalExit || evaluator.exitCode() != 0)
+        throw stoppedUnexpectedly(evaluator);
     const std::optional<script_protocol::Answer> answer
-        = evaluator.exitStatus() == QProcess::NormalExit && evaluator.exitCode() == 0
-        ? script_protocol::readAnswer(std::string_view(output.constData(), std::size_t(output.size())))
-        : std::nullopt;
+        = script_protocol::readAnswer(std::string_view(output.constData(), std::size_t(output.size())));
     if (!answer)
-        throw outOfMemory(sandbox);
+        throw unreadableAnswer();
     switch (answer->kind) {
-    case AnswerKind::object:
-        return Json::parse(answer->text);
+    case AnswerKind::object: {
+        Json result = Json::parse(answer->text, nullptr, false);
+        if (result.is_discarded())
+            throw unreadableAnswer();
+        if (!result.is_object())
+            throw ConfigTypeError("the override script's main must return an object, not " + kindOf(result));
+        return result;
+    }
     case AnswerKind::exception:
+        // `throw ""` still tells the user what happened.
+        if (answer->text.find_first_not_of(" \t\r\n") == std::string_view::npos)
+            throw ScriptError("the override script raised an exception without a message");
         throw ScriptError(std::string(answer->text));
     case AnswerKind::type:
         throw ConfigTypeError(

@@ -10,7 +10,9 @@
 // script, then the configuration's JSON text up to the end of the input.
 // Answer, on standard output: a kind word and a line break, then the kind's text; the evaluator
 // then exits with 0. It exits with kRefused, answering nothing, when its arguments or the request
-// cannot be read or the bounds cannot be set. Free of Qt: the evaluator's bounds are not.
+// cannot be read or the bounds cannot be set, and with kOutOfTime, answering nothing, when it
+// stopped the script at the time limit itself (measured from its own start, so the client has
+// normally ended it by then). Free of Qt, as the evaluator is.
 #include <charconv>
 #include <cstddef>
 #include <optional>
@@ -37,6 +39,7 @@ struct Request {
 };
 
 inline constexpr int kRefused = 2;
+inline constexpr int kOutOfTime = 3;
 // The longest kind word and its line break: the answer is this much longer than its text at most.
 inline constexpr std::size_t kAnswerHeadRoom = 10;
 
