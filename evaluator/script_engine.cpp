@@ -4,6 +4,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -41,6 +42,10 @@ ScriptEngine::State& stateOf(JSMallocState* memory)
 {
     return *static_cast<ScriptEngine::State*>(memory->opaque);
 }
+
+// The heap the script may grow before the engine first looks for cycles (a quarter of the bound
+// when that is less).
+constexpr std::size_t kFirstCollection = std::size_t(64) << 20;
 
 // Once the bound is reached, the script is stopped at the engine's next check, which may be
 // thousands of steps away; until then it gets no block larger than this, so a script that catches
@@ -346,6 +351,11 @@ ScriptOutcome ScriptEngine::run(std::string_view script, std::string_view config
     JSMemoryUsage usage {};
     JS_ComputeMemoryUsage(runtime, &usage);
     JS_SetMemoryLimit(runtime, static_cast<std::size_t>(usage.malloc_size) + state.bounds.memory);
+    // Values are freed as their last reference goes; the collector only finds cycles, and each of
+    // its passes walks every live object. From the engine's 256 KiB it ran a dozen times while a
+    // configuration of 10,000 proxies was read, for nothing to free.
+    JS_SetGCThreshold(runtime,
+        static_cast<std::size_t>(usage.malloc_size) + std::min(state.bounds.memory / 4, kFirstCollection));
 
     const auto ended = [&](Kind kind, std::string text = {}) -> ScriptOutcome {
         if (state.memoryExhausted)

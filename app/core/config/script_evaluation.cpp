@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <exception>
 #include <optional>
 #include <variant>
@@ -60,7 +61,9 @@ ScriptError stoppedUnexpectedly(const QProcess& evaluator)
     std::string how;
     if (evaluator.exitStatus() == QProcess::CrashExit) {
 #ifdef _WIN32
-        how = "it crashed";
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(evaluator.exitCode()));
+        how = std::string("exception ") + code;
 #else
         how = "signal " + std::to_string(evaluator.exitCode());
 #endif
