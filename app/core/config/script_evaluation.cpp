@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -102,24 +101,6 @@ void endEvaluator(QProcess& evaluator)
     evaluator.waitForFinished(-1);
 }
 
-// The evaluator's heap is new on every run. Taken by the C library in huge pages where the system
-// gives them on request, it costs half the page faults: an evaluation over 10,000 proxies took about
-// 25 ms less.
-void takeHeapInHugePages(QProcess& evaluator)
-{
-#ifdef _WIN32
-    (void)evaluator;
-#else
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString key = QStringLiteral("GLIBC_TUNABLES");
-    const QString tunables = environment.value(key);
-    environment.insert(key,
-        (tunables.isEmpty() ? QString() : tunables + QLatin1Char(':'))
-            + QStringLiteral("glibc.malloc.hugetlb=1"));
-    evaluator.setProcessEnvironment(environment);
-#endif
-}
-
 // Writes the request piece by piece, so the whole configuration is never copied into the process
 // object's buffer. False when the evaluator ended or the deadline passed first.
 bool sendRequest(
@@ -151,7 +132,6 @@ Json evaluateScript(std::string_view script, std::string_view configJson, const 
     // What the script writes to the console, and the evaluator's own complaints, go where they went
     // when scripts ran inside the client.
     evaluator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    takeHeapInHugePages(evaluator);
     evaluator.start(sandbox.evaluator,
         {QString::number(sandbox.memoryLimit), QString::number(sandbox.timeLimit.count())});
     if (!evaluator.waitForStarted(remainingMs(deadline))) {
