@@ -61,24 +61,33 @@ endif()
 file(STRINGS ${_quickjs_dir}/VERSION _quickjs_version LIMIT_COUNT 1)
 
 list(TRANSFORM _quickjs_sources PREPEND ${_quickjs_dir}/)
-add_library(quickjs STATIC ${_quickjs_sources})
-# The release's own build: its defines (BigInt needs libbf), its warnings and none of ours, so the
-# project's -Werror never judges code that is not ours.
-target_compile_definitions(quickjs PRIVATE _GNU_SOURCE CONFIG_VERSION="${_quickjs_version}"
-  PUBLIC CONFIG_BIGNUM)
-if(WIN32)
-  # For standard snprintf behaviour, as the release's Makefile sets for Windows.
-  target_compile_definitions(quickjs PRIVATE __USE_MINGW_ANSI_STDIO)
-endif()
-if(NOT MSVC)
-  # Its assertions stay on, as in the release's own build: a broken invariant ends the evaluator
-  # (the script's error) rather than going on with a damaged heap.
-  target_compile_options(quickjs PRIVATE -Wall -Wno-array-bounds -Wno-format-truncation -UNDEBUG)
-endif()
-set_target_properties(quickjs PROPERTIES C_STANDARD 11 C_EXTENSIONS ON POSITION_INDEPENDENT_CODE ON
-  UNITY_BUILD OFF QUENZIT_THIRD_PARTY ON)
-# A system include folder: its header is held to no warning flags of ours either.
-target_include_directories(quickjs SYSTEM PUBLIC ${_quickjs_dir})
+set(QUENZIT_QUICKJS_SOURCES ${_quickjs_sources} CACHE INTERNAL "")
+set(QUENZIT_QUICKJS_DIR ${_quickjs_dir} CACHE INTERNAL "")
+set(QUENZIT_QUICKJS_VERSION ${_quickjs_version} CACHE INTERNAL "")
 find_package(Threads REQUIRED)
-# libm for its numbers; threads for Atomics.wait.
-target_link_libraries(quickjs PRIVATE Threads::Threads $<$<NOT:$<BOOL:${WIN32}>>:m>)
+
+# quenzit_add_quickjs(<name>): the engine as a static library. The release's own build: its
+# defines (BigInt needs libbf), its warnings and none of ours, so the project's -Werror never
+# judges code that is not ours.
+function(quenzit_add_quickjs name)
+  add_library(${name} STATIC ${QUENZIT_QUICKJS_SOURCES})
+  target_compile_definitions(${name} PRIVATE _GNU_SOURCE CONFIG_VERSION="${QUENZIT_QUICKJS_VERSION}"
+    PUBLIC CONFIG_BIGNUM)
+  if(WIN32)
+    # For standard snprintf behaviour, as the release's Makefile sets for Windows.
+    target_compile_definitions(${name} PRIVATE __USE_MINGW_ANSI_STDIO)
+  endif()
+  if(NOT MSVC)
+    # Its assertions stay on, as in the release's own build: a broken invariant ends the
+    # evaluator (the script's error) rather than going on with a damaged heap.
+    target_compile_options(${name} PRIVATE -Wall -Wno-array-bounds -Wno-format-truncation -UNDEBUG)
+  endif()
+  set_target_properties(${name} PROPERTIES C_STANDARD 11 C_EXTENSIONS ON POSITION_INDEPENDENT_CODE ON
+    UNITY_BUILD OFF QUENZIT_THIRD_PARTY ON)
+  # A system include folder: its header is held to no warning flags of ours either.
+  target_include_directories(${name} SYSTEM PUBLIC ${QUENZIT_QUICKJS_DIR})
+  # libm for its numbers; threads for Atomics.wait.
+  target_link_libraries(${name} PRIVATE Threads::Threads $<$<NOT:$<BOOL:${WIN32}>>:m>)
+endfunction()
+
+quenzit_add_quickjs(quickjs)

@@ -3,7 +3,8 @@
 // What the client and the override-script evaluator (quenzitScript) say to each other. The client
 // starts the evaluator for one evaluation with two arguments, the memory bound in bytes (what the
 // evaluation may take beyond what the evaluator holds once it has its engine and the request) and
-// the time limit in milliseconds (the client ends the evaluator then; the evaluator takes it as a
+// the time limit in milliseconds (the client ends the evaluator then; the evaluator stops the
+// script itself once that long has passed since its own start, and takes it, plus 2 s, as a
 // processor-time backstop for a client that is gone).
 //
 // Request, on standard input: the script's length in bytes in decimal and a line break, the
@@ -25,7 +26,7 @@ enum class AnswerKind {
     object, // the JSON text of the object `main` returned
     exception, // the engine's text of the exception the script raised
     type, // what `main` returned instead of a plain object ("a number", "an array" ...)
-    memory, // an allocation failed; no text
+    memory, // the script reached the memory bound; no text
 };
 
 struct Answer {
