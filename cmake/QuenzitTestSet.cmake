@@ -229,6 +229,14 @@ function(quenzit_apply_sanitizers)
     if(_type STREQUAL "INTERFACE_LIBRARY")
       continue()
     endif()
+    # Third-party sources (QuickJS) get AddressSanitizer, so every access to the heap the wrapper
+    # hands them is checked, but not UndefinedBehaviorSanitizer: QuickJS relies on forms it reports
+    # and that do no harm (memcpy with a null pointer and no bytes), and they are not ours to change.
+    get_target_property(_third_party ${_target} QUENZIT_THIRD_PARTY)
+    if(_third_party)
+      target_compile_options(${_target} PRIVATE -O0 -g1 -fsanitize=address -fno-omit-frame-pointer)
+      continue()
+    endif()
     # After the build type's -O1 -DNDEBUG and Qt's QT_NO_DEBUG, so these win. Four checks of
     # the undefined-behaviour set are left out: they doubled the compile time of the holder and
     # container templates for little (AddressSanitizer already stops on a null access, and

@@ -6,11 +6,11 @@
 
 #include "quenzit/script_protocol.h"
 
-#include <QCoreApplication>
-
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <string>
 #include <string_view>
@@ -19,6 +19,10 @@ namespace {
 
 using namespace quenzit;
 using script_protocol::AnswerKind;
+
+// The engine's stack, when the thread has twice that: far deeper than any script over a
+// configuration recurses, and its end is the script's error.
+constexpr std::size_t kEngineStack = std::size_t(4) << 20;
 
 [[noreturn]] void refuse(const char* why)
 {
@@ -49,10 +53,16 @@ std::string readInput()
     std::_Exit(written ? 0 : script_protocol::kRefused);
 }
 
+std::size_t saturatingSum(std::size_t a, std::size_t b)
+{
+    return a > std::numeric_limits<std::size_t>::max() - b ? std::numeric_limits<std::size_t>::max() : a + b;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const auto started = std::chrono::steady_clock::now();
     prepareEvaluatorProcess();
     const std::optional<std::size_t> memoryLimit
         = argc == 3 ? script_protocol::readCount(argv[1]) : std::nullopt;
@@ -61,23 +71,42 @@ int main(int argc, char** argv)
     if (!memoryLimit || !timeLimitMs)
         refuse(
             "usage: quenzitScript <memory bound in bytes> <time limit in ms>, the request on standard input");
-    // The engine needs an application object; no event loop runs. Both are made while the client
-    // is still writing the request.
-    QCoreApplication application(argc, argv);
+    ScriptEngine::Bounds bounds;
+    bounds.memory = *memoryLimit;
+    bounds.stack = std::min(kEngineStack, threadStackSize() / 2);
+    // Measured from this process's start, so the client, whose clock started first, ends an
+    // evaluation at its own limit before this one does; this stops a script whose client is gone.
+    bounds.deadline = started + std::chrono::milliseconds(*timeLimitMs);
     try {
-        ScriptEngine engine;
+        // Made while the client is still writing the request.
+        ScriptEngine engine(bounds);
+        if (!engine)
+            refuse("the engine could not be created");
         const std::string input = readInput();
         const std::optional<script_protocol::Request> request = script_protocol::readRequest(input);
         if (!request)
             refuse("the request is not one the client sends");
-        // The client ends the evaluation at its time limit; this backstop ends one whose client is
-        // gone, once it has used a little more processor time than that.
+        // The engine's own bounds come first; the system's, a little wider (room for the C
+        // library's own bookkeeping), catch what the engine does not count, and a run that never
+        // reaches the engine's interrupt check: past the time limit plus 2 s of processor time
+        // the system ends the process.
         const auto backstop = std::chrono::seconds(*timeLimitMs / 1000 + 2);
-        // What the process holds up to here is its own; the script's evaluation gets the bound.
-        if (!boundEvaluatorProcess(*memoryLimit, backstop))
+        if (!boundEvaluatorProcess(saturatingSum(*memoryLimit, *memoryLimit / 2), backstop))
             refuse("the operating system did not bound the evaluation");
-        const auto [kind, text] = engine.run(request->script, request->config);
-        answer(kind, text);
+        const ScriptOutcome outcome = engine.run(request->script, request->config);
+        switch (outcome.kind) {
+        case ScriptOutcome::Kind::object:
+            answer(AnswerKind::object, outcome.text);
+        case ScriptOutcome::Kind::exception:
+            answer(AnswerKind::exception, outcome.text);
+        case ScriptOutcome::Kind::type:
+            answer(AnswerKind::type, outcome.text);
+        case ScriptOutcome::Kind::memory:
+            answer(AnswerKind::memory, {});
+        case ScriptOutcome::Kind::time:
+            std::_Exit(script_protocol::kOutOfTime);
+        }
+        refuse("the engine ended in an unknown way");
     } catch (const std::bad_alloc&) {
         answer(AnswerKind::memory, {});
     }

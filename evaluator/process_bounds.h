@@ -17,4 +17,8 @@ void prepareEvaluatorProcess();
 // most `processorTime` of processor time in all. False when the system refused either bound.
 bool boundEvaluatorProcess(std::size_t memoryGrowth, std::chrono::seconds processorTime);
 
+// The size of the calling thread's stack (the main thread's: the system's stack limit here, the
+// program's reserve on Windows).
+std::size_t threadStackSize();
+
 } // namespace quenzit

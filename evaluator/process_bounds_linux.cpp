@@ -46,8 +46,17 @@ bool lowerLimit(int resource, rlim_t soft, rlim_t hard)
 
 void prepareEvaluatorProcess()
 {
-    // The engine dereferences some allocations that failed: a crash is how it meets its bound.
+    // Should the engine crash, the script fails; it leaves no core file behind.
     lowerLimit(RLIMIT_CORE, 0, 0);
+}
+
+std::size_t threadStackSize()
+{
+    rlimit limit {};
+    // 8 MiB is the usual limit; no limit at all still leaves room for far more than the engine's.
+    if (::getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::size_t(8) << 20;
+    return static_cast<std::size_t>(limit.rlim_cur);
 }
 
 bool boundEvaluatorProcess(std::size_t memoryGrowth, std::chrono::seconds processorTime)

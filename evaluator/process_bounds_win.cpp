@@ -16,9 +16,16 @@ void prepareEvaluatorProcess()
 {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
-    // The engine dereferences some allocations that failed: a crash is how it meets its bound, and
-    // the user must not see a dialog for it.
+    // Should the engine crash, the script fails; the user must not see a dialog for it.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+}
+
+std::size_t threadStackSize()
+{
+    ULONG_PTR low = 0;
+    ULONG_PTR high = 0;
+    GetCurrentThreadStackLimits(&low, &high);
+    return static_cast<std::size_t>(high - low);
 }
 
 bool boundEvaluatorProcess(std::size_t memoryGrowth, std::chrono::seconds processorTime)

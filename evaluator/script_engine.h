@@ -1,33 +1,61 @@
 #pragma once
 
-#include "quenzit/script_protocol.h"
-
-#include <QJSEngine>
-#include <QJSValue>
-
+#include <chrono>
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace quenzit {
 
-// A JavaScript engine of its own for one override script: the script must define a function
-// `main`, which is called with the configuration as an object and returns the configuration to
-// use. The result is read back through the engine's own JSON.stringify, so key order is kept and
-// whole numbers stay integers. Needs a QCoreApplication; runs on the thread that made it.
+// How one evaluation ended.
+struct ScriptOutcome {
+    enum class Kind {
+        object, // the JSON text of the object `main` returned
+        exception, // the engine's text of the exception the script raised
+        type, // what `main` returned instead of a plain object ("a number", "an array" ...)
+        memory, // the script reached the memory bound; no text
+        time, // the script was stopped at the deadline; no text
+    };
+    Kind kind;
+    std::string text;
+};
+
+// A QuickJS runtime and context of its own for one override script, never reused: the script
+// must define a function `main`, which is called with the configuration as an object and returns
+// the configuration to use. The configuration is read, the result checked and written as JSON and
+// an exception told through the engine's C interface, so nothing a script replaces (JSON, Object,
+// Array, String, Promise) changes them. No Qt: the evaluator starts in a few milliseconds.
 class ScriptEngine {
 public:
-    ScriptEngine();
+    struct Bounds {
+        // What the script may allocate beyond what the engine holds when the run starts. Reaching
+        // it stops the script, even one that catches the engine's out-of-memory error.
+        std::size_t memory = std::size_t(512) * 1024 * 1024;
+        // The engine's stack, in bytes of the thread's own: deeper recursion is the script's
+        // InternalError, never a crash. Must fit in the calling thread's stack.
+        std::size_t stack = std::size_t(1) << 20;
+        // The script is interrupted once this passes; a run that never reaches the engine's
+        // interrupt check (one long built-in call) is left to the caller's bounds.
+        std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    };
 
-    // The outcome of the script over the configuration (JSON text): an object's JSON text, the
-    // text of an exception, or what `main` returned instead of a plain object (undefined, null, a
-    // primitive, an array, a function, a promise).
-    std::pair<script_protocol::AnswerKind, std::string> run(
-        std::string_view script, std::string_view configJson);
+    // Creates the runtime and the context, on the thread that will run the script.
+    explicit ScriptEngine(const Bounds& bounds);
+    ~ScriptEngine();
+    ScriptEngine(const ScriptEngine&) = delete;
+    ScriptEngine& operator=(const ScriptEngine&) = delete;
+
+    // False when the engine could not be created (no memory).
+    explicit operator bool() const;
+
+    // The outcome of the script over the configuration (JSON text). Once per engine.
+    ScriptOutcome run(std::string_view script, std::string_view configJson);
+
+    struct State;
 
 private:
-    QJSEngine engine_;
-    QJSValue run_;
+    std::unique_ptr<State> state_;
 };
 
 } // namespace quenzit

@@ -1,14 +1,15 @@
-// What running an override script in the evaluator process adds to an evaluation: the evaluator's
-// start, the request and the answer through its pipes, and its end, against the same engine work
-// done inside this process (a new engine, the script over the configuration, the result read back
-// and parsed, the engine freed). Measured for a small script over a small configuration and over
-// one of 10,000 proxies, the two ways in turn; goal for each: the median of the pairs' differences
-// at most 50 ms.
+// What an override script costs through the evaluator process (QuickJS): the process's start, the
+// request and the answer through its pipes, the engine's work and the process's end, as the client
+// waits for it. A small script over a small configuration: goal, the median at most 15 ms. The
+// same script over a configuration of 10,000 proxies, in paired rounds beside Qt's QJSEngine doing
+// the same work inside this process (a new engine, the script, the result read back and parsed, the
+// engine freed), the engine the evaluator had before: goal, the median of the pairs' ratios at most
+// 1.25.
 #include "core/config/script_evaluation.h"
 
 #include "goals.h"
 #include "large_config.h"
-#include "script_engine.h"
+#include "qjsengine_reference.h"
 #include "timed_rounds.h"
 
 #include <QCoreApplication>
@@ -47,11 +48,11 @@ Json inEvaluator(const std::string& config)
 
 Json inProcess(const std::string& config)
 {
-    ScriptEngine engine;
-    const auto [kind, text] = engine.run(kScript, config);
-    if (kind != script_protocol::AnswerKind::object)
-        throw std::runtime_error(text);
-    return Json::parse(text);
+    bench::QJSEngineReference engine;
+    const std::optional<std::string> text = engine.run(kScript, config);
+    if (!text)
+        throw std::runtime_error("the reference engine gave no object");
+    return Json::parse(*text);
 }
 
 double timedMs(Json (*evaluate)(const std::string&), const std::string& config)
@@ -64,63 +65,58 @@ double timedMs(Json (*evaluate)(const std::string&), const std::string& config)
     return ms;
 }
 
-// Both ways in turn, in alternating order, so that the load of a shared machine falls on both
-// alike; each pair gives one figure of the added cost.
-void addedCostRounds(benchmark::State& state, const std::string& name, const std::string& config)
+void BM_EvaluatorSmall(benchmark::State& state)
 {
+    for (auto _ : state)
+        roundsMs()["small evaluator"].push_back(timedMs(inEvaluator, smallConfig()));
+}
+BENCHMARK(BM_EvaluatorSmall)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// Both ways in turn, in alternating order, so that the load of a shared machine falls on both
+// alike; each pair gives one ratio.
+void BM_EvaluatorAgainstQJSEngineTenThousandProxies(benchmark::State& state)
+{
+    const std::string& config = largeConfig();
     bool evaluatorFirst = false;
     for (auto _ : state) {
         double evaluator = 0;
-        double here = 0;
+        double reference = 0;
         if (evaluatorFirst) {
             evaluator = timedMs(inEvaluator, config);
-            here = timedMs(inProcess, config);
+            reference = timedMs(inProcess, config);
         } else {
-            here = timedMs(inProcess, config);
+            reference = timedMs(inProcess, config);
             evaluator = timedMs(inEvaluator, config);
         }
         evaluatorFirst = !evaluatorFirst;
-        roundsMs()[name + " evaluator"].push_back(evaluator);
-        roundsMs()[name + " in-process"].push_back(here);
-        roundsMs()[name + " added"].push_back(evaluator - here);
+        roundsMs()["10k evaluator"].push_back(evaluator);
+        roundsMs()["10k QJSEngine"].push_back(reference);
+        roundsMs()["10k ratio"].push_back(evaluator / reference);
     }
     state.counters["config_bytes"] = static_cast<double>(config.size());
 }
-
-void BM_AddedCostSmall(benchmark::State& state)
-{
-    addedCostRounds(state, "small", smallConfig());
-}
-BENCHMARK(BM_AddedCostSmall)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-
-void BM_AddedCostTenThousandProxies(benchmark::State& state)
-{
-    addedCostRounds(state, "10k", largeConfig());
-}
-BENCHMARK(BM_AddedCostTenThousandProxies)->Unit(benchmark::kMillisecond)->MinTime(10.0);
-
-void printAddedCost(const std::string& size, const std::string& goal)
-{
-    const std::size_t rounds = roundsMs()[size + " added"].size();
-    if (rounds == 0)
-        return;
-    std::printf("%s: %zu pairs; medians: evaluator %.2f ms, in-process %.2f ms, added %.2f ms\n",
-        size.c_str(), rounds, medianMs(size + " evaluator"), medianMs(size + " in-process"),
-        medianMs(size + " added"));
-    bench::printGoal(bench::goalAtMost(goal, medianMs(size + " added"), 50));
-}
+BENCHMARK(BM_EvaluatorAgainstQJSEngineTenThousandProxies)->Unit(benchmark::kMillisecond)->MinTime(10.0);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // The in-process rounds' engine needs an application object.
+    // The reference engine needs an application object.
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // Goals only for what ran (a filter may leave some out).
-    printAddedCost("small", "script_evaluator_added_ms_small");
-    printAddedCost("10k", "script_evaluator_added_ms_10k_proxies");
+    if (const std::size_t rounds = roundsMs()["small evaluator"].size(); rounds > 0) {
+        std::printf("small: %zu rounds; median %.2f ms\n", rounds, medianMs("small evaluator"));
+        bench::printGoal(bench::goalAtMost("script_evaluator_ms_small", medianMs("small evaluator"), 15));
+    }
+    if (const std::size_t rounds = roundsMs()["10k ratio"].size(); rounds > 0) {
+        std::printf("10k proxies: %zu pairs; medians: evaluator %.2f ms, QJSEngine in-process %.2f ms, "
+                    "ratio %.3f\n",
+            rounds, medianMs("10k evaluator"), medianMs("10k QJSEngine"), medianMs("10k ratio"));
+        bench::printGoal(
+            bench::goalAtMost("script_evaluator_x_qjsengine_10k_proxies", medianMs("10k ratio"), 1.25));
+    }
     return 0;
 }

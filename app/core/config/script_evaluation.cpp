@@ -8,11 +8,11 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <exception>
 #include <optional>
 #include <variant>
@@ -50,6 +50,45 @@ ScriptError outOfMemory(const ScriptSandbox& sandbox)
         + " of memory and was stopped");
 }
 
+ScriptError unreadableAnswer()
+{
+    return ScriptError("the override script could not be run: the evaluator's answer cannot be read");
+}
+
+ScriptError stoppedUnexpectedly(const QProcess& evaluator)
+{
+    std::string how;
+    if (evaluator.exitStatus() == QProcess::CrashExit) {
+#ifdef _WIN32
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(evaluator.exitCode()));
+        how = std::string("exception ") + code;
+#else
+        how = "signal " + std::to_string(evaluator.exitCode());
+#endif
+    } else {
+        how = "exit code " + std::to_string(evaluator.exitCode());
+    }
+    return ScriptError("the override script stopped unexpectedly (" + how + ")");
+}
+
+// What a JSON value is, in the words the evaluator uses for what `main` returned.
+std::string kindOf(const Json& value)
+{
+    switch (value.type()) {
+    case Json::value_t::array:
+        return "an array";
+    case Json::value_t::string:
+        return "a string";
+    case Json::value_t::boolean:
+        return "a boolean";
+    case Json::value_t::null:
+        return "null";
+    default:
+        return "a number";
+    }
+}
+
 int remainingMs(const QDeadlineTimer& deadline)
 {
     return static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX));
@@ -60,24 +99,6 @@ void endEvaluator(QProcess& evaluator)
 {
     evaluator.kill();
     evaluator.waitForFinished(-1);
-}
-
-// The evaluator's heap is new on every run. Taken by the C library in huge pages where the system
-// gives them on request, it costs half the page faults: an evaluation over 10,000 proxies took about
-// 25 ms less.
-void takeHeapInHugePages(QProcess& evaluator)
-{
-#ifdef _WIN32
-    (void)evaluator;
-#else
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString key = QStringLiteral("GLIBC_TUNABLES");
-    const QString tunables = environment.value(key);
-    environment.insert(key,
-        (tunables.isEmpty() ? QString() : tunables + QLatin1Char(':'))
-            + QStringLiteral("glibc.malloc.hugetlb=1"));
-    evaluator.setProcessEnvironment(environment);
-#endif
 }
 
 // Writes the request piece by piece, so the whole configuration is never copied into the process
@@ -111,7 +132,6 @@ Json evaluateScript(std::string_view script, std::string_view configJson, const 
     // What the script writes to the console, and the evaluator's own complaints, go where they went
     // when scripts ran inside the client.
     evaluator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    takeHeapInHugePages(evaluator);
     evaluator.start(sandbox.evaluator,
         {QString::number(sandbox.memoryLimit), QString::number(sandbox.timeLimit.count())});
     if (!evaluator.waitForStarted(remainingMs(deadline))) {
@@ -148,18 +168,29 @@ Json evaluateScript(std::string_view script, std::string_view configJson, const 
 
     if (evaluator.exitStatus() == QProcess::NormalExit && evaluator.exitCode() == script_protocol::kRefused)
         throw ScriptError("the override script could not be run: the evaluator refused it");
-    // Under its memory bound the engine fails an allocation or crashes on it; any other end
-    // without an answer comes to the same for the user.
+    if (evaluator.exitStatus() == QProcess::NormalExit && evaluator.exitCode() == script_protocol::kOutOfTime)
+        throw outOfTime(sandbox);
+    // The engine meets every bound of its own with an answer; a crash, or a signal of the
+    // system's, is none of them.
+    if (evaluator.exitStatus() != QProcess::NormalExit || evaluator.exitCode() != 0)
+        throw stoppedUnexpectedly(evaluator);
     const std::optional<script_protocol::Answer> answer
-        = evaluator.exitStatus() == QProcess::NormalExit && evaluator.exitCode() == 0
-        ? script_protocol::readAnswer(std::string_view(output.constData(), std::size_t(output.size())))
-        : std::nullopt;
+        = script_protocol::readAnswer(std::string_view(output.constData(), std::size_t(output.size())));
     if (!answer)
-        throw outOfMemory(sandbox);
+        throw unreadableAnswer();
     switch (answer->kind) {
-    case AnswerKind::object:
-        return Json::parse(answer->text);
+    case AnswerKind::object: {
+        Json result = Json::parse(answer->text, nullptr, false);
+        if (result.is_discarded())
+            throw unreadableAnswer();
+        if (!result.is_object())
+            throw ConfigTypeError("the override script's main must return an object, not " + kindOf(result));
+        return result;
+    }
     case AnswerKind::exception:
+        // `throw ""` still tells the user what happened.
+        if (answer->text.find_first_not_of(" \t\r\n") == std::string_view::npos)
+            throw ScriptError("the override script raised an exception without a message");
         throw ScriptError(std::string(answer->text));
     case AnswerKind::type:
         throw ConfigTypeError(

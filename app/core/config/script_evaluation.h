@@ -43,12 +43,15 @@ struct ScriptSandbox {
 // the script always finds one.
 //
 // Every evaluation runs in a new evaluator process, started and waited for on a worker thread; the
-// calling thread (which must run a Qt event loop) is not blocked. The operating system bounds the
-// evaluator's memory, and it is ended at the time limit, so nothing a script does reaches the
-// client. Raises ScriptError for an exception, a run past the time limit (start and answer
-// included), an evaluator that ran out of memory or ended without an answer, a result longer than
-// the result limit, and an evaluator that cannot be started; ConfigTypeError when `main` returns
-// anything but a plain object (undefined, null, a primitive, an array, a function, a promise).
+// calling thread (which must run a Qt event loop) is not blocked. The evaluator's engine bounds the
+// script's memory, stack and time, the operating system bounds the process, and the client ends it
+// at the time limit, so nothing a script does reaches the client. Raises ScriptError for an
+// exception (one without text gets a message of its own), a run past the time limit (start and
+// answer included), a script that reached the memory bound, a result longer than the result
+// limit, an evaluator that cannot be started, stops unexpectedly (a crash, a signal) or answers
+// something that cannot be read; ConfigTypeError when `main` returns anything but a plain object
+// (undefined, null, a primitive, an array, a function, a promise, an object whose JSON form is not
+// an object).
 QCoro::Task<Json> handleEvaluate(std::string script, Json config, ScriptSandbox sandbox);
 
 // The evaluation itself, waited for on the calling thread, given the configuration as JSON text.

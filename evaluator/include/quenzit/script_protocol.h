@@ -3,14 +3,17 @@
 // What the client and the override-script evaluator (quenzitScript) say to each other. The client
 // starts the evaluator for one evaluation with two arguments, the memory bound in bytes (what the
 // evaluation may take beyond what the evaluator holds once it has its engine and the request) and
-// the time limit in milliseconds (the client ends the evaluator then; the evaluator takes it as a
+// the time limit in milliseconds (the client ends the evaluator then; the evaluator stops the
+// script itself once that long has passed since its own start, and takes it, plus 2 s, as a
 // processor-time backstop for a client that is gone).
 //
 // Request, on standard input: the script's length in bytes in decimal and a line break, the
 // script, then the configuration's JSON text up to the end of the input.
 // Answer, on standard output: a kind word and a line break, then the kind's text; the evaluator
 // then exits with 0. It exits with kRefused, answering nothing, when its arguments or the request
-// cannot be read or the bounds cannot be set. Free of Qt: the evaluator's bounds are not.
+// cannot be read or the bounds cannot be set, and with kOutOfTime, answering nothing, when it
+// stopped the script at the time limit itself (measured from its own start, so the client has
+// normally ended it by then). Free of Qt, as the evaluator is.
 #include <charconv>
 #include <cstddef>
 #include <optional>
@@ -23,7 +26,7 @@ enum class AnswerKind {
     object, // the JSON text of the object `main` returned
     exception, // the engine's text of the exception the script raised
     type, // what `main` returned instead of a plain object ("a number", "an array" ...)
-    memory, // an allocation failed; no text
+    memory, // the script reached the memory bound; no text
 };
 
 struct Answer {
@@ -37,6 +40,7 @@ struct Request {
 };
 
 inline constexpr int kRefused = 2;
+inline constexpr int kOutOfTime = 3;
 // The longest kind word and its line break: the answer is this much longer than its text at most.
 inline constexpr std::size_t kAnswerHeadRoom = 10;
 

@@ -1,19 +1,28 @@
 // Override scripts: a new evaluator process per run, waited for on a worker, `main` called with
-// the configuration, the result read back as ordered JSON, and every way a script can fail,
-// including the ones that once took the client down with it.
+// the configuration, the result read back as ordered JSON, what shared scripts use, a shared
+// script's style through the whole generation, and every way a script can fail, including the
+// ones that once took the client down with it.
+#include "common/preferences/memory_preferences_store.h"
+#include "common/text/text_utils.h"
+#include "core/actions/setup_action.h"
 #include "core/config/real_profile.h"
 #include "core/config/script_evaluation.h"
 
 #include "await_task.h"
+#include "large_config.h"
+#include "script_evaluator.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quenzit {
@@ -96,6 +105,12 @@ TEST(ScriptEvaluation, FailsForExceptionsAndForAnythingButAPlainObject)
         {"function main(c) { return main; }", "a function", true},
         {"function main(c) { return Promise.resolve(c); }", "a promise", true},
         {"function main(c) { return new Date(0); }", "not plain", true},
+        {"function main(c) { return { toJSON() { return [c]; } }; }", "an array", true},
+        {"function main(c) { return 10n; }", "a bigint", true},
+        // A thrown value without text still tells the user something.
+        {"function main(c) { throw ''; }", "the override script raised an exception without a message",
+            false},
+        {"function main(c) { throw { toString() { throw 1; } }; }", "cannot be shown as text", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -167,8 +182,8 @@ TEST(ScriptEvaluation, StopsAScriptThatTakesTooMuchMemory)
 }
 
 // Allocations the engine makes in one step, which no check between the script's steps can stop,
-// and a result too long to hand back: each ends as the script's error within the time limit, and
-// none of that memory is ever the client's.
+// a result too long to hand back, an endless loop and a recursion without end: each ends as the
+// script's error within the time limit, and none of that memory is ever the client's.
 TEST(ScriptEvaluation, OneStepAllocationsAndHugeResultsAreTheScriptsError)
 {
     const struct {
@@ -183,6 +198,11 @@ TEST(ScriptEvaluation, OneStepAllocationsAndHugeResultsAreTheScriptsError)
         {"a result of 70 MiB",
             "function main(c) { const part = 'x'.repeat(1 << 20);"
             " for (let i = 0; i < 70; ++i) c['part' + i] = part; return c; }"},
+        {"an endless loop", "function main(c) { for (;;) {} }"},
+        {"a recursion without end", "function main(c) { const f = (n) => f(n + 1) + 1; return f(0); }"},
+        {"a recursion that catches its end",
+            "function main(c) { const f = (n) => { try { return f(n + 1); } catch (e) { return f(n + 1); } };"
+            " return f(0); }"},
     };
     const std::size_t peakBefore = peakResidentMemory();
     ASSERT_GT(peakBefore, 0u) << "the process's memory cannot be read here";
@@ -214,23 +234,46 @@ TEST(ScriptEvaluation, AResultLongerThanItsBoundIsRefused)
     EXPECT_EQ(within["text"].get_ref<const std::string&>().size(), 1000000u);
 }
 
-// An evaluator that cannot be started, ends without an answer or answers something unreadable
-// fails the script, never the client.
+// An evaluator that cannot be started, ends without an answer, dies or answers something
+// unreadable fails the script, never the client, and says which of these it was.
 TEST(ScriptEvaluation, AnEvaluatorThatFailsIsTheScriptsError)
 {
-    const std::string memory = "the override script used more than 512 MiB of memory and was stopped";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A stand-in evaluator: a shell script that reads the request and then does `body`.
+    const auto standIn = [&](const char* name, const std::string& body) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString("#!/bin/sh\ncat >/dev/null\n" + body + "\n"));
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path.toStdString();
+    };
+    const std::string unreadable
+        = "the override script could not be run: the evaluator's answer cannot be read";
     const struct {
-        const char* evaluator;
+        std::string evaluator;
         std::string message; // the start of the error's text
     } cases[] = {
         {"/nonexistent/quenzitScript", "the override script could not be run: "},
-        {"/bin/true", memory}, // ends at once, answering nothing
-        {"/bin/echo", memory}, // echoes its arguments
+        {"/bin/true", unreadable}, // ends at once, answering nothing
+        {"/bin/echo", unreadable}, // echoes its arguments
+        {standIn("garbled", "printf 'object\\n{\"mode\": '"), unreadable},
+        {standIn("unknown-kind", "printf 'verdict\\nfine'"), unreadable},
+        {standIn("segfault", "kill -SEGV $$"), "the override script stopped unexpectedly (signal 11)"},
+        {standIn("killed", "kill -KILL $$"), "the override script stopped unexpectedly (signal 9)"},
+        {standIn("exit-7", "exit 7"), "the override script stopped unexpectedly (exit code 7)"},
+        {standIn("refused", "exit 2"), "the override script could not be run: the evaluator refused it"},
+        {standIn("own-time-limit", "exit 3"),
+            "the override script did not finish within 5 s and was stopped"},
+        {standIn("memory", "printf 'memory\\n'"),
+            "the override script used more than 512 MiB of memory and was stopped"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.evaluator);
         ScriptSandbox broken = sandbox();
-        broken.evaluator = QString::fromUtf8(c.evaluator);
+        broken.evaluator = QString::fromStdString(c.evaluator);
         try {
             (void)awaitTask(handleEvaluate("function main(c) { return c; }", kConfig, broken));
             ADD_FAILURE() << "no error";
@@ -238,6 +281,230 @@ TEST(ScriptEvaluation, AnEvaluatorThatFailsIsTheScriptsError)
             EXPECT_EQ(std::string(error.what()).substr(0, c.message.size()), c.message) << error.what();
         }
     }
+
+    // An answer of the kind "object" must hold one.
+    ScriptSandbox arrayAnswer = sandbox();
+    arrayAnswer.evaluator
+        = QString::fromStdString(standIn("array", "printf 'object\\n[{\"mode\": \"rule\"}]'"));
+    try {
+        (void)awaitTask(handleEvaluate("function main(c) { return c; }", kConfig, arrayAnswer));
+        ADD_FAILURE() << "the array was taken for the configuration";
+    } catch (const ConfigTypeError& error) {
+        EXPECT_STREQ(error.what(), "the override script's main must return an object, not an array");
+    }
+}
+
+// What scripts shared for this kind of client use, one row each: the configuration `main` must
+// give for a small profile of three proxies.
+TEST(ScriptEvaluation, RunsWhatSharedScriptsUse)
+{
+    const Json profile = Json::parse(R"x({"mode": "rule",
+        "proxies": [{"name": "🇭🇰 HK 01", "type": "ss", "port": 443},
+                    {"name": "🇯🇵 JP 02", "type": "vmess", "port": 8443},
+                    {"name": "US 03", "type": "trojan", "port": 443}],
+        "rules": ["MATCH,DIRECT"], "dns": {"enable": true, "nameserver": ["223.5.5.5"]}})x");
+    const struct {
+        const char* feature;
+        const char* script;
+        const char* expected;
+    } rows[] = {
+        {"object spread and rest",
+            "function main(config) { const { proxies, rules, ...rest } = config;"
+            " return { ...rest, mode: 'global', counted: proxies.length + rules.length }; }",
+            R"x({"mode": "global", "dns": {"enable": true, "nameserver": ["223.5.5.5"]},
+                "proxy-providers": {}, "counted": 4})x"},
+        {"array spread",
+            "function main(c) { return { rules: ['DOMAIN-SUFFIX,ads.example,REJECT', ...c.rules],"
+            " names: [...c.proxies.map((p) => p.name), ...new Set(['DIRECT', 'DIRECT'])] }; }",
+            R"x({"rules": ["DOMAIN-SUFFIX,ads.example,REJECT", "MATCH,DIRECT"],
+                "names": ["🇭🇰 HK 01", "🇯🇵 JP 02", "US 03", "DIRECT"]})x"},
+        {"optional chaining",
+            "function main(c) { return { dns: c.dns?.enable, tun: c.tun?.enable === undefined,"
+            " first: c.proxies?.[0]?.name, call: c.missing?.() === undefined }; }",
+            R"x({"dns": true, "tun": true, "first": "🇭🇰 HK 01", "call": true})x"},
+        {"nullish coalescing",
+            "function main(c) { return { port: c['mixed-port'] ?? 7890, mode: c.mode ?? 'direct',"
+            " zero: 0 ?? 5, empty: '' ?? 'x', ipv6: c.ipv6 ?? false }; }",
+            R"x({"port": 7890, "mode": "rule", "zero": 0, "empty": "", "ipv6": false})x"},
+        {"destructuring with defaults",
+            "function main({ mode = 'global', tun: { enable = false, stack = 'mixed' } = {},"
+            " proxies: [first, ...others] = [] }) {"
+            " return { mode, enable, stack, first: first.name, others: others.length }; }",
+            R"x({"mode": "rule", "enable": false, "stack": "mixed", "first": "🇭🇰 HK 01", "others": 2})x"},
+        {"template literals",
+            "function main(c) { const p = c.proxies[2];"
+            " return { label: `${p.name} (${p.type}:${p.port})`, lines: `a\n${c.mode}` }; }",
+            R"x({"label": "US 03 (trojan:443)", "lines": "a\nrule"})x"},
+        {"arrow functions",
+            "const main = (c) => ({ ports: c.proxies.map(({ port }) => port).filter((p) => p !== 8443),"
+            " sum: c.proxies.reduce((sum, p) => sum + p.port, 0) });",
+            R"x({"ports": [443, 443], "sum": 9329})x"},
+        {"classes",
+            "class Group { #members = []; static made = 0;"
+            " constructor(name) { this.name = name; Group.made++; }"
+            " add(p) { this.#members.push(p.name); return this; }"
+            " toJSON() { return { name: this.name, type: 'select', proxies: this.#members }; } }"
+            "class Auto extends Group { toJSON() { return { ...super.toJSON(), type: 'url-test' }; } }"
+            "function main(c) { const auto = new Auto('Auto'); c.proxies.forEach((p) => auto.add(p));"
+            " return { 'proxy-groups': [auto, new Group('Empty')], made: Group.made }; }",
+            R"x({"proxy-groups": [{"name": "Auto", "type": "url-test", "proxies": ["🇭🇰 HK 01", "🇯🇵 JP 02", "US 03"]},
+                                 {"name": "Empty", "type": "select", "proxies": []}], "made": 2})x"},
+        {"Map and Set",
+            "function main(c) { const byType = new Map();"
+            " for (const p of c.proxies) byType.set(p.type, (byType.get(p.type) ?? 0) + 1);"
+            " const ports = new Set(c.proxies.map((p) => p.port));"
+            " return { types: Object.fromEntries(byType), ports: [...ports], has: ports.has(443) }; }",
+            R"x({"types": {"ss": 1, "vmess": 1, "trojan": 1}, "ports": [443, 8443], "has": true})x"},
+        {"regular expressions with named groups",
+            "function main(c) {"
+            " const re = /^(?<flag>\\p{Regional_Indicator}{2})?\\s*(?<region>[A-Z]{2})\\s(?<n>\\d+)$/u;"
+            " return { parsed: c.proxies.map((p) => { const { region, n } = p.name.match(re).groups;"
+            " return `${region}-${Number(n)}`; }),"
+            " swapped: 'HK 01'.replace(/(?<r>[A-Z]+) (?<n>\\d+)/, '$<n>:$<r>') }; }",
+            R"x({"parsed": ["HK-1", "JP-2", "US-3"], "swapped": "01:HK"})x"},
+        {"flatMap",
+            "function main(c) { return { rules: c.proxies.flatMap((p) =>"
+            " p.port === 443 ? [`DST-PORT,${p.port},${p.name}`] : []), flat: [[1, 2], [3]].flat() }; }",
+            R"x({"rules": ["DST-PORT,443,🇭🇰 HK 01", "DST-PORT,443,US 03"], "flat": [1, 2, 3]})x"},
+        {"Object.fromEntries",
+            "function main(c) { return Object.fromEntries(Object.entries(c)"
+            ".filter(([key]) => key !== 'proxies').map(([key, value]) => [key.toUpperCase(), value])); }",
+            R"x({"MODE": "rule", "RULES": ["MATCH,DIRECT"], "DNS": {"enable": true, "nameserver": ["223.5.5.5"]},
+                "PROXY-PROVIDERS": {}})x"},
+        {"at, Object.hasOwn and logical assignment",
+            "function main(c) { c.tun ?\?= { enable: false }; c.dns.enable &&= false;"
+            " return { last: c.proxies.at(-1).name, letter: c.mode.at(-1), own: Object.hasOwn(c, 'tun'),"
+            " tun: c.tun, dns: c.dns.enable }; }",
+            R"x({"last": "US 03", "letter": "e", "own": true, "tun": {"enable": false}, "dns": false})x"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.feature);
+        try {
+            const Json result = evaluate(row.script, profile);
+            EXPECT_EQ(result, Json::parse(row.expected)) << result.dump();
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << error.what();
+        }
+    }
+}
+
+// Answers "getConfig" with one parsed profile, as the kernel does.
+struct ParsedProfileKernel final : CoreHandlerInterface {
+    Json config;
+
+    QCoro::Task<std::optional<ActionResult>> invokeGuarded(
+        ActionMethod method, Json, ReplyKind, std::optional<std::chrono::milliseconds>) override
+    {
+        ActionResult result;
+        result.method = method;
+        result.id = "parse";
+        result.data = config;
+        co_return result;
+    }
+    bool isConnected() const override { return true; }
+};
+
+// The profile of 10,000 proxies the benchmarks use, its proxies named as subscriptions name them:
+// a fifth each in Hong Kong, Japan, the United States and Singapore, a fifth relays of no region.
+Json regionalProfile()
+{
+    Json config = bench::largeKernelConfig(10000);
+    const char* const prefixes[] = {"🇭🇰 HK ", "🇯🇵 JP ", "🇺🇸 US ", "🇸🇬 SG ", "Relay "};
+    std::map<std::string, std::string> renamed;
+    Json& proxies = config["proxies"];
+    for (std::size_t i = 0; i < proxies.size(); ++i) {
+        std::string& name = proxies[i]["name"].get_ref<std::string&>();
+        name = renamed[name] = prefixes[i % 5] + name;
+    }
+    for (Json& group : config["proxy-groups"])
+        for (Json& member : group["proxies"])
+            member = renamed.at(member.get<std::string>());
+    return config;
+}
+
+// A script in the style of shared ones (tests/fixtures/region_groups_override.js) over 10,000
+// proxies, through the client's generation: the text is the one the same generation writes for
+// the configuration the script is meant to give, with no script.
+TEST(ScriptEvaluation, ASharedStyleScriptOverTenThousandProxiesGivesTheExpectedText)
+{
+    QFile fixture(QStringLiteral(QUENZIT_TEST_FIXTURES_DIR "/region_groups_override.js"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const std::string body = fixture.readAll().toStdString();
+
+    QTemporaryDir dir;
+    AppPath paths {
+        AppPath::Folders {dir.filePath(QStringLiteral("home")), dir.path(), dir.path(), dir.path()},
+        [] { return std::string("t"); }};
+    ASSERT_TRUE(testkit::placeScriptEvaluator(paths));
+    ScriptFiles scripts {paths};
+    ParsedProfileKernel kernel;
+    struct NoLifecycle final : CoreLifecycle {
+        QCoro::Task<std::string> preload() override { co_return std::string(); }
+        QCoro::Task<bool> shutdown(bool) override { co_return true; }
+        QCoro::Task<bool> destroy() override { co_return true; }
+    } lifecycle;
+    CoreController controller {kernel, lifecycle, paths};
+    MemoryPreferencesStore preferences;
+    SetupAction action {SetupAction::Collaborators {
+        controller, paths, scripts, preferences, [](LogLevel, const std::string&) {}}};
+    const auto generate = [&](const Json& parsed, OverwriteType type) {
+        kernel.config = parsed;
+        SetupState state;
+        state.profileId = 7;
+        state.overwriteType = type;
+        if (type == OverwriteType::script)
+            state.script = scripts.save(Script {4, "regions", {}}, body);
+        return awaitTask(action.getProfile(GenerationSettings {}, std::move(state)));
+    };
+
+    const Json profile = regionalProfile();
+    // What the script is meant to make of it, written out here without JavaScript.
+    Json expected = profile;
+    const std::vector<std::pair<std::string, std::string>> regions {{"🇭🇰 Hong Kong", "🇭🇰 HK "},
+        {"🇯🇵 Japan", "🇯🇵 JP "}, {"🇺🇸 United States", "🇺🇸 US "}, {"🇸🇬 Singapore", "🇸🇬 SG "}};
+    Json groups = Json::array();
+    groups.push_back({{"name", "Proxy"}, {"type", "select"},
+        {"proxies", {"🇭🇰 Hong Kong", "🇯🇵 Japan", "🇺🇸 United States", "🇸🇬 Singapore", "Others", "DIRECT"}}});
+    for (const auto& [region, prefix] : regions) {
+        Json members = Json::array();
+        for (const Json& proxy : profile["proxies"])
+            if (proxy["name"].get_ref<const std::string&>().starts_with(prefix))
+                members.push_back(proxy["name"]);
+        groups.push_back(
+            {{"name", region}, {"type", "url-test"}, {"url", "https://www.gstatic.com/generate_204"},
+                {"interval", 300}, {"tolerance", 50}, {"proxies", members}});
+    }
+    Json others = Json::array();
+    for (const Json& proxy : profile["proxies"])
+        if (proxy["name"].get_ref<const std::string&>().starts_with("Relay "))
+            others.push_back(proxy["name"]);
+    groups.push_back({{"name", "Others"}, {"type", "select"}, {"proxies", others}});
+    for (const Json& group : profile["proxy-groups"])
+        groups.push_back(group);
+    expected["proxy-groups"] = groups;
+    expected["rule-providers"] = {{"ads",
+        {{"type", "http"}, {"behavior", "domain"}, {"format", "yaml"},
+            {"url", "https://rules.example/ads.yaml"}, {"interval", 86400}}}};
+    Json rules = Json::array({"RULE-SET,ads,REJECT", "DOMAIN-SUFFIX,local,DIRECT"});
+    for (const Json& rule : profile["rules"])
+        rules.push_back(rule);
+    expected["rules"] = rules;
+
+    const ProfileText scripted = generate(profile, OverwriteType::script);
+    const ProfileText written = generate(expected, OverwriteType::standard);
+    EXPECT_EQ(scripted.b, written.b) << "the two texts differ";
+    EXPECT_TRUE(scripted.a == written.a);
+    EXPECT_EQ(scripted.b, toMd5(scripted.a));
+    // Read as a person would: the region groups first, the rules in front, the provider placed.
+    EXPECT_NE(scripted.a.find("proxy-groups:\n  - name: \"Proxy\"\n    type: \"select\"\n    proxies:\n"
+                              "      - \"🇭🇰 Hong Kong\"\n      - \"🇯🇵 Japan\"\n"),
+        std::string::npos);
+    EXPECT_NE(scripted.a.find("  - name: \"🇸🇬 Singapore\"\n    type: \"url-test\"\n"), std::string::npos);
+    EXPECT_EQ(scripted.a.find("Taiwan"), std::string::npos) << "a region without proxies gets no group";
+    EXPECT_NE(scripted.a.find("rules:\n  - \"RULE-SET,ads,REJECT\"\n  - \"DOMAIN-SUFFIX,local,DIRECT\"\n"
+                              "  - \"DOMAIN-SUFFIX,site0.example,group 0\"\n"),
+        std::string::npos);
+    EXPECT_NE(scripted.a.find("rule-providers:\n  ads:\n    type: \"http\"\n"), std::string::npos);
 }
 
 } // namespace
