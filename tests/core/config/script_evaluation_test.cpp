@@ -212,8 +212,12 @@ TEST(ScriptEvaluation, OneStepAllocationsAndHugeResultsAreTheScriptsError)
         EXPECT_THROW(evaluate(c.script), ScriptError);
         EXPECT_LT(std::chrono::steady_clock::now() - started, 6s);
     }
+#ifndef __SANITIZE_ADDRESS__
+    // AddressSanitizer keeps freed blocks in quarantine (256 MiB by default), so the client's freed
+    // read buffers would count here; the bound is checked in the plain build.
     EXPECT_LT(peakResidentMemory() - peakBefore, std::size_t(256) << 20)
         << "the client held the script's memory";
+#endif
     EXPECT_EQ(evaluate("function main(c) { return { after: c.mode }; }"), Json({{"after", "rule"}}));
 }
 
