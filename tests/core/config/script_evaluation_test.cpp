@@ -5,6 +5,7 @@
 #include "common/preferences/memory_preferences_store.h"
 #include "common/text/text_utils.h"
 #include "core/actions/setup_action.h"
+#include "core/config/controller_secret.h"
 #include "core/config/real_profile.h"
 #include "core/config/script_evaluation.h"
 
@@ -449,8 +450,9 @@ TEST(ScriptEvaluation, ASharedStyleScriptOverTenThousandProxiesGivesTheExpectedT
     } lifecycle;
     CoreController controller {kernel, lifecycle, paths};
     MemoryPreferencesStore preferences;
+    ControllerSecret secret {preferences};
     SetupAction action {SetupAction::Collaborators {
-        controller, paths, scripts, preferences, [](LogLevel, const std::string&) {}}};
+        controller, paths, scripts, secret, [](LogLevel, const std::string&) {}}};
     const auto generate = [&](const Json& parsed, OverwriteType type) {
         kernel.config = parsed;
         SetupState state;

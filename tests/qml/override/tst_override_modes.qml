@@ -200,8 +200,15 @@ TestCase {
         tryCompare(page.content, "objectName", "customContent")
         const requests = []
         page.content.pushRequested.connect((name, profileId) => requests.push(name + ":" + profileId))
-        tap(findChild(page.content, "proxyGroupEntry").card)
-        tap(findChild(page.content, "ruleEntry").card)
+        // The entries are built with the custom content; on a loaded machine they may come a frame
+        // after it.
+        const entryCard = name => {
+            const entry = findChild(page.content, name)
+            return entry ? entry.card : null
+        }
+        tryVerify(() => entryCard("proxyGroupEntry") && entryCard("ruleEntry"))
+        tap(entryCard("proxyGroupEntry"))
+        tap(entryCard("ruleEntry"))
         compare(requests, ["proxyGroups:" + id, "rules:" + id])
     }
 }
