@@ -1,8 +1,8 @@
 #include "common/http/qt_http_client.h"
 
-#include "../../programs/models_records/await_task.h"
-#include "../../programs/models_records/qt_app.h"
+#include "await_task.h"
 #include "local_http_server.h"
+#include "qt_app.h"
 
 #include <QTcpServer>
 
@@ -15,7 +15,7 @@ using test::LocalHttpServer;
 
 class QtHttpClientTest : public ::testing::Test {
 protected:
-    HttpResponse get(const QUrl& url) { return test::awaitTask(client_.getBytes(url)); }
+    HttpResponse get(const QUrl& url) { return testkit::awaitTask(client_.getBytes(url)); }
 
     bool appReady_ = (test::ensureQtApp(), true); // before the client, whose manager needs the app
     QString userAgent_ = QStringLiteral("Quenzit/v1.0.0 Platform/windows");

@@ -1,12 +1,12 @@
 #include "core/override/script_files.h"
 #include "core/profiles/profile_extension.h"
 
-#include "../../programs/models_records/await_task.h"
-#include "../../programs/models_records/qt_app.h"
+#include "await_task.h"
 #include "common/http/qt_http_client.h"
 #include "common/http/request.h"
 #include "common/time/fake_clock.h"
 #include "local_http_server.h"
+#include "qt_app.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,7 +94,7 @@ TEST_F(ProfileDownloadTest, ABlankLabelTakesTheServersFileNameAndTheQuotaIsRead)
             {"Subscription-Userinfo", "upload=10; download=20; total=1000; expire=1735689600;"}},
         "proxies: []\n"});
 
-    const Profile updated = test::awaitTask(profiles_.update(subscription("  ")));
+    const Profile updated = testkit::awaitTask(profiles_.update(subscription("  ")));
 
     EXPECT_EQ(updated.label, "My Sub");
     EXPECT_EQ(updated.subscriptionInfo, (SubscriptionInfo {10, 20, 1000, 1735689600}));
@@ -124,7 +124,7 @@ TEST_F(ProfileDownloadTest, LabelAndQuotaFallbacks)
     };
     for (const auto& c : cases) {
         server_.setReply({200, c.headers, "a: 1\n"});
-        const Profile updated = test::awaitTask(profiles_.update(subscription(c.label)));
+        const Profile updated = testkit::awaitTask(profiles_.update(subscription(c.label)));
         EXPECT_EQ(updated.label, c.expectedLabel) << c.label;
         EXPECT_EQ(updated.subscriptionInfo, (SubscriptionInfo {0, 0, 0, 0}))
             << "an absent header is a zero quota";
@@ -139,7 +139,7 @@ TEST_F(ProfileDownloadTest, AKernelRejectionRaisesItsTextAndKeepsTheOldFile)
     validator_.answer = "yaml: line 1: did not find expected key";
 
     try {
-        (void)test::awaitTask(profiles_.update(profile));
+        (void)testkit::awaitTask(profiles_.update(profile));
         FAIL() << "a rejected download must not be stored";
     } catch (const ConfigRejectedError& error) {
         EXPECT_STREQ(error.what(), "yaml: line 1: did not find expected key");
@@ -156,7 +156,7 @@ TEST_F(ProfileDownloadTest, NoAnswerFromTheKernelIsAnErrorAndKeepsTheOldFile)
     validator_.answer = std::nullopt;
 
     try {
-        (void)test::awaitTask(profiles_.saveFile(profile, "new: config\n"));
+        (void)testkit::awaitTask(profiles_.saveFile(profile, "new: config\n"));
         FAIL() << "an unchecked configuration must not be stored";
     } catch (const ConfigRejectedError& error) {
         EXPECT_TRUE(error.unanswered());
@@ -168,7 +168,7 @@ TEST_F(ProfileDownloadTest, NoAnswerFromTheKernelIsAnErrorAndKeepsTheOldFile)
 TEST_F(ProfileDownloadTest, AFailedDownloadWritesNothing)
 {
     server_.setReply({404, {}, "gone"});
-    EXPECT_THROW((void)test::awaitTask(profiles_.update(subscription("Work"))), HttpError);
+    EXPECT_THROW((void)testkit::awaitTask(profiles_.update(subscription("Work"))), HttpError);
     EXPECT_TRUE(validator_.checked.empty());
     EXPECT_FALSE(QFile::exists(paths_.getProfilePath(42)));
 }
@@ -210,7 +210,7 @@ TEST_F(ProfileDownloadTest, ADownloadEndsAtItsSizeOrTimeBoundAndTheHeldProfileSt
         profile.id = 42;
         writeProfileFile(profile, "old: config\n");
         try {
-            (void)test::awaitTask(profiles.update(profile));
+            (void)testkit::awaitTask(profiles.update(profile));
             FAIL() << "the download ended without its bound";
         } catch (const HttpError& error) {
             EXPECT_EQ(error.kind(), c.kind);
@@ -225,7 +225,7 @@ TEST_F(ProfileDownloadTest, ADownloadEndsAtItsSizeOrTimeBoundAndTheHeldProfileSt
     LocalHttpServer server;
     server.setReply({200, {}, QByteArray(limits.maxBody, 'y')});
     QtHttpClient bounded {[] { return QStringLiteral("Quenzit/v1"); }, nullptr, qtTimerSource(), limits};
-    EXPECT_EQ(test::awaitTask(bounded.getBytes(server.url())).body.size(), limits.maxBody);
+    EXPECT_EQ(testkit::awaitTask(bounded.getBytes(server.url())).body.size(), limits.maxBody);
 }
 
 // The app's download client is bounded without being told, and shows the texts start-up hands in.
@@ -245,7 +245,7 @@ TEST_F(ProfileDownloadTest, TheAppsDownloadClientIsBoundedAndSaysSoInTheUsersLan
     LocalHttpServer server;
     server.setEndlessReply(QByteArray(1024, 'x'), 1);
     try {
-        (void)test::awaitTask(request.getFileResponseForUrl(server.url().toString()));
+        (void)testkit::awaitTask(request.getFileResponseForUrl(server.url().toString()));
         FAIL() << "the download ended without its bound";
     } catch (const HttpError& error) {
         EXPECT_EQ(error.kind(), HttpError::Kind::tooLarge);
@@ -259,7 +259,7 @@ TEST_F(ProfileDownloadTest, SavingReplacesTheWholeFileAndStampsTheTime)
     writeProfileFile(profile, "a much longer old configuration\n");
     clock_.advance(std::chrono::seconds(5));
 
-    const Profile saved = test::awaitTask(profiles_.saveFile(profile, QByteArray("b\0c", 3)));
+    const Profile saved = testkit::awaitTask(profiles_.saveFile(profile, QByteArray("b\0c", 3)));
 
     EXPECT_EQ(profileFile(saved), QByteArray("b\0c", 3));
     EXPECT_EQ(saved.lastUpdateDate, QDateTime::fromMSecsSinceEpoch(1714566620000));
@@ -276,16 +276,16 @@ TEST_F(ProfileDownloadTest, CheckAndUpdateDownloadsOnlyAMissingSubscription)
         profile.id = 7;
         return profile;
     }();
-    EXPECT_EQ(test::awaitTask(profiles_.checkAndUpdateAndCopy(imported)), std::nullopt);
+    EXPECT_EQ(testkit::awaitTask(profiles_.checkAndUpdateAndCopy(imported)), std::nullopt);
     EXPECT_FALSE(QFile::exists(paths_.getProfilePath(7)));
 
     const Profile present = subscription("Here");
     writeProfileFile(present, "kept\n");
-    EXPECT_EQ(test::awaitTask(profiles_.checkAndUpdateAndCopy(present)), std::nullopt);
+    EXPECT_EQ(testkit::awaitTask(profiles_.checkAndUpdateAndCopy(present)), std::nullopt);
     EXPECT_EQ(server_.requests().size(), 0);
 
     QFile::remove(paths_.getProfilePath(42));
-    const auto downloaded = test::awaitTask(profiles_.checkAndUpdateAndCopy(present));
+    const auto downloaded = testkit::awaitTask(profiles_.checkAndUpdateAndCopy(present));
     ASSERT_TRUE(downloaded.has_value());
     EXPECT_EQ(profileFile(*downloaded), "fresh: true\n");
 }

@@ -2,7 +2,7 @@
 // plug-in, and the mark it keeps while it has set the system proxy.
 #include "common/system/method_call.h"
 #include "common/system/system_proxy_reader.h"
-#include "stand_in_fixture.h"
+#include "proxy_stand_in_fixture.h"
 
 #include "await_task.h"
 

@@ -3,7 +3,7 @@
 #include "common/system/shell_stand_ins.h"
 #include "core/startup/system_proxy_leftover.h"
 #include "probe_process.h"
-#include "stand_in_fixture.h"
+#include "proxy_stand_in_fixture.h"
 
 #include "await_task.h"
 
