@@ -451,8 +451,8 @@ TEST(ScriptEvaluation, ASharedStyleScriptOverTenThousandProxiesGivesTheExpectedT
     CoreController controller {kernel, lifecycle, paths};
     MemoryPreferencesStore preferences;
     ControllerSecret secret {preferences};
-    SetupAction action {SetupAction::Collaborators {
-        controller, paths, scripts, secret, [](LogLevel, const std::string&) {}}};
+    SetupAction action {
+        SetupAction::Collaborators {controller, paths, scripts, secret, [](LogLevel, const std::string&) {}}};
     const auto generate = [&](const Json& parsed, OverwriteType type) {
         kernel.config = parsed;
         SetupState state;
