@@ -6,7 +6,6 @@ Item {
     id: scene
     property DialogHost host
     property bool fromFile: false
-    FakePage { anchors.fill: parent }
     BaseNavigator { id: navigator; anchors.fill: parent; initialItem: FakePage {} }
     Component {
         id: modelComponent
