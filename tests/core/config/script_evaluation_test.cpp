@@ -451,8 +451,10 @@ TEST(ScriptEvaluation, ASharedStyleScriptOverTenThousandProxiesGivesTheExpectedT
     CoreController controller {kernel, lifecycle, paths};
     MemoryPreferencesStore preferences;
     ControllerSecret secret {preferences};
-    SetupAction action {
-        SetupAction::Collaborators {controller, paths, scripts, secret, [](LogLevel, const std::string&) {}}};
+    // What is judged here is the text; a loaded test machine may need more than the 5 s a user's
+    // script gets, which the bounds' own tests hold.
+    SetupAction action {SetupAction::Collaborators {
+        controller, paths, scripts, secret, [](LogLevel, const std::string&) {}, std::chrono::seconds(60)}};
     const auto generate = [&](const Json& parsed, OverwriteType type) {
         kernel.config = parsed;
         SetupState state;
