@@ -11,6 +11,8 @@
 #include "l10n/current_app_localizations.h"
 #include "l10n/locale_value.h"
 
+#include "action_fixture.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -125,24 +127,13 @@ TEST(AppAttach, StartedStepsThatFailAreLoggedAndTheRestStillRuns)
     EXPECT_NE(uncaught[1].find("registry refused"), std::string::npos) << uncaught[1];
 }
 
-// Keeps the status messages a start-up shows.
-class NotedStatusMessages final : public DialogHost {
-public:
-    void openCommonDialog(const QVariant&, const QVariantMap&, bool, Closed) override { ++dialogs; }
-    void openDialog(Dialog, const QVariantMap&, bool, Closed) override { ++dialogs; }
-    void showStatusMessage(const QString& text) override { notes.push_back(text.toStdString()); }
-
-    std::vector<std::string> notes;
-    int dialogs = 0;
-};
-
 // An initial apply that raises does not strand the session: the user reads why once, in a status
 // message, the log keeps it, and the steps after it run, so a later start is not dropped.
 TEST(AppAttach, AFailedInitialStatusIsToldOnceAndStartUpGoesOn)
 {
     std::vector<std::string> logged;
     GlobalState global([&logged](const std::string& line) { logged.push_back(line); });
-    NotedStatusMessages host;
+    test::RecordingDialogHost host;
     global.setDialogHost(&host);
     Calls calls;
     AttachSteps steps = recordingSteps(calls, true, std::nullopt);
