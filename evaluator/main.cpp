@@ -1,32 +1,33 @@
 // quenzitScript: evaluates one override script for the client, in a process of its own, so that
 // the operating system bounds what the script takes and the client can end it at its time limit
-// whatever the engine is doing. The request and the answer are in quenzit/script_protocol.h.
+// whatever the engine is doing; a watchdog of its own ends it shortly after, should no client do
+// so. The request and the answer are in quenzit/script_protocol.h, the bounds in
+// quenzit/script_limits.h.
 #include "process_bounds.h"
 #include "script_engine.h"
 
+#include "quenzit/script_limits.h"
 #include "quenzit/script_protocol.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 namespace {
 
 using namespace quenzit;
 using script_protocol::AnswerKind;
 
-// The engine's stack, when the thread has twice that: far deeper than any script over a
-// configuration recurses, and its end is the script's error.
-constexpr std::size_t kEngineStack = std::size_t(4) << 20;
-
-[[noreturn]] void refuse(const char* why)
+[[noreturn]] void refuse(const std::string& why)
 {
-    std::fprintf(stderr, "quenzitScript: %s\n", why);
+    std::fprintf(stderr, "quenzitScript: %s\n", why.c_str());
     std::fflush(stderr);
     std::_Exit(script_protocol::kRefused);
 }
@@ -49,13 +50,34 @@ std::string readInput()
 {
     const std::string head = script_protocol::answerHead(kind);
     const bool written = std::fwrite(head.data(), 1, head.size(), stdout) == head.size()
-        && std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+        && (text.empty() || std::fwrite(text.data(), 1, text.size(), stdout) == text.size())
+        && std::fflush(stdout) == 0;
     std::_Exit(written ? 0 : script_protocol::kRefused);
 }
 
-std::size_t saturatingSum(std::size_t a, std::size_t b)
+// An argument within [low, high], or a refusal that says which and why.
+std::size_t argument(const char* text, const char* what, std::size_t low, std::size_t high)
 {
-    return a > std::numeric_limits<std::size_t>::max() - b ? std::numeric_limits<std::size_t>::max() : a + b;
+    const std::optional<std::size_t> value = script_protocol::readCount(text);
+    if (!value || *value < low || *value > high)
+        refuse(std::string(what) + " must be a whole number from " + std::to_string(low) + " to "
+            + std::to_string(high) + ", not \"" + text + "\"");
+    return *value;
+}
+
+// Ends the process at `deadline`, whatever the engine is doing: a regular expression that
+// backtracks never reaches the engine's interrupt check, and a write the client no longer reads
+// blocks. The processor-time bound of the system does not act everywhere (not under wine).
+void startWatchdog(std::chrono::steady_clock::time_point deadline)
+{
+    try {
+        std::thread([deadline] {
+            std::this_thread::sleep_until(deadline);
+            std::_Exit(script_protocol::kOutOfTime);
+        }).detach();
+    } catch (const std::system_error&) {
+        refuse("the watchdog could not be started");
+    }
 }
 
 } // namespace
@@ -64,19 +86,18 @@ int main(int argc, char** argv)
 {
     const auto started = std::chrono::steady_clock::now();
     prepareEvaluatorProcess();
-    const std::optional<std::size_t> memoryLimit
-        = argc == 3 ? script_protocol::readCount(argv[1]) : std::nullopt;
-    const std::optional<std::size_t> timeLimitMs
-        = argc == 3 ? script_protocol::readCount(argv[2]) : std::nullopt;
-    if (!memoryLimit || !timeLimitMs)
+    if (argc != 3)
         refuse(
             "usage: quenzitScript <memory bound in bytes> <time limit in ms>, the request on standard input");
+    const std::size_t memoryLimit = argument(argv[1], "the memory bound", 1, kScriptMemoryArgumentMax);
+    const std::size_t timeLimitMs = argument(argv[2], "the time limit", 1, kScriptTimeArgumentMaxMs);
     ScriptEngine::Bounds bounds;
-    bounds.memory = *memoryLimit;
-    bounds.stack = std::min(kEngineStack, threadStackSize() / 2);
+    bounds.memory = memoryLimit;
+    bounds.stack = std::min(kScriptEngineStack, threadStackSize() / 2);
     // Measured from this process's start, so the client, whose clock started first, ends an
     // evaluation at its own limit before this one does; this stops a script whose client is gone.
-    bounds.deadline = started + std::chrono::milliseconds(*timeLimitMs);
+    bounds.deadline = started + std::chrono::milliseconds(timeLimitMs);
+    startWatchdog(bounds.deadline + kScriptWatchdogMargin);
     try {
         // Made while the client is still writing the request.
         ScriptEngine engine(bounds);
@@ -90,8 +111,8 @@ int main(int argc, char** argv)
         // library's own bookkeeping), catch what the engine does not count, and a run that never
         // reaches the engine's interrupt check: past the time limit plus 2 s of processor time
         // the system ends the process.
-        const auto backstop = std::chrono::seconds(*timeLimitMs / 1000 + 2);
-        if (!boundEvaluatorProcess(saturatingSum(*memoryLimit, *memoryLimit / 2), backstop))
+        const auto backstop = std::chrono::seconds(timeLimitMs / 1000 + 2);
+        if (!boundEvaluatorProcess(memoryLimit + memoryLimit / 2, backstop))
             refuse("the operating system did not bound the evaluation");
         const ScriptOutcome outcome = engine.run(request->script, request->config);
         switch (outcome.kind) {

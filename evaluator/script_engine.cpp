@@ -5,10 +5,14 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace quenzit {
 
@@ -20,6 +24,20 @@ struct ScriptEngine::State {
     bool memoryExhausted = false;
     // Set by the interrupt handler when it stopped the script at the deadline.
     bool outOfTime = false;
+    // The interrupt handler stops nothing before the run: making the engine takes no time of the
+    // script's.
+    bool running = false;
+    // The engine's class of Proxy objects (found when the engine is made), whose targets are
+    // followed without recursion.
+    JSClassID proxyClass = 0;
+    // What the console wrote in this run, and the lines it dropped past its bound.
+    std::size_t consoleBytes = 0;
+    std::size_t droppedLines = 0;
+    std::size_t droppedCharacters = 0;
+    // While the result is written: how deep each object met so far stands, and whether the
+    // writer stopped at the depth bound.
+    std::unordered_map<const void*, int> depths;
+    bool tooDeep = false;
 };
 
 namespace {
@@ -115,6 +133,8 @@ constexpr JSMallocFunctions kAllocator {allocate, release, reallocate, blockSize
 int interrupt(JSRuntime*, void* opaque)
 {
     auto& state = *static_cast<ScriptEngine::State*>(opaque);
+    if (!state.running)
+        return 0;
     if (state.memoryExhausted)
         return 1;
     if (std::chrono::steady_clock::now() >= state.bounds.deadline) {
@@ -143,41 +163,241 @@ private:
     JSValue value_;
 };
 
-// The text of a value as JavaScript's String() gives it, or nothing when that fails (the failure
-// is dropped).
-std::optional<std::string> textOf(JSContext* context, JSValueConst value)
+ScriptEngine::State& stateOf(JSContext* context)
 {
+    return *static_cast<ScriptEngine::State*>(JS_GetContextOpaque(context));
+}
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
+
+// `text` as well-formed UTF-8: every ill-formed part becomes U+FFFD, as a UTF-8 decoder reads it.
+// The engine writes a surrogate without its partner as the three bytes of its code point; that is
+// one U+FFFD too.
+std::string mendUtf8(std::string_view text)
+{
+    std::string mended;
+    std::size_t copied = 0;
+    const auto byte = [&](std::size_t at) -> unsigned {
+        return at < text.size() ? static_cast<unsigned char>(text[at]) : 0u;
+    };
+    const auto replace = [&](std::size_t from, std::size_t to) {
+        if (mended.empty())
+            mended.reserve(text.size() + 16);
+        mended.append(text, copied, from - copied);
+        mended += kReplacement;
+        copied = to;
+    };
+    for (std::size_t at = 0; at < text.size();) {
+        const unsigned lead = byte(at);
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        // The continuation bytes the lead needs, and the range its first one must fall in.
+        std::size_t more = 0;
+        unsigned low = 0x80;
+        unsigned high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            more = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        if (lead == 0xED && byte(at + 1) >= 0xA0 && byte(at + 1) <= 0xBF && byte(at + 2) >= 0x80
+            && byte(at + 2) <= 0xBF) {
+            replace(at, at + 3);
+            at += 3;
+            continue;
+        }
+        std::size_t valid = 0;
+        while (valid < more) {
+            const unsigned next = byte(at + 1 + valid);
+            if (next < (valid == 0 ? low : 0x80) || next > (valid == 0 ? high : 0xBF))
+                break;
+            ++valid;
+        }
+        if (more > 0 && valid == more) {
+            at += 1 + more;
+            continue;
+        }
+        replace(at, at + 1 + valid);
+        at += 1 + valid;
+    }
+    if (mended.empty())
+        return std::string(text);
+    mended.append(text, copied);
+    return mended;
+}
+
+// The engine's JSON text with every escape of a lone surrogate ("\udXXX" without its partner)
+// written as the escape of U+FFFD, so that any JSON reader takes it. A pair of escapes stays.
+void mendLoneSurrogateEscapes(std::string& json)
+{
+    const auto hexAt = [&](std::size_t at) -> int {
+        if (at + 6 > json.size() || json[at] != '\\' || json[at + 1] != 'u')
+            return -1;
+        int value = 0;
+        for (std::size_t i = at + 2; i < at + 6; ++i) {
+            const char c = json[i];
+            const int digit = c >= '0' && c <= '9' ? c - '0'
+                : c >= 'a' && c <= 'f'             ? c - 'a' + 10
+                : c >= 'A' && c <= 'F'             ? c - 'A' + 10
+                                                   : -1;
+            if (digit < 0)
+                return -1;
+            value = value * 16 + digit;
+        }
+        return value;
+    };
+    for (std::size_t at = json.find('\\'); at != std::string::npos; at = json.find('\\', at)) {
+        const int unit = hexAt(at);
+        if (unit < 0xD800 || unit > 0xDFFF) {
+            at += 2; // any other escape, "\\" included
+            continue;
+        }
+        if (unit < 0xDC00) {
+            const int next = hexAt(at + 6);
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                at += 12;
+                continue;
+            }
+        }
+        json.replace(at + 2, 4, "fffd");
+        at += 6;
+    }
+}
+
+// The first `bytes` bytes of well-formed UTF-8 at most, not cutting a character, and how many
+// UTF-16 units (JavaScript's characters) that keeps.
+std::pair<std::string_view, std::size_t> headOf(std::string_view text, std::size_t bytes)
+{
+    std::size_t end = std::min(bytes, text.size());
+    while (end < text.size() && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    std::size_t units = 0;
+    for (std::size_t at = 0; at < end; ++at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if ((c & 0xC0) != 0x80)
+            units += c >= 0xF0 ? 2 : 1;
+    }
+    return {text.substr(0, end), units};
+}
+
+// The length of a string value in UTF-16 units (the engine's own, which no script replaces).
+std::int64_t lengthOf(JSContext* context, JSValueConst string)
+{
+    const Value length(context, JS_GetPropertyStr(context, string, "length"));
+    std::int64_t units = 0;
+    if (length.isException() || JS_ToInt64(context, &units, length.get()) < 0)
+        return -1;
+    return units;
+}
+
+// The text of a value as JavaScript's String() gives it, in well-formed UTF-8, or nothing when
+// that fails (the failure is dropped). A text longer than `limit` bytes keeps its head, followed
+// by how much was cut; `slice` (String.prototype.slice as the engine made it) takes that head
+// without writing the whole text out first.
+std::optional<std::string> textOf(
+    JSContext* context, JSValueConst value, std::size_t limit, JSValueConst slice = JS_UNDEFINED)
+{
+    const Value string(context, JS_ToString(context, value));
+    if (string.isException()) {
+        JS_FreeValue(context, JS_GetException(context));
+        return std::nullopt;
+    }
+    const std::int64_t units = lengthOf(context, string.get());
+    JSValue head = JS_DupValue(context, string.get());
+    if (units > static_cast<std::int64_t>(limit) && JS_IsFunction(context, slice)) {
+        JSValue range[] = {JS_NewInt32(context, 0), JS_NewInt64(context, static_cast<std::int64_t>(limit))};
+        JS_FreeValue(context, head);
+        head = JS_Call(context, slice, string.get(), 2, range);
+        if (JS_IsException(head)) {
+            JS_FreeValue(context, JS_GetException(context));
+            return std::nullopt;
+        }
+    }
+    const Value owned(context, head);
     std::size_t length = 0;
-    const char* text = JS_ToCStringLen(context, &length, value);
+    const char* text = JS_ToCStringLen(context, &length, owned.get());
     if (!text) {
         JS_FreeValue(context, JS_GetException(context));
         return std::nullopt;
     }
-    std::string copy(text, length);
+    std::string mended = mendUtf8(std::string_view(text, length));
     JS_FreeCString(context, text);
-    return copy;
+    const auto [kept, keptUnits] = headOf(mended, limit);
+    if (units < 0 || keptUnits >= static_cast<std::size_t>(units))
+        return mended;
+    return std::string(kept) + " \xE2\x80\xA6 (" + std::to_string(static_cast<std::size_t>(units) - keptUnits)
+        + " more characters cut)";
 }
 
-// What a script writes with console.log and the like goes to the error output, which the client
-// forwards to its own.
+// What a script writes with console.log and the like, and with print, goes to the error output,
+// which the client forwards to its own: whole lines, up to the bound for the run, then nothing
+// (run() ends with one line saying how much was dropped). A line that cannot fit is dropped
+// before it is written out, so a huge value costs nothing here; should an allocation fail all the
+// same, the script is out of memory, and no C++ exception crosses the engine's C frames.
 JSValue consoleWrite(JSContext* context, JSValueConst, int argc, JSValueConst* argv)
 {
-    std::string line;
-    for (int i = 0; i < argc; ++i) {
-        std::size_t length = 0;
-        const char* text = JS_ToCStringLen(context, &length, argv[i]);
-        if (!text)
-            return JS_EXCEPTION;
-        if (i > 0)
-            line += ' ';
-        line.append(text, length);
-        JS_FreeCString(context, text);
+    ScriptEngine::State& state = stateOf(context);
+    try {
+        // Every argument is turned into text, as console.log does, even for a line then dropped.
+        std::vector<JSValue> strings;
+        strings.reserve(static_cast<std::size_t>(std::max(argc, 0)));
+        const auto freeAll = [&] {
+            for (const JSValue string : strings)
+                JS_FreeValue(context, string);
+        };
+        std::size_t characters = static_cast<std::size_t>(std::max(argc, 1)); // spaces and the line break
+        for (int i = 0; i < argc; ++i) {
+            const JSValue string = JS_ToString(context, argv[i]);
+            if (JS_IsException(string)) {
+                freeAll();
+                return JS_EXCEPTION;
+            }
+            strings.push_back(string);
+            characters += static_cast<std::size_t>(std::max<std::int64_t>(lengthOf(context, string), 0));
+        }
+        // Each character takes at least one byte.
+        const std::size_t room = kScriptConsoleOutput - std::min(state.consoleBytes, kScriptConsoleOutput);
+        std::string line;
+        if (state.droppedLines == 0 && characters <= room) {
+            line.reserve(characters);
+            for (std::size_t i = 0; i < strings.size(); ++i) {
+                std::size_t length = 0;
+                const char* text = JS_ToCStringLen(context, &length, strings[i]);
+                if (!text) {
+                    freeAll();
+                    return JS_EXCEPTION;
+                }
+                if (i > 0)
+                    line += ' ';
+                line += mendUtf8(std::string_view(text, length));
+                JS_FreeCString(context, text);
+            }
+            line += '\n';
+        }
+        freeAll();
+        if (line.empty() || line.size() > room) {
+            ++state.droppedLines;
+            state.droppedCharacters += characters;
+            return JS_UNDEFINED;
+        }
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        state.consoleBytes += line.size();
+        return JS_UNDEFINED;
+    } catch (const std::bad_alloc&) {
+        state.memoryExhausted = true;
+        return JS_ThrowOutOfMemory(context);
     }
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    return JS_UNDEFINED;
 }
 
+// console.log and its siblings, and print, which scripts written for other engines call.
 bool addConsole(JSContext* context)
 {
     const Value global(context, JS_GetGlobalObject(context));
@@ -190,7 +410,85 @@ bool addConsole(JSContext* context)
             return false;
         }
     }
-    return JS_SetPropertyStr(context, global.get(), "console", console) >= 0;
+    return JS_SetPropertyStr(context, global.get(), "console", console) >= 0
+        && JS_SetPropertyStr(
+               context, global.get(), "print", JS_NewCFunction(context, consoleWrite, "print", 1))
+        >= 0;
+}
+
+// The layout of the engine's data of a Proxy object, in this release (quickjs.c): its target
+// first. The engine's own array check follows a chain of proxies by recursion without a stack
+// check, so the result's writer follows it here instead; findProxyClass checks the layout.
+struct ProxyData {
+    JSValue target;
+    JSValue handler;
+    std::uint8_t isFunction;
+    std::uint8_t isRevoked;
+};
+
+// The engine's class of Proxy objects: the class under which a new proxy holds data whose target
+// is the object it was made for. 0 when none is found, and the engine is then not used.
+JSClassID findProxyClass(JSContext* context)
+{
+    constexpr std::string_view source = "(() => { const t = {}; return [t, new Proxy(t, {})]; })()";
+    const Value made(
+        context, JS_Eval(context, source.data(), source.size(), "<proxy class>", JS_EVAL_TYPE_GLOBAL));
+    if (made.isException()) {
+        JS_FreeValue(context, JS_GetException(context));
+        return 0;
+    }
+    const Value target(context, JS_GetPropertyUint32(context, made.get(), 0));
+    const Value proxy(context, JS_GetPropertyUint32(context, made.get(), 1));
+    for (JSClassID id = 1; id < 256; ++id) {
+        const auto* data = static_cast<const ProxyData*>(JS_GetOpaque(proxy.get(), id));
+        if (!data)
+            continue;
+        const bool isTarget = JS_VALUE_GET_TAG(data->target) == JS_TAG_OBJECT
+            && JS_VALUE_GET_PTR(data->target) == JS_VALUE_GET_PTR(target.get()) && data->isRevoked == 0;
+        return isTarget && !JS_GetOpaque(target.get(), id) ? id : 0;
+    }
+    return 0;
+}
+
+// How many proxies stand in a row before the object `value` finally is (0 for an object that is no
+// proxy), counting no further than `limit` + 1. A revoked proxy ends the row: the engine refuses
+// it at once.
+int proxyChain(JSClassID proxyClass, JSValueConst value, int limit)
+{
+    int length = 0;
+    for (const auto* data = static_cast<const ProxyData*>(JS_GetOpaque(value, proxyClass));
+         data && length <= limit;
+         data = static_cast<const ProxyData*>(JS_GetOpaque(data->target, proxyClass))) {
+        ++length;
+        if (data->isRevoked)
+            break;
+    }
+    return length;
+}
+
+// Called by the engine's JSON writer for every value it writes, with the object holding it as
+// `this`, before it writes it: the writer recurses once per level, and its array check once per
+// proxy in a chain, so an object whose depth (proxies counted) passes the bound stops it.
+JSValue measureDepth(JSContext* context, JSValueConst holder, int, JSValueConst* argv)
+{
+    ScriptEngine::State& state = stateOf(context);
+    const JSValueConst value = argv[1];
+    if (JS_IsObject(value)) {
+        try {
+            const auto found = state.depths.find(JS_VALUE_GET_PTR(holder));
+            const int depth = (found == state.depths.end() ? 0 : found->second) + 1
+                + proxyChain(state.proxyClass, value, kScriptAnswerDepth);
+            if (depth > kScriptAnswerDepth) {
+                state.tooDeep = true;
+                return JS_ThrowRangeError(context, "nested too deep");
+            }
+            state.depths[JS_VALUE_GET_PTR(value)] = depth;
+        } catch (const std::bad_alloc&) {
+            state.memoryExhausted = true;
+            return JS_ThrowOutOfMemory(context);
+        }
+    }
+    return JS_DupValue(context, value);
 }
 
 // Built-ins of later editions that shared scripts use and this release of the engine lacks, as
@@ -237,10 +535,17 @@ bool addLaterBuiltIns(JSContext* context)
     return true;
 }
 
+// What the type error says of a result nested deeper than the bound.
+std::string tooDeep()
+{
+    return "an object nested deeper than " + std::to_string(kScriptAnswerDepth) + " levels";
+}
+
 // What a value is, in the words of the type error; "object" for a plain object.
 std::string kindOf(JSContext* context, JSValueConst value, JSValueConst objectPrototype,
     JSValueConst promisePrototype, bool& failed)
 {
+    const ScriptEngine::State& state = stateOf(context);
     failed = false;
     if (JS_IsUndefined(value))
         return "undefined";
@@ -260,6 +565,9 @@ std::string kindOf(JSContext* context, JSValueConst value, JSValueConst objectPr
         return "a bigint";
     if (!JS_IsObject(value))
         return "a value that is not an object";
+    // The engine's array check recurses once per proxy in a row.
+    if (proxyChain(state.proxyClass, value, kScriptAnswerDepth) >= kScriptAnswerDepth)
+        return tooDeep();
     const int array = JS_IsArray(context, value);
     if (array != 0) {
         failed = array < 0;
@@ -315,7 +623,11 @@ ScriptEngine::ScriptEngine(const Bounds& bounds)
         return;
     JS_SetInterruptHandler(state_->runtime, interrupt, state_.get());
     state_->context = JS_NewContext(state_->runtime);
-    if (state_->context && !(addConsole(state_->context) && addLaterBuiltIns(state_->context))) {
+    if (!state_->context)
+        return;
+    JS_SetContextOpaque(state_->context, state_.get());
+    state_->proxyClass = findProxyClass(state_->context);
+    if (state_->proxyClass == 0 || !addConsole(state_->context) || !addLaterBuiltIns(state_->context)) {
         JS_FreeContext(state_->context);
         state_->context = nullptr;
     }
@@ -356,17 +668,31 @@ ScriptOutcome ScriptEngine::run(std::string_view script, std::string_view config
     // configuration of 10,000 proxies was read, for nothing to free.
     JS_SetGCThreshold(runtime,
         static_cast<std::size_t>(usage.malloc_size) + std::min(state.bounds.memory / 4, kFirstCollection));
+    state.running = true;
 
     const auto ended = [&](Kind kind, std::string text = {}) -> ScriptOutcome {
+        state.running = false;
+        if (state.droppedLines > 0) {
+            const std::string note = "quenzitScript: the script's console output reached its bound of "
+                + std::to_string(kScriptConsoleOutput / 1024) + " KiB; "
+                + (state.droppedLines == 1 ? std::string("1 more line (")
+                                           : std::to_string(state.droppedLines) + " more lines (")
+                + std::to_string(state.droppedCharacters) + " characters) dropped\n";
+            std::fwrite(note.data(), 1, note.size(), stderr);
+            state.droppedLines = 0;
+        }
+        std::fflush(stderr);
         if (state.memoryExhausted)
             return {Kind::memory, {}};
         if (state.outOfTime)
             return {Kind::time, {}};
         return {kind, std::move(text)};
     };
+    // String.prototype.slice as the engine made it, once it is taken.
+    JSValue slice = JS_UNDEFINED;
     const auto raised = [&]() -> ScriptOutcome {
         const Value error(context, JS_GetException(context));
-        std::optional<std::string> text = textOf(context, error.get());
+        std::optional<std::string> text = textOf(context, error.get(), kScriptExceptionText, slice);
         return ended(Kind::exception,
             text ? std::move(*text) : std::string("an exception that cannot be shown as text"));
     };
@@ -375,11 +701,20 @@ ScriptOutcome ScriptEngine::run(std::string_view script, std::string_view config
     const Value plain(context, JS_NewObject(context));
     const Value global(context, JS_GetGlobalObject(context));
     const Value promise(context, JS_GetPropertyStr(context, global.get(), "Promise"));
-    if (plain.isException() || promise.isException())
+    const Value string(context, JS_GetPropertyStr(context, global.get(), "String"));
+    if (plain.isException() || promise.isException() || string.isException())
         return raised();
     const Value objectPrototype(context, JS_GetPrototype(context, plain.get()));
     const Value promisePrototype(context, JS_GetPropertyStr(context, promise.get(), "prototype"));
-    if (objectPrototype.isException() || promisePrototype.isException())
+    const Value stringPrototype(context, JS_GetPropertyStr(context, string.get(), "prototype"));
+    if (objectPrototype.isException() || promisePrototype.isException() || stringPrototype.isException())
+        return raised();
+    const Value stringSlice(context, JS_GetPropertyStr(context, stringPrototype.get(), "slice"));
+    if (stringSlice.isException())
+        return raised();
+    slice = stringSlice.get();
+    const Value depthMeasure(context, JS_NewCFunction(context, measureDepth, "measureDepth", 2));
+    if (depthMeasure.isException())
         return raised();
 
     const Value config(
@@ -408,9 +743,18 @@ ScriptOutcome ScriptEngine::run(std::string_view script, std::string_view config
     if (kind != "object")
         return ended(Kind::type, kind);
 
-    const Value json(context, JS_JSONStringify(context, result.get(), JS_UNDEFINED, JS_UNDEFINED));
-    if (json.isException())
+    // Written with the depth measured on the way, before the writer recurses any deeper.
+    state.depths.clear();
+    state.tooDeep = false;
+    const Value json(context, JS_JSONStringify(context, result.get(), depthMeasure.get(), JS_UNDEFINED));
+    state.depths = {};
+    if (json.isException()) {
+        if (state.tooDeep) {
+            JS_FreeValue(context, JS_GetException(context));
+            return ended(Kind::type, tooDeep());
+        }
         return raised();
+    }
     // An object whose toJSON gives no value.
     if (JS_IsUndefined(json.get()))
         return ended(Kind::type, "an object without a JSON form");
@@ -418,11 +762,19 @@ ScriptOutcome ScriptEngine::run(std::string_view script, std::string_view config
     const char* text = JS_ToCStringLen(context, &length, json.get());
     if (!text)
         return raised();
-    std::string answer(text, length);
+    std::string answer;
+    try {
+        answer.assign(text, length);
+    } catch (const std::bad_alloc&) {
+        JS_FreeCString(context, text);
+        state.memoryExhausted = true;
+        return ended(Kind::memory);
+    }
     JS_FreeCString(context, text);
     // An object whose toJSON gives something else.
     if (const std::string jsonKind = kindOfJson(answer); jsonKind != "object")
         return ended(Kind::type, jsonKind);
+    mendLoneSurrogateEscapes(answer);
     return ended(Kind::object, std::move(answer));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quenzit/script_limits.h"
+
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -12,7 +14,7 @@ namespace quenzit {
 struct ScriptOutcome {
     enum class Kind {
         object, // the JSON text of the object `main` returned
-        exception, // the engine's text of the exception the script raised
+        exception, // the text of the exception the script raised (its head when it is long)
         type, // what `main` returned instead of a plain object ("a number", "an array" ...)
         memory, // the script reached the memory bound; no text
         time, // the script was stopped at the deadline; no text
@@ -26,17 +28,25 @@ struct ScriptOutcome {
 // the configuration to use. The configuration is read, the result checked and written as JSON and
 // an exception told through the engine's C interface, so nothing a script replaces (JSON, Object,
 // Array, String, Promise) changes them. No Qt: the evaluator starts in a few milliseconds.
+//
+// What comes out is well-formed UTF-8 and bounded (quenzit/script_limits.h): a string the script
+// cut inside a surrogate pair has U+FFFD for the lone half; an exception's text is cut to its
+// head; console.log, its siblings and print write whole lines to the error output up to a bound
+// per run, then one line saying how much was dropped; a result nested deeper than the bound is a
+// type error, found before anything recurses over it.
 class ScriptEngine {
 public:
     struct Bounds {
         // What the script may allocate beyond what the engine holds when the run starts. Reaching
         // it stops the script, even one that catches the engine's out-of-memory error.
-        std::size_t memory = std::size_t(512) * 1024 * 1024;
+        std::size_t memory = kScriptMemoryLimit;
         // The engine's stack, in bytes of the thread's own: deeper recursion is the script's
-        // InternalError, never a crash. Must fit in the calling thread's stack.
+        // InternalError, never a crash. At most half the calling thread's stack: writing the
+        // result takes some of the rest.
         std::size_t stack = std::size_t(1) << 20;
-        // The script is interrupted once this passes; a run that never reaches the engine's
-        // interrupt check (one long built-in call) is left to the caller's bounds.
+        // The script is interrupted once this passes (from the start of `run`); a run that never
+        // reaches the engine's interrupt check (one long built-in call) is left to the caller's
+        // bounds.
         std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
     };
 

@@ -48,6 +48,15 @@ TEST(ScriptEngine, EveryEndOfARunLeavesNothingBehind)
         {"function main(c) { return [c]; }", Kind::type, "an array"},
         {"function main(c) { return new Proxy([], {}); }", Kind::type, "an array"},
         {"function main(c) { return Promise.resolve(c); }", Kind::type, "a promise"},
+        // Halves of surrogate pairs are written as U+FFFD; a whole pair, and a text that only
+        // reads like an escape, stay.
+        {"function main(c) { return { cut: '🇭🇰 HK'.slice(0, 3), low: 'a\\udc00', pair: '\\ud83c\\udded',"
+         " text: '\\\\ud800', key: { ['\\ud800']: 1 } }; }",
+            Kind::object,
+            R"({"cut":"🇭\ufffd","low":"a\ufffd","pair":"🇭","text":"\\ud800","key":{"\ufffd":1}})"},
+        {"function main(c) { throw 'a\\ud83cb\\udc00'; }", Kind::exception,
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD"},
         {"function main(c) { return new Map(); }", Kind::type, "an object that is not plain"},
         {"function main(c) { return { toJSON() { return 'text'; } }; }", Kind::type, "a string"},
         {"function main(c) { return { toJSON() { } }; }", Kind::type, "an object without a JSON form"},
@@ -70,13 +79,72 @@ TEST(ScriptEngine, EveryEndOfARunLeavesNothingBehind)
     }
 }
 
-// The script writes to the error output, which the client forwards to its own.
-TEST(ScriptEngine, ConsoleWritesALineToTheErrorOutput)
+// The script writes to the error output, which the client forwards to its own: whole lines up to
+// the bound, then one line saying how much was dropped.
+TEST(ScriptEngine, ConsoleWritesWholeLinesUpToItsBound)
 {
     testing::internal::CaptureStderr();
-    const ScriptOutcome outcome = runOnce("function main(c) { console.log('mode', c.mode, 1); return {}; }");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "mode rule 1\n");
+    ScriptOutcome outcome
+        = runOnce("function main(c) { console.log('mode', c.mode, 1); print('cut', 'é\\ud800');"
+                  " return {}; }");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "mode rule 1\ncut é\xEF\xBF\xBD\n");
     EXPECT_EQ(outcome.kind, Kind::object);
+
+    // 1000 lines of 100 characters; then one of 10^8, dropped without being written out.
+    testing::internal::CaptureStderr();
+    outcome = runOnce("function main(c) { const line = 'x'.repeat(99);"
+                      " for (let i = 0; i < 1000; ++i) console.log(line); const s = 'y'.repeat(1e8);"
+                      " console.log(s, s); return { done: true }; }");
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(outcome.kind, Kind::object);
+    // Lines of 100 bytes: as many as fit, then the rest counted, the last one with its 2 * 10^8.
+    const std::size_t kept = kScriptConsoleOutput / 100;
+    std::string expected;
+    for (std::size_t i = 0; i < kept; ++i)
+        expected += std::string(99, 'x') + '\n';
+    expected += "quenzitScript: the script's console output reached its bound of 64 KiB; "
+        + std::to_string(1000 - kept + 1) + " more lines (" + std::to_string((1000 - kept) * 100 + 200000002)
+        + " characters) dropped\n";
+    EXPECT_EQ(written, expected);
+}
+
+// An exception's text is answered up to its bound, then how much was cut; a result nested deeper
+// than its bound is refused before anything recurses over it, on the stack a thread is given.
+TEST(ScriptEngine, LongTextsAndDeepResultsAreBounded)
+{
+    ScriptOutcome outcome = runOnce("function main(c) { throw 'é' + 'x'.repeat(60 * 1024 * 1024); }");
+    EXPECT_EQ(outcome.kind, Kind::exception);
+    EXPECT_EQ(outcome.text,
+        "é" + std::string(kScriptExceptionText - 2, 'x') + " \xE2\x80\xA6 ("
+            + std::to_string(60 * 1024 * 1024 + 1 - (kScriptExceptionText - 1)) + " more characters cut)");
+
+    const std::string tooDeep
+        = "an object nested deeper than " + std::to_string(kScriptAnswerDepth) + " levels";
+    const std::string levels = std::to_string(kScriptAnswerDepth - 1);
+    const struct {
+        std::string script;
+        Kind kind;
+    } cases[] = {
+        {"let o = {}; for (let i = 0; i < 1e5; ++i) o = { o }; return o;", Kind::type},
+        {"let o = []; for (let i = 0; i < 1e5; ++i) o = [o]; return { o };", Kind::type},
+        {"let o = {}; for (let i = 0; i < 1e5; ++i) o = new Proxy(o, {}); return o;", Kind::type},
+        {"let o = {}; for (let i = 0; i < 1e5; ++i) o = new Proxy({ o }, {}); return o;", Kind::type},
+        {"let o = {}; for (let i = 0; i < 1e5; ++i) { const n = o; o = { toJSON: () => ({ n }) }; } return { "
+         "o };",
+            Kind::type},
+        {"let o = {}; for (let i = 0; i < " + levels + "; ++i) o = { o }; return o;", Kind::object},
+        {"let o = {}; for (let i = 0; i < " + levels + "; ++i) o = [o]; return { o };", Kind::type},
+        {"let o = {}; for (let i = 0; i <= " + levels + "; ++i) o = { o }; return o;", Kind::type},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        outcome = runOnce("function main(c) { " + c.script + " }");
+        EXPECT_EQ(outcome.kind, c.kind);
+        if (c.kind == Kind::type)
+            EXPECT_EQ(outcome.text, tooDeep);
+        else
+            EXPECT_EQ(outcome.text.size(), 6 * std::size_t(kScriptAnswerDepth - 1) + 2); // {"o":…}
+    }
 }
 
 } // namespace

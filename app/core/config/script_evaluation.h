@@ -2,6 +2,8 @@
 
 #include "common/json/json_reader.h"
 
+#include "quenzit/script_limits.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -20,16 +22,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// How long an override script may take, from the evaluator's start to the end of its answer.
-inline constexpr std::chrono::milliseconds kScriptTimeLimit {5000};
-// How much memory an override script may take: far above what a script over any real profile
-// needs, far below what would take the machine down.
-inline constexpr std::size_t kScriptMemoryLimit = std::size_t(512) * 1024 * 1024;
-// How long the configuration a script returns may be as JSON text: a profile with 10,000 proxies
-// is about 3.6 MB, and within its memory bound the engine writes little more than this.
-inline constexpr std::size_t kScriptResultLimit = std::size_t(64) * 1024 * 1024;
-
-// Where an override script runs and its bounds.
+// Where an override script runs and its bounds (their values: quenzit/script_limits.h, shared with
+// the evaluator).
 struct ScriptSandbox {
     QString evaluator; // the evaluator program (AppPath::scriptEvaluatorPath)
     std::chrono::milliseconds timeLimit = kScriptTimeLimit;

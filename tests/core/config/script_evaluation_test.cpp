@@ -1,7 +1,7 @@
 // Override scripts: a new evaluator process per run, waited for on a worker, `main` called with
-// the configuration, the result read back as ordered JSON, what shared scripts use, a shared
-// script's style through the whole generation, and every way a script can fail, including the
-// ones that once took the client down with it.
+// the configuration, the result read back as ordered JSON, what shared scripts use, shared
+// scripts' styles through the whole generation, every way a script can fail, including the ones
+// that once took the client down with it, and what hostile scripts leave the client to read.
 #include "common/preferences/memory_preferences_store.h"
 #include "common/text/text_utils.h"
 #include "core/actions/setup_action.h"
@@ -12,6 +12,7 @@
 #include "await_task.h"
 #include "large_config.h"
 #include "script_evaluator.h"
+#include "yaml_json.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -21,7 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -200,6 +203,7 @@ TEST(ScriptEvaluation, OneStepAllocationsAndHugeResultsAreTheScriptsError)
             "function main(c) { const part = 'x'.repeat(1 << 20);"
             " for (let i = 0; i < 70; ++i) c['part' + i] = part; return c; }"},
         {"an endless loop", "function main(c) { for (;;) {} }"},
+        {"a regular expression that backtracks", "function main(c) { /(a+)+$/.test('a'.repeat(40) + 'b'); }"},
         {"a recursion without end", "function main(c) { const f = (n) => f(n + 1) + 1; return f(0); }"},
         {"a recursion that catches its end",
             "function main(c) { const f = (n) => { try { return f(n + 1); } catch (e) { return f(n + 1); } };"
@@ -210,7 +214,7 @@ TEST(ScriptEvaluation, OneStepAllocationsAndHugeResultsAreTheScriptsError)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto started = std::chrono::steady_clock::now();
-        EXPECT_THROW(evaluate(c.script), ScriptError);
+        EXPECT_THROW(evaluate(c.script, kConfig, 4s), ScriptError);
         EXPECT_LT(std::chrono::steady_clock::now() - started, 6s);
     }
 #ifndef __SANITIZE_ADDRESS__
@@ -271,7 +275,8 @@ TEST(ScriptEvaluation, AnEvaluatorThatFailsIsTheScriptsError)
         {standIn("exit-7", "exit 7"), "the override script stopped unexpectedly (exit code 7)"},
         {standIn("refused", "exit 2"), "the override script could not be run: the evaluator refused it"},
         {standIn("own-time-limit", "exit 3"),
-            "the override script did not finish within 5 s and was stopped"},
+            "the override script did not finish within " + std::to_string(kScriptTimeLimit.count() / 1000)
+                + " s and was stopped"},
         {standIn("memory", "printf 'memory\\n'"),
             "the override script used more than 512 MiB of memory and was stopped"},
     };
@@ -427,43 +432,66 @@ Json regionalProfile()
     return config;
 }
 
+// The client's whole generation of a profile (the standard way or through a script), against a
+// kernel that parses every profile as `parsed`.
+class ScriptedGeneration {
+public:
+    // What is judged with it is the text; a loaded test machine may need more than the limit a
+    // user's script gets, which the bounds' own tests hold.
+    explicit ScriptedGeneration(std::chrono::milliseconds timeLimit = 300s)
+        : action_ {SetupAction::Collaborators {
+            controller_, paths_, scripts_, secret_, [](LogLevel, const std::string&) {}, timeLimit}}
+    {
+        EXPECT_TRUE(testkit::placeScriptEvaluator(paths_));
+    }
+
+    ProfileText run(const Json& parsed, OverwriteType type, const std::string& script = {})
+    {
+        kernel_.config = parsed;
+        SetupState state;
+        state.profileId = 7;
+        state.overwriteType = type;
+        if (type == OverwriteType::script)
+            state.script = scripts_.save(Script {4, "override", {}}, script);
+        return awaitTask(action_.getProfile(GenerationSettings {}, std::move(state)));
+    }
+
+private:
+    struct NoLifecycle final : CoreLifecycle {
+        QCoro::Task<std::string> preload() override { co_return std::string(); }
+        QCoro::Task<bool> shutdown(bool) override { co_return true; }
+        QCoro::Task<bool> destroy() override { co_return true; }
+    };
+
+    QTemporaryDir dir_;
+    AppPath paths_ {
+        AppPath::Folders {dir_.filePath(QStringLiteral("home")), dir_.path(), dir_.path(), dir_.path()},
+        [] { return std::string("t"); }};
+    ScriptFiles scripts_ {paths_};
+    ParsedProfileKernel kernel_;
+    NoLifecycle lifecycle_;
+    CoreController controller_ {kernel_, lifecycle_, paths_};
+    MemoryPreferencesStore preferences_;
+    ControllerSecret secret_ {preferences_};
+    SetupAction action_;
+};
+
+std::string fixture(const char* name)
+{
+    QFile file(QStringLiteral(QUENZIT_TEST_FIXTURES_DIR "/") + QString::fromUtf8(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll().toStdString();
+}
+
 // A script in the style of shared ones (tests/fixtures/region_groups_override.js) over 10,000
 // proxies, through the client's generation: the text is the one the same generation writes for
 // the configuration the script is meant to give, with no script.
 TEST(ScriptEvaluation, ASharedStyleScriptOverTenThousandProxiesGivesTheExpectedText)
 {
-    QFile fixture(QStringLiteral(QUENZIT_TEST_FIXTURES_DIR "/region_groups_override.js"));
-    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
-    const std::string body = fixture.readAll().toStdString();
-
-    QTemporaryDir dir;
-    AppPath paths {
-        AppPath::Folders {dir.filePath(QStringLiteral("home")), dir.path(), dir.path(), dir.path()},
-        [] { return std::string("t"); }};
-    ASSERT_TRUE(testkit::placeScriptEvaluator(paths));
-    ScriptFiles scripts {paths};
-    ParsedProfileKernel kernel;
-    struct NoLifecycle final : CoreLifecycle {
-        QCoro::Task<std::string> preload() override { co_return std::string(); }
-        QCoro::Task<bool> shutdown(bool) override { co_return true; }
-        QCoro::Task<bool> destroy() override { co_return true; }
-    } lifecycle;
-    CoreController controller {kernel, lifecycle, paths};
-    MemoryPreferencesStore preferences;
-    ControllerSecret secret {preferences};
-    // What is judged here is the text; a loaded test machine may need more than the 5 s a user's
-    // script gets, which the bounds' own tests hold.
-    SetupAction action {SetupAction::Collaborators {
-        controller, paths, scripts, secret, [](LogLevel, const std::string&) {}, std::chrono::seconds(60)}};
-    const auto generate = [&](const Json& parsed, OverwriteType type) {
-        kernel.config = parsed;
-        SetupState state;
-        state.profileId = 7;
-        state.overwriteType = type;
-        if (type == OverwriteType::script)
-            state.script = scripts.save(Script {4, "regions", {}}, body);
-        return awaitTask(action.getProfile(GenerationSettings {}, std::move(state)));
-    };
+    const std::string body = fixture("region_groups_override.js");
+    ScriptedGeneration generation;
+    const auto generate
+        = [&](const Json& parsed, OverwriteType type) { return generation.run(parsed, type, body); };
 
     const Json profile = regionalProfile();
     // What the script is meant to make of it, written out here without JavaScript.
@@ -513,6 +541,165 @@ TEST(ScriptEvaluation, ASharedStyleScriptOverTenThousandProxiesGivesTheExpectedT
                               "  - \"DOMAIN-SUFFIX,site0.example,group 0\"\n"),
         std::string::npos);
     EXPECT_NE(scripted.a.find("rule-providers:\n  ads:\n    type: \"http\"\n"), std::string::npos);
+}
+
+// A region-grouping script as popular shared ones write it (lookahead patterns, every group
+// filtering every proxy anew; tests/fixtures/region_lookahead_override.js) over 10,000 proxies
+// completes through the client's generation, and groups what it should.
+TEST(ScriptEvaluation, ALookaheadRegionScriptOverTenThousandProxiesCompletes)
+{
+    Json profile = bench::largeKernelConfig(10000);
+    const char* const prefixes[]
+        = {"🇭🇰 香港 HK ", "🇯🇵 日本 JP ", "🇺🇸 美国 US ", "🇸🇬 新加坡 SG ", "🇹🇼 台湾 TW "};
+    Json& proxies = profile["proxies"];
+    for (std::size_t i = 0; i < proxies.size(); ++i)
+        proxies[i]["name"] = prefixes[i % 5] + std::to_string(i) + " | IPLC x1.5";
+    proxies.push_back({{"name", "剩余流量：120 GB"}, {"type", "ss"}, {"server", "info"}, {"port", 1}});
+    profile.erase("proxy-groups");
+
+    ScriptedGeneration generation;
+    const ProfileText text
+        = generation.run(profile, OverwriteType::script, fixture("region_lookahead_override.js"));
+    const Json written = kernel::yamlToJson(YAML::Load(text.a));
+    const Json& groups = written["proxy-groups"];
+    ASSERT_EQ(groups.size(), 17u) << "a selector, three groups for each of five regions, the others";
+    EXPECT_EQ(groups[0]["proxies"],
+        Json({"🇭🇰 香港", "🇯🇵 日本", "🇺🇸 美国", "🇸🇬 狮城", "🇹🇼 台湾", "其他节点", "DIRECT"}));
+    EXPECT_EQ(groups[1]["name"], "🇭🇰 香港");
+    EXPECT_EQ(groups[1]["proxies"].size(), 2u + 2000u);
+    EXPECT_EQ(groups[2]["proxies"].size(), 2000u) << "the information entry is no proxy of a region";
+    EXPECT_EQ(groups[16]["proxies"], Json({"DIRECT"}));
+    EXPECT_EQ(written["rules"].back(), "MATCH,节点选择");
+}
+
+// A stand-in for the evaluator that runs it with a 1 MiB stack, as a Windows thread has by
+// default.
+QString onSmallStack(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("evaluator-on-1-MiB"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("#!/bin/sh\nulimit -s 1024 || exit 97\nexec '") + QUENZIT_TEST_EVALUATOR_PATH
+        + "' \"$@\"\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// What shared and hostile scripts leave the client, one row each, through the evaluator as built:
+// the text it reads (and what reaches its error output) is well-formed and bounded whatever the
+// script does, and no answer of any depth ends the evaluator by a signal, on any stack.
+TEST(ScriptEvaluation, WhatHostileScriptsLeaveTheClientIsWellFormedAndBounded)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const Json profile = Json::parse(R"({"proxies": [{"name": "🇭🇰 HK 01"}, {"name": "JP 02"}]})");
+
+    // A throw of 60 MiB first, while the client's peak is its own: the answer is its head.
+    const std::size_t peakBefore = peakResidentMemory();
+    ASSERT_GT(peakBefore, 0u) << "the process's memory cannot be read here";
+    try {
+        evaluate("function main(c) { throw 'x'.repeat(60 * 1024 * 1024); }", profile);
+        ADD_FAILURE() << "no error";
+    } catch (const ScriptError& error) {
+        const std::string text = error.what();
+        EXPECT_LT(text.size(), std::size_t(5) << 10);
+        EXPECT_TRUE(text.starts_with(std::string(kScriptExceptionText, 'x') + " \xE2\x80\xA6 ("
+            + std::to_string(60 * 1024 * 1024 - kScriptExceptionText) + " more characters cut)"))
+            << text.substr(kScriptExceptionText);
+    }
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_LT(peakResidentMemory() - peakBefore, std::size_t(50) << 20) << "the client held the long text";
+#endif
+
+    const std::string flood = std::string(999, 'x') + '\n';
+    const std::string tooDeep
+        = "the override script's main must return an object, not an object nested deeper than "
+        + std::to_string(kScriptAnswerDepth) + " levels";
+    const std::string justPast = std::to_string(kScriptAnswerDepth);
+    const struct {
+        const char* name;
+        std::string script;
+        std::string error; // the error's text; none when the script gives its configuration
+        std::function<void(const Json& result, const std::string& errorOutput)> check;
+    } rows[] = {
+        {"a name cut inside an emoji",
+            "function main(c) { c.proxies.forEach((p) => { p.name = p.name.slice(0, 3); }); return c; }", {},
+            [](const Json& result, const std::string&) {
+                EXPECT_EQ(result["proxies"][0]["name"], "🇭\xEF\xBF\xBD");
+                EXPECT_EQ(result["proxies"][1]["name"], "JP ");
+            }},
+        {"print", "function main(c) { print('names:', c.proxies.map((p) => p.name).join()); return c; }", {},
+            [](const Json&, const std::string& errorOutput) {
+                EXPECT_EQ(errorOutput, "names: 🇭🇰 HK 01,JP 02\n");
+            }},
+        {"a console flood",
+            "function main(c) { for (let i = 0; i < 1e5; ++i) console.log('x'.repeat(999)); return c; }", {},
+            [&](const Json&, const std::string& errorOutput) {
+                const std::size_t lines = kScriptConsoleOutput / flood.size();
+                std::string expected;
+                for (std::size_t i = 0; i < lines; ++i)
+                    expected += flood;
+                EXPECT_EQ(errorOutput.substr(0, expected.size()), expected);
+                EXPECT_EQ(errorOutput.substr(expected.size()),
+                    "quenzitScript: the script's console output reached its bound of 64 KiB; "
+                        + std::to_string(100000 - lines) + " more lines ("
+                        + std::to_string((100000 - lines) * 1000) + " characters) dropped\n");
+            }},
+        // The line cannot fit, so it is dropped before anything is written out or copied.
+        {"a console line of three times 2.5 * 10^8 characters",
+            "const s = 'x'.repeat(2.5e8); console.log(s, s, s); function main(c) { return c; }", {},
+            [](const Json& result, const std::string& errorOutput) {
+                EXPECT_EQ(result["proxies"].size(), 2u);
+                EXPECT_EQ(errorOutput,
+                    "quenzitScript: the script's console output reached its bound of 64 KiB; 1 more line "
+                    "(750000003 characters) dropped\n");
+            }},
+        {"an object chain 100,000 deep",
+            "function main(c) { let o = c; for (let i = 0; i < 1e5; ++i) o = { o }; return o; }", tooDeep,
+            {}},
+        {"an array chain 100,000 deep",
+            "function main(c) { let o = []; for (let i = 0; i < 1e5; ++i) o = [o]; return { o }; }", tooDeep,
+            {}},
+        {"a chain of 100,000 proxies",
+            "function main(c) { let o = c; for (let i = 0; i < 1e5; ++i) o = new Proxy(o, {}); return o; }",
+            tooDeep, {}},
+        {"proxies nested 100,000 deep",
+            "function main(c) { let o = c; for (let i = 0; i < 1e5; ++i) o = new Proxy({ o }, {}); return o; "
+            "}",
+            tooDeep, {}},
+        {"one level past the bound",
+            "function main(c) { let o = {}; for (let i = 0; i < " + justPast
+                + "; ++i) o = { o }; return o; }",
+            tooDeep, {}},
+    };
+    const QString smallStack = onSmallStack(dir);
+    for (const auto& row : rows) {
+        for (const bool small : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (small ? ", on a 1 MiB stack" : ""));
+            ScriptSandbox where = sandbox(60s);
+            if (small)
+                where.evaluator = smallStack;
+            testing::internal::CaptureStderr();
+            std::optional<Json> result;
+            std::string error;
+            try {
+                result = awaitTask(handleEvaluate(row.script, profile, where));
+            } catch (const std::exception& failure) {
+                error = failure.what();
+            }
+            const std::string errorOutput = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(error, row.error);
+            if (result && row.check)
+                row.check(*result, errorOutput);
+        }
+    }
+
+    // The cut name goes through the whole generation.
+    ScriptedGeneration generation;
+    const ProfileText text = generation.run(profile, OverwriteType::script,
+        "function main(c) { c.proxies.forEach((p) => { p.name = p.name.slice(0, 3); }); return c; }");
+    EXPECT_NE(text.a.find("- name: \"🇭\xEF\xBF\xBD\"\n"), std::string::npos) << text.a;
 }
 
 } // namespace
