@@ -2,7 +2,11 @@
 # The Windows evaluator of the cross-build (quenzitScript.exe) under wine, in a prefix of its own:
 # a script in the style of shared ones answers its object (its recursion ends as its own error, so
 # the engine's stack fits in the one the program reserves), one that keeps taking memory meets the
-# bound, and an endless one is stopped at the time limit (exit 3).
+# bound, and an endless one is stopped at the time limit (exit 3). With no client to end them, a
+# regular expression that backtracks (never at the engine's interrupt check) is ended by the
+# evaluator's own watchdog and a console flood by the engine, within a few seconds of the time
+# limit; a name cut inside an emoji is answered as well-formed text, and a result nested
+# without end is refused.
 #   evaluator_under_wine.sh <wine> <prefix> <quenzitScript.exe>
 # Exits with 77 (skipped) when wine cannot start on this machine at all.
 set -u
@@ -15,14 +19,19 @@ fi
 
 failed=0
 # evaluate <name> <memory bound> <time limit ms> <script> <configuration> <exit code> <answer>
+#   [<most seconds>]: the exit code and the answer, and at most that long when given.
 evaluate() {
-  local name=$1 memory=$2 time=$3 script=$4 config=$5 code=$6 expected=$7 answer status
-  answer=$(printf '%s\n%s%s' "${#script}" "$script" "$config" | timeout 120 "$wine" "$program" "$memory" "$time")
+  local name=$1 memory=$2 time=$3 script=$4 config=$5 code=$6 expected=$7 most=${8:-} answer status started took
+  started=$(date +%s%N)
+  answer=$( (printf '%s\n%s%s' "$(printf %s "$script" | wc -c)" "$script" "$config" \
+    | timeout 120 "$wine" "$program" "$memory" "$time" 2>/dev/null))
   status=$?
-  if [[ $status == "$code" && $answer == "$expected" ]]; then
-    echo "ok    $name"
+  took=$((($(date +%s%N) - started) / 1000000))
+  if [[ $status == "$code" && $answer == "$expected" && (-z $most || $took -le $((most * 1000))) ]]; then
+    echo "ok    $name (${took} ms)"
   else
-    printf 'FAIL  %s: exit %s, answer %q (expected exit %s, answer %q)\n' "$name" "$status" "$answer" "$code" "$expected"
+    printf 'FAIL  %s: exit %s, answer %q in %s ms (expected exit %s, answer %q, at most %s s)\n' \
+      "$name" "$status" "$answer" "$took" "$code" "$expected" "${most:-any}"
     failed=1
   fi
 }
@@ -37,4 +46,16 @@ evaluate "memory" 50331648 20000 \
   'function main(c) { const kept = []; for (;;) kept.push(new Array(100000).fill(1)); }' "$config" 0 \
   $'memory'
 evaluate "time" 536870912 1000 'function main(c) { for (;;) {} }' "$config" 3 ''
+# The watchdog: 2 s of time limit, 1 s of margin, and the start of wine.
+evaluate "watchdog, backtracking" 536870912 2000 \
+  'function main(c) { /(a+)+$/.test("a".repeat(40) + "b"); return c; }' "$config" 3 '' 30
+evaluate "watchdog, console flood" 536870912 2000 \
+  'function main(c) { for (;;) console.log("x".repeat(1000)); }' "$config" 3 '' 30
+evaluate "emoji cut" 536870912 5000 \
+  'function main(c) { return { names: c.proxies.map((p) => p.name.slice(0, 3)) }; }' \
+  '{"proxies":[{"name":"🇭🇰 HK 01"}]}' 0 $'object\n{"names":["🇭\\ufffd"]}'
+evaluate "deep" 536870912 5000 \
+  'function main(c) { let o = c; for (let i = 0; i < 1e5; ++i) o = new Proxy([o], {}); return { o }; }' \
+  "$config" 0 $'type\nan object nested deeper than 512 levels'
+evaluate "arguments" 0 5000 'function main(c) { return c; }' "$config" 2 ''
 exit $failed
