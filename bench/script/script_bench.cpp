@@ -1,15 +1,15 @@
 // What an override script costs through the evaluator process (QuickJS): the process's start, the
 // request and the answer through its pipes, the engine's work and the process's end, as the client
 // waits for it. A small script over a small configuration: goal, the median at most 15 ms. The
-// same script over a configuration of 10,000 proxies, in paired rounds beside Qt's QJSEngine doing
-// the same work inside this process (a new engine, the script, the result read back and parsed, the
-// engine freed), the engine the evaluator had before: goal, the median of the pairs' ratios at most
-// 1.25.
+// same script over a configuration of 10,000 proxies, in paired rounds beside the evaluator's own
+// engine (ScriptEngine) doing the same work inside this process (a new engine, the script, the
+// result written and parsed, the engine freed): goal, the median of the pairs' ratios at most 1.25,
+// so the process around the engine costs at most a quarter more.
 #include "core/config/script_evaluation.h"
+#include "script_engine.h"
 
 #include "goals.h"
 #include "large_config.h"
-#include "qjsengine_reference.h"
 #include "timed_rounds.h"
 
 #include <QCoreApplication>
@@ -48,11 +48,11 @@ Json inEvaluator(const std::string& config)
 
 Json inProcess(const std::string& config)
 {
-    bench::QJSEngineReference engine;
-    const std::optional<std::string> text = engine.run(kScript, config);
-    if (!text)
-        throw std::runtime_error("the reference engine gave no object");
-    return Json::parse(*text);
+    ScriptEngine engine {ScriptEngine::Bounds {}};
+    const ScriptOutcome outcome = engine.run(kScript, config);
+    if (outcome.kind != ScriptOutcome::Kind::object)
+        throw std::runtime_error("the engine in this process gave no object");
+    return Json::parse(outcome.text);
 }
 
 double timedMs(Json (*evaluate)(const std::string&), const std::string& config)
@@ -74,7 +74,7 @@ BENCHMARK(BM_EvaluatorSmall)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // Both ways in turn, in alternating order, so that the load of a shared machine falls on both
 // alike; each pair gives one ratio.
-void BM_EvaluatorAgainstQJSEngineTenThousandProxies(benchmark::State& state)
+void BM_EvaluatorAgainstInProcessTenThousandProxies(benchmark::State& state)
 {
     const std::string& config = largeConfig();
     bool evaluatorFirst = false;
@@ -90,18 +90,17 @@ void BM_EvaluatorAgainstQJSEngineTenThousandProxies(benchmark::State& state)
         }
         evaluatorFirst = !evaluatorFirst;
         roundsMs()["10k evaluator"].push_back(evaluator);
-        roundsMs()["10k QJSEngine"].push_back(reference);
+        roundsMs()["10k in-process"].push_back(reference);
         roundsMs()["10k ratio"].push_back(evaluator / reference);
     }
     state.counters["config_bytes"] = static_cast<double>(config.size());
 }
-BENCHMARK(BM_EvaluatorAgainstQJSEngineTenThousandProxies)->Unit(benchmark::kMillisecond)->MinTime(10.0);
+BENCHMARK(BM_EvaluatorAgainstInProcessTenThousandProxies)->Unit(benchmark::kMillisecond)->MinTime(10.0);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // The reference engine needs an application object.
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -112,11 +111,11 @@ int main(int argc, char** argv)
         bench::printGoal(bench::goalAtMost("script_evaluator_ms_small", medianMs("small evaluator"), 15));
     }
     if (const std::size_t rounds = roundsMs()["10k ratio"].size(); rounds > 0) {
-        std::printf("10k proxies: %zu pairs; medians: evaluator %.2f ms, QJSEngine in-process %.2f ms, "
+        std::printf("10k proxies: %zu pairs; medians: evaluator %.2f ms, its engine in-process %.2f ms, "
                     "ratio %.3f\n",
-            rounds, medianMs("10k evaluator"), medianMs("10k QJSEngine"), medianMs("10k ratio"));
+            rounds, medianMs("10k evaluator"), medianMs("10k in-process"), medianMs("10k ratio"));
         bench::printGoal(
-            bench::goalAtMost("script_evaluator_x_qjsengine_10k_proxies", medianMs("10k ratio"), 1.25));
+            bench::goalAtMost("script_evaluator_x_in_process_10k_proxies", medianMs("10k ratio"), 1.25));
     }
     return 0;
 }
