@@ -4,16 +4,18 @@
 // starts the evaluator for one evaluation with two arguments, the memory bound in bytes (what the
 // evaluation may take beyond what the evaluator holds once it has its engine and the request) and
 // the time limit in milliseconds (the client ends the evaluator then; the evaluator stops the
-// script itself once that long has passed since its own start, and takes it, plus 2 s, as a
-// processor-time backstop for a client that is gone).
+// script itself once that long has passed since its own start, its watchdog ends it
+// kScriptWatchdogMargin later whatever the engine is doing, and it takes the limit, plus 2 s, as a
+// processor-time backstop). Their ranges and every other bound: quenzit/script_limits.h.
 //
 // Request, on standard input: the script's length in bytes in decimal and a line break, the
 // script, then the configuration's JSON text up to the end of the input.
 // Answer, on standard output: a kind word and a line break, then the kind's text; the evaluator
-// then exits with 0. It exits with kRefused, answering nothing, when its arguments or the request
-// cannot be read or the bounds cannot be set, and with kOutOfTime, answering nothing, when it
-// stopped the script at the time limit itself (measured from its own start, so the client has
-// normally ended it by then). Free of Qt, as the evaluator is.
+// then exits with 0. It exits with kRefused, answering nothing and saying why on its error output,
+// when its arguments are out of range or cannot be read, the request cannot be read or the bounds
+// cannot be set, and with kOutOfTime, answering nothing, when it stopped the script at the time
+// limit itself (measured from its own start, so the client has normally ended it by then). Free of
+// Qt, as the evaluator is.
 #include <charconv>
 #include <cstddef>
 #include <optional>
