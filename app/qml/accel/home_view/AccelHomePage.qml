@@ -84,7 +84,7 @@ Rectangle {
     // Where the page is, for the notice that pops up by itself: it belongs to this visit of the
     // page (the page may outlive a switch to another entry), and waits while a page lies over the
     // home (the proxies page pushed from the node card). The controller decides when it shows.
-    property Item _navigator: null
+    property var _navigator: null
     readonly property var _pageLabel: AccelHolders.bind("currentPageLabelProvider")
     readonly property bool entryShown: {
         const label = _pageLabel ? _pageLabel.value : "home"
