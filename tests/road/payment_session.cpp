@@ -67,11 +67,25 @@ std::optional<std::string> PaymentSession::start()
 {
     if (auto failure = startAccountService())
         return failure;
+    // Held until the user has left the first home, its notices cannot arm the popup there,
+    // whatever the pace of the machine.
+    if (auto failure = control(QStringLiteral("/__fake/script"),
+            {{QStringLiteral("route"), QStringLiteral("/user/notice/fetch")},
+                {QStringLiteral("hold"), true}}))
+        return failure;
     if (auto failure = startApp())
         return failure;
-    if (auto failure = signIn())
+    if (auto failure = waitShown(QStringLiteral("emailInput"), kPaymentStartMs))
+        return "the gate did not show the sign-in page: " + *failure;
+    if (auto failure = type(QStringLiteral("emailInput"), QString::fromLatin1(kDemoEmail)))
         return failure;
-    return waitShown(QStringLiteral("homePage"), kPaymentStartMs);
+    if (auto failure = type(QStringLiteral("passwordInput"), QString::fromLatin1(kDemoPassword)))
+        return failure;
+    if (auto failure = click(QStringLiteral("primaryButton")))
+        return failure;
+    if (auto failure = waitShown(QStringLiteral("homePage"), kPaymentStartMs))
+        return "the account home did not follow the sign-in: " + *failure;
+    return std::nullopt;
 }
 
 std::optional<std::string> PaymentSession::toEntry(const QString& label, const QString& page)
@@ -111,15 +125,27 @@ std::optional<std::string> PaymentSession::open(
     return std::nullopt;
 }
 
-std::optional<QByteArray> PaymentSession::fetch(const QString& pathAndQuery)
+std::optional<std::string> PaymentSession::control(const QString& route, const QJsonObject& body)
+{
+    if (!ask("POST", route, QJsonDocument(body).toJson(QJsonDocument::Compact)))
+        return "the fake account service refused " + paymentText(route);
+    return std::nullopt;
+}
+
+std::optional<QByteArray> PaymentSession::ask(
+    const QByteArray& method, const QString& pathAndQuery, const QByteArray& body)
 {
     const QUrl base(configUrls_.section(QLatin1Char(','), 0, 0).trimmed());
     QTcpSocket socket;
     socket.connectToHost(base.host(), static_cast<quint16>(base.port(80)));
     if (!socket.waitForConnected(kPaymentScreenMs))
         return std::nullopt;
-    socket.write("GET " + pathAndQuery.toUtf8() + " HTTP/1.1\r\nHost: " + base.authority().toUtf8()
-        + "\r\nConnection: close\r\n\r\n");
+    QByteArray head = method + ' ' + pathAndQuery.toUtf8() + " HTTP/1.1\r\nHost: " + base.authority().toUtf8()
+        + "\r\nConnection: close\r\n";
+    if (!body.isEmpty())
+        head += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
+            + "\r\n";
+    socket.write(head + "\r\n" + body);
     if (!socket.waitForBytesWritten(kPaymentScreenMs))
         return std::nullopt;
     // Read until the body's length is in (the service may keep the connection open).
@@ -150,7 +176,7 @@ std::optional<QByteArray> PaymentSession::fetch(const QString& pathAndQuery)
 std::optional<std::string> PaymentSession::payLastCheckout()
 {
     // The trade number the client checked out last, from what the service received.
-    const auto log = fetch(QStringLiteral("/__fake/requests"));
+    const auto log = ask("GET", QStringLiteral("/__fake/requests"));
     if (!log)
         return "the fake account service does not tell what it received";
     QString tradeNo;
@@ -163,7 +189,7 @@ std::optional<std::string> PaymentSession::payLastCheckout()
     }
     if (tradeNo.isEmpty())
         return "the client checked no order out";
-    if (!fetch(QStringLiteral("/pay/") + tradeNo))
+    if (!ask("GET", QStringLiteral("/pay/") + tradeNo))
         return "the payment page of order " + paymentText(tradeNo) + " did not answer";
     return std::nullopt;
 }
@@ -243,12 +269,33 @@ std::optional<std::string> PaymentSession::plan()
 {
     if (auto failure = toEntry(QStringLiteral("plans"), QStringLiteral("plansPage")))
         return failure;
+    // The first home is left: its notices come now, and every later load gets them at once.
+    if (auto failure = control(QStringLiteral("/__fake/clear")))
+        return failure;
+    if (auto failure = control(QStringLiteral("/__fake/release"),
+            {{QStringLiteral("route"), QStringLiteral("/user/notice/fetch")}}))
+        return failure;
     if (auto failure
         = open(QStringLiteral("plansPage"), QStringLiteral("subscribeButton"), QStringLiteral("payButton")))
         return "the plan store shows no purchase sheet: " + *failure;
     if (auto failure = click(QStringLiteral("payButton")))
         return failure;
-    return payAndSee(QStringLiteral("支付成功！正在更新订阅..."), QStringLiteral("homePage"));
+    if (auto failure = payAndSee(QStringLiteral("支付成功！正在更新订阅..."), QStringLiteral("homePage")))
+        return failure;
+    return popupAfterNotice(QStringLiteral("homePage"));
+}
+
+std::optional<std::string> PaymentSession::popupAfterNotice(const QString& page)
+{
+    // Once per run, armed by the first home that had its notices: this one.
+    if (auto failure = waitShown(QStringLiteral("noticeClose"), kPaymentScreenMs))
+        return "the announcement did not pop up after the payment's notice: " + *failure;
+    const QString body = read(QStringLiteral("noticeBody"), QStringLiteral("text")).toString();
+    if (!body.contains(QLatin1String("QUENZIT10")))
+        return "the popup shows \"" + paymentText(body) + "\", not the announcement tagged 弹窗";
+    if (auto failure = closeNotice())
+        return failure;
+    return waitShown(page, kPaymentScreenMs);
 }
 
 std::optional<std::string> PaymentSession::orderFromHistory()

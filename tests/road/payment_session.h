@@ -4,6 +4,9 @@
 // for where the user is once the dialog has gone: the account home after a plan and after an
 // order from the history, the user centre after a traffic reset, the wallet with the new balance
 // after a deposit. A notice must stay on that page, drawn and uncovered, for its whole 4 s.
+// The user leaves the first account home before its notices have come, as a quick user does: the
+// home the first payment lands on is then the one to pop the announcement up, and it must wait
+// until the success has been seen.
 #pragma once
 
 #include "road_session.h"
@@ -38,10 +41,15 @@ private:
     std::optional<std::string> payAndSee(const QString& notice, const QString& page);
     // Fetches the payment page of the order the client last checked out, as the browser would.
     std::optional<std::string> payLastCheckout();
+    // The announcement popup comes over `page`, after the notice; the user closes it.
+    std::optional<std::string> popupAfterNotice(const QString& page);
     // `text` is drawn in a message bar of `page`, with nothing over it.
     bool noticeOn(const QString& text, const QString& page);
-    // A GET of the fake account service: the body, or none.
-    std::optional<QByteArray> fetch(const QString& pathAndQuery);
+    // A request to the fake account service: the body of its 200 reply, or none.
+    std::optional<QByteArray> ask(
+        const QByteArray& method, const QString& pathAndQuery, const QByteArray& body = {});
+    // One of its "/__fake/..." control routes, with a JSON body.
+    std::optional<std::string> control(const QString& route, const QJsonObject& body = {});
 
     // What was drawn at the notice the last time it was found but not on its page.
     QByteArray lastCovered_;

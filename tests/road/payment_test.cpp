@@ -1,6 +1,8 @@
 // Payments through the running client (see payment_session.h): after each of the four payment
-// waiting dialogs the user sees the success where they are, a notice for its whole 4 s.
+// waiting dialogs the user sees the success where they are, a notice for its whole 4 s. The
+// client's log holds no QML or Qt warning throughout.
 #include "payment_session.h"
+#include "tour_session.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,9 @@ TEST(Payments, TheSuccessOfEachPaymentIsSeenWhereTheUserLands)
     const auto failure = session.payments();
     for (const QString& timing : session.timings())
         std::printf("[payments] %s\n", qPrintable(timing));
+    const QStringList warnings = quenzit::road::TourSession::warningLines(session.appOutput());
+    EXPECT_TRUE(warnings.isEmpty()) << "the client warned:\n"
+                                    << warnings.join(QLatin1Char('\n')).toStdString();
     if (!failure)
         return;
     QString shot = QStringLiteral("(none taken)");

@@ -31,9 +31,9 @@ public:
     void notifyChanged() { emit changed(); }
 
     // A payment that switches the shell to the account home says so there: the screen that saw it
-    // is out of view once the shell has switched, and the home is built afresh on every visit, so
-    // the notice waits here until a home takes it (the one shown, or the next one to start). A
-    // later notice replaces one not yet taken.
+    // is out of view once the shell has switched, and the home may not be built yet, so the notice
+    // waits here until a home takes it (one already started, or the next one to start). A later
+    // notice replaces one not yet taken.
     void noticeAtHome(std::string text, AccountMessageKind kind);
     // The waiting notice, once; none when there is none.
     std::optional<HomeNotice> takeHomeNotice();

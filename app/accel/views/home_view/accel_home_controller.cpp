@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <utility>
 
 namespace quenzit {
 
@@ -76,7 +77,23 @@ void AccelHomeController::showHomeNotice()
     const QString kind = notice->kind == AccountMessageKind::success ? QStringLiteral("success")
         : notice->kind == AccountMessageKind::error                  ? QStringLiteral("error")
                                                                      : QStringLiteral("info");
+    // A user who paid and sees no success may pay again: the announcement, which can come at
+    // any time, waits until this notice has been seen whole, rather than the other way round.
+    if (services_.timers)
+        noticeTimer_
+            = services_.timers->startSingleShot(std::chrono::milliseconds(kNoticeMs) + kAfterNotice, [this] {
+                  noticeTimer_.reset();
+                  popupWhenFree();
+              });
     emit message(QString::fromStdString(notice->text), kind, kNoticeMs);
+}
+
+void AccelHomeController::popupWhenFree()
+{
+    if (duePopup_ < 0 || noticeShowing() || !pageShown_ || pageCovered_)
+        return;
+    const int index = std::exchange(duePopup_, -1);
+    emit popupNotice(index);
 }
 
 void AccelHomeController::refresh()
@@ -173,9 +190,30 @@ QCoro::Task<> AccelHomeController::load(bool refreshSubscriptionNodes, bool show
     }
 }
 
+void AccelHomeController::setPageShown(bool shown)
+{
+    if (shown == pageShown_)
+        return;
+    pageShown_ = shown;
+    if (!shown) {
+        popupTimer_.reset();
+        duePopup_ = -1;
+    }
+    emit placeChanged();
+}
+
+void AccelHomeController::setPageCovered(bool covered)
+{
+    if (covered == pageCovered_)
+        return;
+    pageCovered_ = covered;
+    emit placeChanged();
+    popupWhenFree();
+}
+
 void AccelHomeController::checkPopupNotices()
 {
-    if (*popupShown_)
+    if (*popupShown_ || !pageShown_)
         return;
     for (int i = 0; i < notices_.size(); ++i) {
         const QStringList tags = notices_[i].toMap().value(QStringLiteral("tags")).toStringList();
@@ -183,7 +221,10 @@ void AccelHomeController::checkPopupNotices()
             continue;
         *popupShown_ = true;
         if (services_.timers)
-            popupTimer_ = services_.timers->startSingleShot(kPopupDelay, [this, i] { emit popupNotice(i); });
+            popupTimer_ = services_.timers->startSingleShot(kPopupDelay, [this, i] {
+                duePopup_ = i;
+                popupWhenFree();
+            });
         return;
     }
 }

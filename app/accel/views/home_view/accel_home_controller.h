@@ -20,7 +20,7 @@ class Timer;
 // popup, the refresh button and the decisions of the power, mode and node controls. Connection,
 // mode and TUN come live from the holders in the view; the summary and notices from a load, which
 // a paid order anywhere in the account screens runs again. A payment that lands the user here
-// leaves its notice for this page's message bar.
+// leaves its notice for this page's message bar; the popup waits until that notice has gone.
 class AccelHomeController : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
@@ -29,12 +29,19 @@ class AccelHomeController : public QObject {
     Q_PROPERTY(QString expireText READ expireText NOTIFY changed)
     Q_PROPERTY(QString remainingText READ remainingText NOTIFY changed)
     Q_PROPERTY(QVariantList notices READ notices NOTIFY changed)
+    // Where the page is, as the view sees it: its navigation entry is the one shown, and a page
+    // or dialog of its own navigator lies over it. Shown and uncovered by default.
+    Q_PROPERTY(bool pageShown READ pageShown WRITE setPageShown NOTIFY placeChanged)
+    Q_PROPERTY(bool pageCovered READ pageCovered WRITE setPageCovered NOTIFY placeChanged)
 
 public:
     static constexpr std::chrono::milliseconds kPopupDelay {500};
     static constexpr const char* kNoPlanText = "当前没有可用套餐，请先购买套餐";
     // How long a notice left for the home by a payment stays up.
     static constexpr int kNoticeMs = 4000;
+    // A popup due while such a notice is up comes this long after the notice's time is over: the
+    // message bar fades out first, so no scrim is drawn over its tail.
+    static constexpr std::chrono::milliseconds kAfterNotice {300};
 
     explicit AccelHomeController(QObject* parent = nullptr);
     // `popupShown`: the once-per-process popup flag; none: the process's own.
@@ -88,16 +95,31 @@ public:
     static std::string formatBytes(std::int64_t bytes);
     std::int64_t remainingBytes() const;
 
+    // A payment's notice is up: a popup that falls due meanwhile waits for it.
+    bool noticeShowing() const { return noticeTimer_ != nullptr; }
+
+    // The popup belongs to the visit of the page it came on: it is armed only while the page is
+    // shown, waits while the page is covered, and is dropped when the user leaves the page before
+    // it showed (the page itself may outlive the visit). The once-per-process flag stays set.
+    bool pageShown() const { return pageShown_; }
+    void setPageShown(bool shown);
+    bool pageCovered() const { return pageCovered_; }
+    void setPageCovered(bool covered);
+
 signals:
     void changed();
     void message(const QString& text, const QString& kind, int durationMs);
     // The notice to show in the popup dialog (once per process).
     void popupNotice(int index);
+    void placeChanged();
 
 private:
     void checkPopupNotices();
     // Shows the notice a payment left for the home, if any.
     void showHomeNotice();
+    // Emits the popup that fell due once the page is shown, uncovered and without a payment's
+    // notice.
+    void popupWhenFree();
 
     AccountScreenServices services_;
     bool* popupShown_;
@@ -107,6 +129,12 @@ private:
     bool refreshing_ = false;
     bool started_ = false;
     std::unique_ptr<Timer> popupTimer_;
+    // Runs while a payment's notice is up (its time and the bar's fade).
+    std::unique_ptr<Timer> noticeTimer_;
+    // The popup notice whose 500 ms are over and that still waits to be shown; -1 when none.
+    int duePopup_ = -1;
+    bool pageShown_ = true;
+    bool pageCovered_ = false;
 };
 
 } // namespace quenzit

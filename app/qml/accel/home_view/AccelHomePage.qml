@@ -81,35 +81,23 @@ Rectangle {
         return dialog
     }
 
-    // The notice that pops up by itself belongs to this page: while a page lies over it (the
-    // proxies page pushed from the node card) or another entry is shown, it waits until the user
-    // is back here.
-    property Item _navigator: null
+    // Where the page is, for the notice that pops up by itself: it belongs to this visit of the
+    // page (the page may outlive a switch to another entry), and waits while a page lies over the
+    // home (the proxies page pushed from the node card). The controller decides when it shows.
+    property var _navigator: null
     readonly property var _pageLabel: AccelHolders.bind("currentPageLabelProvider")
-    readonly property bool shownOnTop: {
+    readonly property bool entryShown: {
         const label = _pageLabel ? _pageLabel.value : "home"
-        if (label !== "home" && label !== "dashboard")
-            return false
-        return !_navigator || (_navigator.depth <= 1 && !(_navigator.overlayCount > 0))
+        return label === "home" || label === "dashboard"
     }
-    property int _waitingNotice: -1
-    onShownOnTopChanged: {
-        if (shownOnTop && _waitingNotice >= 0) {
-            const index = _waitingNotice
-            _waitingNotice = -1
-            openNotice(index, true)
-        }
-    }
+    readonly property bool covered: !!_navigator && (_navigator.depth > 1 || _navigator.overlayCount > 0)
+    Binding { target: root.controller; property: "pageShown"; value: root.entryShown }
+    Binding { target: root.controller; property: "pageCovered"; value: root.covered }
 
     Connections {
         target: root.controller
         function onMessage(text, kind, durationMs) { messageBar.show(text, durationMs, kind) }
-        function onPopupNotice(index) {
-            if (root.shownOnTop)
-                root.openNotice(index, true)
-            else
-                root._waitingNotice = index
-        }
+        function onPopupNotice(index) { root.openNotice(index, true) }
     }
     Component { id: noticeComponent; AccelNoticeDialog {} }
 

@@ -303,6 +303,143 @@ TEST_F(AccelHomeTest, NoticesShowOnlyVisibleOnesAndPopUpOncePerProcess)
     EXPECT_EQ(secondPopups, 0);
 }
 
+// The success of a payment is seen whole: the once-per-process popup, which falls due 500 ms
+// after the notices came, waits while a payment's notice is up (its 4 s and the bar's fade), the
+// notice left for the page as it starts or one that comes while the 500 ms run alike.
+TEST_F(AccelHomeTest, ThePopupWaitsUntilAPaymentsNoticeHasGone)
+{
+    notices(Json::array({{{"title", "春季优惠"}, {"content", ""}, {"show", 1}, {"tags", {"弹窗"}}}}));
+    constexpr auto kNoticeUp
+        = std::chrono::milliseconds(AccelHomeController::kNoticeMs) + AccelHomeController::kAfterNotice;
+    struct Case {
+        const char* name;
+        std::optional<std::chrono::milliseconds> paidAt; // after the notices came; none: no payment
+        std::chrono::milliseconds popupAt;
+    } cases[] = {
+        {"no payment", std::nullopt, AccelHomeController::kPopupDelay},
+        {"paid before the home started", 0ms, kNoticeUp},
+        {"paid while the popup's 500 ms run", 200ms, 200ms + kNoticeUp},
+        {"paid as they end", AccelHomeController::kPopupDelay - 1ms,
+            AccelHomeController::kPopupDelay - 1ms + kNoticeUp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        popupShown_ = false;
+        const bool early = c.paidAt == 0ms;
+        if (early)
+            PaymentWaitingController::runPaidSteps(services(), PaymentVariant::plans, {}, {});
+        AccelHomeController home(services(), &popupShown_);
+        std::vector<std::chrono::milliseconds> messages;
+        std::vector<std::chrono::milliseconds> popups;
+        const auto started = clock_.monotonicNow();
+        const auto elapsed = [&] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(clock_.monotonicNow() - started);
+        };
+        QObject::connect(&home, &AccelHomeController::message,
+            [&](const QString&, const QString&, int) { messages.push_back(elapsed()); });
+        QObject::connect(&home, &AccelHomeController::popupNotice, [&](int index) {
+            EXPECT_EQ(index, 0);
+            popups.push_back(elapsed());
+        });
+        home.start();
+        ASSERT_TRUE(until([&] { return !home.loading(); }));
+        ASSERT_TRUE(popupShown_) << "armed as the notices came";
+        if (c.paidAt && !early) {
+            timers_.advance(*c.paidAt);
+            PaymentWaitingController::runPaidSteps(services(), PaymentVariant::orderHistory, {}, {});
+        }
+        EXPECT_EQ(messages.size(), c.paidAt ? 1u : 0u);
+        timers_.advance(c.popupAt - elapsed() - 1ms);
+        EXPECT_TRUE(popups.empty()) << "1 ms before it is due";
+        EXPECT_EQ(home.noticeShowing(), c.paidAt.has_value());
+        timers_.advance(1ms);
+        EXPECT_EQ(popups, std::vector<std::chrono::milliseconds> {c.popupAt});
+        EXPECT_FALSE(home.noticeShowing());
+        timers_.advance(10s);
+        EXPECT_EQ(popups.size(), 1u) << "once";
+    }
+}
+
+// The popup belongs to the visit of the page it came on, whatever becomes of the page object:
+// armed only while the page is shown, shown once nothing lies over it, dropped when the user
+// leaves the page first (and then never shown in this process, on this page or another).
+TEST_F(AccelHomeTest, ThePopupShowsOnlyOnTheVisitItCameOn)
+{
+    enum What { leave, back, cover, uncover, refresh };
+    struct Step {
+        std::chrono::milliseconds at; // after the first notices came
+        What what;
+    };
+    struct Case {
+        const char* name;
+        bool leftBeforeNotices;
+        std::vector<Step> steps;
+        std::optional<std::chrono::milliseconds> popupAt;
+    } cases[] = {
+        {"shown throughout", false, {}, 500ms},
+        {"left before its 500 ms, back at once", false, {{200ms, leave}, {300ms, back}}, std::nullopt},
+        {"left with the popup due while covered", false,
+            {{100ms, cover}, {1000ms, leave}, {1500ms, back}, {1600ms, uncover}}, std::nullopt},
+        {"covered when due: shown once uncovered", false, {{100ms, cover}, {2000ms, uncover}}, 2000ms},
+        {"notices came while away: armed by a load on the next visit", true, {{0ms, back}, {100ms, refresh}},
+            600ms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        notices(Json::array({{{"title", "春季优惠"}, {"content", ""}, {"show", 1}, {"tags", {"弹窗"}}}}));
+        popupShown_ = false;
+        AccelHomeController home(services(), &popupShown_);
+        std::vector<std::chrono::milliseconds> popups;
+        std::optional<Clock::MonotonicTime> started;
+        const auto elapsed = [&] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(clock_.monotonicNow() - *started);
+        };
+        QObject::connect(&home, &AccelHomeController::popupNotice, [&](int) { popups.push_back(elapsed()); });
+        if (c.leftBeforeNotices)
+            holdRoute("/user/notice/fetch");
+        home.start();
+        if (c.leftBeforeNotices) {
+            ASSERT_TRUE(until([&] { return fake_.heldCount() == 1; }));
+            home.setPageShown(false);
+            fake_.clearScripts();
+            fake_.release();
+        }
+        ASSERT_TRUE(until([&] { return !home.loading(); }));
+        started = clock_.monotonicNow();
+        EXPECT_EQ(popupShown_, !c.leftBeforeNotices) << "armed only while shown";
+        for (const Step& step : c.steps) {
+            timers_.advance(step.at - elapsed());
+            switch (step.what) {
+            case leave:
+                home.setPageShown(false);
+                break;
+            case back:
+                home.setPageShown(true);
+                break;
+            case cover:
+                home.setPageCovered(true);
+                break;
+            case uncover:
+                home.setPageCovered(false);
+                break;
+            case refresh:
+                home.refresh();
+                ASSERT_TRUE(until([&] { return !home.refreshing(); }));
+                break;
+            }
+        }
+        timers_.advance(10s);
+        home.refresh();
+        ASSERT_TRUE(until([&] { return !home.refreshing(); }));
+        timers_.advance(10s);
+        EXPECT_TRUE(popupShown_);
+        if (c.popupAt)
+            EXPECT_EQ(popups, std::vector<std::chrono::milliseconds> {*c.popupAt});
+        else
+            EXPECT_TRUE(popups.empty());
+    }
+}
+
 TEST_F(AccelHomeTest, RefreshReportsTheSubscriptionUpdateAndDoesNotOverlap)
 {
     auto home = loaded();
