@@ -11,7 +11,7 @@ Window {
         "theme", "type", "buttons", "dialog", "message", "updating-messages", "status", "text", "motion",
         "effects", "scroll", "cards", "empty", "charts",
         // Page scaffold, sheets and popups.
-        "scaffold", "sheet", "menu",
+        "scaffold", "sheet", "sheet-scrolled", "menu",
         // Segmented tab bar and grids.
         "tab-bar", "grid",
         // Account pages against the fake account service.
