@@ -21,7 +21,7 @@ Window {
         "icons", "file-dialog",
         // List rows, standard dialogs, sections and the input pages.
         "rows", "input-dialog", "add-dialog", "list-add-dialog", "list-add-dialog-80", "list-add-dialog-140",
-        "options-dialog", "sections", "list-input", "map-input",
+        "options-dialog", "sections", "list-input", "map-input", "list-input-empty", "map-input-empty",
         // Main screens.
         "home", "init-error", "editor", "editor-read-only", "editor-loading",
         "dashboard", "dashboard-running", "dashboard-edit", "dashboard-add", "dashboard-tun",
