@@ -44,7 +44,8 @@ Window {
         "config", "config-controller", "advanced-config", "port-dialog", "theme-settings", "theme-scaled",
         "hotkeys", "hotkey-recorder", "hotkey-recorder-combo",
         // The override page and the added-rules and scripts screens.
-        "override-standard", "override-global-rules", "override-rule-dialog", "override-script",
+        "override-standard", "override-global-rules", "override-rule-dialog", "override-rule-targets",
+        "override-script",
         "override-custom-banner", "override-custom", "added-rules-empty", "added-rules",
         "added-rules-selecting", "scripts-empty", "scripts-selected", "scripts-editor", "scripts-name",
         // Account screens: home, plan store, purchase and payment waiting.
