@@ -11,7 +11,7 @@ Window {
         "theme", "type", "buttons", "dialog", "message", "updating-messages", "status", "text", "motion",
         "effects", "scroll", "cards", "empty", "charts",
         // Page scaffold, sheets and popups.
-        "scaffold", "sheet", "menu",
+        "scaffold", "sheet", "sheet-scrolled", "menu",
         // Segmented tab bar and grids.
         "tab-bar", "grid",
         // Account pages against the fake account service.
@@ -21,7 +21,7 @@ Window {
         "icons", "file-dialog",
         // List rows, standard dialogs, sections and the input pages.
         "rows", "input-dialog", "add-dialog", "list-add-dialog", "list-add-dialog-80", "list-add-dialog-140",
-        "options-dialog", "sections", "list-input", "map-input",
+        "options-dialog", "sections", "list-input", "map-input", "list-input-empty", "map-input-empty",
         // Main screens.
         "home", "init-error", "editor", "editor-read-only", "editor-loading",
         "dashboard", "dashboard-running", "dashboard-edit", "dashboard-add", "dashboard-tun",
@@ -44,7 +44,8 @@ Window {
         "config", "config-controller", "advanced-config", "port-dialog", "theme-settings", "theme-scaled",
         "hotkeys", "hotkey-recorder", "hotkey-recorder-combo",
         // The override page and the added-rules and scripts screens.
-        "override-standard", "override-global-rules", "override-rule-dialog", "override-script",
+        "override-standard", "override-global-rules", "override-rule-dialog", "override-rule-targets",
+        "override-script",
         "override-custom-banner", "override-custom", "added-rules-empty", "added-rules",
         "added-rules-selecting", "scripts-empty", "scripts-selected", "scripts-editor", "scripts-name",
         // Account screens: home, plan store, purchase and payment waiting.

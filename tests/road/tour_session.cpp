@@ -92,6 +92,14 @@ std::optional<RoadFailure> TourSession::tour()
             {"400 to 1280 wide with pages pushed", step(&TourSession::narrowToWide)},
             {"400 wide, a switch of the bottom bar, 1280 wide: the page fills the content area",
                 step(&TourSession::narrowSwitchThenWide)},
+            {"a page pushed deep after a change of width shows on top, Escape walks back one by one",
+                step(&TourSession::deepPushAcrossWidths)},
+            {"a side sheet open while the window narrows: at its edge, nothing left over the page",
+                step(&TourSession::sideSheetNarrowed)},
+            {"an emptied list page at 1280 and 400 wide: the picture centred, its text below",
+                step(&TourSession::emptyInputPage)},
+            {"the rule dialog's target drop-down closes with Escape, then the dialog",
+                step(&TourSession::ruleTargetEscape)},
             {"text scale 140 %: one page of each family at 1280 and 400 wide, no text cut off",
                 step(&TourSession::largeText)},
             {"sign out: its progress shows, then the sign-in page", step(&TourSession::signOut)},
@@ -1161,6 +1169,287 @@ std::optional<std::string> TourSession::largeText()
         return failure;
     // Back to the platform's scale for what follows.
     return setLargeText(false);
+}
+
+std::optional<QRectF> TourSession::rectOf(const QString& name)
+{
+    const QJsonObject found
+        = call({{QStringLiteral("op"), QStringLiteral("find")}, {QStringLiteral("name"), name}});
+    if (!found.value(QStringLiteral("found")).toBool())
+        return std::nullopt;
+    return QRectF(found.value(QStringLiteral("x")).toDouble(), found.value(QStringLiteral("y")).toDouble(),
+        found.value(QStringLiteral("w")).toDouble(), found.value(QStringLiteral("h")).toDouble());
+}
+
+std::optional<std::string> TourSession::onTop(const QString& name)
+{
+    // The driver's "shown" counts an item that something else covers; what the window draws at
+    // a point does not.
+    std::string seen;
+    const bool top = roadEventually(
+        [&] {
+            const auto rect = rectOf(name);
+            if (!rect) {
+                seen = "it is not shown";
+                return false;
+            }
+            // Across its header, where every page and sheet draws something of its own (an empty
+            // part of a page shows what lies under it).
+            const double y = rect->top() + 20;
+            const QPointF points[] = {{rect->left() + rect->width() / 4, y}, {rect->center().x(), y},
+                {rect->left() + rect->width() * 3 / 4, y}};
+            for (const QPointF& point : points) {
+                const QJsonArray names
+                    = call({{QStringLiteral("op"), QStringLiteral("pick")}, {QStringLiteral("x"), point.x()},
+                               {QStringLiteral("y"), point.y()}})
+                          .value(QStringLiteral("names"))
+                          .toArray();
+                if (!names.contains(name)) {
+                    QStringList drawn;
+                    for (const QJsonValue& each : names)
+                        drawn << each.toString();
+                    seen = "at " + std::to_string(int(point.x())) + ", " + std::to_string(int(point.y()))
+                        + " the window draws " + tourText(drawn.join(QStringLiteral(" in ")));
+                    return false;
+                }
+            }
+            return true;
+        },
+        kTourScreenMs);
+    if (!top)
+        return "\"" + tourText(name) + "\" is not what the window shows on top: " + seen;
+    return std::nullopt;
+}
+
+std::optional<std::string> TourSession::escapeThrough(const QStringList& pages)
+{
+    for (qsizetype i = 0; i + 1 < pages.size(); ++i) {
+        if (auto failure = leave(pages.at(i), Way::escape, pages.at(i + 1), {}))
+            return failure;
+        if (auto failure = onTop(pages.at(i + 1)))
+            return "Escape from \"" + tourText(pages.at(i)) + "\": " + *failure;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> TourSession::deepPushAcrossWidths()
+{
+    // Two pages deep at one width, the third pushed at the other: it shows on top (the narrow
+    // layout opens a settings row over its page, the wide one pushes a page), and each Escape
+    // takes one step back, down to the user centre.
+    const QString profile = QStringLiteral("profilePage");
+    const QString tools = QStringLiteral("toolsPage");
+    const QString advanced = QStringLiteral("advancedConfigView");
+    const QString dns = QStringLiteral("dnsView");
+    for (const auto& [first, second] : {std::pair {400, 1280}, std::pair {1280, 400}}) {
+        const std::string widths = std::to_string(first) + " then " + std::to_string(second) + " wide: ";
+        if (auto failure = resize(first, 800))
+            return failure;
+        if (auto failure = openTools())
+            return widths + *failure;
+        if (auto failure = open(tools, {QStringLiteral("AdvancedConfigItem"), advanced}))
+            return widths + *failure;
+        if (auto failure = resize(second, 800))
+            return failure;
+        if (auto failure = onTop(advanced))
+            return widths + "after the change of width: " + *failure;
+        if (auto failure = open(advanced, {QStringLiteral("dns"), dns}))
+            return widths + *failure;
+        if (auto failure = onTop(dns))
+            return widths + "the DNS page pushed: " + *failure;
+        if (auto failure = escapeThrough({dns, advanced, tools, profile}))
+            return widths + *failure;
+    }
+    return newWarnings("pushing pages across a change of width");
+}
+
+std::optional<std::string> TourSession::sideSheetNarrowed()
+{
+    // The custom mode's proxy group editor, a side sheet at 1280 wide, while the window narrows.
+    const QString profile = QStringLiteral("profilePage");
+    const QString overwrite = QStringLiteral("overwritePage");
+    const QString groups = QStringLiteral("customProxyGroupsPage");
+    const QString sheet = QStringLiteral("addOrEditProxyGroupSheet");
+    const QString barrier = QStringLiteral("sheetBarrier");
+    if (auto failure = resize(1280, 800))
+        return failure;
+    if (auto failure = toEntry(QStringLiteral("profile"), profile))
+        return failure;
+    if (auto failure = open(profile, {QStringLiteral("supportOverwrite"), overwrite}))
+        return failure;
+    if (auto failure = click(QStringLiteral("modeCard_custom")))
+        return failure;
+    if (auto failure = open(overwrite, {QStringLiteral("proxyGroupEntry"), groups}))
+        return failure;
+    if (auto failure = open(groups, {QStringLiteral("addProxyGroupButton"), sheet}))
+        return failure;
+    if (auto failure = resize(400, 800))
+        return failure;
+    // The sheet and its barrier lie inside the narrowed window, the sheet drawn on top.
+    for (const QString& name : {sheet, barrier}) {
+        std::optional<QRectF> rect;
+        const bool inside = roadEventually(
+            [&] {
+                rect = rectOf(name);
+                return rect && rect->left() >= -1 && rect->right() <= width_ + 1;
+            },
+            kTourScreenMs);
+        if (!inside)
+            return "narrowed to 400 wide, \"" + tourText(name) + "\" "
+                + (rect ? "lies from " + std::to_string(int(rect->left())) + " to "
+                            + std::to_string(int(rect->right()))
+                        : std::string("is not shown"));
+    }
+    if (auto failure = onTop(sheet))
+        return "narrowed: " + *failure;
+    if (auto failure = keyPress(QStringLiteral("Escape")))
+        return failure;
+    for (const QString& name : {sheet, barrier}) {
+        if (auto failure = gone(name, "after Escape on the narrowed side sheet"))
+            return failure;
+    }
+    if (auto failure = onTop(groups))
+        return "the side sheet closed: " + *failure;
+    if (auto failure = leave(groups, Way::escape, overwrite, {}))
+        return failure;
+    if (auto failure = click(QStringLiteral("modeCard_standard")))
+        return failure;
+    if (auto failure = leave(overwrite, Way::arrow, profile, {}))
+        return failure;
+    return newWarnings("narrowing with a side sheet open");
+}
+
+std::optional<std::string> TourSession::emptyInputPage()
+{
+    // The DNS default name servers, the one entry deleted: the empty state fills the
+    // page, picture centred across with its text 16 below; the reset brings the entry back.
+    const QString profile = QStringLiteral("profilePage");
+    const QString tools = QStringLiteral("toolsPage");
+    const QString advanced = QStringLiteral("advancedConfigView");
+    const QString dns = QStringLiteral("dnsView");
+    const QString page = QStringLiteral("listInputPage");
+    for (const int width : {1280, 400}) {
+        const std::string at = std::to_string(width) + " wide: ";
+        if (auto failure = resize(width, 800))
+            return failure;
+        if (auto failure = openTools())
+            return at + *failure;
+        if (auto failure = open(tools, {QStringLiteral("AdvancedConfigItem"), advanced}))
+            return at + *failure;
+        if (auto failure = open(advanced, {QStringLiteral("dns"), dns}))
+            return at + *failure;
+        if (!reveal(QStringLiteral("DefaultNameserverItem")))
+            return at + "the DNS page shows no default name server row";
+        if (auto failure = open(dns, {QStringLiteral("DefaultNameserverItem"), page}))
+            return at + *failure;
+        // The row's check box lies at its end; a press lost while the page settles is made again.
+        const bool ticked = roadEventually(
+            [&] {
+                call({{QStringLiteral("op"), QStringLiteral("click")},
+                    {QStringLiteral("name"), QStringLiteral("entryArea0")},
+                    {QStringLiteral("at"), QJsonArray {0.97, 0.5}}});
+                return roadEventually(
+                    [&] { return read(QStringLiteral("entry0"), QStringLiteral("isSelected")).toBool(); },
+                    2000);
+            },
+            kTourScreenMs);
+        if (!ticked)
+            return at + "the list's entry cannot be selected";
+        // The bar's actions change with the selection (delete and "Select all" come in): the
+        // delete button is pressed once "Select all" no longer lies over it, as a user would.
+        const bool apart = roadEventually(
+            [&] {
+                const auto remove = rectOf(QStringLiteral("deleteButton"));
+                const auto all = rectOf(QStringLiteral("selectAllButton"));
+                return remove && all && remove->right() <= all->left();
+            },
+            kTourScreenMs);
+        if (!apart)
+            return at + "a selected row offers no delete beside \"Select all\"";
+        if (auto failure = click(QStringLiteral("deleteButton")))
+            return failure;
+        const bool emptied
+            = roadEventually([&] { return shown(QStringLiteral("nullStatusLabel")); }, kTourScreenMs);
+        if (!emptied)
+            return at + "deleting the selected entry shows no empty state";
+        const auto body = rectOf(QStringLiteral("emptyEntries"));
+        const auto picture = rectOf(QStringLiteral("nullStatusPicture"));
+        const auto label = rectOf(QStringLiteral("nullStatusLabel"));
+        if (!body || !picture || !label)
+            return at + "the empty state's place, picture or text is not shown";
+        const auto describe = [](const QRectF& r) {
+            return std::to_string(int(r.x())) + "," + std::to_string(int(r.y())) + " "
+                + std::to_string(int(r.width())) + "x" + std::to_string(int(r.height()));
+        };
+        const std::string where = "page body " + describe(*body) + ", picture " + describe(*picture)
+            + ", text " + describe(*label);
+        if (picture->width() < 50 || picture->height() < 50)
+            return at + "the empty state's picture has no size: " + where;
+        if (std::abs(picture->center().x() - body->center().x()) > 1
+            || std::abs(label->center().x() - body->center().x()) > 1)
+            return at + "the empty state is not centred across the page: " + where;
+        if (label->top() < picture->bottom() + 15)
+            return at + "the empty state's text is not below its picture: " + where;
+        const double pairMiddle = (picture->top() + label->bottom()) / 2;
+        if (picture->top() < body->top() || label->bottom() > body->bottom()
+            || pairMiddle > body->center().y())
+            return at + "the empty state does not sit a little above the page's middle: " + where;
+        if (auto failure = click(QStringLiteral("replayButton")))
+            return failure;
+        if (auto failure = waitShown(QStringLiteral("confirmButton"), kTourScreenMs))
+            return at + "the reset asks nothing: " + *failure;
+        if (auto failure = click(QStringLiteral("confirmButton")))
+            return failure;
+        if (auto failure = waitShown(QStringLiteral("entry0"), kTourScreenMs))
+            return at + "the reset does not bring the entry back: " + *failure;
+        if (auto failure = leave(page, Way::escape, dns, {}))
+            return failure;
+        if (auto failure = leave(dns, Way::navigation, profile, QStringLiteral("profile")))
+            return failure;
+    }
+    return newWarnings("emptying a list page");
+}
+
+std::optional<std::string> TourSession::ruleTargetEscape()
+{
+    // The added-rules screen's new rule: its target drop-down open, Escape closes only the
+    // drop-down, a second Escape the dialog.
+    const QString profile = QStringLiteral("profilePage");
+    const QString advanced = QStringLiteral("advancedConfigView");
+    const QString rules = QStringLiteral("addedRulesView");
+    const QString field = QStringLiteral("ruleTargetField");
+    const QString entry = QStringLiteral("targetEntry_DIRECT");
+    if (auto failure = resize(1280, 800))
+        return failure;
+    if (auto failure = openTools())
+        return failure;
+    if (auto failure = open(QStringLiteral("toolsPage"), {QStringLiteral("AdvancedConfigItem"), advanced}))
+        return failure;
+    if (auto failure = open(advanced, {QStringLiteral("addedRules"), rules}))
+        return failure;
+    if (auto failure = click(QStringLiteral("addButton")))
+        return failure;
+    if (auto failure = waitShown(field, kTourScreenMs))
+        return "the added rules' Add opens no rule dialog: " + *failure;
+    if (auto failure = click(QStringLiteral("targetMenuButton")))
+        return failure;
+    if (auto failure = waitShown(entry, kTourScreenMs))
+        return "the target drop-down does not open: " + *failure;
+    if (auto failure = keyPress(QStringLiteral("Escape")))
+        return failure;
+    if (auto failure = gone(entry, "after Escape on the target drop-down"))
+        return failure;
+    if (!shown(field))
+        return std::string("Escape on the target drop-down also closed the rule dialog");
+    if (auto failure = keyPress(QStringLiteral("Escape")))
+        return failure;
+    if (auto failure = gone(field, "after a second Escape"))
+        return failure;
+    if (!shown(rules))
+        return std::string("Escape on the rule dialog also left the added rules");
+    if (auto failure = leave(rules, Way::navigation, profile, QStringLiteral("profile")))
+        return failure;
+    return newWarnings("closing the rule target's drop-down");
 }
 
 } // namespace quenzit::road

@@ -12,12 +12,16 @@
 // title bar must be dark, and a theme switch on the theme page keeps the user there. With the text
 // scale set to 140 % on the theme page, one page of each family (account pages, their dialogs,
 // client pages and dialogs, both bars) draws every text at that scale and none cut off, at 1280
-// and at 400 wide.
+// and at 400 wide. After a change of width every page pushed shows on top and Escape walks back
+// one page at a time; a side sheet open while the window narrows stays at the window's edge and
+// leaves nothing over the page when it closes; an emptied list page shows its picture centred
+// with its text below; Escape closes the rule dialog's target drop-down before the dialog.
 #pragma once
 
 #include "road_session.h"
 
 #include <QJsonObject>
+#include <QRectF>
 #include <QString>
 
 #include <optional>
@@ -63,6 +67,10 @@ private:
     std::optional<std::string> scriptEditorBack();
     std::optional<std::string> dialogOverPage();
     std::optional<std::string> narrowSwitchThenWide();
+    std::optional<std::string> deepPushAcrossWidths();
+    std::optional<std::string> sideSheetNarrowed();
+    std::optional<std::string> emptyInputPage();
+    std::optional<std::string> ruleTargetEscape();
 
     std::optional<std::string> resize(int width, int height);
     // The navigation entry (side bar or bottom bar) of a label.
@@ -76,6 +84,12 @@ private:
     std::optional<std::string> pressBack(const QString& page, Way way, const QString& label);
     // The page shown fills the content area beside the side bar and is what is drawn across it.
     std::optional<std::string> fillsContent(const QString& page);
+    // `name` is what the window draws across the top of it: shown on top, nothing laid over it.
+    std::optional<std::string> onTop(const QString& name);
+    // Leaves each page of `pages` (the top one first) by one Escape each, the next one then on top.
+    std::optional<std::string> escapeThrough(const QStringList& pages);
+    // Where an item is drawn in the window, when it is shown.
+    std::optional<QRectF> rectOf(const QString& name);
     // Opens the tools page from the user centre.
     std::optional<std::string> openTools();
     std::optional<std::string> gone(const QString& name, const std::string& why);

@@ -28,10 +28,12 @@ StackView {
         currentRoute = route
         let settle
         const result = new Promise(resolve => settle = resolve)
-        if (properties === undefined)
-            push(page)
-        else
-            push(page, properties)
+        // Drawn over whatever is open: the page below, and an open container laid over it (a
+        // row opened in the narrow layout, then a page pushed from it after widening).
+        const below = _topLayerZ()
+        const pushed = properties === undefined ? push(page) : push(page, properties)
+        if (pushed)
+            pushed.z = below
         _pending.push({ depth: depth, route: route, settle: settle })
         return result
     }
@@ -59,15 +61,36 @@ StackView {
     property var _popScopes: []
 
     // Routes laid over the pages (the open container's), newest last; each has
-    // closeContainer(value).
+    // closeContainer(value). Pages and routes make one stack, in the order they were opened:
+    // each route keeps the depth of the page it was opened over, a page pushed while routes are
+    // open is drawn above them, and back closes whichever was opened last.
     property var _overlays: []
     readonly property int overlayCount: _overlays.length
+    property var _overlayDepths: []
     function registerOverlay(route) {
-        if (_overlays.indexOf(route) < 0)
-            _overlays = _overlays.concat([route])
+        if (_overlays.indexOf(route) >= 0)
+            return
+        route.z = Math.max(1000, _topLayerZ() + 1)
+        _overlayDepths = _overlayDepths.concat([depth])
+        _overlays = _overlays.concat([route])
     }
     function unregisterOverlay(route) {
+        const index = _overlays.indexOf(route)
+        if (index < 0)
+            return
+        _overlayDepths = _overlayDepths.filter((d, i) => i !== index)
         _overlays = _overlays.filter(r => r !== route)
+    }
+    // The z of what is drawn topmost: the newest open route, else the current page.
+    function _topLayerZ() {
+        let top = currentItem ? currentItem.z : 0
+        if (_overlays.length > 0)
+            top = Math.max(top, _overlays[_overlays.length - 1].z + 1)
+        return top
+    }
+    // Whether the newest open route lies over the current page (not under a page pushed since).
+    function _overlayOnTop() {
+        return _overlays.length > 0 && _overlayDepths[_overlayDepths.length - 1] >= depth
     }
 
     function registerPopScope(scope) {
@@ -101,8 +124,8 @@ StackView {
     // through it and popped only on true, and only while it is still the top page. Answers a
     // promise of whether it popped.
     function maybePop(result) {
-        // An open container lies over the pages and is the first thing back closes.
-        if (_overlays.length > 0) {
+        // An open container over the current page is the first thing back closes.
+        if (_overlayOnTop()) {
             const overlay = _overlays[_overlays.length - 1]
             const overlayScope = _popScopeOf(overlay)
             const answer = overlayScope ? overlayScope.askPop() : Promise.resolve(true)
@@ -139,12 +162,15 @@ StackView {
             return reached
         }
         const run = () => {
-            if (_overlays.length > 0)
+            if (_overlayOnTop())
                 return maybePop().then(closed => closed ? run() : false)
-            if (depth <= 1)
+            if (depth <= 1 && _overlays.length === 0)
                 return Promise.resolve(true)
+            // The pages above the newest open route (all above the first when none is open)
+            // go in one pop; the route is then on top and closes next.
+            const floor = _overlays.length > 0 ? Math.max(0, _overlayDepths[_overlayDepths.length - 1] - 1) : 0
             const pages = []
-            for (let i = depth - 1; i >= 1; --i)
+            for (let i = depth - 1; i > floor; --i)
                 pages.push(get(i, StackView.DontLoad))
             const ask = index => {
                 if (index >= pages.length)
@@ -154,16 +180,18 @@ StackView {
                 return answer.then(yes => yes === true ? ask(index + 1) : pages.length - index)
             }
             return ask(0).then(keep => {
-                // `keep` pages from the first one up stay above it; the rest go in one pop.
-                const target = get(keep, StackView.DontLoad)
-                if (!target || target === currentItem)
-                    return keep === 0
-                const top = _pending.length > 0 ? _pending[_pending.length - 1] : null
-                if (top && top.depth === depth)
-                    currentRoute = top.route
-                _popResult = undefined
-                pop(target)
-                return keep === 0
+                // `keep` pages from the floor up stay above it; the rest go in one pop.
+                const target = get(floor + keep, StackView.DontLoad)
+                if (target && target !== currentItem) {
+                    const top = _pending.length > 0 ? _pending[_pending.length - 1] : null
+                    if (top && top.depth === depth)
+                        currentRoute = top.route
+                    _popResult = undefined
+                    pop(target)
+                }
+                if (keep > 0)
+                    return false
+                return _overlays.length > 0 ? run() : true
             })
         }
         _returning = run().then(finish, () => finish(false))

@@ -134,10 +134,19 @@ CommonDialog {
                 width: targetField.width
                 height: Math.min(250, entries.implicitHeight + 16)
                 padding: 8
+                // Escape is the drop-down's while it is open: the dialog host's window-wide
+                // Escape would otherwise take the key (or, both claiming it, neither acts). The
+                // drop-down takes the focus and keeps the key from becoming a shortcut.
+                focus: true
+                closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnPressOutsideParent
+                onClosed: targetField.forceActiveFocus()
                 background: Rectangle { radius: 4; color: Theme.surfaceContainer }
                 contentItem: Flickable {
                     contentHeight: entries.implicitHeight
                     clip: true
+                    focus: true
+                    Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Escape
+                    Keys.onEscapePressed: targetMenu.close()
                     Column {
                         id: entries
                         width: parent.width

@@ -64,15 +64,16 @@ ProfileIdProvider {
                     width: parent.width
                     info: Info { label: L10n.tr.text("overrideMode") }
                 }
-                Flickable {
+                // One row of the three tiles; where they do not fit (a narrow window, large
+                // text) the last ones go to a second line rather than past the edge.
+                Item {
                     width: parent.width
                     height: modeRow.implicitHeight
-                    contentWidth: modeRow.implicitWidth + 32
-                    flickableDirection: Flickable.HorizontalFlick
-                    clip: true
-                    Row {
+                    Flow {
                         id: modeRow
+                        objectName: "modeRow"
                         x: 16
+                        width: parent.width - 32
                         spacing: 16
                         Repeater {
                             model: root.modes

@@ -14,7 +14,8 @@ Item {
     implicitHeight: details.item ? details.item.implicitHeight : 0
 
     component Label: Text {
-        width: 72
+        // The labels' column grows with the text scale, and with a label longer than it.
+        width: Math.max(Theme.textSize(72), implicitWidth + 8)
         font: Theme.bodyMedium
         color: Theme.onSurfaceVariant
         elide: Text.ElideRight

@@ -3,8 +3,8 @@ import Quenzit
 
 // The frame of content opened by Sheets: on a page, the full app bar with the navigator's back
 // button; on a side sheet, a centred 56 header; on a bottom sheet, a drag handle over a 48
-// header (floating over the body with `floatingHeader`, translucent once the body has scrolled
-// past 6), clipped to 28 top corners. In a sheet, the root page has a close button (the only
+// header (floating over the body with `floatingHeader`: over a blur of the rows beneath it and
+// a fill that turns translucent once the body has scrolled past 6), clipped to 28 top corners. In a sheet, the root page has a close button (the only
 // action at the end when there are no `actions`, else the leading button); deeper pages of a
 // nested navigator have a back button running `onBack` or popping. `actions` are
 // [{ icon, onPressed }]. Children are the body.
@@ -77,6 +77,9 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 text: root.title
                 font: parent.isBottom ? Theme.adjustSize(Theme.titleLarge, -4) : Theme.titleLarge
+                // Shrinks to fit a narrow header before it is cut, as the page bar's title does.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: Theme.textSize(14)
                 color: Theme.onSurface
                 elide: Text.ElideRight
             }
@@ -113,7 +116,8 @@ Item {
         }
     }
 
-    // Bottom sheet: handle, header and body, clipped to 28 top corners.
+    // Bottom sheet: handle, header and body, clipped to 28 top corners. The clip is a layer a
+    // radius taller than the sheet, rounded at every corner: its bottom corners fall outside.
     RoundedBox {
         id: bottomFrame
         visible: root.presentation === "bottomSheet"
@@ -125,41 +129,68 @@ Item {
         bottomRightRadius: 0
         clip: true
 
-        Column {
-            id: bottomHeader
-            z: 1
-            width: parent.width
-            topPadding: 6
-            bottomPadding: 6
-            Rectangle {
-                objectName: "dragHandle"
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 28
-                height: 4
-                radius: 2
-                color: Theme.onSurfaceVariant
-            }
-            Loader {
-                x: 4
-                width: parent.width - 8
-                active: root.presentation === "bottomSheet"
-                sourceComponent: header
-            }
-        }
-        Rectangle {
-            objectName: "floatingHeaderFill"
-            visible: root.floatingHeader
-            anchors.fill: bottomHeader
-            color: root.backgroundColor
-            opacity: root.scrolled ? 153 / 255 : 1
-        }
         Item {
-            id: bottomBody
-            anchors.top: root.floatingHeader ? parent.top : bottomHeader.bottom
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: Qt.inputMethod.keyboardRectangle.height
+            id: roundedTop
+            objectName: "bottomSheetClip"
+            width: parent.width
+            height: parent.height + 28
+            layer.enabled: bottomFrame.visible
+            layer.effect: ShaderEffect {
+                // The effect takes the size of the layer it draws.
+                readonly property size boxSize: Qt.size(width, height)
+                readonly property real radius: 28
+                fragmentShader: Qt.resolvedUrl("shaders/rounded_clip.frag.qsb")
+            }
+
+            Column {
+                id: bottomHeader
+                z: 1
+                width: parent.width
+                topPadding: 6
+                bottomPadding: 6
+                Rectangle {
+                    objectName: "dragHandle"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 28
+                    height: 4
+                    radius: 2
+                    color: Theme.onSurfaceVariant
+                }
+                Loader {
+                    x: 4
+                    width: parent.width - 8
+                    active: root.presentation === "bottomSheet"
+                    sourceComponent: header
+                }
+            }
+            Item {
+                id: bottomBody
+                anchors.top: root.floatingHeader ? parent.top : bottomHeader.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 28 + Qt.inputMethod.keyboardRectangle.height
+            }
+            // A floating header lies over the rows scrolled beneath it: they show through its
+            // fill only blurred, never sharp behind the title. Unscrolled, the fill is opaque
+            // and nothing is blurred.
+            BackdropBlur {
+                objectName: "floatingHeaderBlur"
+                z: 0.5
+                visible: root.floatingHeader && root.scrolled
+                anchors.fill: bottomHeader
+                source: visible ? bottomBody : null
+                sourceRect: Qt.rect(0, 0, width, height)
+                sigma: 12
+            }
+            Rectangle {
+                objectName: "floatingHeaderFill"
+                z: 0.5
+                visible: root.floatingHeader
+                anchors.fill: bottomHeader
+                color: root.backgroundColor
+                opacity: root.scrolled ? 153 / 255 : 1
+            }
         }
     }
 

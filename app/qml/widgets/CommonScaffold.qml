@@ -236,6 +236,10 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.title
                 font: Theme.titleLarge
+                // A long title in a narrow bar under a large text scale shrinks to fit it, down to
+                // the body size, before it is cut.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: Theme.textSize(16)
                 color: Theme.onSurface
                 elide: Text.ElideRight
             }

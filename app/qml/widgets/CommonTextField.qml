@@ -78,6 +78,10 @@ T.TextField {
         verticalAlignment: control.verticalAlignment
         text: control.placeholderText
         font: control.font
+        // A hint longer than a narrow field shrinks to fit it (to seven tenths of the field's
+        // size) before it is cut.
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: Math.max(1, Math.floor(control.font.pixelSize * 0.7))
         color: control.placeholderTextColor
         elide: Text.ElideRight
     }

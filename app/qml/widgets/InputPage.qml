@@ -117,7 +117,8 @@ CommonPopScope {
         ]
 
         NullStatus {
-            anchors.centerIn: parent
+            objectName: "emptyEntries"
+            anchors.fill: parent
             visible: pageState.entries.length === 0
             label: L10n.tr.text("noData")
             illustration: Component { DataEmptyIllustration {} }

@@ -28,6 +28,9 @@ Item {
             font.pixelSize: Theme.labelLarge.pixelSize
             font.weight: 600
             color: Theme.withAlpha(Theme.onSurfaceVariant, 204)
+            // A second line rather than a cut title beside wide actions under large text.
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
             elide: Text.ElideRight
         }
         Text {

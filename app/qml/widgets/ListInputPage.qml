@@ -3,5 +3,6 @@ import Quenzit
 
 // Edits a list of texts; completes with the edited list (see InputPage).
 InputPage {
+    objectName: "listInputPage"
     isMap: false
 }

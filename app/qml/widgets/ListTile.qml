@@ -42,6 +42,9 @@ T.AbstractButton {
                 text: tile.row.title
                 font: Theme.bodyLarge
                 color: Theme.onSurface
+                // A second line rather than a cut title in a narrow window under large text.
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
             }
             Text {

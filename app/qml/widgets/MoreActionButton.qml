@@ -36,6 +36,9 @@ Item {
                 // included: the row reads in the app's text face.
                 font: Theme.bodyLarge
                 color: card.foregroundColor
+                // A second line rather than a cut label in a narrow window under large text.
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
             }

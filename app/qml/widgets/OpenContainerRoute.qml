@@ -33,6 +33,9 @@ FocusScope {
 
     function closeContainer(returnValue) {
         _result = returnValue === undefined ? null : returnValue
+        // On its way out it is no longer what back closes: the next back goes past it.
+        if (_navigator)
+            _navigator.unregisterOverlay(route)
         // The row is measured again once the page below has been laid out.
         Qt.callLater(_measure)
         controller.reverse()
@@ -72,7 +75,8 @@ FocusScope {
 
     // On the navigator's back stack while it exists, so that back closes it like a page.
     readonly property Item _navigator: parent && parent.baseNavigator === true ? parent : null
-    Component.onDestruction: if (_navigator) _navigator.unregisterOverlay(route)
+    // The navigator may go first, with the page that holds the row.
+    Component.onDestruction: if (_navigator && typeof _navigator.unregisterOverlay === "function") _navigator.unregisterOverlay(route)
 
     Component.onCompleted: {
         if (_navigator)

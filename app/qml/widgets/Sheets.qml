@@ -54,12 +54,15 @@ QtObject {
                 return
             }
             const routeComponent = Qt.createComponent("SheetRoute.qml")
+            // The route follows the item it covers: a window resized while the sheet is open
+            // (the side bar coming or going) leaves the sheet at the edge of the covered area,
+            // the barrier over exactly that area, nothing beside or beyond it.
             const route = routeComponent.createObject(cover.parent, {
                 kind: kind,
-                x: cover.x,
-                y: cover.y,
-                width: cover.width,
-                height: cover.height,
+                x: Qt.binding(() => cover.x),
+                y: Qt.binding(() => cover.y),
+                width: Qt.binding(() => cover.width),
+                height: Qt.binding(() => cover.height),
                 z: 900,
                 backdrop: options.filter ? cover : null,
                 filter: options.filter === true,

@@ -119,4 +119,68 @@ TestCase {
         const nearEdge = image.pixel(20 + 14, 21)
         verify(nearEdge.r > 0.9, "the content along the straight top edge: " + nearEdge)
     }
+
+    // A bottom sheet whose floating header lies over rows of sharp black and white stripes,
+    // scrolled beneath it.
+    Component {
+        id: floatingHeaderComponent
+        Rectangle {
+            property alias sheet: sheet
+            property alias rows: rows
+            width: 300
+            height: 400
+            color: "#808080"
+            SheetProvider {
+                anchors.fill: parent
+                sheetType: "bottomSheet"
+                AdaptiveSheetScaffold {
+                    id: sheet
+                    anchors.fill: parent
+                    title: "Title"
+                    floatingHeader: true
+                    ListView {
+                        id: rows
+                        anchors.fill: parent
+                        model: 80
+                        delegate: Rectangle {
+                            required property int index
+                            width: rows.width
+                            height: 4
+                            color: index % 2 ? "#ffffff" : "#000000"
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // Once scrolled, the rows show through the header's translucent fill only blurred: across
+    // its band (clear of the title, its buttons and the handle) no two neighbouring lines differ
+    // as the stripes do; unscrolled, the fill is opaque.
+    function test_floating_header_blurs_the_rows_beneath_it() {
+        const view = createTemporaryObject(floatingHeaderComponent, testCase)
+        const spread = image => {
+            let least = 1
+            let most = 0
+            // Between the close button and the title, below the handle.
+            for (let y = 14; y < 54; ++y) {
+                const red = image.pixel(90, y).r
+                least = Math.min(least, red)
+                most = Math.max(most, red)
+            }
+            return most - least
+        }
+        waitForRendering(view)
+        verify(!view.sheet.scrolled)
+        verify(spread(grabImage(view)) < 0.02, "unscrolled, the opaque fill hides the rows")
+        view.rows.contentY = 41
+        tryCompare(view.sheet, "scrolled", true)
+        waitForRendering(view)
+        const image = grabImage(view)
+        // Stripes drawn sharp would swing from black to white (under the 60 % fill, by 0.4).
+        verify(spread(image) < 0.1, "the rows under the header are not blurred: spread " + spread(image))
+        // Below the header they stay sharp.
+        const below = [image.pixel(90, 120).r, image.pixel(90, 124).r]
+        verify(Math.abs(below[0] - below[1]) > 0.9, "the rows below the header: " + below)
+    }
 }

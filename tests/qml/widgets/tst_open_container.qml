@@ -11,6 +11,8 @@ TestCase {
     visible: true
 
     property var closedWith: "none"
+    property var popped: "none"
+    property var reached: null
 
     Component {
         id: listComponent
@@ -83,5 +85,47 @@ TestCase {
         tryCompare(testCase, "closedWith", 7)
         compare(navigator.overlayCount, 0)
         compare(navigator.depth, 1, "the page below stays")
+    }
+
+    Component {
+        id: pushedPage
+        Rectangle { objectName: "pushedPage"; color: "steelblue" }
+    }
+
+    // A row opened in the narrow layout, then a page pushed from its page once the window is
+    // wide: the page shows over the open container, and back walks the way the user came.
+    function test_page_pushed_over_an_open_container_shows_on_top_and_back_retraces() {
+        closedWith = "none"
+        const navigator = createTemporaryObject(listComponent, testCase)
+        const rows = navigator.currentItem
+        rows.container.openContainer()
+        const route = rows.container.route
+        tryCompare(route, "status", "completed")
+        popped = "none"
+        navigator.pushPage(pushedPage).then(value => testCase.popped = value)
+        tryCompare(navigator, "busy", false)
+        const page = navigator.currentItem
+        waitForRendering(navigator)
+        const drawn = grabImage(navigator).pixel(200, 300)
+        // Steel blue, not the open container's white page.
+        verify(drawn.r < 0.4 && drawn.b > 0.6, "the pushed page is drawn topmost, not " + drawn)
+        navigator.maybePop(3)
+        tryCompare(testCase, "popped", 3, 5000, "back pops the page first")
+        compare(navigator.overlayCount, 1, "the open container stays under it")
+        compare(closedWith, "none")
+        navigator.maybePop(4)
+        tryCompare(testCase, "closedWith", 4)
+        compare(navigator.depth, 1)
+        // From the same stack, a return to the first page closes both and reaches it.
+        rows.container.openContainer()
+        tryCompare(rows.container.route, "status", "completed")
+        navigator.pushPage(pushedPage)
+        tryCompare(navigator, "busy", false)
+        reached = null
+        navigator.popToRoot().then(value => testCase.reached = value)
+        tryCompare(testCase, "reached", true)
+        tryCompare(rows.container, "route", null)
+        compare(navigator.depth, 1)
+        compare(navigator.overlayCount, 0)
     }
 }
