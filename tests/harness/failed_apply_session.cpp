@@ -42,8 +42,8 @@ bool FailedApplySession::writeTray(const QByteArray& steps)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     file.write(QStringLiteral(R"({"log": "%1", "systemProxy": {"state": "%2"}, "tray": [%3]})")
-                   .arg(home_.filePath(QStringLiteral("shell.log")), home_.filePath(QStringLiteral("proxy.json")),
-                       QString::fromUtf8(steps))
+                   .arg(home_.filePath(QStringLiteral("shell.log")),
+                       home_.filePath(QStringLiteral("proxy.json")), QString::fromUtf8(steps))
                    .toUtf8());
     return true;
 }
@@ -134,8 +134,8 @@ std::optional<std::string> FailedApplySession::toldOnce(qsizetype before, const 
         kFailedScreenMs);
     const QList<QByteArray> now = messages();
     if (now.size() != before + 1)
-        return "told " + std::to_string(now.size() - before) + " times, not once: "
-            + QByteArray(now.join('\n')).toStdString();
+        return "told " + std::to_string(now.size() - before)
+            + " times, not once: " + QByteArray(now.join('\n')).toStdString();
     if (now.back() != text)
         return "told \"" + now.back().toStdString() + "\", not \"" + text.toStdString() + "\"";
     if (!told)
@@ -145,8 +145,7 @@ std::optional<std::string> FailedApplySession::toldOnce(qsizetype before, const 
 
 std::optional<RoadFailure> FailedApplySession::overrideScriptWhileConnected()
 {
-    const QByteArray kept
-        = "Still on the previous configuration. The override script failed: Error: boom";
+    const QByteArray kept = "Still on the previous configuration. The override script failed: Error: boom";
     qsizetype loads = 0;
     qsizetype told = 0;
     const auto step = [this](std::optional<std::string> (FailedApplySession::*run)()) {
@@ -167,7 +166,8 @@ std::optional<RoadFailure> FailedApplySession::overrideScriptWhileConnected()
                 [&]() -> std::optional<std::string> {
                     if (auto failure = toEntry(QStringLiteral("profile"), QStringLiteral("profilePage")))
                         return failure;
-                    if (auto failure = open(QStringLiteral("supportOverwrite"), QStringLiteral("overwritePage")))
+                    if (auto failure
+                        = open(QStringLiteral("supportOverwrite"), QStringLiteral("overwritePage")))
                         return failure;
                     if (auto failure = open(QStringLiteral("modeCard_script"), QStringLiteral("scriptCard0")))
                         return failure;
@@ -175,7 +175,8 @@ std::optional<RoadFailure> FailedApplySession::overrideScriptWhileConnected()
                         return failure;
                     if (!roadEventually(
                             [&] {
-                                return read(QStringLiteral("scriptRadio"), QStringLiteral("isChosen")).toBool();
+                                return read(QStringLiteral("scriptRadio"), QStringLiteral("isChosen"))
+                                    .toBool();
                             },
                             kFailedScreenMs))
                         return std::string("the script does not show as chosen");
@@ -188,7 +189,8 @@ std::optional<RoadFailure> FailedApplySession::overrideScriptWhileConnected()
             {"still connected on the configuration the kernel had",
                 [&]() -> std::optional<std::string> {
                     // Told once: nothing more by the time the card has gone.
-                    if (!roadEventually([&] { return !shown(QStringLiteral("statusText")); }, kFailedScreenMs))
+                    if (!roadEventually(
+                            [&] { return !shown(QStringLiteral("statusText")); }, kFailedScreenMs))
                         return std::string("the card never went");
                     if (messages().size() != told + 1)
                         return "told " + std::to_string(messages().size() - told) + " times, not once";
@@ -240,13 +242,15 @@ std::optional<RoadFailure> FailedApplySession::messageOverTheNotice(const QStrin
                     if (files.size() != 1)
                         return "the profiles folder holds " + std::to_string(files.size()) + " profiles";
                     QFile file(profiles.filePath(files.front()));
-                    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write("only words\n") <= 0)
+                    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                        || file.write("only words\n") <= 0)
                         return std::string("cannot write the profile's file");
                     file.close();
                     const qsizetype before = messages().size();
                     if (!writeTray(R"({"id": 1, "choose": "toggleStart"})"))
                         return std::string("cannot write the tray's steps");
-                    if (!roadEventually([&] { return messages().size() > before && shown(QStringLiteral("statusText")); },
+                    if (!roadEventually(
+                            [&] { return messages().size() > before && shown(QStringLiteral("statusText")); },
                             kFailedScreenMs))
                         return std::string("no message card showed");
                     if (!shown(QStringLiteral("noticeClose")))
@@ -254,22 +258,24 @@ std::optional<RoadFailure> FailedApplySession::messageOverTheNotice(const QStrin
                     // What is drawn at the middle of the card's text is the card, not the scrim.
                     const QJsonObject found = call({{QStringLiteral("op"), QStringLiteral("find")},
                         {QStringLiteral("name"), QStringLiteral("statusText")}});
-                    const QJsonArray names = call({{QStringLiteral("op"), QStringLiteral("pick")},
-                                                      {QStringLiteral("x"),
-                                                          found.value(QStringLiteral("x")).toDouble()
-                                                              + found.value(QStringLiteral("w")).toDouble() / 2},
-                                                      {QStringLiteral("y"),
-                                                          found.value(QStringLiteral("y")).toDouble()
-                                                              + found.value(QStringLiteral("h")).toDouble() / 2}})
-                                                 .value(QStringLiteral("names"))
-                                                 .toArray();
+                    const QJsonArray names
+                        = call({{QStringLiteral("op"), QStringLiteral("pick")},
+                                   {QStringLiteral("x"),
+                                       found.value(QStringLiteral("x")).toDouble()
+                                           + found.value(QStringLiteral("w")).toDouble() / 2},
+                                   {QStringLiteral("y"),
+                                       found.value(QStringLiteral("y")).toDouble()
+                                           + found.value(QStringLiteral("h")).toDouble() / 2}})
+                              .value(QStringLiteral("names"))
+                              .toArray();
                     if (!names.contains(QStringLiteral("statusText")))
                         return "the card is covered by "
                             + QJsonDocument(names).toJson(QJsonDocument::Compact).toStdString();
                     // Shown as the user reads it, once it has faded in.
                     if (!roadEventually(
                             [&] {
-                                return read(QStringLiteral("statusCard"), QStringLiteral("shownOpacity")).toDouble()
+                                return read(QStringLiteral("statusCard"), QStringLiteral("shownOpacity"))
+                                           .toDouble()
                                     > 0.99;
                             },
                             kFailedScreenMs))

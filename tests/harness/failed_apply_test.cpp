@@ -1,5 +1,6 @@
 // A signed-in user whose applies fail, through the running client (see failed_apply_session.h).
 #include "failed_apply_session.h"
+#include "tour_session.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,12 +16,16 @@ using quenzit::road::RoadFailure;
 FailedApplySession::Options failedApplyOptions(const QString& shots)
 {
     QDir(shots).removeRecursively();
-    return {QStringLiteral(QUENZIT_ROAD_RUNNER), QStringLiteral(QUENZIT_ROAD_ACCOUNT_FAKE), shots, QString(), 1280,
-        800};
+    return {QStringLiteral(QUENZIT_ROAD_RUNNER), QStringLiteral(QUENZIT_ROAD_ACCOUNT_FAKE), shots, QString(),
+        1280, 800};
 }
 
 void reportFailedApply(const FailedApplySession& session, const std::optional<RoadFailure>& failure)
 {
+    // Neither the card over the popups nor anything else of the road makes the client warn.
+    EXPECT_EQ(
+        quenzit::road::TourSession::warningLines(session.appOutput()).join(QLatin1Char('\n')).toStdString(),
+        "");
     if (!failure)
         return;
     QString shot = QStringLiteral("(none taken)");
@@ -31,8 +36,8 @@ void reportFailedApply(const FailedApplySession& session, const std::optional<Ro
         QFile::remove(shot);
         QFile::copy(session.lastShot(), shot);
     }
-    ADD_FAILURE() << "step " << failure->step << ": " << failure->detail << "\nlast screenshot: "
-                  << shot.toStdString() << "\nclient output:\n"
+    ADD_FAILURE() << "step " << failure->step << ": " << failure->detail
+                  << "\nlast screenshot: " << shot.toStdString() << "\nclient output:\n"
                   << session.appOutput().right(20000).toStdString();
 }
 
@@ -43,7 +48,8 @@ void reportFailedApply(const FailedApplySession& session, const std::optional<Ro
 // and on again, the start goes on with it, and the user is told once more.
 TEST(FailedApply, AThrowingScriptLeavesTheConnectionOnTheConfigurationItHadAndIsToldOnce)
 {
-    FailedApplySession session(failedApplyOptions(QDir::current().filePath(QStringLiteral("failed-apply-shots"))));
+    FailedApplySession session(
+        failedApplyOptions(QDir::current().filePath(QStringLiteral("failed-apply-shots"))));
     reportFailedApply(session, session.overrideScriptWhileConnected());
 }
 
@@ -51,6 +57,7 @@ TEST(FailedApply, AThrowingScriptLeavesTheConnectionOnTheConfigurationItHadAndIs
 // scrim, uncovered, and the notice stays.
 TEST(FailedApply, TheMessageIsDrawnOverTheNoticeOpenOverTheHome)
 {
-    FailedApplySession session(failedApplyOptions(QDir::current().filePath(QStringLiteral("failed-apply-shots"))));
+    FailedApplySession session(
+        failedApplyOptions(QDir::current().filePath(QStringLiteral("failed-apply-shots"))));
     reportFailedApply(session, session.messageOverTheNotice(QStringLiteral("message-over-notice")));
 }
