@@ -43,31 +43,32 @@ Item {
         x: manager.width - width - 12
         y: manager.overlayTopOffset + manager.topInset + 8
         z: 1000000
-        width: Math.max(0, manager.width - 24)
+        // As wide as the card: a popup takes the presses on all of itself, and beside the card
+        // they belong to what lies below.
+        width: Math.min(Math.max(0, manager.width - 24), 500)
         height: last ? switcher.implicitHeight : 0
         padding: 0
         modal: false
         dim: false
         focus: false
         closePolicy: Popup.NoAutoClose
-        background: null
+        // Draws nothing; marks the popup as one the back input passes.
+        background: Item {
+            readonly property bool toolTipPart: true
+        }
         visible: manager.visible && (last !== null || height > 0)
         Behavior on height {
             NumberAnimation { duration: 100 }
         }
 
-        contentItem: Item {
+        FadeThroughBox {
+            id: switcher
             objectName: "statusMessageLayer"
-            readonly property bool toolTipPart: true
-
-            FadeThroughBox {
-                id: switcher
-                anchors.fill: parent
-                alignment: Qt.AlignRight | Qt.AlignVCenter
-                child: layer.last ? cardComponent : null
-                childKey: layer.last ? layer.last.id : undefined
-                childProperties: layer.last ? { message: layer.last } : ({})
-            }
+            anchors.fill: parent
+            alignment: Qt.AlignRight | Qt.AlignVCenter
+            child: layer.last ? cardComponent : null
+            childKey: layer.last ? layer.last.id : undefined
+            childProperties: layer.last ? { message: layer.last } : ({})
         }
     }
 
