@@ -1,8 +1,10 @@
 import QtQuick
+import QtQuick.Controls
 import Quenzit
 
-// Holds the app's content and shows the status messages over it, one at a time, each for 3 s
-// in raising order, as a card at the top right that a swipe dismisses. message(text,
+// Holds the app's content and shows the status messages over it, and over any dialog or popup
+// open on it, one at a time, each for 3 s in raising order, as a card at the top right that a
+// swipe dismisses. message(text,
 // actionState) queues one; actionState is {label, onPressed} or nothing. Status texts are shown
 // as plain text, so texts from outside the app cannot add links or images.
 Item {
@@ -31,23 +33,37 @@ Item {
         anchors.fill: parent
     }
 
-    Item {
+    // Over every dialog, sheet and popup of the window and their scrims (the account's notice
+    // opening as a start fails, a purchase sheet): a message raised while one is open is read in
+    // full, not drawn under it. Shown only while a message is, and passed by the back input as a
+    // tooltip is: it is no popup the user opened.
+    Popup {
         id: layer
-        objectName: "statusMessageLayer"
         readonly property var last: messages.messages.length > 0 ? messages.messages[messages.messages.length - 1] : null
-        anchors.right: parent.right
-        anchors.rightMargin: 12
-        anchors.top: parent.top
-        anchors.topMargin: manager.overlayTopOffset + manager.topInset + 8
-        width: Math.max(0, parent.width - 24)
+        x: manager.width - width - 12
+        y: manager.overlayTopOffset + manager.topInset + 8
+        z: 1000000
+        // As wide as the card: a popup takes the presses on all of itself, and beside the card
+        // they belong to what lies below.
+        width: Math.min(Math.max(0, manager.width - 24), 500)
         height: last ? switcher.implicitHeight : 0
-        z: 1
+        padding: 0
+        modal: false
+        dim: false
+        focus: false
+        closePolicy: Popup.NoAutoClose
+        // Draws nothing; marks the popup as one the back input passes.
+        background: Item {
+            readonly property bool toolTipPart: true
+        }
+        visible: manager.visible && (last !== null || height > 0)
         Behavior on height {
             NumberAnimation { duration: 100 }
         }
 
         FadeThroughBox {
             id: switcher
+            objectName: "statusMessageLayer"
             anchors.fill: parent
             alignment: Qt.AlignRight | Qt.AlignVCenter
             child: layer.last ? cardComponent : null
@@ -67,6 +83,8 @@ Item {
             // right edge.
             readonly property real cardWidth: Math.min(availableWidth, 500)
             readonly property alias surface: surface
+            // How far the switcher has faded the card in (1 once it stands).
+            readonly property real shownOpacity: parent ? parent.opacity : 0
             implicitWidth: cardWidth
             implicitHeight: Math.max(54, row.implicitHeight + 16)
 

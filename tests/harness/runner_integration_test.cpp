@@ -86,26 +86,38 @@ TEST(RunnerEndToEnd, SeededProfileIsAppliedThenPowerOnAndExitThroughTheTray)
     kernelStoppedBeforeTheEnd(process);
 }
 
-// With auto-run off (the default) start-up applies the current profile without starting. When that
-// first apply fails (an override script that throws, a profile file the kernel refuses to parse),
-// start-up still finishes and tells the user why, once; a second start still reaches this one.
-// Once the cause is mended, Start through the tray loads the configuration and connects.
-TEST(RunnerEndToEnd, AFailedFirstApplyIsToldOnceAndStartWorksOnceMended)
+// A start whose apply fails is no connection. With auto-run off start-up applies the current
+// profile without starting; when that apply fails (an override script that throws, a profile file
+// the kernel refuses to parse, one that is missing, a folder in its place) start-up still finishes
+// and tells the user once what failed, and Start through the tray then ends not connected: the
+// listener never started, the system proxy never set, the tray showing stopped, and the user told
+// once more. With auto-run on, start-up's own start ends so and says so, once. A second start
+// still reaches the running one; once the cause is mended, Start loads the configuration and
+// connects.
+TEST(RunnerEndToEnd, AFailedStartIsNoConnectionIsToldOnceAndStartWorksOnceMended)
 {
+    enum class Cause { script, refused, missing, folder };
     struct Case {
         const char* name;
-        bool script; // else the profile's file is one the kernel refuses
-        QByteArray told; // part of the message the user reads
+        Cause cause;
+        bool autoRun;
     };
     const Case cases[] = {
-        {"an override script that throws", true, "boom"},
-        {"a profile file the kernel refuses", false, "configuration is not a mapping"},
+        {"an override script that throws", Cause::script, false},
+        {"a profile file the kernel refuses", Cause::refused, false},
+        {"a missing profile file", Cause::missing, false},
+        {"a folder in the profile file's place", Cause::folder, false},
+        {"auto-run: an override script that throws", Cause::script, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
         AppRun run(home);
+        // The client's own texts in English, whatever the machine's language.
+        run.setEnvironment(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+        run.setEnvironment(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+        run.setEnvironment(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
         quenzit::Profile profile = quenzit::Profile::normal("Seeded");
         profile.id = 1700000000001;
         profile.autoUpdate = false;
@@ -113,33 +125,85 @@ TEST(RunnerEndToEnd, AFailedFirstApplyIsToldOnceAndStartWorksOnceMended)
         script.id = 1700000000002;
         script.label = "throws";
         script.lastUpdateTime = QDateTime::currentDateTime();
-        if (c.script) {
+        const QString profileFile = run.appPaths().getProfilePath(profile.id);
+        const QByteArray shownPath = QDir::toNativeSeparators(profileFile).toUtf8();
+        QByteArray told;
+        switch (c.cause) {
+        case Cause::script:
             run.seedScript(script, R"(function main(c){ throw new Error("boom"); })");
             profile.overwriteType = quenzit::OverwriteType::script;
             profile.scriptId = script.id;
+            run.seedProfile(profile, kSeededProfileYaml);
+            told = "The override script failed: Error: boom";
+            break;
+        case Cause::refused:
+            run.seedProfile(profile, "only words\n");
+            told = "The profile's file is not a valid configuration: configuration is not a mapping";
+            break;
+        case Cause::missing:
+            run.seedProfile(profile, kSeededProfileYaml);
+            ASSERT_TRUE(QFile::remove(profileFile));
+            told = "The profile's file is missing: " + shownPath;
+            break;
+        case Cause::folder:
+            run.seedProfile(profile, kSeededProfileYaml);
+            ASSERT_TRUE(QFile::remove(profileFile));
+            ASSERT_TRUE(QDir().mkpath(profileFile));
+            told = "The profile's file cannot be read: " + shownPath;
+            break;
         }
-        run.seedProfile(profile, c.script ? QByteArray(kSeededProfileYaml) : QByteArray("only words\n"));
+        const QByteArray notConnected = "Not connected. " + told;
         quenzit::Config config;
-        ASSERT_FALSE(config.appSettingProps.autoRun);
+        config.appSettingProps.autoRun = c.autoRun;
         config.currentProfileId = profile.id;
         run.seedSettings(config);
 
         QProcess process;
         QByteArray seen;
         ASSERT_TRUE(run.startReady(process, seen));
-        // Lines of the app log that begin so and name what went wrong.
-        const auto linesTelling = [&](const QByteArray& start) {
+        // The messages the user was shown, as the status manager logs each.
+        const auto messages = [&] {
+            while (process.waitForReadyRead(0)) { }
             seen += process.readAllStandardOutput();
-            qsizetype n = 0;
-            for (const QByteArray& line : seen.split('\n'))
-                n += line.startsWith(start) && line.contains(c.told);
-            return n;
+            QList<QByteArray> shown;
+            for (const QByteArray& line : seen.split('\n')) {
+                if (line.startsWith("[APP] message: "))
+                    shown << line.mid(int(qstrlen("[APP] message: ")));
+            }
+            return shown;
         };
-        const auto toldLines = [&] { return linesTelling("[APP] message: "); };
-        EXPECT_TRUE(eventually([&] { return toldLines() > 0; })) << seen.constData();
-        EXPECT_EQ(toldLines(), 1) << seen.constData();
-        EXPECT_EQ(linesTelling("[APP] null ===> "), 1) << "the log keeps the failure:\n" << seen.constData();
-        EXPECT_FALSE(run.kernelRequests().contains("\"setupConfig\"")) << run.kernelRequests().constData();
+        const auto notConnectedNow = [&] {
+            // The tray's icon of a stopped proxy, as it was last drawn.
+            QByteArray icon;
+            for (const QByteArray& line : run.shellLog().split('\n')) {
+                const QJsonObject entry = QJsonDocument::fromJson(line).object();
+                if (entry.value(QStringLiteral("piece")).toString() == QLatin1String("tray"))
+                    icon = entry.value(QStringLiteral("icon")).toString().toUtf8();
+            }
+            EXPECT_TRUE(icon.contains("status_1"))
+                << "the tray shows the stopped icon, not " << icon.constData();
+            EXPECT_FALSE(run.kernelRequests().contains("\"startListener\""))
+                << run.kernelRequests().constData();
+            EXPECT_FALSE(run.kernelRequests().contains("\"setupConfig\""))
+                << run.kernelRequests().constData();
+            EXPECT_FALSE(run.shellLog().contains(R"("method":"StartProxy")"))
+                << "the system proxy was never set:\n"
+                << run.shellLog().constData();
+        };
+        const QByteArray first = c.autoRun ? notConnected : told;
+        EXPECT_TRUE(eventually([&] { return !messages().isEmpty(); })) << seen.constData();
+        EXPECT_EQ(messages(), QList<QByteArray> {first}) << seen.constData();
+        EXPECT_EQ(seen.count("[APP] apply failed ===> "), 1) << "the log keeps the failure:\n"
+                                                             << seen.constData();
+        notConnectedNow();
+
+        if (!c.autoRun) {
+            run.writeControl(R"({"id": 1, "choose": "toggleStart"})");
+            EXPECT_TRUE(eventually([&] { return messages().size() == 2; })) << seen.constData();
+            EXPECT_EQ(messages(), (QList<QByteArray> {told, notConnected})) << seen.constData();
+            notConnectedNow();
+        }
+        const qsizetype toldTimes = messages().size();
 
         // The handler of a second start is in place.
         QProcess second;
@@ -149,11 +213,14 @@ TEST(RunnerEndToEnd, AFailedFirstApplyIsToldOnceAndStartWorksOnceMended)
         EXPECT_TRUE(waitForLine(process, "[APP] another start asked for the window\n", seen, 30000))
             << seen.constData();
 
-        if (c.script)
+        if (c.cause == Cause::script)
             writeRunFile(run.appPaths().getScriptPath(script.id), "function main(c){ return c; }");
-        else
-            writeRunFile(run.appPaths().getProfilePath(profile.id), kSeededProfileYaml);
-        run.writeControl(R"({"id": 1, "choose": "toggleStart"})");
+        else {
+            QDir(profileFile).removeRecursively();
+            writeRunFile(profileFile, kSeededProfileYaml);
+        }
+        run.writeControl(
+            c.autoRun ? R"({"id": 1, "choose": "toggleStart"})" : R"({"id": 2, "choose": "toggleStart"})");
         EXPECT_TRUE(eventually([&] { return run.kernelRequests().contains("\"setupConfig\""); }))
             << run.kernelRequests().constData() << (seen + process.readAllStandardOutput()).constData();
         EXPECT_TRUE(eventually([&] { return run.kernelRequests().contains("startListener"); }))
@@ -162,7 +229,7 @@ TEST(RunnerEndToEnd, AFailedFirstApplyIsToldOnceAndStartWorksOnceMended)
         ASSERT_TRUE(eventually([&] { return !run.kernelLoads().isEmpty(); }));
         for (const char* name : kSeededNames)
             EXPECT_TRUE(run.kernelLoads().contains(name)) << name << ": " << run.kernelLoads().constData();
-        EXPECT_EQ(toldLines(), 1) << "told once: " << seen.constData();
+        EXPECT_EQ(messages().size(), toldTimes) << "nothing more told: " << seen.constData();
 
         terminateCleanly(process);
     }

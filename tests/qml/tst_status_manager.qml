@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Quenzit
 
@@ -17,6 +18,20 @@ TestCase {
     Component {
         id: hostComponent
         DialogHost { anchors.fill: parent }
+    }
+
+    // A dialog of a screen's own: modal, over a scrim, open until closed.
+    Component {
+        id: modalComponent
+        Popup {
+            modal: true
+            dim: true
+            x: 100
+            y: 100
+            width: 400
+            height: 300
+            closePolicy: Popup.NoAutoClose
+        }
     }
 
     function currentCard(manager) {
@@ -71,6 +86,24 @@ TestCase {
         tryVerify(() => button.width > 0)
         mouseClick(button)
         compare(seen, 0)
+    }
+
+    // A message raised while a modal dialog is open is drawn over its scrim, where a press reaches
+    // it; the dialog stays open.
+    function test_the_card_is_over_a_modal_dialog_and_takes_its_presses() {
+        const manager = createTemporaryObject(managerComponent, testCase)
+        const modal = createTemporaryObject(modalComponent, testCase)
+        modal.open()
+        tryVerify(() => modal.opened)
+        let pressed = false
+        manager.message("over the scrim", { label: "Retry", onPressed: () => { pressed = true } })
+        tryVerify(() => manager.card !== null)
+        const button = findChild(manager.card, "statusAction")
+        tryVerify(() => button.visible && button.width > 0)
+        tryVerify(() => manager.card.opacity > 0.99 || manager.card.parent.opacity > 0.99, 1000)
+        mouseClick(button)
+        verify(pressed, "the press reached the card, not the scrim")
+        verify(modal.opened)
     }
 
     function test_the_shortcut_finds_the_manager() {

@@ -23,8 +23,10 @@ std::int64_t epochMilliseconds(Clock::WallTime time)
 
 void CommonAction::updateStart()
 {
-    const bool started = container().read(runTimeProvider).has_value();
-    runDetached(container().notifier(setupActionProvider)->updateStatus(!started));
+    auto setup = container().notifier(setupActionProvider);
+    // A start still applying the profile counts as started: the toggle stops it.
+    const bool started = container().read(runTimeProvider).has_value() || setup->isStarting();
+    runDetached(setup->updateStatus(!started));
 }
 
 void CommonAction::updateMode()

@@ -107,6 +107,8 @@ QCoro::Task<> CoreAction::restartCore(bool startAfterRestart)
     c.setStatus(CoreStatus::disconnected);
     auto stopping = c.controller.shutdown(isUser);
     co_await std::move(stopping);
+    // The new kernel has nothing loaded until the apply below.
+    state.notifier(setupActionProvider)->forgetLoadedConfig();
     diagnostic(std::string("shutdown before restart done isUser=") + (isUser ? "true" : "false"));
     auto connecting = connectCore();
     co_await std::move(connecting);
@@ -115,7 +117,7 @@ QCoro::Task<> CoreAction::restartCore(bool startAfterRestart)
     const bool started = state.read(runTimeProvider).has_value();
     auto setup = state.notifier(setupActionProvider);
     if (!startAfterRestart && !started) {
-        auto applying = setup->applyProfile(SetupAction::ApplyOptions {true, {}, false});
+        auto applying = setup->applyProfileAndTell(SetupAction::ApplyOptions {true, {}, false});
         co_await std::move(applying);
     } else {
         auto starting = setup->updateStatus(true, true);

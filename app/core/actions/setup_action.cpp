@@ -1,5 +1,6 @@
 #include "core/actions/setup_action.h"
 
+#include "core/actions/apply_failure.h"
 #include "core/config/controller_secret.h"
 
 namespace quenzit {
@@ -52,8 +53,16 @@ QCoro::Task<ProfileText> SetupAction::getProfile(GenerationSettings settings, Se
         "[UA] make profile defaultUA=" + quotedOrNull(settings.userAgent)
             + " patchGlobalUa=" + quotedOrNull(patch.globalUa));
 
-    auto parsing = controller_.getConfig(profileId);
-    Json rawConfig = co_await std::move(parsing);
+    Json rawConfig;
+    try {
+        auto parsing = controller_.getConfig(profileId);
+        rawConfig = co_await std::move(parsing);
+    } catch (const CoreError&) {
+        // A file that is not there or cannot be read is said so, with its path, rather than in a
+        // parser's words.
+        checkProfileFile(paths_.getProfilePath(profileId));
+        throw;
+    }
 
     std::optional<std::string> script;
     std::vector<Rule> addedRules;
@@ -77,9 +86,14 @@ QCoro::Task<ProfileText> SetupAction::getProfile(GenerationSettings settings, Se
     realPatchConfig.tun = getRealTun(patch.tun, settings.routeMode);
 
     if (script && !script->empty()) {
-        auto evaluating = handleEvaluate(std::move(*script), std::move(rawConfig),
-            ScriptSandbox {.evaluator = paths_.scriptEvaluatorPath(), .timeLimit = scriptTimeLimit_});
-        rawConfig = co_await std::move(evaluating);
+        try {
+            auto evaluating = handleEvaluate(std::move(*script), std::move(rawConfig),
+                ScriptSandbox {.evaluator = paths_.scriptEvaluatorPath(), .timeLimit = scriptTimeLimit_});
+            rawConfig = co_await std::move(evaluating);
+        } catch (const ConfigTypeError& error) {
+            // What `main` returned is the script's fault, not the profile's.
+            throw ScriptError(error.what());
+        }
     }
 
     MakeRealProfileState real;

@@ -5,6 +5,7 @@
 #include "common/time/completer.h"
 #include "common/time/timer_source.h"
 #include "core/actions/action_hooks.h"
+#include "core/actions/apply_failure.h"
 #include "core/config/controller_secret.h"
 #include "core/config/real_profile.h"
 #include "core/config/script_evaluation.h"
@@ -19,6 +20,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,6 +77,8 @@ public:
         std::function<void()> preloadInvoke;
         // No loading indicator.
         bool silence = false;
+        // Runs once the configuration is generated, right before it is written and sent.
+        std::function<void()> beforeLoad = {};
     };
 
     // The holder's instance.
@@ -93,7 +97,11 @@ public:
 
     // Starts or stops proxying. Starting with `isInit` applies the profile with force and starts
     // the listener once "setupConfig" is under way; without it the kernel is (re)started when not
-    // connected, else the start handler runs and a forced silent apply follows 600 ms later.
+    // connected, else, while the kernel has a configuration loaded, the start handler runs and a
+    // forced silent apply follows 600 ms later; without one the start applies first, as with
+    // `isInit`. A start whose apply fails with no configuration loaded is undone (not connected,
+    // the listener stopped) and the user is told what failed; with one loaded it goes on with it,
+    // and the user is told the new apply failed.
     QCoro::Task<> updateStatus(bool isStart, bool isInit = false);
     // Clears the start time and the statistics timer and stops the kernel's listener.
     QCoro::Task<> handleStop();
@@ -116,6 +124,13 @@ public:
 
     // The start time is set and lies before now.
     bool isStart() const;
+    // A start is applying the profile and counts as started, though the run time is not shown
+    // until the configuration goes to the kernel.
+    bool isStarting() const { return starting_ > 0; }
+    // The running kernel has accepted a configuration.
+    bool hasLoadedConfig() const { return loadedConfig_; }
+    // A new kernel is starting: it has no configuration until the next apply loads one.
+    void forgetLoadedConfig() { loadedConfig_ = false; }
     const std::optional<Clock::WallTime>& startTime() const { return startTime_; }
     bool statisticsTimerArmed() const { return statisticsTimer_ && statisticsTimer_->isActive(); }
 
@@ -123,11 +138,17 @@ public:
 
     // Makes the kernel run the current profile's configuration. Applies run one at a time in the
     // order asked. The last one asked ends with the profile current at its end: a profile made
-    // current while it ran is applied after it (without the preload action). Errors before the
-    // load steps reach the caller; those of the load steps are logged and shown as a status
-    // message.
+    // current while it ran is applied after it (without the preload action). Every error, of the
+    // generation and of the load alike, reaches the caller, which tells the user through
+    // tellApplyFailure.
     QCoro::Task<> applyProfile(ApplyOptions options);
     QCoro::Task<> applyProfile() { return applyProfile(ApplyOptions {}); }
+    // applyProfile for callers that only want the user told: a failure is logged and shown once,
+    // saying whether the kernel keeps its earlier configuration; true when it applied.
+    QCoro::Task<bool> applyProfileAndTell(ApplyOptions options);
+    // Logs a failed apply and shows the user what failed and how it ended; the same failure as the
+    // last one shown is only logged, unless a start was asked since.
+    void tellApplyFailure(std::exception_ptr error, ApplyEnd end);
     // applyProfile 600 ms after the last call, with that call's flags.
     void applyProfileDebounce(bool force = false, bool silence = false);
     // applyProfile with the defaults after the current frame.
@@ -152,6 +173,9 @@ private:
     };
     Generation generation() const;
     QCoro::Task<> setupConfig(ApplyOptions options);
+    // A start that applies first: the listener starts once "setupConfig" is under way, and a
+    // failure with no configuration loaded undoes the start.
+    QCoro::Task<> startWithApply(bool isInit);
     QCoro::Task<> loadConfig(std::string text, std::string digest, ApplyOptions options);
     QCoro::Task<> updateConfig();
     SetupParams setupParams() const;
@@ -166,6 +190,13 @@ private:
     std::optional<Completer<bool>> lastApply_;
     // Counts the applies asked for: the last one asked follows a change of the current profile.
     std::uint64_t applyRequests_ = 0;
+    bool loadedConfig_ = false;
+    // The failure last shown, until an apply succeeds or a start is asked: the same failure of a
+    // later apply (the override page's, after the one its change already asked for) is not shown
+    // again.
+    std::optional<QString> lastToldFailure_;
+    // Starts applying the profile now.
+    int starting_ = 0;
 };
 inline const NotifierProvider<SetupAction> setupActionProvider {"setupActionProvider", Lifetime::keepAlive};
 

@@ -7,6 +7,7 @@
 #include "core/actions/setup_action.h"
 #include "core/profiles/profile_extension.h"
 #include "l10n/app_localizations.h"
+#include "providers/busy_holders.h"
 #include "providers/global_state.h"
 #include "providers/kernel_state_holders.h"
 #include "providers/log_holders.h"
@@ -82,28 +83,11 @@ QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit)
         state.notifier(checkIpNumProvider)->add();
         co_return;
     }
+    // Whatever this start meets is told, even when an apply before it failed the same way.
+    lastToldFailure_.reset();
     if (isInit) {
-        globalOf(hooks()).needInitialStatus = false;
-        // Counts as started while the configuration is applied.
-        state.notifier(runTimeProvider)->setState(0);
-        const std::uint64_t stops = stops_;
-        ApplyOptions options;
-        options.force = true;
-        options.preloadInvoke = [this, stops] {
-            // A stop asked after this start wins.
-            if (stops_ == stops)
-                runDetached(handleStart());
-        };
-        std::exception_ptr failure;
-        try {
-            auto applying = applyProfile(std::move(options));
-            co_await std::move(applying);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        // The apply shows its own load failures; one before the load stays silent.
-        if (failure)
-            state.notifier(runTimeProvider)->setState(std::nullopt);
+        auto starting = startWithApply(true);
+        co_await std::move(starting);
         co_return;
     }
     auto core = state.notifier(coreActionProvider);
@@ -112,9 +96,75 @@ QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit)
         co_return; // the restart started it
     if (!state.read(initProvider))
         co_return;
+    if (!loadedConfig_) {
+        // Nothing to route by yet: listening now would carry traffic on no configuration.
+        auto starting = startWithApply(false);
+        co_await std::move(starting);
+        co_return;
+    }
     auto starting = handleStart();
     co_await std::move(starting);
     applyProfileDebounce(true, true);
+}
+
+QCoro::Task<> SetupAction::startWithApply(bool isInit)
+{
+    ProviderContainer& state = container();
+    if (isInit)
+        globalOf(hooks()).needInitialStatus = false;
+    const std::uint64_t stops = stops_;
+    ++starting_;
+    // Whether the configuration went to the kernel, and with it the listener's start.
+    auto loading = std::make_shared<bool>(false);
+    ApplyOptions options;
+    options.force = true;
+    // Counts as started from the moment the configuration goes to the kernel, so a profile that
+    // cannot be made into one never sets the system proxy.
+    options.beforeLoad = [this, stops, loading, &state] {
+        if (stops_ != stops)
+            return;
+        *loading = true;
+        if (!startTime_)
+            state.notifier(runTimeProvider)->setState(0);
+    };
+    options.preloadInvoke = [this, stops] {
+        // A stop asked after this start wins.
+        if (stops_ == stops)
+            runDetached(handleStart());
+    };
+    std::exception_ptr failure;
+    try {
+        auto applying = applyProfile(std::move(options));
+        co_await std::move(applying);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    --starting_;
+    if (!failure) {
+        lastToldFailure_.reset();
+        co_return;
+    }
+    if (stops_ != stops) {
+        // Stopped meanwhile: there is no start to undo, only the failure to tell.
+        tellApplyFailure(failure, loadedConfig_ ? ApplyEnd::previousKept : ApplyEnd::plain);
+        co_return;
+    }
+    if (loadedConfig_) {
+        // The kernel runs an earlier configuration: the start goes on with it.
+        if (!*loading) {
+            auto starting = handleStart();
+            co_await std::move(starting);
+        }
+        tellApplyFailure(failure, ApplyEnd::previousKept);
+        co_return;
+    }
+    if (*loading || startTime_) {
+        auto stopping = updateStatus(false);
+        co_await std::move(stopping);
+    } else {
+        state.notifier(runTimeProvider)->setState(std::nullopt);
+    }
+    tellApplyFailure(failure, ApplyEnd::notConnected);
 }
 
 QCoro::Task<> SetupAction::handleStop()
@@ -128,6 +178,7 @@ QCoro::Task<> SetupAction::handleStop()
 
 void SetupAction::endRunAfterCoreLoss()
 {
+    loadedConfig_ = false;
     startTime_.reset();
     statisticsTimer_.reset();
     ++stops_;
@@ -175,7 +226,7 @@ QCoro::Task<> SetupAction::initStatus()
         auto starting = updateStatus(true, true);
         co_await std::move(starting);
     } else {
-        auto applying = applyProfile(ApplyOptions {true, {}, false});
+        auto applying = applyProfileAndTell(ApplyOptions {true, {}, false});
         co_await std::move(applying);
     }
 }
@@ -186,7 +237,7 @@ void SetupAction::fullSetup()
     if (!state.read(initProvider))
         return;
     state.notifier(delayDataSourceProvider)->setState(Shared<DelayMap> {});
-    runDetached(applyProfile(ApplyOptions {true, {}, false}));
+    runDetached(applyProfileAndTell(ApplyOptions {true, {}, false}));
     state.notifier(logsProvider)->setState(Shared(FixedList<Log>(kFullSetupListSize)));
     state.notifier(requestsProvider)->setState(Shared(FixedList<TrackerInfo>(kFullSetupListSize)));
 }
@@ -287,14 +338,24 @@ QCoro::Task<> SetupAction::setupConfig(ApplyOptions options)
     if (global.lastConfigDigest == generated.b && !options.force)
         co_return;
 
-    const std::optional<LoadingTag> tag
-        = options.silence ? std::nullopt : std::optional<LoadingTag>(LoadingTag::proxies);
-    auto loading = global.loadingRun(
-        [this, text = std::move(generated.a), digest = std::move(generated.b), options]() mutable {
-            return loadConfig(std::move(text), std::move(digest), std::move(options));
-        },
-        tag, true);
-    co_await std::move(loading);
+    if (options.beforeLoad)
+        options.beforeLoad();
+    // The loading indicator stays on for the load, and for its minimum time, also when it fails;
+    // the failure goes to the caller, which tells the user what failed.
+    const bool indicate = !options.silence;
+    if (indicate)
+        state.notifier(loadingProvider(LoadingTag::proxies))->start();
+    std::exception_ptr failure;
+    try {
+        auto loading = loadConfig(std::move(generated.a), std::move(generated.b), std::move(options));
+        co_await std::move(loading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (indicate)
+        state.notifier(loadingProvider(LoadingTag::proxies))->stop();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QCoro::Task<> SetupAction::loadConfig(std::string text, std::string digest, ApplyOptions options)
@@ -309,9 +370,10 @@ QCoro::Task<> SetupAction::loadConfig(std::string text, std::string digest, Appl
     if (!reply)
         throwNoAnswer(container(), "the kernel did not answer the configuration request");
     if (!reply->empty() && !endsWith(*reply, kEmptySuffix))
-        throw CoreError(*reply);
+        throw ConfigRefusedError(*reply);
     // Kept only once the kernel took it, so a refused or lost load is tried again.
     globalOf(s).lastConfigDigest = std::move(digest);
+    loadedConfig_ = true;
     ProviderContainer& state = container();
     state.notifier(checkIpNumProvider)->add();
     auto updating = groupActionsOf(state).updateGroups();
@@ -331,14 +393,45 @@ SetupParams SetupAction::setupParams() const
 void SetupAction::applyProfileDebounce(bool force, bool silence)
 {
     debouncerOf(hooks()).call(FunctionTag::applyProfile, [this, force, silence] {
-        runDetached(applyProfile(ApplyOptions {force, {}, silence}));
+        runDetached(applyProfileAndTell(ApplyOptions {force, {}, silence}));
     });
+}
+
+QCoro::Task<bool> SetupAction::applyProfileAndTell(ApplyOptions options)
+{
+    std::exception_ptr failure;
+    try {
+        auto applying = applyProfile(std::move(options));
+        co_await std::move(applying);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        lastToldFailure_.reset();
+        co_return true;
+    }
+    tellApplyFailure(failure, loadedConfig_ ? ApplyEnd::previousKept : ApplyEnd::plain);
+    co_return false;
+}
+
+void SetupAction::tellApplyFailure(std::exception_ptr error, ApplyEnd end)
+{
+    const ApplyFailure failure = describeApplyFailure(std::move(error));
+    const CoreLogSink& sink = hooks().log;
+    (sink ? sink : consoleCoreLog())(LogLevel::warning, "apply failed ===> " + failure.logged);
+    if (failure.told)
+        return;
+    const QString message = applyFailureMessage(failure, end);
+    if (lastToldFailure_ == message)
+        return;
+    lastToldFailure_ = message;
+    globalOf(hooks()).showNotifier(message);
 }
 
 void SetupAction::autoApplyProfile()
 {
     const ActionHooks& s = hooks();
-    auto apply = [this] { runDetached(applyProfile()); };
+    auto apply = [this] { runDetached(applyProfileAndTell({})); };
     if (s.afterFrame) {
         s.afterFrame(std::move(apply));
     } else {

@@ -66,9 +66,10 @@ QCoro::Task<> attachGlobalState(GlobalState& global, AttachSteps steps)
         }
         co_await awaitAttachStep(steps.connectCore);
         co_await awaitAttachStep(steps.initCore);
-        // The initial apply may fail (a script that throws, a profile the kernel refuses): the
-        // user is told as a failed action is told, and start-up goes on, or every later start
-        // would be dropped until the app is restarted.
+        // The initial apply tells the user itself when it fails (a script that throws, a profile
+        // the kernel refuses); anything else that fails here is told as a failed action is told.
+        // Start-up goes on either way, or every later start would be dropped until the app is
+        // restarted.
         auto initialStatus = global.safeRun([&steps] { return awaitAttachStep(steps.initStatus); });
         co_await std::move(initialStatus);
         startAttachStep(steps.setInit);

@@ -29,7 +29,8 @@ struct AttachSteps {
     std::function<QCoro::Task<bool>()> handleFailedPreference;
     std::function<QCoro::Task<>()> connectCore; // awaited
     std::function<QCoro::Task<>()> initCore; // awaited
-    // Awaited; a failure is logged and shown as a status message, and start-up goes on.
+    // Awaited; a failure its apply has not told is logged and shown as a status message, and
+    // start-up goes on.
     std::function<QCoro::Task<>()> initStatus;
     std::function<void()> setInit;
     std::function<void()> checkPermissions; // started

@@ -23,6 +23,8 @@
 #include "providers/settings_holders.h"
 #include "providers/traffic_holders.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -232,6 +234,14 @@ protected:
             timers.runDue();
             return done();
         });
+    }
+    // The profile's file as a download leaves it (the kernel here parses nothing of it).
+    void writeProfileFile(std::int64_t id)
+    {
+        QDir().mkpath(paths.profilesPath());
+        QFile file(paths.getProfilePath(id));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("proxies: []\n");
     }
     void runFrame()
     {

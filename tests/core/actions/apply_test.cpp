@@ -6,6 +6,7 @@
 #include "core/settings/external_controller_access.h"
 #include "l10n/app_localizations.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <yaml-cpp/yaml.h>
@@ -17,6 +18,22 @@ using namespace std::chrono_literals;
 
 class Apply : public ActionFixture {
 protected:
+    void SetUp() override
+    {
+        ActionFixture::SetUp();
+        services.inputs.setupState = [this](std::optional<std::int64_t> id) -> QCoro::Task<SetupState> {
+            SetupState state;
+            state.profileId = id;
+            if (overwrite) {
+                state.overwriteType = overwrite->first;
+                state.script = overwrite->second;
+            }
+            co_return state;
+        };
+    }
+    // The profile's override, when it has one.
+    std::optional<std::pair<OverwriteType, Script>> overwrite;
+
     std::shared_ptr<Outcome<bool>> apply(bool force = false)
     {
         return startVoid(setup()->applyProfile(SetupAction::ApplyOptions {force, {}, false}));
@@ -32,6 +49,12 @@ protected:
                 FAIL() << error.what();
             }
         }
+    }
+    // An apply of a caller that only has the user told.
+    void appliedAndTold()
+    {
+        auto applying = start(setup()->applyProfileAndTell(SetupAction::ApplyOptions {}));
+        ASSERT_TRUE(settle([&] { return applying->done; }));
     }
     void useProfile()
     {
@@ -142,7 +165,7 @@ TEST_F(Apply, KernelRepliesDecideSuccess)
         else
             kernel.silence(ActionMethod::setupConfig);
         const int checks = state().read(checkIpNumProvider);
-        applied();
+        appliedAndTold();
         EXPECT_EQ(groupRefreshes, c.success ? 1 : 0);
         EXPECT_EQ(state().read(checkIpNumProvider), checks + (c.success ? 1 : 0));
         if (c.success) {
@@ -153,16 +176,19 @@ TEST_F(Apply, KernelRepliesDecideSuccess)
             EXPECT_EQ(global().lastConfigDigest, std::nullopt);
         } else {
             ASSERT_EQ(host.notes.size(), 1u);
-            // The kernel's own refusal is shown as it came; a silent kernel in the user's words.
-            EXPECT_EQ(host.notes[0], c.reply ? *c.reply : AppLocalizations().coreNoAnswer().toStdString());
+            // The kernel's own refusal is shown after what it refused; a silent kernel in the
+            // user's words.
+            EXPECT_EQ(host.notes[0],
+                c.reply ? "The core refused the configuration: " + *c.reply
+                        : AppLocalizations().coreNoAnswer().toStdString());
             if (!c.reply) {
-                EXPECT_NE(appLines.back().find("the kernel did not answer the configuration request"),
-                    std::string::npos)
-                    << appLines.back();
+                EXPECT_TRUE(log.contains(LogLevel::warning,
+                    "apply failed ===> " + AppLocalizations().coreNoAnswer().toStdString()
+                        + " (the kernel did not answer the configuration request)"));
             }
             EXPECT_EQ(global().lastConfigDigest, std::nullopt) << "a refused load is tried again";
             const std::size_t loads = kernel.count(ActionMethod::setupConfig);
-            applied();
+            appliedAndTold();
             EXPECT_EQ(kernel.count(ActionMethod::setupConfig), loads + 1);
         }
     }
@@ -261,18 +287,119 @@ TEST_F(Apply, DebouncedAndAfterFrameAppliesUseTheLastFlagsAndReportFailures)
     held.complete(ScriptedKernel::result(ActionMethod::setupConfig, ""));
     ASSERT_TRUE(settle([&] { return groupRefreshes == 1; }));
 
+    // A failure is told once, in words that say what failed, and goes no further.
     useProfile();
+    writeProfileFile(5);
     kernel.refuse(ActionMethod::getConfig, "cannot parse");
     setup()->autoApplyProfile();
     EXPECT_EQ(kernel.count(ActionMethod::getConfig), 0u);
     runFrame();
-    ASSERT_TRUE(settle([&] { return !uncaught.empty(); }));
-    EXPECT_EQ(uncaught[0], "cannot parse");
+    ASSERT_TRUE(settle([&] { return !host.notes.empty(); }));
+    EXPECT_EQ(host.notes,
+        std::vector<std::string> {"Still on the previous configuration. The profile's file is not a valid "
+                                  "configuration: cannot parse"});
+    EXPECT_TRUE(uncaught.empty()) << uncaught.front();
+}
+
+// What the user reads names what failed before the engine's words: the override script, and the
+// profile's file when the kernel cannot parse it, is not there, or cannot be read (a folder in its
+// place), with its path rather than a parser's words for those. Nothing is loaded, so the
+// configuration kept is not mentioned.
+TEST_F(Apply, AFailedApplySaysWhatFailed)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string note;
+        // Else the note begins so: the evaluator's own words follow (or its failure to start
+        // from the test's folders, a script failure all the same).
+        bool whole = true;
+    };
+    const QString file = QDir::toNativeSeparators(paths.getProfilePath(5));
+    const Script throwing {10, "throws", {}};
+    const Case cases[] = {
+        {"a script that throws",
+            [&] {
+                writeProfileFile(5);
+                scripts.save(throwing, "function main(c) { throw new Error('boom'); }");
+                overwrite = {OverwriteType::script, throwing};
+            },
+            "The override script failed: ", false},
+        {"a file the kernel cannot parse",
+            [&] {
+                writeProfileFile(5);
+                kernel.refuse(ActionMethod::getConfig, "yaml: line 1: did not find expected key");
+            },
+            "The profile's file is not a valid configuration: yaml: line 1: did not find expected key"},
+        {"a missing file", [&] { kernel.refuse(ActionMethod::getConfig, "bad file: " + file.toStdString()); },
+            "The profile's file is missing: " + file.toStdString()},
+        {"a folder in the file's place",
+            [&] {
+                QDir().mkpath(paths.getProfilePath(5));
+                kernel.refuse(ActionMethod::getConfig,
+                    "basic_filebuf::underflow error reading the file: Is a directory");
+            },
+            "The profile's file cannot be read: " + file.toStdString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kernel.replies.clear();
+        host.notes.clear();
+        overwrite.reset();
+        QDir(paths.profilesPath()).removeRecursively();
+        useProfile();
+        c.arrange();
+        createContainer();
+        appliedAndTold();
+        ASSERT_EQ(host.notes.size(), 1u);
+        if (c.whole) {
+            EXPECT_EQ(host.notes[0], c.note);
+        } else {
+            EXPECT_EQ(host.notes[0].rfind(c.note, 0), 0u) << host.notes[0];
+            EXPECT_GT(host.notes[0].size(), c.note.size()) << host.notes[0];
+        }
+        EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 0u);
+    }
+}
+
+// An apply that fails as the one before it did (the override page's on leaving, after the one its
+// change asked for) tells nothing new; a start, or an apply that succeeded, makes it told again.
+TEST_F(Apply, TheSameFailureIsToldOnceUntilAStartOrASuccess)
+{
+    useProfile();
+    writeProfileFile(5);
+    createContainer();
+    state().notifier(initProvider)->setState(true);
+    // Each reading of the profile refused alike.
+    const auto refused = [&] {
+        kernel.replies.clear();
+        for (int i = 0; i < 3; ++i)
+            kernel.refuse(ActionMethod::getConfig, "cannot parse");
+    };
+    const std::string told = "The profile's file is not a valid configuration: cannot parse";
+    refused();
+    appliedAndTold();
+    appliedAndTold();
+    EXPECT_EQ(host.notes, std::vector<std::string> {told});
+
+    refused();
+    auto starting = startVoid(setup()->updateStatus(true));
+    ASSERT_TRUE(settle([&] { return starting->done; }));
+    appliedAndTold();
+    EXPECT_EQ(host.notes, (std::vector<std::string> {told, "Not connected. " + told, told}));
+
+    kernel.replies.clear();
+    appliedAndTold();
+    refused();
+    appliedAndTold();
+    EXPECT_EQ(host.notes.size(), 4u);
+    EXPECT_EQ(host.notes.back(), "Still on the previous configuration. " + told);
 }
 
 TEST_F(Apply, PreviewShowsItsFailure)
 {
     createContainer();
+    writeProfileFile(9);
     kernel.refuse(ActionMethod::getConfig, "bad profile");
     auto preview = start(setup()->getProfileWithId(9));
     ASSERT_TRUE(settle([&] { return preview->done; }));

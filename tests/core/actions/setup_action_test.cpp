@@ -9,6 +9,8 @@
 #include "script_evaluator.h"
 #include "yaml_json.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -171,6 +173,22 @@ TEST_F(SetupActionTest, RunsTheScriptBeforeTheMergeAndKeepsTheSecretItsOwn)
 
 TEST_F(SetupActionTest, ErrorsEndTheGeneration)
 {
+    // The kernel's words stand for a file it read; for one that is not there the file is named.
+    kernelHandler.refusal = "bad file: profiles/5.yaml";
+    try {
+        awaitTask(action.getProfile({}, profileState(OverwriteType::standard)));
+        ADD_FAILURE() << "generated";
+    } catch (const ShownError& error) {
+        EXPECT_EQ(error.what(),
+            "The profile's file is missing: "
+                + QDir::toNativeSeparators(paths.getProfilePath(5)).toStdString());
+    }
+    QDir().mkpath(paths.profilesPath());
+    QFile profileFile(paths.getProfilePath(5));
+    ASSERT_TRUE(profileFile.open(QIODevice::WriteOnly));
+    profileFile.write("proxies: [\n");
+    profileFile.close();
+
     kernelHandler.refusal = "yaml: line 3: did not find expected key";
     try {
         awaitTask(action.getProfile({}, profileState(OverwriteType::standard)));

@@ -118,19 +118,75 @@ TEST_F(StartStop, PausedStartCountsWithoutTheListener)
     EXPECT_EQ(runTime(), 2000);
 }
 
-TEST_F(StartStop, FailedInitialApplyLeavesNoRunTimeAndShowsNothing)
+// A start whose apply fails ends not connected when the kernel has no configuration to run on,
+// whichever way it was asked for, and goes on with the one it has otherwise; the user is told once
+// what failed and how it ended. A failure before the load never counts as started, so the system
+// proxy is never set; one of the load itself stops the listener it started.
+TEST_F(StartStop, AFailedStartEndsNotConnectedUnlessAnEarlierConfigurationIsLoaded)
 {
-    profile = Profile::normal("p");
-    profile->id = 5;
-    kernel.refuse(ActionMethod::getConfig, "yaml: line 3: mapping values are not allowed");
-    createContainer();
-    auto starting = startVoid(setup()->updateStatus(true, true));
-    ASSERT_TRUE(settle([&] { return starting->done; }));
-    EXPECT_FALSE(starting->error);
-    EXPECT_EQ(runTime(), std::nullopt);
-    EXPECT_TRUE(host.notes.empty());
-    EXPECT_EQ(host.dialogs, 0);
-    EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 0u);
+    struct Case {
+        const char* name;
+        bool isInit;
+        bool loadedBefore;
+        bool refusedLoad; // else the kernel cannot parse the profile
+        bool started;
+        std::string note;
+    };
+    const std::string parse = "yaml: line 3: mapping values are not allowed";
+    const std::string refusal = "proxy group Seeded: no proxies";
+    const Case cases[] = {
+        {"start-up's start, nothing loaded", true, false, false, false,
+            "Not connected. The profile's file is not a valid configuration: " + parse},
+        {"a start, nothing loaded", false, false, false, false,
+            "Not connected. The profile's file is not a valid configuration: " + parse},
+        {"a start, the load refused", false, false, true, false,
+            "Not connected. The core refused the configuration: " + refusal},
+        {"a start over a loaded configuration", false, true, false, true,
+            "Still on the previous configuration. The profile's file is not a valid configuration: " + parse},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kernel.sent.clear();
+        kernel.replies.clear();
+        host.notes.clear();
+        profile = Profile::normal("p");
+        profile->id = 5;
+        writeProfileFile(5);
+        createContainer();
+        state().notifier(initProvider)->setState(true);
+        if (c.loadedBefore) {
+            auto loading = startVoid(setup()->applyProfile(SetupAction::ApplyOptions {true, {}, true}));
+            ASSERT_TRUE(settle([&] { return loading->done; }));
+            ASSERT_TRUE(setup()->hasLoadedConfig());
+            kernel.sent.clear();
+        }
+        if (c.refusedLoad)
+            kernel.answer(ActionMethod::setupConfig, refusal);
+        else
+            kernel.refuse(ActionMethod::getConfig, parse);
+        std::vector<std::optional<std::int64_t>> runTimes;
+        auto watching = state().listen(runTimeProvider,
+            [&](const auto&, const std::optional<std::int64_t>& next) { runTimes.push_back(next); });
+
+        auto starting = startVoid(setup()->updateStatus(true, c.isInit));
+        ASSERT_TRUE(settle([&] { return starting->done; }));
+        timers.advance(1000ms);
+        ASSERT_TRUE(settle([&] { return true; }));
+
+        EXPECT_FALSE(starting->error);
+        EXPECT_EQ(host.notes, std::vector<std::string> {c.note});
+        EXPECT_EQ(runTime().has_value(), c.started);
+        EXPECT_EQ(setup()->statisticsTimerArmed(), c.started);
+        EXPECT_EQ(
+            kernel.count(ActionMethod::startListener) > kernel.count(ActionMethod::stopListener), c.started)
+            << "no listener is left running without a configuration";
+        if (!c.started && !c.refusedLoad) {
+            EXPECT_TRUE(runTimes.empty()) << "never counted as started";
+        }
+        EXPECT_TRUE(
+            log.contains(LogLevel::warning, "apply failed ===> " + c.note.substr(c.note.find(". ") + 2)));
+        watching.close();
+    }
 }
 
 TEST_F(StartStop, ToggleDuringAPendingInitialStartStopsAndTheStartHandlerNeverFollows)
@@ -140,7 +196,8 @@ TEST_F(StartStop, ToggleDuringAPendingInitialStartStopsAndTheStartHandlerNeverFo
     auto parsed = kernel.hold(ActionMethod::getConfig);
     createContainer();
     auto starting = startVoid(setup()->updateStatus(true, true));
-    EXPECT_EQ(runTime(), 0);
+    EXPECT_TRUE(setup()->isStarting());
+    EXPECT_EQ(runTime(), std::nullopt) << "not counted as started before the configuration goes out";
 
     state().notifier(commonActionProvider)->updateStart();
     ASSERT_TRUE(settle([&] { return kernel.count(ActionMethod::resetTraffic) == 1; }));
@@ -153,6 +210,7 @@ TEST_F(StartStop, ToggleDuringAPendingInitialStartStopsAndTheStartHandlerNeverFo
     EXPECT_EQ(kernel.count(ActionMethod::startListener), 0u) << "the stop wins";
     EXPECT_FALSE(setup()->statisticsTimerArmed());
     EXPECT_EQ(runTime(), std::nullopt);
+    EXPECT_FALSE(setup()->isStarting());
 }
 
 TEST_F(StartStop, InitialStatusActsOncePerProcess)

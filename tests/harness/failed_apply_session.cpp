@@ -1,0 +1,289 @@
+#include "failed_apply_session.h"
+
+#include "app_run.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace quenzit::road {
+
+namespace {
+
+constexpr int kFailedScreenMs = 30000;
+constexpr int kFailedKernelMs = 20000;
+// The script the user picks on the override page.
+constexpr const char* kFailedThrowingScript = R"(function main(c){ throw new Error("boom"); })";
+constexpr std::int64_t kFailedScriptId = 1700000000002;
+
+std::string failedText(const QString& text)
+{
+    return text.toStdString();
+}
+
+} // namespace
+
+QList<QByteArray> FailedApplySession::messages()
+{
+    collectOutput();
+    QList<QByteArray> shown;
+    const QByteArray prefix = "[APP] message: ";
+    for (const QByteArray& line : appOutput_.split('\n')) {
+        if (line.startsWith(prefix))
+            shown << line.mid(prefix.size());
+    }
+    return shown;
+}
+
+bool FailedApplySession::writeTray(const QByteArray& steps)
+{
+    QFile file(home_.filePath(QStringLiteral("shell.json")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write(QStringLiteral(R"({"log": "%1", "systemProxy": {"state": "%2"}, "tray": [%3]})")
+                   .arg(home_.filePath(QStringLiteral("shell.log")),
+                       home_.filePath(QStringLiteral("proxy.json")), QString::fromUtf8(steps))
+                   .toUtf8());
+    return true;
+}
+
+std::optional<std::string> FailedApplySession::seedAndStart()
+{
+    if (!home_.isValid())
+        return "no temporary home folder";
+    const e2e::AppRun run(home_);
+    Script script;
+    script.id = kFailedScriptId;
+    script.label = "throws";
+    script.lastUpdateTime = QDateTime::currentDateTime();
+    run.seedScript(script, kFailedThrowingScript);
+    Config config;
+    config.themeProps.themeMode = look_.dark ? ThemeMode::dark : ThemeMode::light;
+    config.themeProps.textScale = TextScale {look_.textScale != 1.0, look_.textScale};
+    config.appSettingProps.locale = look_.locale.toStdString();
+    run.seedSettings(config);
+    if (auto failure = startAccountService())
+        return failure;
+    if (auto failure = startApp())
+        return failure;
+    return signIn();
+}
+
+std::optional<std::string> FailedApplySession::toEntry(const QString& entry, const QString& page)
+{
+    // A tap lost to something opening over the side bar is made again until the page shows.
+    std::optional<std::string> failure;
+    if (roadEventually(
+            [&] {
+                failure = click(QStringLiteral("accelNavItem_") + entry);
+                return !failure && roadEventually([&] { return shown(page); }, 3000);
+            },
+            kFailedScreenMs))
+        return std::nullopt;
+    return "the entry " + failedText(entry) + " does not show " + failedText(page)
+        + (failure ? ": " + *failure : std::string());
+}
+
+std::optional<std::string> FailedApplySession::open(const QString& entry, const QString& page)
+{
+    // A press that lands while a transition still runs is lost: pressed again until it shows.
+    std::optional<std::string> failure;
+    if (roadEventually(
+            [&] {
+                if (shown(page))
+                    return true;
+                failure = click(entry);
+                return roadEventually([&] { return shown(page); }, 3000);
+            },
+            kFailedScreenMs))
+        return std::nullopt;
+    return "\"" + failedText(entry) + "\" does not open \"" + failedText(page) + "\""
+        + (failure ? ": " + *failure : std::string());
+}
+
+std::optional<std::string> FailedApplySession::powerTo(bool on)
+{
+    const QByteArray method = on ? "\"startListener\"" : "\"stopListener\"";
+    const qsizetype before = kernelRequests().count(method);
+    if (auto failure = click(QStringLiteral("powerButton")))
+        return failure;
+    if (!roadEventually([&] { return kernelRequests().count(method) > before; }, kFailedKernelMs))
+        return "the kernel never got " + method.toStdString();
+    if (!roadEventually([&] { return systemProxyIs(on); }, kFailedKernelMs))
+        return std::string("the system proxy is not ") + (on ? "set" : "cleared");
+    const QString state = on ? QStringLiteral("已连接") : QStringLiteral("未连接");
+    if (!roadEventually(
+            [&] { return read(QStringLiteral("powerState"), QStringLiteral("text")).toString() == state; },
+            kFailedScreenMs))
+        return "the power control does not read " + failedText(state) + " but "
+            + failedText(read(QStringLiteral("powerState"), QStringLiteral("text")).toString());
+    return std::nullopt;
+}
+
+std::optional<std::string> FailedApplySession::toldOnce(qsizetype before, const QByteArray& text)
+{
+    // Seen on the card while it is up (3 s), then in the log of what was shown.
+    bool onCard = false;
+    const bool told = roadEventually(
+        [&] {
+            onCard = onCard
+                || read(QStringLiteral("statusText"), QStringLiteral("text")).toString().toUtf8() == text;
+            return messages().size() > before && onCard;
+        },
+        kFailedScreenMs);
+    const QList<QByteArray> now = messages();
+    if (now.size() != before + 1)
+        return "told " + std::to_string(now.size() - before)
+            + " times, not once: " + QByteArray(now.join('\n')).toStdString();
+    if (now.back() != text)
+        return "told \"" + now.back().toStdString() + "\", not \"" + text.toStdString() + "\"";
+    if (!told)
+        return "the card never showed \"" + text.toStdString() + "\"";
+    return std::nullopt;
+}
+
+std::optional<RoadFailure> FailedApplySession::overrideScriptWhileConnected()
+{
+    const QByteArray kept = "Still on the previous configuration. The override script failed: Error: boom";
+    qsizetype loads = 0;
+    qsizetype told = 0;
+    const auto step = [this](std::optional<std::string> (FailedApplySession::*run)()) {
+        return [this, run] { return (this->*run)(); };
+    };
+    return runSteps(
+        {
+            {"signed in on the imported subscription", step(&FailedApplySession::seedAndStart)},
+            {"connected",
+                [&]() -> std::optional<std::string> {
+                    if (auto failure = powerTo(true))
+                        return failure;
+                    loads = kernelRequests().count("\"setupConfig\"");
+                    told = messages().size();
+                    return std::nullopt;
+                }},
+            {"a throwing script picked on the override page, and the page left",
+                [&]() -> std::optional<std::string> {
+                    if (auto failure = toEntry(QStringLiteral("profile"), QStringLiteral("profilePage")))
+                        return failure;
+                    if (auto failure
+                        = open(QStringLiteral("supportOverwrite"), QStringLiteral("overwritePage")))
+                        return failure;
+                    if (auto failure = open(QStringLiteral("modeCard_script"), QStringLiteral("scriptCard0")))
+                        return failure;
+                    if (auto failure = click(QStringLiteral("scriptCard0")))
+                        return failure;
+                    if (!roadEventually(
+                            [&] {
+                                return read(QStringLiteral("scriptRadio"), QStringLiteral("isChosen"))
+                                    .toBool();
+                            },
+                            kFailedScreenMs))
+                        return std::string("the script does not show as chosen");
+                    if (auto failure = click(QStringLiteral("appBarBack")))
+                        return failure;
+                    if (auto failure = waitShown(QStringLiteral("profilePage"), kFailedScreenMs))
+                        return failure;
+                    return toldOnce(told, kept);
+                }},
+            {"still connected on the configuration the kernel had",
+                [&]() -> std::optional<std::string> {
+                    // Told once: nothing more by the time the card has gone.
+                    if (!roadEventually(
+                            [&] { return !shown(QStringLiteral("statusText")); }, kFailedScreenMs))
+                        return std::string("the card never went");
+                    if (messages().size() != told + 1)
+                        return "told " + std::to_string(messages().size() - told) + " times, not once";
+                    if (kernelRequests().count("\"setupConfig\"") != loads)
+                        return std::string("the kernel was sent a configuration");
+                    if (!systemProxyIs(true))
+                        return std::string("the system proxy was cleared");
+                    if (auto failure = toEntry(QStringLiteral("home"), QStringLiteral("homePage")))
+                        return failure;
+                    if (read(QStringLiteral("powerState"), QStringLiteral("text")).toString()
+                        != QStringLiteral("已连接"))
+                        return std::string("the home no longer reads connected");
+                    told = messages().size();
+                    return std::nullopt;
+                }},
+            {"off and on again: the start goes on with that configuration, told once more",
+                [&]() -> std::optional<std::string> {
+                    if (auto failure = powerTo(false))
+                        return failure;
+                    if (auto failure = powerTo(true))
+                        return failure;
+                    if (auto failure = toldOnce(told, kept))
+                        return failure;
+                    if (kernelRequests().count("\"setupConfig\"") != loads)
+                        return std::string("the kernel was sent a configuration");
+                    if (!systemProxyIs(true))
+                        return std::string("the system proxy was cleared");
+                    return std::nullopt;
+                }},
+        },
+        QStringLiteral("failed-apply-at-failure"));
+}
+
+std::optional<RoadFailure> FailedApplySession::messageOverTheNotice(const QString& shotName)
+{
+    return runSteps(
+        {
+            {"signed in, the account's notice open over the home",
+                [this]() -> std::optional<std::string> {
+                    if (auto failure = seedAndStart())
+                        return failure;
+                    return waitShown(QStringLiteral("noticeClose"), kFailedScreenMs);
+                }},
+            {"a start whose apply fails, told over the notice",
+                [&]() -> std::optional<std::string> {
+                    // The imported profile's file turned into one the kernel cannot parse.
+                    const QDir profiles(e2e::AppRun(home_).appPaths().profilesPath());
+                    const QStringList files = profiles.entryList({QStringLiteral("*.yaml")}, QDir::Files);
+                    if (files.size() != 1)
+                        return "the profiles folder holds " + std::to_string(files.size()) + " profiles";
+                    QFile file(profiles.filePath(files.front()));
+                    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                        || file.write("only words\n") <= 0)
+                        return std::string("cannot write the profile's file");
+                    file.close();
+                    const qsizetype before = messages().size();
+                    if (!writeTray(R"({"id": 1, "choose": "toggleStart"})"))
+                        return std::string("cannot write the tray's steps");
+                    if (!roadEventually(
+                            [&] { return messages().size() > before && shown(QStringLiteral("statusText")); },
+                            kFailedScreenMs))
+                        return std::string("no message card showed");
+                    if (!shown(QStringLiteral("noticeClose")))
+                        return std::string("the notice closed");
+                    // What is drawn at the middle of the card's text is the card, not the scrim.
+                    const QJsonObject found = call({{QStringLiteral("op"), QStringLiteral("find")},
+                        {QStringLiteral("name"), QStringLiteral("statusText")}});
+                    const QJsonArray names
+                        = call({{QStringLiteral("op"), QStringLiteral("pick")},
+                                   {QStringLiteral("x"),
+                                       found.value(QStringLiteral("x")).toDouble()
+                                           + found.value(QStringLiteral("w")).toDouble() / 2},
+                                   {QStringLiteral("y"),
+                                       found.value(QStringLiteral("y")).toDouble()
+                                           + found.value(QStringLiteral("h")).toDouble() / 2}})
+                              .value(QStringLiteral("names"))
+                              .toArray();
+                    if (!names.contains(QStringLiteral("statusText")))
+                        return "the card is covered by "
+                            + QJsonDocument(names).toJson(QJsonDocument::Compact).toStdString();
+                    // Shown as the user reads it, once it has faded in.
+                    if (!roadEventually(
+                            [&] {
+                                return read(QStringLiteral("statusCard"), QStringLiteral("shownOpacity"))
+                                           .toDouble()
+                                    > 0.99;
+                            },
+                            kFailedScreenMs))
+                        return std::string("the card never stood still");
+                    return shot(shotName);
+                }},
+        },
+        QStringLiteral("failed-apply-at-failure"));
+}
+
+} // namespace quenzit::road

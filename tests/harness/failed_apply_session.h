@@ -1,0 +1,54 @@
+// A signed-in user whose applies fail, driven through the running client as the road is: the
+// account home with its power control, the user centre's override page, the tray. What the user is
+// told is read from the status messages the client logs and from the card on the screen.
+#pragma once
+
+#include "road_session.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <string>
+
+namespace quenzit::road {
+
+class FailedApplySession : public RoadSession {
+public:
+    using RoadSession::RoadSession;
+
+    // How the client looks: the theme's brightness, its text scale and the language.
+    struct Look {
+        bool dark = false;
+        double textScale = 1.0;
+        QString locale = QStringLiteral("en");
+    };
+
+    // Connected on the imported subscription, the user picks an override script that throws and
+    // leaves the override page: told once that the new apply failed, still connected on the
+    // configuration the kernel had. Off and on again: the start goes on with that configuration,
+    // and the user is told once more.
+    std::optional<RoadFailure> overrideScriptWhileConnected();
+    // Signed in, with the account's notice open over the home, a start whose apply fails: the
+    // message card is drawn over the notice's scrim, uncovered. Leaves a shot named `shot`.
+    std::optional<RoadFailure> messageOverTheNotice(const QString& shot);
+
+    void setLook(Look look) { look_ = std::move(look); }
+    // The texts of the status messages shown so far, in order.
+    QList<QByteArray> messages();
+
+private:
+    std::optional<std::string> seedAndStart();
+    std::optional<std::string> powerTo(bool on);
+    std::optional<std::string> toEntry(const QString& entry, const QString& page);
+    std::optional<std::string> open(const QString& entry, const QString& page);
+    // Waits for the next message after `before` of them and checks it reads `text`, on the card too.
+    std::optional<std::string> toldOnce(qsizetype before, const QByteArray& text);
+    // The tray's steps the stand-in runs, each once (a JSON list's items, without its brackets).
+    bool writeTray(const QByteArray& steps);
+
+    Look look_;
+};
+
+} // namespace quenzit::road

@@ -1,0 +1,63 @@
+// A signed-in user whose applies fail, through the running client (see failed_apply_session.h).
+#include "failed_apply_session.h"
+#include "tour_session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using quenzit::road::FailedApplySession;
+using quenzit::road::RoadFailure;
+
+FailedApplySession::Options failedApplyOptions(const QString& shots)
+{
+    QDir(shots).removeRecursively();
+    return {QStringLiteral(QUENZIT_ROAD_RUNNER), QStringLiteral(QUENZIT_ROAD_ACCOUNT_FAKE), shots, QString(),
+        1280, 800};
+}
+
+void reportFailedApply(const FailedApplySession& session, const std::optional<RoadFailure>& failure)
+{
+    // Neither the card over the popups nor anything else of the road makes the client warn.
+    EXPECT_EQ(
+        quenzit::road::TourSession::warningLines(session.appOutput()).join(QLatin1Char('\n')).toStdString(),
+        "");
+    if (!failure)
+        return;
+    QString shot = QStringLiteral("(none taken)");
+    if (!session.lastShot().isEmpty()) {
+        const QString temporary = QDir::current().filePath(QStringLiteral("Testing/Temporary"));
+        shot = QDir(QDir(temporary).exists() ? temporary : QDir::currentPath())
+                   .filePath(QStringLiteral("failed-apply-") + QFileInfo(session.lastShot()).fileName());
+        QFile::remove(shot);
+        QFile::copy(session.lastShot(), shot);
+    }
+    ADD_FAILURE() << "step " << failure->step << ": " << failure->detail
+                  << "\nlast screenshot: " << shot.toStdString() << "\nclient output:\n"
+                  << session.appOutput().right(20000).toStdString();
+}
+
+} // namespace
+
+// Connected, the user picks an override script that throws and leaves the override page: told
+// once that the new apply failed, and still connected on the configuration the kernel had; off
+// and on again, the start goes on with it, and the user is told once more.
+TEST(FailedApply, AThrowingScriptLeavesTheConnectionOnTheConfigurationItHadAndIsToldOnce)
+{
+    FailedApplySession session(
+        failedApplyOptions(QDir::current().filePath(QStringLiteral("failed-apply-shots"))));
+    reportFailedApply(session, session.overrideScriptWhileConnected());
+}
+
+// A failure told while the account's notice is open over the home is drawn over the notice's
+// scrim, uncovered, and the notice stays.
+TEST(FailedApply, TheMessageIsDrawnOverTheNoticeOpenOverTheHome)
+{
+    FailedApplySession session(
+        failedApplyOptions(QDir::current().filePath(QStringLiteral("failed-apply-shots"))));
+    reportFailedApply(session, session.messageOverTheNotice(QStringLiteral("message-over-notice")));
+}
