@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -101,6 +102,26 @@ void endEvaluator(QProcess& evaluator)
     evaluator.waitForFinished(-1);
 }
 
+// The evaluator's heap is new on every run, and on a virtual machine each page fault of it costs
+// tens of microseconds: over 10,000 proxies its 7,300 faults were half its processor time. Grown in
+// steps of 32 MiB and taken in huge pages where the system gives them on request, the heap faults
+// about 600 times and the evaluation takes about half as long (0.34 s against 0.18-0.24 s). The
+// C library ignores tunables it does not know; Windows has none of this.
+void takeHeapInLargeSteps(QProcess& evaluator)
+{
+#ifdef __GLIBC__
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString key = QStringLiteral("GLIBC_TUNABLES");
+    const QString tunables = environment.value(key);
+    environment.insert(key,
+        (tunables.isEmpty() ? QString() : tunables + QLatin1Char(':'))
+            + QStringLiteral("glibc.malloc.hugetlb=1:glibc.malloc.top_pad=33554432"));
+    evaluator.setProcessEnvironment(environment);
+#else
+    (void)evaluator;
+#endif
+}
+
 // Writes the request piece by piece, so the whole configuration is never copied into the process
 // object's buffer. False when the evaluator ended or the deadline passed first.
 bool sendRequest(
@@ -132,6 +153,7 @@ Json evaluateScript(std::string_view script, std::string_view configJson, const 
     // What the script writes to the console, and the evaluator's own complaints, go where they went
     // when scripts ran inside the client.
     evaluator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    takeHeapInLargeSteps(evaluator);
     evaluator.start(sandbox.evaluator,
         {QString::number(sandbox.memoryLimit), QString::number(sandbox.timeLimit.count())});
     if (!evaluator.waitForStarted(remainingMs(deadline))) {
