@@ -65,6 +65,9 @@ ApplyFailure describeApplyFailure(std::exception_ptr error)
     } catch (const CoreError& parse) {
         // The kernel could not parse the profile's file.
         failure.reason = texts.profileFileInvalid(fromStd(parse.what()));
+    } catch (const ScriptTypeError& script) {
+        // What `main` returned is the script's fault, not the profile's.
+        failure.reason = texts.applyScriptFailed(fromStd(script.what()));
     } catch (const ConfigTypeError& shape) {
         failure.reason = texts.profileFileInvalid(fromStd(shape.what()));
     } catch (const RuleTextError& rule) {

@@ -86,14 +86,9 @@ QCoro::Task<ProfileText> SetupAction::getProfile(GenerationSettings settings, Se
     realPatchConfig.tun = getRealTun(patch.tun, settings.routeMode);
 
     if (script && !script->empty()) {
-        try {
-            auto evaluating = handleEvaluate(std::move(*script), std::move(rawConfig),
-                ScriptSandbox {.evaluator = paths_.scriptEvaluatorPath(), .timeLimit = scriptTimeLimit_});
-            rawConfig = co_await std::move(evaluating);
-        } catch (const ConfigTypeError& error) {
-            // What `main` returned is the script's fault, not the profile's.
-            throw ScriptError(error.what());
-        }
+        auto evaluating = handleEvaluate(std::move(*script), std::move(rawConfig),
+            ScriptSandbox {.evaluator = paths_.scriptEvaluatorPath(), .timeLimit = scriptTimeLimit_});
+        rawConfig = co_await std::move(evaluating);
     }
 
     MakeRealProfileState real;

@@ -206,7 +206,7 @@ Json evaluateScript(std::string_view script, std::string_view configJson, const 
         if (result.is_discarded())
             throw unreadableAnswer();
         if (!result.is_object())
-            throw ConfigTypeError("the override script's main must return an object, not " + kindOf(result));
+            throw ScriptTypeError("the override script's main must return an object, not " + kindOf(result));
         return result;
     }
     case AnswerKind::exception:
@@ -215,7 +215,7 @@ Json evaluateScript(std::string_view script, std::string_view configJson, const 
             throw ScriptError("the override script raised an exception without a message");
         throw ScriptError(std::string(answer->text));
     case AnswerKind::type:
-        throw ConfigTypeError(
+        throw ScriptTypeError(
             "the override script's main must return an object, not " + std::string(answer->text));
     case AnswerKind::memory:
         break;

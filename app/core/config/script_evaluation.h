@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/json/json_reader.h"
+#include "core/config/real_profile.h"
 
 #include "quenzit/script_limits.h"
 
@@ -20,6 +21,13 @@ namespace quenzit {
 class ScriptError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// An override script's `main` returned no plain object: a type error of the configuration, which
+// the script, not the profile, is to blame for.
+class ScriptTypeError : public ConfigTypeError {
+public:
+    using ConfigTypeError::ConfigTypeError;
 };
 
 // Where an override script runs and its bounds (their values: quenzit/script_limits.h, shared with
@@ -43,7 +51,7 @@ struct ScriptSandbox {
 // exception (one without text gets a message of its own), a run past the time limit (start and
 // answer included), a script that reached the memory bound, a result longer than the result
 // limit, an evaluator that cannot be started, stops unexpectedly (a crash, a signal) or answers
-// something that cannot be read; ConfigTypeError when `main` returns anything but a plain object
+// something that cannot be read; ScriptTypeError when `main` returns anything but a plain object
 // (undefined, null, a primitive, an array, a function, a promise, an object whose JSON form is not
 // an object).
 QCoro::Task<Json> handleEvaluate(std::string script, Json config, ScriptSandbox sandbox);
