@@ -460,7 +460,15 @@ Rectangle {
             GridLayout {
                 id: summary
                 Layout.alignment: Qt.AlignHCenter
-                readonly property bool stacked: expiryPart.implicitWidth + remainingPart.implicitWidth + 21 > column.width
+                // Measured from the texts and icons themselves: a row's implicit width is brought
+                // up to date only while the page lays itself out, so a line measured from the rows
+                // after a text grew is found too wide a pass late, when it has already widened the
+                // whole column (and rewrapped the notice titles above) for that pass. The layout
+                // gives each item a whole number of pixels, rounded up.
+                readonly property real lineWidth: Math.ceil(expiryIcon.implicitWidth)
+                    + Math.ceil(expireLabel.implicitWidth) + Math.ceil(remainingIcon.implicitWidth)
+                    + Math.ceil(remainingLabel.implicitWidth) + 2 * 10 + 21
+                readonly property bool stacked: lineWidth > column.width
                 columns: stacked ? 1 : 3
                 columnSpacing: 10
                 rowSpacing: 4
@@ -468,8 +476,9 @@ Rectangle {
                     id: expiryPart
                     Layout.alignment: Qt.AlignHCenter
                     spacing: 10
-                    CommonIcon { name: "schedule"; size: 16; color: AppColors.textSecondary }
+                    CommonIcon { id: expiryIcon; name: "schedule"; size: 16; color: AppColors.textSecondary }
                     Text {
+                        id: expireLabel
                         objectName: "expireText"
                         text: root.controller.expireText
                         font.pixelSize: Theme.textSize(13)
@@ -486,8 +495,9 @@ Rectangle {
                     id: remainingPart
                     Layout.alignment: Qt.AlignHCenter
                     spacing: 10
-                    CommonIcon { name: "bolt"; size: 16; color: AppColors.textSecondary }
+                    CommonIcon { id: remainingIcon; name: "bolt"; size: 16; color: AppColors.textSecondary }
                     Text {
+                        id: remainingLabel
                         objectName: "remainingText"
                         text: "剩余流量: " + root.controller.remainingText
                         font.pixelSize: Theme.textSize(13)

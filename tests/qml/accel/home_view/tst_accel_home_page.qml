@@ -2,7 +2,8 @@ import QtQuick
 import QtTest
 import Quenzit
 
-// The account home's layout switch, node text and no-plan offer.
+// The account home's layout switch, node text and no-plan offer, and its layout settling in one
+// pass while the text grows in a narrow window.
 Item {
     id: scene
     width: 800
@@ -11,6 +12,28 @@ Item {
     Component {
         id: homeComponent
         AccelHomePage {}
+    }
+
+    // A loaded account as the home shows it: two notices whose titles wrap in a narrow window, and
+    // a summary whose one line stops fitting at some text scale.
+    Component {
+        id: loadedController
+        QtObject {
+            property bool loading: false
+            property bool refreshing: false
+            property var notices: [{ title: "春季优惠：全部套餐九折", content: "" },
+                { title: "节点维护通知", content: "" }]
+            property string expireText: "有效期还剩 44 天"
+            property string remainingText: "117.3 GB"
+            property bool pageShown: false
+            property bool pageCovered: false
+            signal message(string text, string kind, int durationMs)
+            signal popupNotice(int index)
+            function start() {}
+            function stepFor(height) { return 24 }
+            function sideBySideAt(width) { return width >= 520 }
+            function nodeLabelFor(groupCount, selected) { return selected }
+        }
     }
 
     TestCase {
@@ -31,6 +54,63 @@ Item {
                     return inContent
             }
             return null
+        }
+
+        function cleanup() {
+            ThemeSource.textScaleFactor = 1
+        }
+
+        function loadedPage(width) {
+            return createTemporaryObject(homeComponent, scene,
+                { width: width, height: 800, controller: createTemporaryObject(loadedController, scene) })
+        }
+
+        // The width of the summary's one line at a text scale, on a page wide enough for it.
+        function summaryLine(percent) {
+            ThemeSource.textScaleFactor = percent / 100
+            const text = findNamed(loadedPage(1280), "remainingText")
+            waitForItemPolished(text.parent.parent.parent)
+            return text.parent.parent.width
+        }
+
+        // The summary's switch to two lines is decided before the page lays itself out: decided
+        // a pass late, its one line widened the whole column for that pass and rewrapped the notice
+        // titles, and the column gave up ("Polish loop detected") half laid out.
+        function test_text_growing_in_a_narrow_window_settles_in_one_pass() {
+            failOnWarning(/Polish loop|binding loop/i)
+            // Page widths where the line fits at 100 % and stops fitting on the way to 140 %, as
+            // at 400 wide with the app's fonts.
+            const shortest = summaryLine(100)
+            const longest = summaryLine(140)
+            verify(longest > shortest + 20)
+            for (const part of [0.1, 0.3, 0.5, 0.7, 0.9]) {
+                const width = Math.round(shortest + part * (longest - shortest)) + 48
+                ThemeSource.textScaleFactor = 1
+                const page = loadedPage(width)
+                const node = findNamed(page, "nodeCard")
+                const banner = findNamed(page, "noticeBanner")
+                const summaryText = findNamed(page, "remainingText")
+                verify(node && banner && summaryText)
+                // Every width the node card is given, the passes in between included.
+                let widest = node.width
+                node.widthChanged.connect(() => widest = Math.max(widest, node.width))
+                const columns = []
+                for (let percent = 100; percent <= 140; percent += 5) {
+                    ThemeSource.textScaleFactor = percent / 100
+                    waitForItemPolished(node.parent)
+                    const where = "at " + width + " wide, text " + percent + " %"
+                    // Nothing in the column is laid out wider than the page leaves it, not even
+                    // for one pass.
+                    compare(widest, width - 48, where)
+                    compare(node.width, width - 48, where)
+                    compare(banner.width, width - 48 - 12 - 44, where)
+                    const summary = summaryText.parent.parent
+                    verify(summary.width <= width - 48, where + ": the summary is " + summary.width + " wide")
+                    columns.push(summary.columns)
+                }
+                // The sweep crosses the text size where the summary takes two lines.
+                compare([columns[0], columns[columns.length - 1]], [3, 1], "summary columns at " + width + " wide")
+            }
         }
 
         function test_cards_stack_below_520_wide() {
