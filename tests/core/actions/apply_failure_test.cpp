@@ -25,9 +25,11 @@ TEST(ApplyFailureText, NamesWhatFailedBeforeTheEnginesWords)
         {"a script that throws", std::make_exception_ptr(ScriptError("Error: boom")),
             "The override script failed: Error: boom"},
         {"a script whose main returns no object",
-            std::make_exception_ptr(ScriptTypeError("the override script's main must return an object, not a number")),
+            std::make_exception_ptr(
+                ScriptTypeError("the override script's main must return an object, not a number")),
             "The override script failed: the override script's main must return an object, not a number"},
-        {"a profile of the wrong shape", std::make_exception_ptr(ConfigTypeError("\"tun\" must be a mapping")),
+        {"a profile of the wrong shape",
+            std::make_exception_ptr(ConfigTypeError("\"tun\" must be a mapping")),
             "The profile's file is not a valid configuration: \"tun\" must be a mapping"},
         {"a file the kernel cannot parse", std::make_exception_ptr(CoreError("yaml: line 1")),
             "The profile's file is not a valid configuration: yaml: line 1"},
@@ -42,7 +44,8 @@ TEST(ApplyFailureText, NamesWhatFailedBeforeTheEnginesWords)
         EXPECT_FALSE(failure.told);
         EXPECT_EQ(failure.reason.toStdString(), c.reason);
         EXPECT_EQ(applyFailureMessage(failure, ApplyEnd::plain).toStdString(), c.reason);
-        EXPECT_EQ(applyFailureMessage(failure, ApplyEnd::notConnected).toStdString(), "Not connected. " + c.reason);
+        EXPECT_EQ(
+            applyFailureMessage(failure, ApplyEnd::notConnected).toStdString(), "Not connected. " + c.reason);
         EXPECT_EQ(applyFailureMessage(failure, ApplyEnd::previousKept).toStdString(),
             "Still on the previous configuration. " + c.reason);
     }
@@ -63,7 +66,8 @@ TEST(ApplyFailureText, AProfileFileMissingOrUnreadableIsSaidSo)
         QString path;
         std::string reason;
     } cases[] = {
-        {"missing", missing, "The profile's file is missing: " + QDir::toNativeSeparators(missing).toStdString()},
+        {"missing", missing,
+            "The profile's file is missing: " + QDir::toNativeSeparators(missing).toStdString()},
         {"a folder in its place", folder,
             "The profile's file cannot be read: " + QDir::toNativeSeparators(folder).toStdString()},
     };
