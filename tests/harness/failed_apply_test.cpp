@@ -3,8 +3,6 @@
 #include "tour_session.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -28,14 +26,7 @@ void reportFailedApply(const FailedApplySession& session, const std::optional<Ro
         "");
     if (!failure)
         return;
-    QString shot = QStringLiteral("(none taken)");
-    if (!session.lastShot().isEmpty()) {
-        const QString temporary = QDir::current().filePath(QStringLiteral("Testing/Temporary"));
-        shot = QDir(QDir(temporary).exists() ? temporary : QDir::currentPath())
-                   .filePath(QStringLiteral("failed-apply-") + QFileInfo(session.lastShot()).fileName());
-        QFile::remove(shot);
-        QFile::copy(session.lastShot(), shot);
-    }
+    const QString shot = session.keepLastShot(QStringLiteral("failed-apply-"));
     ADD_FAILURE() << "step " << failure->step << ": " << failure->detail
                   << "\nlast screenshot: " << shot.toStdString() << "\nclient output:\n"
                   << session.appOutput().right(20000).toStdString();

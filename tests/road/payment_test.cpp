@@ -5,8 +5,6 @@
 #include "tour_session.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
 
@@ -26,14 +24,7 @@ TEST(Payments, TheSuccessOfEachPaymentIsSeenWhereTheUserLands)
                                     << warnings.join(QLatin1Char('\n')).toStdString();
     if (!failure)
         return;
-    QString shot = QStringLiteral("(none taken)");
-    if (!session.lastShot().isEmpty()) {
-        const QString temporary = QDir::current().filePath(QStringLiteral("Testing/Temporary"));
-        shot = QDir(QDir(temporary).exists() ? temporary : QDir::currentPath())
-                   .filePath(QStringLiteral("payment-failure-") + QFileInfo(session.lastShot()).fileName());
-        QFile::remove(shot);
-        QFile::copy(session.lastShot(), shot);
-    }
+    const QString shot = session.keepLastShot(QStringLiteral("payment-failure-"));
     ADD_FAILURE() << "step " << failure->step << ": " << failure->detail
                   << "\nlast screenshot: " << shot.toStdString() << "\nclient output:\n"
                   << session.appOutput().right(20000).toStdString();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcessEnvironment>
@@ -69,6 +70,35 @@ constexpr int kScreenMs = 30000;
 constexpr int kKernelMs = 20000;
 
 } // namespace
+
+namespace {
+
+QString besideTestLog(const QString& name)
+{
+    const QString temporary = QDir::current().filePath(QStringLiteral("Testing/Temporary"));
+    return QDir(QDir(temporary).exists() ? temporary : QDir::currentPath()).filePath(name);
+}
+
+} // namespace
+
+QString keepBesideTestLog(const QString& name, const QByteArray& contents)
+{
+    const QString path = besideTestLog(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(contents);
+    return path;
+}
+
+QString RoadSession::keepLastShot(const QString& prefix) const
+{
+    if (lastShot_.isEmpty())
+        return QStringLiteral("(none taken)");
+    const QString shot = besideTestLog(prefix + QFileInfo(lastShot_).fileName());
+    QFile::remove(shot);
+    QFile::copy(lastShot_, shot);
+    return shot;
+}
 
 bool roadEventually(const std::function<bool()>& condition, int timeoutMs)
 {

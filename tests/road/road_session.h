@@ -33,6 +33,10 @@ struct RoadFailure {
 // Polls with a bound; processes, files and the window are watched for readiness, never slept on.
 bool roadEventually(const std::function<bool()>& condition, int timeoutMs);
 
+// What a failed road test leaves for the person reading it goes beside ctest's own LastTest.log
+// when run by ctest, else into the working folder. Writes `contents` there as `name`; the path.
+QString keepBesideTestLog(const QString& name, const QByteArray& contents);
+
 // One line-per-command conversation with the runner's UI driver.
 class UiDriverClient {
 public:
@@ -66,6 +70,9 @@ public:
 
     // The last screenshot written, empty before the first.
     const QString& lastShot() const { return lastShot_; }
+    // A copy of the last screenshot beside the test's log, named `prefix` and the shot's own name:
+    // its path, or "(none taken)".
+    QString keepLastShot(const QString& prefix) const;
     // What the runner printed, both streams, all of its starts.
     const QByteArray& appOutput() const { return appOutput_; }
     QByteArray kernelRequests() const;

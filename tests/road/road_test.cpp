@@ -5,30 +5,12 @@
 #include "road_session.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Beside ctest's own LastTest.log when run by ctest, else in the working folder.
-QString roadFailureFolder()
-{
-    const QString temporary = QDir::current().filePath(QStringLiteral("Testing/Temporary"));
-    return QDir(temporary).exists() ? temporary : QDir::currentPath();
-}
-
-QString roadKeepBeside(const QString& name, const QByteArray& contents)
-{
-    const QString path = QDir(roadFailureFolder()).filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(contents);
-    return path;
-}
 
 // The lines of the client's output that hold `text`.
 QByteArray roadLinesWith(const QByteArray& output, const char* text)
@@ -58,16 +40,11 @@ TEST(MainRoad, SignInChooseConnectDisconnectExitAndReturn)
     if (!failure)
         return;
 
-    QString shot = QStringLiteral("(none taken)");
-    if (!road.lastShot().isEmpty()) {
-        shot = QDir(roadFailureFolder())
-                   .filePath(QStringLiteral("road-failure-") + QFileInfo(road.lastShot()).fileName());
-        QFile::remove(shot);
-        QFile::copy(road.lastShot(), shot);
-    }
-    const QString output = roadKeepBeside(QStringLiteral("road-failure-client.log"), road.appOutput());
+    using quenzit::road::keepBesideTestLog;
+    const QString shot = road.keepLastShot(QStringLiteral("road-failure-"));
+    const QString output = keepBesideTestLog(QStringLiteral("road-failure-client.log"), road.appOutput());
     const QString kernel
-        = roadKeepBeside(QStringLiteral("road-failure-kernel-requests.log"), road.kernelRequests());
+        = keepBesideTestLog(QStringLiteral("road-failure-kernel-requests.log"), road.kernelRequests());
     ADD_FAILURE() << "step " << failure->step << ": " << failure->detail
                   << "\nlast screenshot: " << shot.toStdString()
                   << "\nclient output: " << output.toStdString()

@@ -5,31 +5,10 @@
 #include "tour_session.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-QString tourFailureFolder()
-{
-    const QString temporary = QDir::current().filePath(QStringLiteral("Testing/Temporary"));
-    return QDir(temporary).exists() ? temporary : QDir::currentPath();
-}
-
-QString tourKeepBeside(const QString& name, const QByteArray& contents)
-{
-    const QString path = QDir(tourFailureFolder()).filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(contents);
-    return path;
-}
-
-} // namespace
 
 TEST(Tour, EveryPageHasAWayBackPopupsShowAndTheThemeAndSizeKeepTheUserWhereTheyWere)
 {
@@ -45,20 +24,15 @@ TEST(Tour, EveryPageHasAWayBackPopupsShowAndTheThemeAndSizeKeepTheUserWhereTheyW
                                     << warnings.join(QLatin1Char('\n')).toStdString();
     if (!failure && warnings.isEmpty())
         return;
-    const QString output = tourKeepBeside(QStringLiteral("tour-failure-client.log"), tour.appOutput());
+    using quenzit::road::keepBesideTestLog;
+    const QString output = keepBesideTestLog(QStringLiteral("tour-failure-client.log"), tour.appOutput());
     if (!failure) {
         ADD_FAILURE() << "client output: " << output.toStdString();
         return;
     }
-    QString shot = QStringLiteral("(none taken)");
-    if (!tour.lastShot().isEmpty()) {
-        shot = QDir(tourFailureFolder())
-                   .filePath(QStringLiteral("tour-failure-") + QFileInfo(tour.lastShot()).fileName());
-        QFile::remove(shot);
-        QFile::copy(tour.lastShot(), shot);
-    }
+    const QString shot = tour.keepLastShot(QStringLiteral("tour-failure-"));
     const QString kernel
-        = tourKeepBeside(QStringLiteral("tour-failure-kernel-requests.log"), tour.kernelRequests());
+        = keepBesideTestLog(QStringLiteral("tour-failure-kernel-requests.log"), tour.kernelRequests());
     ADD_FAILURE() << "step " << failure->step << ": " << failure->detail
                   << "\nlast screenshot: " << shot.toStdString()
                   << "\nclient output: " << output.toStdString()
