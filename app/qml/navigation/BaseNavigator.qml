@@ -20,6 +20,20 @@ StackView {
     readonly property int desktopDuration: 200
     readonly property real sharedAxisDistance: 30
 
+    // Pages made before they were pushed (Sheets.showExtend) belong to no object, so they are
+    // held here until they end: otherwise a collection between a page's destroy() and its end
+    // takes the page's properties before its own leaving has read them.
+    property var _madePages: []
+    function keepUntilGone(page) {
+        const owner = navigator
+        owner._madePages.push(page)
+        // The navigator may have ended first (its pages then go with the collector).
+        page.Component.destruction.connect(() => {
+            if (owner && Array.isArray(owner._madePages))
+                owner._madePages = owner._madePages.filter(kept => kept !== page)
+        })
+    }
+
     property var _pending: []
     property var _popResult: undefined
 

@@ -12,9 +12,8 @@ Item {
     readonly property bool sheetProvider: true
     property string sheetType: "page"
     property var nestedPop: null
-    // A page made before it was pushed belongs to no one: a navigator keeps what it did not make
-    // after popping it. Set, the page goes as soon as its navigator has let it go, rather than
-    // whenever the garbage collector comes by (and with it anything its leaving should do).
+    // A navigator keeps what it did not make after popping it. Set, a page made before it was
+    // pushed goes as soon as its navigator has let it go, rather than with its owner.
     property bool destroyWhenRemoved: false
 
     StackView.onRemoved: if (destroyWhenRemoved) provider.destroy()

@@ -71,7 +71,9 @@ QtObject {
             })
             if (options.backgroundColor !== undefined && options.backgroundColor !== null)
                 route.backgroundColor = options.backgroundColor
-            const content = made.createObject(null, options.properties || {})
+            // The route owns the content, so it goes with the route, whole: content no object
+            // owns is the collector's, which may take its properties before its own leaving runs.
+            const content = made.createObject(route, options.properties || {})
             if (!content) {
                 route.destroy()
                 resolve(null)
@@ -142,6 +144,7 @@ QtObject {
                 destroyWhenRemoved: true
             })
             made.createObject(page, p.properties || {})
+            navigator.keepUntilGone(page)
             return navigator.pushPage(page)
         }
         return showModalSideSheet(context, component, {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Quenzit
 
@@ -53,6 +54,15 @@ TestCase {
         AdaptiveSheetScaffold {
             title: "Sheet"
             actions: [{ icon: "save", onPressed: () => {} }]
+        }
+    }
+    Component {
+        id: markedContent
+        AdaptiveSheetScaffold {
+            objectName: "marked"
+            title: "Marked"
+            property string mark: "kept"
+            Component.onDestruction: testCase.log = testCase.log.concat([mark])
         }
     }
     Component {
@@ -140,5 +150,32 @@ TestCase {
         const page = createTemporaryObject(lonePage, testCase)
         compare(page.presentation, "page")
         verify(!findChild(page, "sheetLeading").active)
+    }
+
+    // What Sheets makes belongs to an object that lives: a page or sheet content still reads its
+    // own properties when it goes, even if the collector runs between its close and its end.
+    function test_what_sheets_make_keeps_its_properties_to_its_end_data() {
+        return [
+            { tag: "page", open: navigator => Sheets.showExtend(navigator, markedContent, { forceFullPage: true }),
+              close: navigator => {
+                  navigator.currentItem.StackView.removed.connect(() => gc())
+                  navigator.popPage()
+              } },
+            { tag: "side sheet", open: navigator => Sheets.showModalSideSheet(navigator, markedContent, {}),
+              close: () => ContextShortcuts.safeNestedPop(findChild(testCase, "marked"), null) }
+        ]
+    }
+    function test_what_sheets_make_keeps_its_properties_to_its_end(data) {
+        const navigator = createTemporaryObject(navigatorComponent, testCase)
+        let settled = "pending"
+        data.open(navigator).then(value => {
+            gc()
+            settled = value
+        })
+        tryVerify(() => findChild(testCase, "marked") !== null && !navigator.busy)
+        data.close(navigator)
+        tryVerify(() => settled !== "pending" && log.length > 0)
+        gc()
+        tryCompare(testCase, "log", ["kept"])
     }
 }
