@@ -177,23 +177,49 @@ FocusScope {
     // moves, not the sheet: the sheet's kind and the focus are taken again whenever any item on
     // the way up moves.
     property var _watchedAncestors: []
+    property var _watchHandler: null
     function _unwatchAncestors() {
         // Also called while the sheet is being made, before the list exists, and while items
-        // above are being taken down.
+        // above are being taken down: one of those refuses even to be asked, and the ancestors
+        // beyond it, which outlive the sheet, must still let it go.
+        const handler = _watchHandler
+        if (handler)
+            handler.released = true
         for (const item of (_watchedAncestors || [])) {
-            if (item && item.parentChanged)
-                item.parentChanged.disconnect(root._ancestorMoved)
+            try {
+                if (item && item.parentChanged && handler)
+                    item.parentChanged.disconnect(handler)
+            } catch (going) {
+            }
         }
         _watchedAncestors = []
+        _watchHandler = null
     }
     function _watchAncestors() {
         _unwatchAncestors()
         const chain = []
+        const sheet = root
+        // Holds only what it captured: called by an ancestor that outlived the sheet (whose own
+        // end could not let go of it), it lets go itself rather than call into a sheet gone.
+        const moved = () => {
+            if (moved.released || typeof sheet._ancestorMoved !== "function") {
+                moved.released = true
+                for (const item of chain) {
+                    try {
+                        item.parentChanged.disconnect(moved)
+                    } catch (going) {
+                    }
+                }
+                return
+            }
+            sheet._ancestorMoved()
+        }
         for (let item = root.parent; item && item.parentChanged; item = item.parent) {
-            item.parentChanged.connect(root._ancestorMoved)
+            item.parentChanged.connect(moved)
             chain.push(item)
         }
         _watchedAncestors = chain
+        _watchHandler = moved
     }
     function _ancestorMoved() {
         _watchAncestors()

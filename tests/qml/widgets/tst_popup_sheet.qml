@@ -66,6 +66,14 @@ TestCase {
         }
     }
     Component {
+        id: pagedContent
+        PagedSheet {
+            objectName: "pagedSheet"
+            initialPage: Component { Item { implicitHeight: 300 } }
+        }
+    }
+    Component { id: plainPage; Item {} }
+    Component {
         id: lonePage
         AdaptiveSheetScaffold { width: 300; height: 300; title: "Alone" }
     }
@@ -177,5 +185,24 @@ TestCase {
         tryVerify(() => settled !== "pending" && log.length > 0)
         gc()
         tryCompare(testCase, "log", ["kept"])
+    }
+
+    // A sheet of pages watches the items above it; closed, then the page under it left and the
+    // window resized, none of those items calls into the sheet gone.
+    function test_a_closed_sheet_of_pages_leaves_its_ancestors_alone() {
+        failOnWarning(/TypeError|Cannot find member/)
+        const navigator = createTemporaryObject(navigatorComponent, testCase)
+        navigator.pushPage(plainPage)
+        tryVerify(() => !navigator.busy && navigator.depth === 2)
+        let settled = "pending"
+        Sheets.showModalSideSheet(navigator.currentItem, pagedContent, {}).then(value => settled = value)
+        tryVerify(() => findChild(testCase, "pagedSheet") !== null)
+        ContextShortcuts.safeNestedPop(findChild(testCase, "pagedSheet"), null)
+        tryVerify(() => settled !== "pending" && findChild(testCase, "pagedSheet") === null)
+        navigator.popPage()
+        tryVerify(() => !navigator.busy && navigator.depth === 1)
+        navigator.parent = null
+        navigator.parent = testCase
+        compare(navigator.depth, 1)
     }
 }
