@@ -156,8 +156,14 @@ std::optional<RoadFailure> FailedApplySession::overrideScriptWhileConnected()
             {"signed in on the imported subscription", step(&FailedApplySession::seedAndStart)},
             {"connected",
                 [&]() -> std::optional<std::string> {
+                    const qsizetype before = kernelRequests().count("\"setupConfig\"");
                     if (auto failure = powerTo(true))
                         return failure;
+                    // The start's own apply may reach the kernel after its listener does.
+                    if (!roadEventually(
+                            [&] { return kernelRequests().count("\"setupConfig\"") > before; },
+                            kFailedKernelMs))
+                        return std::string("the start sent the kernel no configuration");
                     loads = kernelRequests().count("\"setupConfig\"");
                     told = messages().size();
                     return std::nullopt;

@@ -362,6 +362,10 @@ std::optional<std::string> RoadSession::click(const QString& name, const QJsonOb
         if (auto failure = closeNotice())
             return failure;
     }
+    // A button that waits on a reply (a purchase's pay button, until the payment methods have
+    // come) is pressed once it can be, as a user does; one that stays disabled is pressed anyway,
+    // so that what follows tells what did not happen.
+    roadEventually([&] { return read(name, QStringLiteral("enabled"), where).toBool(true); }, 5000);
     const QJsonObject command {{QStringLiteral("op"), QStringLiteral("click")},
         {QStringLiteral("name"), name}, {QStringLiteral("where"), where}};
     QJsonObject reply = call(command);

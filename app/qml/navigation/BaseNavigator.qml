@@ -21,17 +21,16 @@ StackView {
     readonly property real sharedAxisDistance: 30
 
     // Pages made before they were pushed (Sheets.showExtend) belong to no object, so they are
-    // held here until they end: otherwise a collection between a page's destroy() and its end
-    // takes the page's properties before its own leaving has read them.
+    // held here until they have ended: otherwise a collection between a page's destroy() and its
+    // end takes the page's properties before its own leaving has read them. A page that has
+    // ended reads as having no properties, and is let go at the next push or pop.
     property var _madePages: []
     function keepUntilGone(page) {
-        const owner = navigator
-        owner._madePages.push(page)
-        // The navigator may have ended first (its pages then go with the collector).
-        page.Component.destruction.connect(() => {
-            if (owner && Array.isArray(owner._madePages))
-                owner._madePages = owner._madePages.filter(kept => kept !== page)
-        })
+        _dropEndedPages()
+        _madePages.push(page)
+    }
+    function _dropEndedPages() {
+        _madePages = _madePages.filter(kept => kept && kept.objectName !== undefined)
     }
 
     property var _pending: []
@@ -213,6 +212,7 @@ StackView {
     }
 
     onDepthChanged: {
+        _dropEndedPages()
         while (_pending.length > 0 && _pending[_pending.length - 1].depth > depth) {
             const entry = _pending.pop()
             const value = _popResult

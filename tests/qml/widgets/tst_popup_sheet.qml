@@ -185,6 +185,9 @@ TestCase {
         tryVerify(() => settled !== "pending" && log.length > 0)
         gc()
         tryCompare(testCase, "log", ["kept"])
+        // Once ended, a page held until then is let go at the next push.
+        navigator.pushPage(plainPage)
+        compare(navigator._madePages.length, 0)
     }
 
     // A sheet of pages watches the items above it; closed, then the page under it left and the
