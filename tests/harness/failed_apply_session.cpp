@@ -160,8 +160,7 @@ std::optional<RoadFailure> FailedApplySession::overrideScriptWhileConnected()
                     if (auto failure = powerTo(true))
                         return failure;
                     // The start's own apply may reach the kernel after its listener does.
-                    if (!roadEventually(
-                            [&] { return kernelRequests().count("\"setupConfig\"") > before; },
+                    if (!roadEventually([&] { return kernelRequests().count("\"setupConfig\"") > before; },
                             kFailedKernelMs))
                         return std::string("the start sent the kernel no configuration");
                     loads = kernelRequests().count("\"setupConfig\"");
