@@ -173,6 +173,12 @@ private:
     };
     Generation generation() const;
     QCoro::Task<> setupConfig(ApplyOptions options);
+    // applyProfile with its failure answered rather than thrown (null when it applied); a success
+    // forgets the failure last shown. Wrapped: a task's result cannot be an exception_ptr itself.
+    struct CaughtApply {
+        std::exception_ptr failure;
+    };
+    QCoro::Task<CaughtApply> applyProfileCaught(ApplyOptions options);
     // A start that applies first: the listener starts once "setupConfig" is under way, and a
     // failure with no configuration loaded undoes the start.
     QCoro::Task<> startWithApply(bool isInit);

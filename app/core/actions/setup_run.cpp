@@ -132,18 +132,10 @@ QCoro::Task<> SetupAction::startWithApply(bool isInit)
         if (stops_ == stops)
             runDetached(handleStart());
     };
-    std::exception_ptr failure;
-    try {
-        auto applying = applyProfile(std::move(options));
-        co_await std::move(applying);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = (co_await applyProfileCaught(std::move(options))).failure;
     --starting_;
-    if (!failure) {
-        lastToldFailure_.reset();
+    if (!failure)
         co_return;
-    }
     if (stops_ != stops) {
         // Stopped meanwhile: there is no start to undo, only the failure to tell.
         tellApplyFailure(failure, loadedConfig_ ? ApplyEnd::previousKept : ApplyEnd::plain);
@@ -397,7 +389,7 @@ void SetupAction::applyProfileDebounce(bool force, bool silence)
     });
 }
 
-QCoro::Task<bool> SetupAction::applyProfileAndTell(ApplyOptions options)
+QCoro::Task<SetupAction::CaughtApply> SetupAction::applyProfileCaught(ApplyOptions options)
 {
     std::exception_ptr failure;
     try {
@@ -406,10 +398,16 @@ QCoro::Task<bool> SetupAction::applyProfileAndTell(ApplyOptions options)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure) {
+    if (!failure)
         lastToldFailure_.reset();
+    co_return CaughtApply {failure};
+}
+
+QCoro::Task<bool> SetupAction::applyProfileAndTell(ApplyOptions options)
+{
+    const std::exception_ptr failure = (co_await applyProfileCaught(std::move(options))).failure;
+    if (!failure)
         co_return true;
-    }
     tellApplyFailure(failure, loadedConfig_ ? ApplyEnd::previousKept : ApplyEnd::plain);
     co_return false;
 }

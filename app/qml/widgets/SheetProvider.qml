@@ -13,7 +13,7 @@ Item {
     property string sheetType: "page"
     property var nestedPop: null
     // A navigator keeps what it did not make after popping it. Set, a page made before it was
-    // pushed goes as soon as its navigator has let it go, rather than with its owner.
+    // pushed (which no object owns) goes as soon as its navigator has let it go.
     property bool destroyWhenRemoved: false
 
     StackView.onRemoved: if (destroyWhenRemoved) provider.destroy()
