@@ -16,6 +16,14 @@ namespace quenzit {
 // to 46 s on a machine with twice as many running jobs as cores. The client's window stays
 // responsive meanwhile: the evaluation runs on a worker.
 inline constexpr std::chrono::milliseconds kScriptTimeLimit {60'000};
+// How long an evaluation may last on the wall clock, as a multiple of its time limit: the limit
+// counts the evaluator's own processor time, so a script sharing its core with busy programs is not
+// stopped for their work; this backstop only ends an evaluator that makes no progress at all.
+inline constexpr int kScriptWallClockFactor = 5;
+inline constexpr std::chrono::milliseconds scriptWallClockLimit(std::chrono::milliseconds timeLimit)
+{
+    return timeLimit * kScriptWallClockFactor;
+}
 // How much memory an override script may take: far above what a script over any real profile
 // needs, far below what would take the machine down.
 inline constexpr std::size_t kScriptMemoryLimit = std::size_t(512) * 1024 * 1024;

@@ -43,6 +43,8 @@ struct Request {
 
 inline constexpr int kRefused = 2;
 inline constexpr int kOutOfTime = 3;
+// The evaluation reached the wall-clock backstop (scriptWallClockLimit) before its processor time.
+inline constexpr int kStalled = 4;
 // The longest kind word and its line break: the answer is this much longer than its text at most.
 inline constexpr std::size_t kAnswerHeadRoom = 10;
 
