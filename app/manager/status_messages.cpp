@@ -32,14 +32,20 @@ void StatusManagerState::message(const std::string& text, std::optional<MessageA
     message.text = text;
     message.duration = std::chrono::milliseconds(3000);
     message.actionState = std::move(actionState);
-    m_queue.push_back(std::move(message));
     m_log("message: " + text);
+    if (m_held) {
+        const bool waiting = std::any_of(
+            m_queue.begin(), m_queue.end(), [&text](const CommonMessage& each) { return each.text == text; });
+        if (waiting)
+            return;
+    }
+    m_queue.push_back(std::move(message));
     processQueue();
 }
 
 void StatusManagerState::processQueue()
 {
-    if (m_showing || m_queue.empty()) {
+    if (m_held || m_showing || m_queue.empty()) {
         return;
     }
     m_showing = true;
@@ -89,6 +95,27 @@ void StatusManagerState::pressAction(const std::string& id)
     if (callback && *callback) {
         (*callback)();
     }
+}
+
+void StatusManagerState::setHeld(bool held)
+{
+    if (held == m_held)
+        return;
+    m_held = held;
+    if (!held) {
+        processQueue();
+        return;
+    }
+    // The message showing may not have been read: it waits first in line, and shows whole later.
+    std::vector<CommonMessage> showing = std::exchange(m_visible, {});
+    for (auto& [id, timer] : m_timersById)
+        timer->cancel();
+    m_timersById.clear();
+    m_showing = false;
+    for (auto it = showing.rbegin(); it != showing.rend(); ++it)
+        m_queue.push_front(std::move(*it));
+    if (!showing.empty())
+        publish({});
 }
 
 void StatusManagerState::publish(std::vector<CommonMessage> visible)

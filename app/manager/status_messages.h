@@ -35,6 +35,11 @@ public:
     void cancelMessage(const std::string& id);
     // The action button: the message goes first, then the callback runs.
     void pressAction(const std::string& id);
+    // While nobody can see the window (hidden to the tray, minimised), messages wait rather than
+    // pass unseen: the one showing goes back to the front of the queue, whole, and the queue moves
+    // again once the window is seen. A text already waiting is not queued twice.
+    void setHeld(bool held);
+    bool isHeld() const { return m_held; }
 
     const std::vector<CommonMessage>& visibleMessages() const { return m_visible; }
     std::size_t waitingCount() const { return m_queue.size(); }
@@ -55,6 +60,7 @@ private:
     std::deque<CommonMessage> m_queue;
     std::map<std::string, std::unique_ptr<Timer>> m_timersById;
     bool m_showing = false;
+    bool m_held = false;
 };
 
 } // namespace quenzit

@@ -55,6 +55,15 @@ public:
 inline const NotifierProvider<DelayDataSource> delayDataSourceProvider {
     "delayDataSourceProvider", Lifetime::keepAlive};
 
+// Whether the running kernel has accepted a configuration: set once it takes one, cleared when
+// a new kernel starts or the kernel goes away. A start counts as a connection only with one.
+class ConfigLoaded : public AutoDisposeNotifierMixin<bool> {
+public:
+    bool build() override { return false; }
+};
+inline const NotifierProvider<ConfigLoaded> configLoadedProvider {
+    "configLoadedProvider", Lifetime::keepAlive};
+
 // Whether TUN is in effect after the privilege check; lives within one apply.
 class RealTunEnable : public AutoDisposeNotifierMixin<bool> {
 public:

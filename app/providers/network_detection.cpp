@@ -5,6 +5,7 @@
 #include "enum/runtime_enums.h"
 #include "models/network/ip_checker.h"
 #include "providers/platform_holders.h"
+#include "providers/run_state_holders.h"
 #include "providers/state_services.h"
 #include "providers/traffic_holders.h"
 
@@ -48,8 +49,8 @@ QCoro::Task<> NetworkDetection::checkIp()
 {
     if (!ref().read(initProvider))
         co_return;
-    // Started: a run time is set.
-    const bool started = ref().read(runTimeProvider).has_value();
+    // Through the kernel: started with a configuration it accepted, as the app's requests go.
+    const bool started = ref().read(isConnectedProvider);
     // Stopped now and at the last check, with a result shown: that result still holds.
     if (!started && lastIsStart_ == false && state().ipInfo)
         co_return;

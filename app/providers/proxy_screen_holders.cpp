@@ -151,6 +151,7 @@ void registerProxyScreenHolders(HolderRegistry& registry)
 
     // Running.
     registry.add(isStartProvider);
+    registry.add(isConnectedProvider);
     registry.add(suspendProvider);
 }
 

@@ -1,5 +1,6 @@
 #include "providers/run_state_holders.h"
 
+#include "providers/kernel_state_holders.h"
 #include "providers/network_holders.h"
 #include "providers/platform_holders.h"
 #include "providers/proxy_state_holders.h"
@@ -18,9 +19,18 @@ bool watchStarted(Ref& ref)
         select(runTimeProvider, [](const std::optional<std::int64_t>& time) { return time.has_value(); }));
 }
 
+bool watchConnected(Ref& ref)
+{
+    const bool started = watchStarted(ref);
+    const bool loaded = ref.watch(configLoadedProvider);
+    return started && loaded;
+}
+
 } // namespace
 
 const Provider<bool> isStartProvider {"isStartProvider", Lifetime::autoDispose, watchStarted};
+
+const Provider<bool> isConnectedProvider {"isConnectedProvider", Lifetime::autoDispose, watchConnected};
 
 const Provider<bool> suspendProvider {
     "suspendProvider", Lifetime::autoDispose, [](Ref& ref) {
@@ -32,7 +42,9 @@ const Provider<bool> suspendProvider {
 const Provider<ProxyState> proxyStateProvider {
     "proxyStateProvider", Lifetime::autoDispose, [](Ref& ref) {
         const bool suspended = ref.watch(suspendProvider);
-        const bool started = watchStarted(ref);
+        // Not before the kernel took a configuration: a start that fails to load one never points
+        // the system at a listener with nothing to route by.
+        const bool started = watchConnected(ref);
         struct Network {
             bool systemProxy;
             std::vector<std::string> bypassDomain;
@@ -63,6 +75,7 @@ const Provider<TrayState> trayStateProvider {
         };
         TrayState state;
         state.isStart = watchStarted(ref);
+        state.connected = watchConnected(ref);
         state.systemProxy = ref.watch(
             select(networkSettingProvider, [](const NetworkProps& props) { return props.systemProxy; }));
         const Patch patch = ref.watch(select(patchClashConfigProvider, [](const PatchClashConfig& config) {

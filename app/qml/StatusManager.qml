@@ -17,6 +17,8 @@ Item {
     property real overlayTopOffset: 0
     property real topInset: 0
     readonly property alias model: messages
+    // Messages wait: nobody can see the window.
+    readonly property bool held: messages.held
     readonly property Item card: switcher.currentItem
 
     function message(text, actionState) {
@@ -25,6 +27,9 @@ Item {
 
     StatusMessagesModel {
         id: messages
+        // A failure told while the window is hidden to the tray or minimised waits until it is
+        // seen, rather than passing in a window nobody looks at.
+        held: manager.Window.visibility === Window.Hidden || manager.Window.visibility === Window.Minimized
     }
     Component.onDestruction: messages.clear()
 

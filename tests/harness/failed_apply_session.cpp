@@ -3,6 +3,7 @@
 #include "app_run.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +16,13 @@ constexpr int kFailedScreenMs = 30000;
 constexpr int kFailedKernelMs = 20000;
 // The script the user picks on the override page.
 constexpr const char* kFailedThrowingScript = R"(function main(c){ throw new Error("boom"); })";
+// One that takes a while first, as a script over a large profile on a busy machine does: long
+// enough for a person, or a test, to see and act on a start under way.
+constexpr const char* kFailedSlowThrowingScript = R"(function main(c){
+    const end = Date.now() + 8000;
+    while (Date.now() < end) {}
+    throw new Error("boom");
+})";
 constexpr std::int64_t kFailedScriptId = 1700000000002;
 
 std::string failedText(const QString& text)
@@ -48,7 +56,21 @@ bool FailedApplySession::writeTray(const QByteArray& steps)
     return true;
 }
 
-std::optional<std::string> FailedApplySession::seedAndStart()
+QStringList FailedApplySession::trayMenu()
+{
+    QJsonArray menu;
+    for (const QByteArray& line : shellLog().split('\n')) {
+        const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        if (entry.value(QStringLiteral("piece")).toString() == QLatin1String("tray"))
+            menu = entry.value(QStringLiteral("menu")).toArray();
+    }
+    QStringList labels;
+    for (const QJsonValue& label : menu)
+        labels << label.toString();
+    return labels;
+}
+
+std::optional<std::string> FailedApplySession::seedAndStart(bool autoRun)
 {
     if (!home_.isValid())
         return "no temporary home folder";
@@ -57,8 +79,9 @@ std::optional<std::string> FailedApplySession::seedAndStart()
     script.id = kFailedScriptId;
     script.label = "throws";
     script.lastUpdateTime = QDateTime::currentDateTime();
-    run.seedScript(script, kFailedThrowingScript);
+    run.seedScript(script, autoRun ? kFailedSlowThrowingScript : kFailedThrowingScript);
     Config config;
+    config.appSettingProps.autoRun = autoRun;
     config.themeProps.themeMode = look_.dark ? ThemeMode::dark : ThemeMode::light;
     config.themeProps.textScale = TextScale {look_.textScale != 1.0, look_.textScale};
     config.appSettingProps.locale = look_.locale.toStdString();
@@ -143,17 +166,197 @@ std::optional<std::string> FailedApplySession::toldOnce(qsizetype before, const 
     return std::nullopt;
 }
 
+std::optional<std::string> FailedApplySession::pickScriptAndLeave()
+{
+    if (auto failure = toEntry(QStringLiteral("profile"), QStringLiteral("profilePage")))
+        return failure;
+    if (auto failure = open(QStringLiteral("supportOverwrite"), QStringLiteral("overwritePage")))
+        return failure;
+    if (auto failure = open(QStringLiteral("modeCard_script"), QStringLiteral("scriptCard0")))
+        return failure;
+    if (!read(QStringLiteral("scriptRadio"), QStringLiteral("isChosen")).toBool()) {
+        if (auto failure = click(QStringLiteral("scriptCard0")))
+            return failure;
+        if (!roadEventually(
+                [&] { return read(QStringLiteral("scriptRadio"), QStringLiteral("isChosen")).toBool(); },
+                kFailedScreenMs))
+            return std::string("the script does not show as chosen");
+    }
+    if (auto failure = click(QStringLiteral("appBarBack")))
+        return failure;
+    return waitShown(QStringLiteral("profilePage"), kFailedScreenMs);
+}
+
+std::optional<std::string> FailedApplySession::spoilProfileFile()
+{
+    const QDir profiles(e2e::AppRun(home_).appPaths().profilesPath());
+    const QStringList files = profiles.entryList({QStringLiteral("*.yaml")}, QDir::Files);
+    if (files.size() != 1)
+        return "the profiles folder holds " + std::to_string(files.size()) + " profiles";
+    QFile file(profiles.filePath(files.front()));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write("only words\n") <= 0)
+        return std::string("cannot write the profile's file");
+    return std::nullopt;
+}
+
+std::optional<RoadFailure> FailedApplySession::autoRunFailureToldOnce()
+{
+    const QByteArray failed = "The override script failed: Error: boom";
+    qsizetype told = 0;
+    qsizetype failures = 0;
+    // The first run connected and set the system proxy; the log of it lasts.
+    qsizetype proxySets = 0;
+    const auto setProxy = [this] { return shellLog().count(R"("method":"StartProxy")"); };
+    const auto applyFailures = [this] {
+        collectOutput();
+        return appOutput_.count("[APP] apply failed ===> ");
+    };
+    return runSteps(
+        {
+            {"signed in with auto-run on", [this] { return seedAndStart(true); }},
+            {"a slow script that throws picked on the override page",
+                [&]() -> std::optional<std::string> {
+                    const qsizetype before = messages().size();
+                    if (auto failure = pickScriptAndLeave())
+                        return failure;
+                    if (!roadEventually([&] { return messages().size() > before; }, kFailedScreenMs))
+                        return std::string("leaving the page told nothing");
+                    return std::nullopt;
+                }},
+            {"started again: start-up's start shows as under way",
+                [&]() -> std::optional<std::string> {
+                    if (auto failure = waitExit(kFailedScreenMs))
+                        return failure;
+                    told = messages().size();
+                    failures = applyFailures();
+                    proxySets = setProxy();
+                    if (auto failure = startApp())
+                        return failure;
+                    if (auto failure = waitShown(QStringLiteral("powerButton"), kFailedScreenMs))
+                        return failure;
+                    // The script takes 8 s: the start is under way until it throws.
+                    const bool underWay = roadEventually(
+                        [&] {
+                            return read(QStringLiteral("powerState"), QStringLiteral("text")).toString()
+                                == QStringLiteral("正在连接")
+                                && trayMenu().contains(QStringLiteral("Stop"));
+                        },
+                        kFailedScreenMs);
+                    if (!underWay)
+                        return "the start does not show as under way: the home reads "
+                            + failedText(
+                                read(QStringLiteral("powerState"), QStringLiteral("text")).toString())
+                            + ", the tray offers " + failedText(trayMenu().join(QLatin1String(", ")));
+                    if (systemProxyIs(true) || setProxy() > proxySets)
+                        return std::string("the system proxy is set before the kernel has a configuration");
+                    return std::nullopt;
+                }},
+            {"not connected, told once, also after the subscription download's apply",
+                [&]() -> std::optional<std::string> {
+                    if (auto failure = toldOnce(told, "Not connected. " + failed))
+                        return failure;
+                    if (!roadEventually(
+                            [&] {
+                                return read(QStringLiteral("powerState"), QStringLiteral("text")).toString()
+                                    == QStringLiteral("未连接")
+                                    && trayMenu().contains(QStringLiteral("Start"));
+                            },
+                            kFailedScreenMs))
+                        return std::string("the home and the tray do not read not connected");
+                    // Start-up's apply and the one after the subscription download both fail.
+                    if (!roadEventually([&] { return applyFailures() >= failures + 2; }, 2 * kFailedScreenMs))
+                        return "the subscription download's apply never ended: "
+                            + std::to_string(applyFailures() - failures) + " failed since the start";
+                    if (messages().size() != told + 1)
+                        return "told " + std::to_string(messages().size() - told)
+                            + " times, not once: " + QByteArray(messages().join('\n')).toStdString();
+                    if (systemProxyIs(true) || setProxy() > proxySets)
+                        return std::string("the system proxy was set");
+                    told = messages().size();
+                    return std::nullopt;
+                }},
+            {"the override page left again: the user's own apply is answered",
+                [&]() -> std::optional<std::string> {
+                    if (auto failure = pickScriptAndLeave())
+                        return failure;
+                    return toldOnce(told, failed);
+                }},
+        },
+        QStringLiteral("failed-apply-at-failure"));
+}
+
+std::optional<RoadFailure> FailedApplySession::failureWhileHidden()
+{
+    const QByteArray failed = "Still on the previous configuration. The profile's file is not a valid "
+                              "configuration: configuration "
+                              "is not a mapping";
+    qsizetype told = 0;
+    return runSteps(
+        {
+            {"signed in", [this] { return seedAndStart(); }},
+            {"the window closed to the tray",
+                [&]() -> std::optional<std::string> {
+                    if (auto failure = closeNotice())
+                        return failure;
+                    if (auto failure = spoilProfileFile())
+                        return failure;
+                    told = messages().size();
+                    if (auto failure = click(QStringLiteral("headerClose")))
+                        return failure;
+                    // The driver sees only a window that shows.
+                    if (!roadEventually(
+                            [&] { return !shown(QStringLiteral("powerButton")); }, kFailedScreenMs))
+                        return std::string("the window still shows");
+                    return std::nullopt;
+                }},
+            {"Start in the tray fails while the window is hidden",
+                [&]() -> std::optional<std::string> {
+                    if (!writeTray(R"({"id": 1, "choose": "toggleStart"})"))
+                        return std::string("cannot write the tray's steps");
+                    if (!roadEventually([&] { return messages().size() > told; }, kFailedScreenMs))
+                        return std::string("nothing was told");
+                    if (messages().back() != failed)
+                        return "told \"" + messages().back().toStdString() + "\"";
+                    if (shown(QStringLiteral("powerButton")))
+                        return std::string("the window shows");
+                    // The user looks again only later, after a card shown then would have gone (3 s).
+                    QElapsedTimer later;
+                    later.start();
+                    roadEventually([&] { return later.elapsed() > 4000; }, 10000);
+                    return std::nullopt;
+                }},
+            {"Show in the tray: the message is there",
+                [&]() -> std::optional<std::string> {
+                    if (!writeTray(R"({"id": 1, "choose": "toggleStart"}, {"id": 2, "choose": "show"})"))
+                        return std::string("cannot write the tray's steps");
+                    if (!roadEventually(
+                            [&] {
+                                return read(QStringLiteral("statusText"), QStringLiteral("text"))
+                                           .toString()
+                                           .toUtf8()
+                                    == failed;
+                            },
+                            kFailedScreenMs))
+                        return "the card does not show the failure but \""
+                            + failedText(
+                                read(QStringLiteral("statusText"), QStringLiteral("text")).toString())
+                            + "\"";
+                    if (messages().size() != told + 1)
+                        return "told " + std::to_string(messages().size() - told) + " times, not once";
+                    return std::nullopt;
+                }},
+        },
+        QStringLiteral("failed-apply-at-failure"));
+}
+
 std::optional<RoadFailure> FailedApplySession::overrideScriptWhileConnected()
 {
     const QByteArray kept = "Still on the previous configuration. The override script failed: Error: boom";
     qsizetype loads = 0;
     qsizetype told = 0;
-    const auto step = [this](std::optional<std::string> (FailedApplySession::*run)()) {
-        return [this, run] { return (this->*run)(); };
-    };
     return runSteps(
         {
-            {"signed in on the imported subscription", step(&FailedApplySession::seedAndStart)},
+            {"signed in on the imported subscription", [this] { return seedAndStart(); }},
             {"connected",
                 [&]() -> std::optional<std::string> {
                     const qsizetype before = kernelRequests().count("\"setupConfig\"");
@@ -169,25 +372,7 @@ std::optional<RoadFailure> FailedApplySession::overrideScriptWhileConnected()
                 }},
             {"a throwing script picked on the override page, and the page left",
                 [&]() -> std::optional<std::string> {
-                    if (auto failure = toEntry(QStringLiteral("profile"), QStringLiteral("profilePage")))
-                        return failure;
-                    if (auto failure
-                        = open(QStringLiteral("supportOverwrite"), QStringLiteral("overwritePage")))
-                        return failure;
-                    if (auto failure = open(QStringLiteral("modeCard_script"), QStringLiteral("scriptCard0")))
-                        return failure;
-                    if (auto failure = click(QStringLiteral("scriptCard0")))
-                        return failure;
-                    if (!roadEventually(
-                            [&] {
-                                return read(QStringLiteral("scriptRadio"), QStringLiteral("isChosen"))
-                                    .toBool();
-                            },
-                            kFailedScreenMs))
-                        return std::string("the script does not show as chosen");
-                    if (auto failure = click(QStringLiteral("appBarBack")))
-                        return failure;
-                    if (auto failure = waitShown(QStringLiteral("profilePage"), kFailedScreenMs))
+                    if (auto failure = pickScriptAndLeave())
                         return failure;
                     return toldOnce(told, kept);
                 }},
@@ -242,15 +427,8 @@ std::optional<RoadFailure> FailedApplySession::messageOverTheNotice(const QStrin
             {"a start whose apply fails, told over the notice",
                 [&]() -> std::optional<std::string> {
                     // The imported profile's file turned into one the kernel cannot parse.
-                    const QDir profiles(e2e::AppRun(home_).appPaths().profilesPath());
-                    const QStringList files = profiles.entryList({QStringLiteral("*.yaml")}, QDir::Files);
-                    if (files.size() != 1)
-                        return "the profiles folder holds " + std::to_string(files.size()) + " profiles";
-                    QFile file(profiles.filePath(files.front()));
-                    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                        || file.write("only words\n") <= 0)
-                        return std::string("cannot write the profile's file");
-                    file.close();
+                    if (auto failure = spoilProfileFile())
+                        return failure;
                     const qsizetype before = messages().size();
                     if (!writeTray(R"({"id": 1, "choose": "toggleStart"})"))
                         return std::string("cannot write the tray's steps");

@@ -33,13 +33,28 @@ public:
     // Signed in, with the account's notice open over the home, a start whose apply fails: the
     // message card is drawn over the notice's scrim, uncovered. Leaves a shot named `shot`.
     std::optional<RoadFailure> messageOverTheNotice(const QString& shot);
+    // Auto-run on, a slow override script that throws, the client started again from the stored
+    // login: while start-up's start applies, the home reads that it is connecting and the tray
+    // offers "Stop"; it ends not connected and says so once, and the apply after the subscription
+    // download, failing alike, says nothing more. Leaving the override page, the user's own apply,
+    // is answered again.
+    std::optional<RoadFailure> autoRunFailureToldOnce();
+    // The window closed to the tray, Start chosen in the tray fails: the message waits, and shows
+    // when the tray's Show brings the window back.
+    std::optional<RoadFailure> failureWhileHidden();
 
     void setLook(Look look) { look_ = std::move(look); }
     // The texts of the status messages shown so far, in order.
     QList<QByteArray> messages();
 
 private:
-    std::optional<std::string> seedAndStart();
+    std::optional<std::string> seedAndStart(bool autoRun = false);
+    // Picks the seeded script on the current profile's override page and leaves the page.
+    std::optional<std::string> pickScriptAndLeave();
+    // Makes the imported profile's file one the kernel cannot parse.
+    std::optional<std::string> spoilProfileFile();
+    // The labels of the tray menu as last drawn.
+    QStringList trayMenu();
     std::optional<std::string> powerTo(bool on);
     std::optional<std::string> toEntry(const QString& entry, const QString& page);
     std::optional<std::string> open(const QString& entry, const QString& page);

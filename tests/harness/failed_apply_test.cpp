@@ -52,3 +52,21 @@ TEST(FailedApply, TheMessageIsDrawnOverTheNoticeOpenOverTheHome)
         failedApplyOptions(QDir::current().filePath(QStringLiteral("failed-apply-shots"))));
     reportFailedApply(session, session.messageOverTheNotice(QStringLiteral("message-over-notice")));
 }
+
+// Auto-run with a slow script that throws: start-up's start shows as under way (the home reads
+// connecting, the tray offers Stop), ends not connected and is told once, though the apply after
+// the subscription download fails alike; leaving the override page is answered again.
+TEST(FailedApply, StartUpsFailedStartIsToldOnceAndTheUsersOwnApplyAgain)
+{
+    FailedApplySession session(
+        failedApplyOptions(QDir::current().filePath(QStringLiteral("failed-apply-shots"))));
+    reportFailedApply(session, session.autoRunFailureToldOnce());
+}
+
+// A failure told while the window is hidden to the tray shows when the window is shown again.
+TEST(FailedApply, AFailureToldWhileTheWindowIsHiddenShowsWhenItIsShown)
+{
+    FailedApplySession session(
+        failedApplyOptions(QDir::current().filePath(QStringLiteral("failed-apply-shots"))));
+    reportFailedApply(session, session.failureWhileHidden());
+}

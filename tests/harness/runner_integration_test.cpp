@@ -6,6 +6,8 @@
 #include "common/color/color_scheme.h"
 #include "l10n/app_localizations.h"
 
+#include <QJsonArray>
+
 #include <csignal>
 
 using namespace quenzit::e2e;
@@ -233,6 +235,141 @@ TEST(RunnerEndToEnd, AFailedStartIsNoConnectionIsToldOnceAndStartWorksOnceMended
 
         terminateCleanly(process);
     }
+}
+
+namespace {
+
+// The tray as it was last drawn: its icon and its menu's labels.
+struct TrayDrawn {
+    QByteArray icon;
+    QStringList menu;
+};
+
+TrayDrawn lastTrayDrawing(const AppRun& run)
+{
+    TrayDrawn drawn;
+    for (const QByteArray& line : run.shellLog().split('\n')) {
+        const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        if (entry.value(QStringLiteral("piece")).toString() != QLatin1String("tray"))
+            continue;
+        drawn.icon = entry.value(QStringLiteral("icon")).toString().toUtf8();
+        drawn.menu.clear();
+        for (const QJsonValue& label : entry.value(QStringLiteral("menu")).toArray())
+            drawn.menu << label.toString();
+    }
+    return drawn;
+}
+
+// The status messages the client logged in `seen` so far.
+QList<QByteArray> toldIn(QProcess& process, QByteArray& seen)
+{
+    while (process.waitForReadyRead(0)) { }
+    seen += process.readAllStandardOutput();
+    QList<QByteArray> shown;
+    for (const QByteArray& line : seen.split('\n')) {
+        if (line.startsWith("[APP] message: "))
+            shown << line.mid(int(qstrlen("[APP] message: ")));
+    }
+    return shown;
+}
+
+void useEnglish(AppRun& run)
+{
+    run.setEnvironment(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    run.setEnvironment(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    run.setEnvironment(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+}
+
+} // namespace
+
+// Auto-run on, an override script that takes seconds: start-up's start is under way all that time,
+// and the tray says so by offering "Stop" (with the stopped icon: nothing is connected yet).
+// Choosing it stops the start: the listener is stopped and never started, the system proxy never
+// set, nothing told, and the tray offers "Start" again once the apply is through.
+TEST(RunnerEndToEnd, APendingStartOffersStopInTheTrayAndChoosingItStopsTheStart)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    AppRun run(home);
+    useEnglish(run);
+    quenzit::Profile profile = quenzit::Profile::normal("Seeded");
+    profile.id = 1700000000001;
+    profile.autoUpdate = false;
+    quenzit::Script script;
+    script.id = 1700000000002;
+    script.label = "slow";
+    script.lastUpdateTime = QDateTime::currentDateTime();
+    // Long enough for the tray to be drawn and chosen from while it runs, even on a loaded machine.
+    run.seedScript(script,
+        R"(function main(c){ const end = Date.now() + 10000; while (Date.now() < end) {} return c; })");
+    profile.overwriteType = quenzit::OverwriteType::script;
+    profile.scriptId = script.id;
+    run.seedProfile(profile, kSeededProfileYaml);
+    quenzit::Config config;
+    config.appSettingProps.autoRun = true;
+    config.currentProfileId = profile.id;
+    run.seedSettings(config);
+
+    QProcess process;
+    QByteArray seen;
+    run.start(process);
+    ASSERT_TRUE(process.waitForStarted(30000));
+    ASSERT_TRUE(eventually([&] { return lastTrayDrawing(run).menu.contains(QStringLiteral("Stop")); }, 60000))
+        << "the tray offers " << lastTrayDrawing(run).menu.join(QLatin1String(", ")).toStdString() << "\n"
+        << (seen + process.readAllStandardOutput()).constData();
+    EXPECT_TRUE(lastTrayDrawing(run).icon.contains("status_1")) << lastTrayDrawing(run).icon.constData();
+    EXPECT_FALSE(run.kernelRequests().contains("\"setupConfig\"")) << "the script still runs";
+
+    run.writeControl(R"({"id": 1, "choose": "toggleStart"})");
+    ASSERT_TRUE(eventually([&] { return run.kernelRequests().contains("\"stopListener\""); }))
+        << run.kernelRequests().constData();
+    // The apply goes on to load the configuration, without a listener.
+    ASSERT_TRUE(eventually([&] { return run.kernelRequests().contains("\"setupConfig\""); }, 60000))
+        << run.kernelRequests().constData();
+    EXPECT_TRUE(eventually([&] { return lastTrayDrawing(run).menu.contains(QStringLiteral("Start")); }));
+    EXPECT_FALSE(run.kernelRequests().contains("\"startListener\"")) << run.kernelRequests().constData();
+    EXPECT_FALSE(run.shellLog().contains(R"("method":"StartProxy")")) << run.shellLog().constData();
+    EXPECT_TRUE(toldIn(process, seen).isEmpty()) << seen.constData();
+    terminateCleanly(process);
+}
+
+// A start with nothing loaded whose configuration the kernel refuses, slowly: the listener it
+// started is stopped, the system proxy is never set, not even while the kernel considers it, the
+// tray keeps the stopped icon, and the user is told once. Once the kernel takes it, Start connects.
+TEST(RunnerEndToEnd, AStartTheKernelRefusesNeverSetsTheSystemProxy)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    AppRun run(home);
+    useEnglish(run);
+    const QByteArray refusal = "proxy group Seeded: no proxies";
+    run.setKernelControl(
+        false, R"("setupConfig": {"reply": ")" + refusal + R"(", "code": -1, "delayMs": 400})");
+    seedOneProfile(run);
+    QProcess process;
+    QByteArray seen;
+    ASSERT_TRUE(run.startReady(process, seen));
+    const QByteArray told = "The core refused the configuration: " + refusal;
+    ASSERT_TRUE(eventually([&] { return !toldIn(process, seen).isEmpty(); })) << seen.constData();
+    EXPECT_EQ(toldIn(process, seen), QList<QByteArray> {told}) << "start-up's own apply";
+
+    run.writeControl(R"({"id": 1, "choose": "toggleStart"})");
+    ASSERT_TRUE(eventually([&] { return toldIn(process, seen).size() == 2; })) << seen.constData();
+    EXPECT_EQ(toldIn(process, seen).back(), "Not connected. " + told);
+    EXPECT_EQ(run.kernelRequests().count("\"startListener\""), run.kernelRequests().count("\"stopListener\""))
+        << "no listener is left running:\n"
+        << run.kernelRequests().constData();
+    EXPECT_FALSE(run.shellLog().contains(R"("method":"StartProxy")")) << run.shellLog().constData();
+    EXPECT_TRUE(lastTrayDrawing(run).icon.contains("status_1"));
+    EXPECT_TRUE(eventually([&] { return lastTrayDrawing(run).menu.contains(QStringLiteral("Start")); }));
+    EXPECT_EQ(seen.count("[APP] apply failed ===> "), 2);
+
+    run.setKernelControl(false);
+    run.writeControl(R"({"id": 1, "choose": "toggleStart"}, {"id": 2, "choose": "toggleStart"})");
+    EXPECT_TRUE(eventually([&] { return systemProxyEnabled(run); })) << run.shellLog().constData();
+    EXPECT_TRUE(eventually([&] { return lastTrayDrawing(run).icon.contains("status_2"); }));
+    EXPECT_EQ(toldIn(process, seen).size(), 2) << seen.constData();
+    terminateCleanly(process);
 }
 
 // The window-extras plug-in's messages reach the running client: "taskbarCreated" is answered and

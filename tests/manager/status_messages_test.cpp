@@ -81,6 +81,36 @@ TEST_F(StatusMessagesTest, TheActionRemovesItsMessageBeforeItsCallbackRuns)
     EXPECT_EQ(seenByCallback, "next");
 }
 
+// A window hidden to the tray or minimised: what is told meanwhile waits for the window to be seen,
+// a message cut short by the hiding shows again whole, and the same text raised again while
+// waiting shows once.
+TEST_F(StatusMessagesTest, MessagesWaitWhileTheWindowIsNotSeen)
+{
+    state.message("cut short");
+    timers.advance(1000ms);
+    state.setHeld(true);
+    EXPECT_EQ(shown(), "");
+    state.message("failed");
+    state.message("failed");
+    timers.advance(60s);
+    EXPECT_EQ(shown(), "") << "nothing shows, and nothing expires, while held";
+    EXPECT_EQ(state.waitingCount(), 2U);
+    EXPECT_EQ(lines.size(), 3U) << "each is still logged when raised";
+
+    state.setHeld(false);
+    EXPECT_EQ(shown(), "cut short");
+    timers.advance(2999ms);
+    EXPECT_EQ(shown(), "cut short") << "shown whole again";
+    timers.advance(1ms);
+    EXPECT_EQ(shown(), "failed");
+    timers.advance(3000ms);
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(state.waitingCount(), 0U);
+
+    state.message("later");
+    EXPECT_EQ(shown(), "later") << "seen again: messages show at once";
+}
+
 TEST_F(StatusMessagesTest, ClearingCancelsEveryTimerAndEmptiesTheState)
 {
     int changes = 0;

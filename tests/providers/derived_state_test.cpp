@@ -2,6 +2,7 @@
 // which holder.
 #include "providers_fixture.h"
 
+#include "providers/kernel_state_holders.h"
 #include "providers/profile_state_holders.h"
 #include "providers/profiles_holders.h"
 #include "providers/proxy_state_holders.h"
@@ -331,6 +332,18 @@ TEST_F(DerivedState, EditorHoldersLiveOnlyInTheirScope)
 TEST_F(DerivedState, RunAndTrayState)
 {
     notifier(excludeSSIDsProvider)->setState(Shared(std::vector<std::string> {"Home"}));
+    // A start still applying the profile: started, not yet connected.
+    notifier(runTimeProvider)->setState(std::int64_t {0});
+    EXPECT_TRUE(read(isStartProvider));
+    EXPECT_TRUE(read(trayStateProvider).isStart);
+    EXPECT_FALSE(read(trayStateProvider).connected);
+    EXPECT_FALSE(read(isConnectedProvider));
+    EXPECT_FALSE(read(proxyStateProvider).isStart)
+        << "no system proxy before the kernel takes a configuration";
+    notifier(configLoadedProvider)->setState(true);
+    EXPECT_TRUE(read(isConnectedProvider));
+    EXPECT_TRUE(read(trayStateProvider).connected);
+
     notifier(runTimeProvider)->setState(std::int64_t {5});
     auto& proxy = hear(proxyStateProvider);
     auto& tray = hear(trayStateProvider);
@@ -364,6 +377,7 @@ TEST_F(DerivedState, RunAndTrayState)
     notifier(runTimeProvider)->setState(std::nullopt);
     EXPECT_FALSE(read(isStartProvider));
     EXPECT_FALSE(read(trayStateProvider).isStart);
+    EXPECT_FALSE(read(isConnectedProvider)) << "a loaded configuration alone is no connection";
 }
 
 } // namespace

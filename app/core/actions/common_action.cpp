@@ -3,6 +3,7 @@
 #include "common/time/run_detached.h"
 #include "core/actions/setup_action.h"
 #include "core/kernel/core_controller.h"
+#include "providers/run_state_holders.h"
 #include "providers/settings_holders.h"
 #include "providers/state_services.h"
 #include "providers/traffic_holders.h"
@@ -23,10 +24,9 @@ std::int64_t epochMilliseconds(Clock::WallTime time)
 
 void CommonAction::updateStart()
 {
-    auto setup = container().notifier(setupActionProvider);
-    // A start still applying the profile counts as started: the toggle stops it.
-    const bool started = container().read(runTimeProvider).has_value() || setup->isStarting();
-    runDetached(setup->updateStatus(!started));
+    // A start still applying the profile counts as started (run time 0): the toggle stops it.
+    const bool started = container().read(isStartProvider);
+    runDetached(container().notifier(setupActionProvider)->updateStatus(!started));
 }
 
 void CommonAction::updateMode()

@@ -114,10 +114,12 @@ QCoro::Task<> CoreAction::restartCore(bool startAfterRestart)
     co_await std::move(connecting);
     auto initialising = initCore();
     co_await std::move(initialising);
+    // A start still applying its profile counts as started (run time 0): the restart carries it
+    // through, as when the helper service it asked for was just installed.
     const bool started = state.read(runTimeProvider).has_value();
     auto setup = state.notifier(setupActionProvider);
     if (!startAfterRestart && !started) {
-        auto applying = setup->applyProfileAndTell(SetupAction::ApplyOptions {true, {}, false});
+        auto applying = setup->applyProfileAndTell(SetupAction::ApplyOptions {.force = true});
         co_await std::move(applying);
     } else {
         auto starting = setup->updateStatus(true, true);

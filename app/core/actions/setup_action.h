@@ -74,11 +74,12 @@ public:
         // Writes and loads even when the configuration did not change.
         bool force = false;
         // Runs once the "setupConfig" request is under way, before its reply.
-        std::function<void()> preloadInvoke;
+        std::function<void()> preloadInvoke = {};
         // No loading indicator.
         bool silence = false;
-        // Runs once the configuration is generated, right before it is written and sent.
-        std::function<void()> beforeLoad = {};
+        // Asked by the user (a start, leaving the override page or the profile editor, another
+        // profile made current): its failure is told even when it is the one told last.
+        bool userAsked = false;
     };
 
     // The holder's instance.
@@ -98,10 +99,12 @@ public:
     // Starts or stops proxying. Starting with `isInit` applies the profile with force and starts
     // the listener once "setupConfig" is under way; without it the kernel is (re)started when not
     // connected, else, while the kernel has a configuration loaded, the start handler runs and a
-    // forced silent apply follows 600 ms later; without one the start applies first, as with
-    // `isInit`. A start whose apply fails with no configuration loaded is undone (not connected,
-    // the listener stopped) and the user is told what failed; with one loaded it goes on with it,
-    // and the user is told the new apply failed.
+    // forced silent apply follows 600 ms later; without one (or before start-up has ended) the
+    // start applies first, as with `isInit`. A start that applies first counts as started (run
+    // time 0) at once, so the toggle stops it, and as connected only once the kernel accepts the
+    // configuration. One whose apply fails with no configuration loaded is undone (not
+    // connected, the listener stopped) and the user is told what failed; with one loaded it goes
+    // on with it, and the user is told the new apply failed.
     QCoro::Task<> updateStatus(bool isStart, bool isInit = false);
     // Clears the start time and the statistics timer and stops the kernel's listener.
     QCoro::Task<> handleStop();
@@ -124,13 +127,10 @@ public:
 
     // The start time is set and lies before now.
     bool isStart() const;
-    // A start is applying the profile and counts as started, though the run time is not shown
-    // until the configuration goes to the kernel.
-    bool isStarting() const { return starting_ > 0; }
-    // The running kernel has accepted a configuration.
-    bool hasLoadedConfig() const { return loadedConfig_; }
+    // The running kernel has accepted a configuration (configLoadedProvider).
+    bool hasLoadedConfig() const;
     // A new kernel is starting: it has no configuration until the next apply loads one.
-    void forgetLoadedConfig() { loadedConfig_ = false; }
+    void forgetLoadedConfig();
     const std::optional<Clock::WallTime>& startTime() const { return startTime_; }
     bool statisticsTimerArmed() const { return statisticsTimer_ && statisticsTimer_->isActive(); }
 
@@ -142,16 +142,17 @@ public:
     // generation and of the load alike, reaches the caller, which tells the user through
     // tellApplyFailure.
     QCoro::Task<> applyProfile(ApplyOptions options);
-    QCoro::Task<> applyProfile() { return applyProfile(ApplyOptions {}); }
-    // applyProfile for callers that only want the user told: a failure is logged and shown once,
-    // saying whether the kernel keeps its earlier configuration; true when it applied.
-    QCoro::Task<bool> applyProfileAndTell(ApplyOptions options);
-    // Logs a failed apply and shows the user what failed and how it ended; the same failure as the
-    // last one shown is only logged, unless a start was asked since.
-    void tellApplyFailure(std::exception_ptr error, ApplyEnd end);
+    // applyProfile for callers that only want the user told: a failure is logged and shown,
+    // saying whether the kernel keeps its earlier configuration.
+    QCoro::Task<> applyProfileAndTell(ApplyOptions options);
+    // Logs a failed apply and shows the user what failed and how it ended. What failed is told once
+    // until an apply succeeds: the same failure of a later apply the user did not ask for (the
+    // one after a subscription download) is only logged; one the user asked for is told again.
+    void tellApplyFailure(std::exception_ptr error, ApplyEnd end, bool userAsked);
     // applyProfile 600 ms after the last call, with that call's flags.
     void applyProfileDebounce(bool force = false, bool silence = false);
-    // applyProfile with the defaults after the current frame.
+    // applyProfile with the defaults after the current frame; the user's own (leaving the override
+    // page or the profile editor), so a failure is told.
     void autoApplyProfile();
     // The configuration text the profile would produce, with the stored kernel settings; a failure
     // is shown and gives the empty text.
@@ -179,9 +180,10 @@ private:
         std::exception_ptr failure;
     };
     QCoro::Task<CaughtApply> applyProfileCaught(ApplyOptions options);
-    // A start that applies first: the listener starts once "setupConfig" is under way, and a
-    // failure with no configuration loaded undoes the start.
+    // A start that applies first: started at once, the listener starts once "setupConfig" is
+    // under way, and a failure with no configuration loaded undoes the start.
     QCoro::Task<> startWithApply(bool isInit);
+    void setLoadedConfig(bool loaded);
     QCoro::Task<> loadConfig(std::string text, std::string digest, ApplyOptions options);
     QCoro::Task<> updateConfig();
     SetupParams setupParams() const;
@@ -196,13 +198,10 @@ private:
     std::optional<Completer<bool>> lastApply_;
     // Counts the applies asked for: the last one asked follows a change of the current profile.
     std::uint64_t applyRequests_ = 0;
-    bool loadedConfig_ = false;
-    // The failure last shown, until an apply succeeds or a start is asked: the same failure of a
-    // later apply (the override page's, after the one its change already asked for) is not shown
-    // again.
+    // What failed in the apply last told, until an apply succeeds: the same failure of a later
+    // apply nobody asked for (after a subscription download) is not shown again, in whatever
+    // words the end of that apply puts it.
     std::optional<QString> lastToldFailure_;
-    // Starts applying the profile now.
-    int starting_ = 0;
 };
 inline const NotifierProvider<SetupAction> setupActionProvider {"setupActionProvider", Lifetime::keepAlive};
 

@@ -68,6 +68,21 @@ bool SetupAction::isStart() const
     return startTime_ && *startTime_ < container().read(stateServicesProvider).clock->now();
 }
 
+bool SetupAction::hasLoadedConfig() const
+{
+    return container().read(configLoadedProvider);
+}
+
+void SetupAction::forgetLoadedConfig()
+{
+    setLoadedConfig(false);
+}
+
+void SetupAction::setLoadedConfig(bool loaded)
+{
+    container().notifier(configLoadedProvider)->setState(loaded);
+}
+
 // ---- start and stop ----------------------------------------------------------------------------
 
 QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit)
@@ -83,22 +98,24 @@ QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit)
         state.notifier(checkIpNumProvider)->add();
         co_return;
     }
-    // Whatever this start meets is told, even when an apply before it failed the same way.
-    lastToldFailure_.reset();
     if (isInit) {
         auto starting = startWithApply(true);
         co_await std::move(starting);
         co_return;
     }
+    // A start is the user's new attempt: whatever it meets is told, also by the apply that follows
+    // a start on a loaded configuration.
+    lastToldFailure_.reset();
     auto core = state.notifier(coreActionProvider);
     auto trying = core->tryStartCore();
     if (co_await std::move(trying))
         co_return; // the restart started it
-    if (!state.read(initProvider))
-        co_return;
-    if (!loadedConfig_) {
-        // Nothing to route by yet: listening now would carry traffic on no configuration.
-        auto starting = startWithApply(false);
+    const bool initialised = state.read(initProvider);
+    if (!initialised || !hasLoadedConfig()) {
+        // Nothing to route by yet: listening now would carry traffic on no configuration. Before
+        // start-up has ended this is start-up's own start, asked early: the user pressed Start,
+        // and start-up's initial status then has nothing left to do.
+        auto starting = startWithApply(!initialised);
         co_await std::move(starting);
         co_return;
     }
@@ -113,50 +130,48 @@ QCoro::Task<> SetupAction::startWithApply(bool isInit)
     if (isInit)
         globalOf(hooks()).needInitialStatus = false;
     const std::uint64_t stops = stops_;
-    ++starting_;
-    // Whether the configuration went to the kernel, and with it the listener's start.
-    auto loading = std::make_shared<bool>(false);
+    // Started from now on while the profile is applied (for as long as a script runs): the tray
+    // and the home offer the stop, and the toggle stops this start. It is a connection only once
+    // the kernel accepts the configuration (isConnectedProvider), so a profile that cannot be made
+    // into one, or one the kernel refuses, never sets the system proxy.
+    if (!state.read(runTimeProvider))
+        state.notifier(runTimeProvider)->setState(0);
+    // Whether the start handler ran, and with it the listener's start.
+    auto handled = std::make_shared<bool>(false);
     ApplyOptions options;
     options.force = true;
-    // Counts as started from the moment the configuration goes to the kernel, so a profile that
-    // cannot be made into one never sets the system proxy.
-    options.beforeLoad = [this, stops, loading, &state] {
+    options.userAsked = true;
+    options.preloadInvoke = [this, stops, handled] {
+        // A stop asked after this start wins.
         if (stops_ != stops)
             return;
-        *loading = true;
-        if (!startTime_)
-            state.notifier(runTimeProvider)->setState(0);
-    };
-    options.preloadInvoke = [this, stops] {
-        // A stop asked after this start wins.
-        if (stops_ == stops)
-            runDetached(handleStart());
+        *handled = true;
+        runDetached(handleStart());
     };
     const std::exception_ptr failure = (co_await applyProfileCaught(std::move(options))).failure;
-    --starting_;
     if (!failure)
         co_return;
     if (stops_ != stops) {
         // Stopped meanwhile: there is no start to undo, only the failure to tell.
-        tellApplyFailure(failure, loadedConfig_ ? ApplyEnd::previousKept : ApplyEnd::plain);
+        tellApplyFailure(failure, hasLoadedConfig() ? ApplyEnd::previousKept : ApplyEnd::plain, true);
         co_return;
     }
-    if (loadedConfig_) {
+    if (hasLoadedConfig()) {
         // The kernel runs an earlier configuration: the start goes on with it.
-        if (!*loading) {
+        if (!*handled) {
             auto starting = handleStart();
             co_await std::move(starting);
         }
-        tellApplyFailure(failure, ApplyEnd::previousKept);
+        tellApplyFailure(failure, ApplyEnd::previousKept, true);
         co_return;
     }
-    if (*loading || startTime_) {
+    if (*handled || startTime_) {
         auto stopping = updateStatus(false);
         co_await std::move(stopping);
     } else {
         state.notifier(runTimeProvider)->setState(std::nullopt);
     }
-    tellApplyFailure(failure, ApplyEnd::notConnected);
+    tellApplyFailure(failure, ApplyEnd::notConnected, true);
 }
 
 QCoro::Task<> SetupAction::handleStop()
@@ -170,7 +185,7 @@ QCoro::Task<> SetupAction::handleStop()
 
 void SetupAction::endRunAfterCoreLoss()
 {
-    loadedConfig_ = false;
+    setLoadedConfig(false);
     startTime_.reset();
     statisticsTimer_.reset();
     ++stops_;
@@ -218,7 +233,7 @@ QCoro::Task<> SetupAction::initStatus()
         auto starting = updateStatus(true, true);
         co_await std::move(starting);
     } else {
-        auto applying = applyProfileAndTell(ApplyOptions {true, {}, false});
+        auto applying = applyProfileAndTell(ApplyOptions {.force = true});
         co_await std::move(applying);
     }
 }
@@ -229,7 +244,8 @@ void SetupAction::fullSetup()
     if (!state.read(initProvider))
         return;
     state.notifier(delayDataSourceProvider)->setState(Shared<DelayMap> {});
-    runDetached(applyProfileAndTell(ApplyOptions {true, {}, false}));
+    // Another profile made current: the user's own choice, told whatever came before.
+    runDetached(applyProfileAndTell(ApplyOptions {.force = true, .userAsked = true}));
     state.notifier(logsProvider)->setState(Shared(FixedList<Log>(kFullSetupListSize)));
     state.notifier(requestsProvider)->setState(Shared(FixedList<TrackerInfo>(kFullSetupListSize)));
 }
@@ -275,7 +291,7 @@ QCoro::Task<> SetupAction::applyProfile(ApplyOptions options)
         const std::optional<Profile> profile = currentProfileOf(container());
         return profile ? std::optional<std::int64_t>(profile->id) : std::nullopt;
     };
-    const ApplyOptions followUp {options.force, {}, options.silence};
+    const ApplyOptions followUp {options.force, {}, options.silence, options.userAsked};
     std::optional<std::int64_t> applied = currentId();
     std::exception_ptr failure;
     for (ApplyOptions next = std::move(options);; next = followUp) {
@@ -330,8 +346,6 @@ QCoro::Task<> SetupAction::setupConfig(ApplyOptions options)
     if (global.lastConfigDigest == generated.b && !options.force)
         co_return;
 
-    if (options.beforeLoad)
-        options.beforeLoad();
     // The loading indicator stays on for the load, and for its minimum time, also when it fails;
     // the failure goes to the caller, which tells the user what failed.
     const bool indicate = !options.silence;
@@ -365,7 +379,7 @@ QCoro::Task<> SetupAction::loadConfig(std::string text, std::string digest, Appl
         throw ConfigRefusedError(*reply);
     // Kept only once the kernel took it, so a refused or lost load is tried again.
     globalOf(s).lastConfigDigest = std::move(digest);
-    loadedConfig_ = true;
+    setLoadedConfig(true);
     ProviderContainer& state = container();
     state.notifier(checkIpNumProvider)->add();
     auto updating = groupActionsOf(state).updateGroups();
@@ -385,7 +399,7 @@ SetupParams SetupAction::setupParams() const
 void SetupAction::applyProfileDebounce(bool force, bool silence)
 {
     debouncerOf(hooks()).call(FunctionTag::applyProfile, [this, force, silence] {
-        runDetached(applyProfileAndTell(ApplyOptions {force, {}, silence}));
+        runDetached(applyProfileAndTell(ApplyOptions {.force = force, .silence = silence}));
     });
 }
 
@@ -403,33 +417,33 @@ QCoro::Task<SetupAction::CaughtApply> SetupAction::applyProfileCaught(ApplyOptio
     co_return CaughtApply {failure};
 }
 
-QCoro::Task<bool> SetupAction::applyProfileAndTell(ApplyOptions options)
+QCoro::Task<> SetupAction::applyProfileAndTell(ApplyOptions options)
 {
+    const bool userAsked = options.userAsked;
     const std::exception_ptr failure = (co_await applyProfileCaught(std::move(options))).failure;
-    if (!failure)
-        co_return true;
-    tellApplyFailure(failure, loadedConfig_ ? ApplyEnd::previousKept : ApplyEnd::plain);
-    co_return false;
+    if (failure)
+        tellApplyFailure(failure, hasLoadedConfig() ? ApplyEnd::previousKept : ApplyEnd::plain, userAsked);
 }
 
-void SetupAction::tellApplyFailure(std::exception_ptr error, ApplyEnd end)
+void SetupAction::tellApplyFailure(std::exception_ptr error, ApplyEnd end, bool userAsked)
 {
     const ApplyFailure failure = describeApplyFailure(std::move(error));
     const CoreLogSink& sink = hooks().log;
     (sink ? sink : consoleCoreLog())(LogLevel::warning, "apply failed ===> " + failure.logged);
     if (failure.told)
         return;
-    const QString message = applyFailureMessage(failure, end);
-    if (lastToldFailure_ == message)
+    // What failed, not the sentence around it: "Not connected. X" and, a moment later, "X" from
+    // the apply after a download are one failure to the user.
+    if (!userAsked && lastToldFailure_ == failure.reason)
         return;
-    lastToldFailure_ = message;
-    globalOf(hooks()).showNotifier(message);
+    lastToldFailure_ = failure.reason;
+    globalOf(hooks()).showNotifier(applyFailureMessage(failure, end));
 }
 
 void SetupAction::autoApplyProfile()
 {
     const ActionHooks& s = hooks();
-    auto apply = [this] { runDetached(applyProfileAndTell({})); };
+    auto apply = [this] { runDetached(applyProfileAndTell(ApplyOptions {.userAsked = true})); };
     if (s.afterFrame) {
         s.afterFrame(std::move(apply));
     } else {

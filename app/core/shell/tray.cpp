@@ -51,7 +51,9 @@ std::vector<TrayMenuEntry> trayMenu(const TrayState& state, const AppLocalizatio
 
 QString trayIconPath(const TrayState& state)
 {
-    const char* name = !state.isStart ? "status_1" : state.tunEnable ? "status_3" : "status_2";
+    // The stopped icon until the start is a connection: a start still applying the profile
+    // already offers "Stop", but nothing runs yet.
+    const char* name = !state.connected ? "status_1" : state.tunEnable ? "status_3" : "status_2";
     return QStringLiteral(":/qt/qml/Quenzit/qml/assets/images/icon/%1.png").arg(QLatin1String(name));
 }
 

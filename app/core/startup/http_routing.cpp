@@ -6,9 +6,9 @@
 #include "l10n/current_app_localizations.h"
 #include "providers/global_state.h"
 #include "providers/network_holders.h"
+#include "providers/run_state_holders.h"
 #include "providers/settings_holders.h"
 #include "providers/state_services.h"
-#include "providers/traffic_holders.h"
 
 #include <algorithm>
 
@@ -17,7 +17,8 @@ namespace quenzit {
 std::shared_ptr<const VorlaneHttpOverrides> stateHttpOverrides(ProviderContainer& container)
 {
     VorlaneHttpOverrides::Inputs inputs;
-    inputs.isStart = [&container] { return container.read(runTimeProvider).has_value(); };
+    // Through the kernel only once it listens with a configuration.
+    inputs.isStart = [&container] { return container.read(isConnectedProvider); };
     inputs.isSuspend = [&container] {
         const auto ssid = container.read(currentSSIDProvider);
         if (!ssid)

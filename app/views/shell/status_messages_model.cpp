@@ -40,6 +40,14 @@ void StatusMessagesModel::pressAction(const QString& id)
     m_state.pressAction(id.toStdString());
 }
 
+void StatusMessagesModel::setHeld(bool held)
+{
+    if (held == m_state.isHeld())
+        return;
+    m_state.setHeld(held);
+    emit heldChanged();
+}
+
 void StatusMessagesModel::clear()
 {
     m_state.clear();

@@ -15,6 +15,8 @@ class StatusMessagesModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList messages READ messages NOTIFY messagesChanged)
+    // Messages wait while nobody can see the window (StatusManagerState::setHeld).
+    Q_PROPERTY(bool held READ held WRITE setHeld NOTIFY heldChanged)
 
 public:
     explicit StatusMessagesModel(QObject* parent = nullptr);
@@ -29,9 +31,12 @@ public:
     Q_INVOKABLE void clear();
 
     QVariantList messages() const;
+    bool held() const { return m_state.isHeld(); }
+    void setHeld(bool held);
 
 signals:
     void messagesChanged();
+    void heldChanged();
 
 private:
     StatusManagerState m_state;

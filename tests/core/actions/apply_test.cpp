@@ -53,7 +53,7 @@ protected:
     // An apply of a caller that only has the user told.
     void appliedAndTold()
     {
-        auto applying = start(setup()->applyProfileAndTell(SetupAction::ApplyOptions {}));
+        auto applying = startVoid(setup()->applyProfileAndTell(SetupAction::ApplyOptions {}));
         ASSERT_TRUE(settle([&] { return applying->done; }));
     }
     void useProfile()
@@ -362,9 +362,11 @@ TEST_F(Apply, AFailedApplySaysWhatFailed)
     }
 }
 
-// An apply that fails as the one before it did (the override page's on leaving, after the one its
-// change asked for) tells nothing new; a start, or an apply that succeeded, makes it told again.
-TEST_F(Apply, TheSameFailureIsToldOnceUntilAStartOrASuccess)
+// One failure the user has not acted on since is told once, whatever sentence its apply would put
+// it in: start-up's "Not connected. X" is not followed by "X" from the apply after the
+// subscription download. Each apply the user asks for (a start, leaving the override page, another
+// profile made current) gets its own answer, even the same one; a success forgets what was told.
+TEST_F(Apply, OneFailureIsToldOnceAndEachApplyTheUserAsksForAgain)
 {
     useProfile();
     writeProfileFile(5);
@@ -373,20 +375,32 @@ TEST_F(Apply, TheSameFailureIsToldOnceUntilAStartOrASuccess)
     // Each reading of the profile refused alike.
     const auto refused = [&] {
         kernel.replies.clear();
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 8; ++i)
             kernel.refuse(ActionMethod::getConfig, "cannot parse");
     };
     const std::string told = "The profile's file is not a valid configuration: cannot parse";
     refused();
-    appliedAndTold();
-    appliedAndTold();
-    EXPECT_EQ(host.notes, std::vector<std::string> {told});
-
-    refused();
     auto starting = startVoid(setup()->updateStatus(true));
     ASSERT_TRUE(settle([&] { return starting->done; }));
+    EXPECT_EQ(host.notes, std::vector<std::string> {"Not connected. " + told});
+
+    // The subscription download's apply, and any other nobody asked for.
+    setup()->applyProfileDebounce(false, true);
+    timers.advance(600ms);
+    ASSERT_TRUE(settle([&] { return log.count("apply failed ===> ") == 2; }));
     appliedAndTold();
-    EXPECT_EQ(host.notes, (std::vector<std::string> {told, "Not connected. " + told, told}));
+    EXPECT_EQ(log.count("apply failed ===> "), 3u) << "both applies ran and failed";
+    EXPECT_EQ(host.notes.size(), 1u) << "the same failure, not acted on since";
+
+    // Leaving the override page after an edit that fails the same way.
+    setup()->autoApplyProfile();
+    runFrame();
+    ASSERT_TRUE(settle([&] { return host.notes.size() == 2; }));
+    EXPECT_EQ(host.notes.back(), told);
+    // Another profile made current.
+    setup()->fullSetup();
+    ASSERT_TRUE(settle([&] { return host.notes.size() == 3; }));
+    EXPECT_EQ(host.notes.back(), told);
 
     kernel.replies.clear();
     appliedAndTold();
@@ -394,6 +408,7 @@ TEST_F(Apply, TheSameFailureIsToldOnceUntilAStartOrASuccess)
     appliedAndTold();
     EXPECT_EQ(host.notes.size(), 4u);
     EXPECT_EQ(host.notes.back(), "Still on the previous configuration. " + told);
+    EXPECT_EQ(host.dialogs, 0) << "failures are status messages, never dialogs";
 }
 
 TEST_F(Apply, PreviewShowsItsFailure)

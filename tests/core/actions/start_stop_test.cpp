@@ -2,6 +2,7 @@
 #include "action_fixture.h"
 
 #include "providers/network_detection.h"
+#include "providers/run_state_holders.h"
 
 #include <QFile>
 
@@ -14,6 +15,9 @@ class StartStop : public ActionFixture {
 protected:
     std::optional<std::int64_t> runTime() { return state().read(runTimeProvider); }
     std::size_t samples() { return state().read(trafficsProvider)->size(); }
+    bool connected() { return state().read(isConnectedProvider); }
+    // Whether the system proxy would be set now (the setting is on by default).
+    bool systemProxyOn() { return state().read(proxyStateProvider).isStart; }
     int checkIpNum() { return state().read(checkIpNumProvider); }
 
     // Started with the initial flag and the kernel's reply in.
@@ -39,9 +43,14 @@ TEST_F(StartStop, StartWithTheInitialFlagLoadsThenListensAndSamplesEverySecond)
     EXPECT_EQ(runTime(), 0);
     EXPECT_TRUE(setup()->startTime().has_value());
     EXPECT_FALSE(starting->done);
+    EXPECT_TRUE(state().read(isStartProvider));
+    EXPECT_FALSE(connected()) << "nothing loaded until the kernel accepts the configuration";
+    EXPECT_FALSE(systemProxyOn());
 
     reply.complete(ScriptedKernel::result(ActionMethod::setupConfig, ""));
     ASSERT_TRUE(settle([&] { return starting->done; }));
+    EXPECT_TRUE(connected());
+    EXPECT_TRUE(systemProxyOn());
     EXPECT_EQ(groupRefreshes, 1);
     EXPECT_EQ(providers.syncs, 1);
     EXPECT_EQ(global().lastConfigDigest, std::optional<std::string>(""));
@@ -120,8 +129,9 @@ TEST_F(StartStop, PausedStartCountsWithoutTheListener)
 
 // A start whose apply fails ends not connected when the kernel has no configuration to run on,
 // whichever way it was asked for, and goes on with the one it has otherwise; the user is told once
-// what failed and how it ended. A failure before the load never counts as started, so the system
-// proxy is never set; one of the load itself stops the listener it started.
+// what failed and how it ended, as a status message. Nothing loaded never counts as connected, so
+// the system proxy is never set, not even for a moment while the kernel refuses; a failure of the
+// load itself stops the listener it started.
 TEST_F(StartStop, AFailedStartEndsNotConnectedUnlessAnEarlierConfigurationIsLoaded)
 {
     struct Case {
@@ -164,9 +174,9 @@ TEST_F(StartStop, AFailedStartEndsNotConnectedUnlessAnEarlierConfigurationIsLoad
             kernel.answer(ActionMethod::setupConfig, refusal);
         else
             kernel.refuse(ActionMethod::getConfig, parse);
-        std::vector<std::optional<std::int64_t>> runTimes;
-        auto watching = state().listen(runTimeProvider,
-            [&](const auto&, const std::optional<std::int64_t>& next) { runTimes.push_back(next); });
+        bool systemProxySet = systemProxyOn();
+        auto watching = state().listen(
+            proxyStateProvider, [&](const auto&, const ProxyState& next) { systemProxySet |= next.isStart; });
 
         auto starting = startVoid(setup()->updateStatus(true, c.isInit));
         ASSERT_TRUE(settle([&] { return starting->done; }));
@@ -180,37 +190,113 @@ TEST_F(StartStop, AFailedStartEndsNotConnectedUnlessAnEarlierConfigurationIsLoad
         EXPECT_EQ(
             kernel.count(ActionMethod::startListener) > kernel.count(ActionMethod::stopListener), c.started)
             << "no listener is left running without a configuration";
-        if (!c.started && !c.refusedLoad) {
-            EXPECT_TRUE(runTimes.empty()) << "never counted as started";
-        }
+        EXPECT_EQ(systemProxySet, c.started) << "the system proxy follows a loaded configuration only";
+        EXPECT_EQ(connected(), c.started);
+        EXPECT_EQ(host.dialogs, 0) << "told as a status message, no dialog";
         EXPECT_TRUE(
             log.contains(LogLevel::warning, "apply failed ===> " + c.note.substr(c.note.find(". ") + 2)));
         watching.close();
     }
 }
 
-TEST_F(StartStop, ToggleDuringAPendingInitialStartStopsAndTheStartHandlerNeverFollows)
+// While a start applies the profile (a script may run for seconds) it counts as started: the tray
+// offers "Stop", and choosing it stops the start; the start handler never follows.
+TEST_F(StartStop, ToggleDuringAPendingStartStopsAndTheStartHandlerNeverFollows)
+{
+    for (const bool isInit : {true, false}) {
+        SCOPED_TRACE(isInit ? "start-up's start" : "a start with nothing loaded");
+        kernel.sent.clear();
+        kernel.replies.clear();
+        profile = Profile::normal("p");
+        profile->id = 5;
+        auto parsed = kernel.hold(ActionMethod::getConfig);
+        createContainer();
+        state().notifier(initProvider)->setState(!isInit);
+        auto starting = startVoid(setup()->updateStatus(true, isInit));
+        EXPECT_EQ(runTime(), 0) << "started while the profile is applied";
+        EXPECT_TRUE(state().read(trayStateProvider).isStart) << "the tray offers the stop";
+        EXPECT_FALSE(state().read(trayStateProvider).connected) << "with the stopped icon";
+        EXPECT_FALSE(systemProxyOn());
+
+        state().notifier(commonActionProvider)->updateStart();
+        ASSERT_TRUE(settle([&] { return kernel.count(ActionMethod::resetTraffic) == 1; }));
+        EXPECT_EQ(runTime(), std::nullopt);
+        EXPECT_EQ(kernel.count(ActionMethod::stopListener), 1u);
+
+        parsed.complete(ScriptedKernel::result(ActionMethod::getConfig,
+            Json {{"proxies", Json::array()}, {"proxy-groups", Json::array()}, {"rules", Json::array()}}));
+        ASSERT_TRUE(settle([&] { return starting->done; }));
+        EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 1u);
+        EXPECT_EQ(kernel.count(ActionMethod::startListener), 0u) << "the stop wins";
+        EXPECT_FALSE(setup()->statisticsTimerArmed());
+        EXPECT_EQ(runTime(), std::nullopt);
+        EXPECT_FALSE(systemProxyOn());
+        EXPECT_TRUE(host.notes.empty());
+    }
+}
+
+// A start that must first install the helper service for TUN: the installation succeeds, the
+// kernel restarts through the helper, and the restart carries the start through to a connection.
+TEST_F(StartStop, APendingStartThatInstallsTheHelperEndsStartedAfterTheRestart)
+{
+    profile = Profile::normal("p");
+    profile->id = 5;
+    writeProfileFile(5);
+    int authorizeCalls = 0;
+    services.authorizeCore = [&authorizeCalls]() -> QCoro::Task<AuthorizeCode> {
+        co_return authorizeCalls++ == 0 ? AuthorizeCode::success : AuthorizeCode::none;
+    };
+    createContainer();
+    state().notifier(initProvider)->setState(true);
+    state().notifier(coreStatusProvider)->setState(CoreStatus::connected);
+    state().notifier(patchClashConfigProvider)->update([](PatchClashConfig config) {
+        config.tun.enable = true;
+        return config;
+    });
+
+    auto starting = startVoid(setup()->updateStatus(true));
+    ASSERT_TRUE(settle([&] {
+        timers.advance(100ms);
+        return starting->done && connected() && setup()->statisticsTimerArmed();
+    }));
+    EXPECT_EQ(lifecycle.shutdowns, std::vector<bool> {true}) << "restarted through the helper";
+    EXPECT_EQ(authorizeCalls, 2);
+    EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 1u) << "loaded once, by the restart";
+    EXPECT_EQ(kernel.count(ActionMethod::startListener), 1u);
+    EXPECT_TRUE(runTime().has_value());
+    EXPECT_TRUE(systemProxyOn());
+    EXPECT_TRUE(host.notes.empty());
+}
+
+// The kernel goes away while a start applies: the run ends as the loss says (the crash handler
+// told the user), and the start does not come back when the apply ends.
+TEST_F(StartStop, AKernelLostDuringAPendingStartEndsIt)
 {
     profile = Profile::normal("p");
     profile->id = 5;
     auto parsed = kernel.hold(ActionMethod::getConfig);
     createContainer();
-    auto starting = startVoid(setup()->updateStatus(true, true));
-    EXPECT_TRUE(setup()->isStarting());
-    EXPECT_EQ(runTime(), std::nullopt) << "not counted as started before the configuration goes out";
+    state().notifier(initProvider)->setState(true);
+    state().notifier(coreStatusProvider)->setState(CoreStatus::connected);
+    auto starting = startVoid(setup()->updateStatus(true));
+    ASSERT_EQ(runTime(), 0);
 
-    state().notifier(commonActionProvider)->updateStart();
-    ASSERT_TRUE(settle([&] { return kernel.count(ActionMethod::resetTraffic) == 1; }));
+    kernel.connected = false;
+    state().notifier(coreStatusProvider)->setState(CoreStatus::disconnected);
+    setup()->endRunAfterCoreLoss();
     EXPECT_EQ(runTime(), std::nullopt);
-
+    kernel.silence(ActionMethod::setupConfig);
     parsed.complete(ScriptedKernel::result(ActionMethod::getConfig,
         Json {{"proxies", Json::array()}, {"proxy-groups", Json::array()}, {"rules", Json::array()}}));
     ASSERT_TRUE(settle([&] { return starting->done; }));
-    EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 1u);
-    EXPECT_EQ(kernel.count(ActionMethod::startListener), 0u) << "the stop wins";
-    EXPECT_FALSE(setup()->statisticsTimerArmed());
+    timers.advance(2000ms);
+
+    EXPECT_FALSE(starting->error);
     EXPECT_EQ(runTime(), std::nullopt);
-    EXPECT_FALSE(setup()->isStarting());
+    EXPECT_EQ(kernel.count(ActionMethod::startListener), 0u);
+    EXPECT_FALSE(setup()->statisticsTimerArmed());
+    EXPECT_FALSE(connected());
+    EXPECT_TRUE(host.notes.empty()) << "the loss was told already";
 }
 
 TEST_F(StartStop, InitialStatusActsOncePerProcess)

@@ -62,20 +62,25 @@ protected:
     int renderWakes = 0;
 };
 
+// A start still applying the profile already offers "Stop" but keeps the stopped icon: only a
+// connection (a configuration the kernel accepted) shows as running.
 TEST(TrayDrawing, IconTellsStoppedRunningAndTunApart)
 {
     struct Case {
         bool isStart;
+        bool connected;
         bool tun;
         const char* icon;
     };
-    for (const Case c : {Case {false, false, "status_1"}, Case {false, true, "status_1"},
-             Case {true, false, "status_2"}, Case {true, true, "status_3"}}) {
+    for (const Case c : {Case {false, false, false, "status_1"}, Case {false, false, true, "status_1"},
+             Case {true, false, false, "status_1"}, Case {true, false, true, "status_1"},
+             Case {true, true, false, "status_2"}, Case {true, true, true, "status_3"}}) {
         TrayState state;
         state.isStart = c.isStart;
+        state.connected = c.connected;
         state.tunEnable = c.tun;
         EXPECT_TRUE(trayIconPath(state).endsWith(QString::fromLatin1(c.icon) + ".png"))
-            << c.isStart << c.tun << " " << trayIconPath(state).toStdString();
+            << c.isStart << c.connected << c.tun << " " << trayIconPath(state).toStdString();
     }
 }
 

@@ -229,9 +229,10 @@ void AccelHomeController::checkPopupNotices()
     }
 }
 
-QString AccelHomeController::powerTap(bool connected)
+QString AccelHomeController::powerTap(bool started)
 {
-    if (connected) {
+    // Started, connected or still applying the profile: a tap stops.
+    if (started) {
         if (services_.updateStatus)
             runDetached(services_.updateStatus(false));
         return QStringLiteral("stop");

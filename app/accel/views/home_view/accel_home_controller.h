@@ -53,7 +53,7 @@ public:
     // The refresh button: ignored while refreshing.
     Q_INVOKABLE void refresh();
     // "stop", "start" or "offer" (the no-plan message with its purchase action); the call is made.
-    Q_INVOKABLE QString powerTap(bool connected);
+    Q_INVOKABLE QString powerTap(bool started);
     // The message's "去购买".
     Q_INVOKABLE void openPlans();
     // Mode segments 0 rule, 1 global, 2 direct; every tap calls, the current one included.

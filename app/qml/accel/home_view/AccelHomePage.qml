@@ -16,6 +16,7 @@ Rectangle {
     property var navigator: null
 
     readonly property var _runTime: AccelHolders.bind("runTimeProvider")
+    readonly property var _connected: AccelHolders.bind("isConnectedProvider")
     readonly property var _patch: AccelHolders.bind("patchClashConfigProvider")
     readonly property var _groups: AccelHolders.bind("currentGroupsStateProvider")
     readonly property var _groupList: _groups && _groups.value ? (_groups.value.value || _groups.value.groups || _groups.value) : []
@@ -23,13 +24,17 @@ Rectangle {
     // The first group's choice is a member of a family: only bindMember reaches it.
     readonly property var _selected: _firstGroup.length > 0 ? Holders.bindMember("selectedProxyNameProvider", _firstGroup) : null
 
-    property bool connected: _runTime ? _runTime.value !== null && _runTime.value !== undefined : false
+    // Started: a run time is kept, also while a start still applies the profile; a tap then stops.
+    property bool started: _runTime ? _runTime.value !== null && _runTime.value !== undefined : false
+    // Connected once the kernel has accepted the configuration.
+    property bool connected: started && _connected ? _connected.value === true : false
+    readonly property bool starting: started && !connected
     property string mode: _patch && _patch.value ? _patch.value.mode : "rule"
     property bool tunEnable: _patch && _patch.value && _patch.value.tun ? _patch.value.tun.enable === true : false
     property int groupCount: _groupList && _groupList.length !== undefined ? _groupList.length : 0
     property string selectedNode: _selected && _selected.value ? _selected.value : ""
 
-    property color powerTone: connected ? "#00BC7D" : AppColors.textTertiary
+    property color powerTone: connected ? "#00BC7D" : starting ? Qt.rgba(0, 0.737, 0.49, 0.55) : AppColors.textTertiary
     Behavior on powerTone { ColorAnimation { duration: 400 } }
     readonly property int step: root.controller.stepFor(height)
     readonly property bool sideBySide: root.controller.sideBySideAt(column.width)
@@ -40,7 +45,7 @@ Rectangle {
     }
 
     function tapPower() {
-        if (root.controller.powerTap(root.connected) === "offer")
+        if (root.controller.powerTap(root.started) === "offer")
             messageBar.show("当前没有可用套餐，请先购买套餐", 5000, "info", "去购买")
     }
     function setTun(enable) {
@@ -316,14 +321,14 @@ Rectangle {
                 Text {
                     objectName: "powerState"
                     Layout.alignment: Qt.AlignHCenter
-                    text: root.connected ? "已连接" : "未连接"
+                    text: root.connected ? "已连接" : root.starting ? "正在连接" : "未连接"
                     font.pixelSize: Theme.textSize(20)
                     font.bold: true
                     color: root.connected ? "#00BC7D" : AppColors.textPrimary
                 }
                 Text {
                     Layout.alignment: Qt.AlignHCenter
-                    text: root.connected ? "安全隧道已启动" : "点击按钮开启安全连接"
+                    text: root.connected ? "安全隧道已启动" : root.starting ? "正在启动安全隧道，点击按钮取消" : "点击按钮开启安全连接"
                     font.pixelSize: Theme.textSize(13)
                     color: AppColors.textSecondary
                 }
