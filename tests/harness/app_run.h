@@ -87,8 +87,8 @@ inline void terminateCleanly(QProcess& process)
     finishesCleanly(process);
 }
 
-// The stand-in kernels the process started (children named quenzitCore).
-inline std::vector<qint64> kernelChildren(qint64 parent)
+// The children of the process whose program's name starts with `name`, zombies left out.
+inline std::vector<qint64> childrenNamed(qint64 parent, const QByteArray& name)
 {
     std::vector<qint64> found;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
@@ -98,13 +98,19 @@ inline std::vector<qint64> kernelChildren(qint64 parent)
             continue;
         const QByteArray stat = readRunFile(QStringLiteral("/proc/%1/stat").arg(pid));
         const int close = stat.lastIndexOf(')');
-        if (close < 0 || !stat.mid(0, close).contains("(quenzitCore"))
+        if (close < 0 || !stat.mid(0, close).contains("(" + name))
             continue;
         const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-        if (fields.size() > 1 && fields[1].toLongLong() == parent)
+        if (fields.size() > 1 && fields[0] != "Z" && fields[1].toLongLong() == parent)
             found.push_back(pid);
     }
     return found;
+}
+
+// The stand-in kernels the process started (children named quenzitCore).
+inline std::vector<qint64> kernelChildren(qint64 parent)
+{
+    return childrenNamed(parent, "quenzitCore");
 }
 
 inline bool processGone(qint64 pid)

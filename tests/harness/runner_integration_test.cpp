@@ -670,6 +670,110 @@ TEST(RunnerEndToEnd, ExitAfterTheKernelDiedMidCallEndsCleanlyEveryTime)
     }
 }
 
+// Auto-run off, the current profile's override script never ends, and start-up's apply runs it.
+// Exit through the tray while it runs ends the process within 2 s, with 0, its evaluator gone,
+// and the setting changed just before it saved; a launch right after comes up (the single-instance
+// lock is free), and a termination request ends it as fast; the next launch comes up again.
+TEST(RunnerEndToEnd, ExitAndTerminationEndTheClientAtOnceWhileAScriptRunsWithoutEnd)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    AppRun run(home);
+    quenzit::Profile profile = quenzit::Profile::normal("Seeded");
+    profile.id = 1700000000001;
+    profile.autoUpdate = false;
+    quenzit::Script script;
+    script.id = 1700000000002;
+    script.label = "endless";
+    script.lastUpdateTime = QDateTime::currentDateTime();
+    run.seedScript(script, "function main(c) { for (;;) {} }");
+    profile.overwriteType = quenzit::OverwriteType::script;
+    profile.scriptId = script.id;
+    run.seedProfile(profile, kSeededProfileYaml);
+    quenzit::Config config;
+    config.currentProfileId = profile.id;
+    run.seedSettings(config);
+    ASSERT_EQ(config.patchClashConfig.mode, quenzit::Mode::rule);
+
+    // Launched, connected to its kernel and evaluating the script: the evaluator's process id.
+    const auto launch = [&](QProcess& process, QByteArray& seen) -> std::optional<qint64> {
+        run.start(process);
+        if (!process.waitForStarted(30000)) {
+            ADD_FAILURE() << "the runner did not start";
+            return std::nullopt;
+        }
+        if (!waitForLine(process, "[Core] connected\n", seen, 60000)) {
+            ADD_FAILURE() << "the kernel never connected:\n"
+                          << seen.constData() << process.readAllStandardError().constData();
+            return std::nullopt;
+        }
+        std::vector<qint64> evaluators;
+        if (!eventually([&] {
+                seen += process.readAllStandardOutput();
+                evaluators = childrenNamed(process.processId(), "quenzitScript");
+                return evaluators.size() == 1;
+            })) {
+            ADD_FAILURE() << "no evaluator runs the script:\n" << seen.constData();
+            return std::nullopt;
+        }
+        return evaluators.front();
+    };
+    // Ended within 2 s of `since`, with 0, through the exit path, its evaluator gone.
+    const auto endedAtOnce = [&](QProcess& process, QByteArray& seen, const QElapsedTimer& since,
+                                 qint64 evaluator) {
+        ASSERT_TRUE(process.waitForFinished(60000)) << "the process never ended";
+        EXPECT_LT(since.elapsed(), 2000) << "the process ended " << since.elapsed() << " ms after the exit";
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+        seen += process.readAllStandardOutput();
+        EXPECT_TRUE(seen.contains("[APP] exit\n")) << seen.constData();
+        // Cancelled, not failed: the user is told nothing of it.
+        EXPECT_FALSE(seen.contains("[APP] message: ")) << seen.constData();
+        EXPECT_TRUE(processGone(evaluator)) << "the evaluator outlived its client";
+        kernelStoppedBeforeTheEnd(process);
+    };
+
+    {
+        SCOPED_TRACE("exit through the tray");
+        QProcess process;
+        QByteArray seen;
+        const std::optional<qint64> evaluator = launch(process, seen);
+        ASSERT_TRUE(evaluator);
+        ASSERT_TRUE(eventually([&] { return trayShown(run); })) << run.shellLog().constData();
+        // The mode changed just before: its save is still waiting for its delay when the exit
+        // comes.
+        run.writeControl(R"({"id": 1, "choose": "global"}, {"id": 2, "choose": "exit"})");
+        ASSERT_TRUE(eventually([&] { return !trayShown(run); }, 10000)) << run.shellLog().constData();
+        QElapsedTimer since;
+        since.start();
+        endedAtOnce(process, seen, since, *evaluator);
+        const std::optional<quenzit::Config> stored = run.storedConfig();
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->patchClashConfig.mode, quenzit::Mode::global) << "the exit lost a save";
+    }
+    {
+        SCOPED_TRACE("a termination request, in a launch right after the exit");
+        run.writeControl({});
+        QProcess process;
+        QByteArray seen;
+        const std::optional<qint64> evaluator = launch(process, seen);
+        ASSERT_TRUE(evaluator);
+        EXPECT_FALSE(seen.contains("another instance runs")) << seen.constData();
+        QElapsedTimer since;
+        since.start();
+        process.terminate();
+        endedAtOnce(process, seen, since, *evaluator);
+    }
+    {
+        SCOPED_TRACE("a launch right after the termination");
+        QProcess process;
+        QByteArray seen;
+        ASSERT_TRUE(launch(process, seen));
+        EXPECT_FALSE(seen.contains("another instance runs")) << seen.constData();
+        terminateCleanly(process);
+    }
+}
+
 // A database that is not one any more ends the start on the error screen, which says so plainly in
 // the catalogue's words (the file's place and SQLite's reason are in the log, not on the screen);
 // the database and the profile's file stay as they were, and no kernel is started.

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+
 namespace quenzit {
 
 namespace {
@@ -24,6 +26,154 @@ QString profileFileText(ProfileFileError::Kind kind, const QString& path)
 QString fromStd(const std::string& text)
 {
     return QString::fromStdString(text);
+}
+
+// A time limit in the unit it was given in.
+QString durationText(std::uint64_t ms)
+{
+    const AppLocalizations texts;
+    if (ms % 1000 == 0)
+        return texts.scriptSeconds(qint64(ms / 1000));
+    return texts.scriptMilliseconds(qint64(ms));
+}
+
+QString sizeText(std::uint64_t bytes)
+{
+    const AppLocalizations texts;
+    constexpr std::uint64_t mib = std::uint64_t(1024) * 1024;
+    if (bytes % mib == 0)
+        return texts.scriptMebibytes(qint64(bytes / mib));
+    return texts.scriptBytes(qint64(bytes));
+}
+
+// What went wrong with an override script, naming it once, in the app's language; only the
+// engine's text of an exception is the engine's own.
+QString scriptFailureText(const ScriptError& error)
+{
+    const AppLocalizations texts;
+    using Kind = ScriptError::Kind;
+    switch (error.kind()) {
+    case Kind::thrown:
+        return texts.applyScriptFailed(fromStd(error.text()));
+    case Kind::thrownWithoutText:
+        return texts.scriptThrewNothing();
+    case Kind::processorTime:
+        return texts.scriptOutOfProcessorTime(durationText(error.figure()));
+    case Kind::elapsedTime:
+        return texts.scriptOutOfElapsedTime(durationText(error.figure()));
+    case Kind::memory:
+        return texts.scriptOutOfMemory(sizeText(error.figure()));
+    case Kind::resultSize:
+        return texts.scriptResultTooLarge(sizeText(error.figure()));
+    case Kind::notStarted:
+        return texts.scriptEvaluatorNotStarted();
+    case Kind::refused:
+        return texts.scriptEvaluatorRefused();
+    case Kind::unreadableAnswer:
+        return texts.scriptAnswerUnreadable();
+    case Kind::signal:
+        return texts.scriptStoppedBySignal(QString::number(error.figure()));
+    case Kind::crashCode:
+        return texts.scriptStoppedByException(QStringLiteral("0x")
+            + QString::number(error.figure(), 16).toUpper().rightJustified(8, QLatin1Char('0')));
+    case Kind::exitCode:
+        return texts.scriptStoppedWithExitCode(QString::number(error.figure()));
+    }
+    return texts.applyScriptFailed(fromStd(error.what()));
+}
+
+QString returnedText(const ScriptTypeError& error)
+{
+    const AppLocalizations texts;
+    using Returned = ScriptTypeError::Returned;
+    switch (error.returned()) {
+    case Returned::undefined:
+        return texts.scriptValueUndefined();
+    case Returned::null:
+        return texts.scriptValueNull();
+    case Returned::function:
+        return texts.scriptValueFunction();
+    case Returned::number:
+        return texts.scriptValueNumber();
+    case Returned::string:
+        return texts.scriptValueString();
+    case Returned::boolean:
+        return texts.scriptValueBoolean();
+    case Returned::symbol:
+        return texts.scriptValueSymbol();
+    case Returned::bigint:
+        return texts.scriptValueBigint();
+    case Returned::otherPrimitive:
+        return texts.scriptValuePrimitive();
+    case Returned::array:
+        return texts.scriptValueArray();
+    case Returned::promise:
+        return texts.scriptValuePromise();
+    case Returned::notPlainObject:
+        return texts.scriptValueNotPlain();
+    case Returned::withoutJsonForm:
+        return texts.scriptValueWithoutJson();
+    case Returned::tooDeep:
+        return texts.scriptValueTooDeep(error.depth());
+    case Returned::unknown:
+        break;
+    }
+    return {};
+}
+
+QString scriptTypeText(const ScriptTypeError& error)
+{
+    const QString returned = returnedText(error);
+    const AppLocalizations texts;
+    return returned.isEmpty() ? texts.scriptMainReturnedNoPlainObject() : texts.scriptMainReturned(returned);
+}
+
+// The text as one line of the log: its line breaks, other control characters and backslashes
+// escaped, so that nothing in it starts a line that reads as the client's own.
+std::string oneLogLine(std::string_view text)
+{
+    std::string line;
+    line.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        switch (c) {
+        case '\\':
+            line += "\\\\";
+            continue;
+        case '\n':
+            line += "\\n";
+            continue;
+        case '\r':
+            line += "\\r";
+            continue;
+        case '\t':
+            line += "\\t";
+            continue;
+        default:
+            break;
+        }
+        if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", unsigned(c));
+            line += escaped;
+            continue;
+        }
+        // U+0085 (NEL), U+2028 and U+2029 end a line for some readers as well.
+        if (c == 0xC2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) == 0x85) {
+            line += "\\u0085";
+            ++at;
+            continue;
+        }
+        if (c == 0xE2 && at + 2 < text.size() && static_cast<unsigned char>(text[at + 1]) == 0x80
+            && (static_cast<unsigned char>(text[at + 2]) == 0xA8
+                || static_cast<unsigned char>(text[at + 2]) == 0xA9)) {
+            line += static_cast<unsigned char>(text[at + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+            at += 2;
+            continue;
+        }
+        line += text[at];
+    }
+    return line;
 }
 
 } // namespace
@@ -59,7 +209,13 @@ ApplyFailure describeApplyFailure(std::exception_ptr error)
         failure.reason = fromStd(shown.what());
         failure.logged = std::string(shown.what()) + " (" + shown.detail() + ")";
     } catch (const ScriptError& script) {
-        failure.reason = texts.applyScriptFailed(fromStd(script.what()));
+        failure.reason = scriptFailureText(script);
+        // The script's own text may hold line breaks, or lines that read as the client's.
+        failure.logged = oneLogLine(script.what());
+    } catch (const ScriptCancelled& cancelled) {
+        // The client is going: nothing failed that the user would want to hear of.
+        failure.told = true;
+        failure.logged = cancelled.what();
     } catch (const ConfigRefusedError& refused) {
         failure.reason = texts.configRefused(fromStd(refused.what()));
     } catch (const CoreError& parse) {
@@ -67,7 +223,8 @@ ApplyFailure describeApplyFailure(std::exception_ptr error)
         failure.reason = texts.profileFileInvalid(fromStd(parse.what()));
     } catch (const ScriptTypeError& script) {
         // What `main` returned is the script's fault, not the profile's.
-        failure.reason = texts.applyScriptFailed(fromStd(script.what()));
+        failure.reason = scriptTypeText(script);
+        failure.logged = oneLogLine(script.what());
     } catch (const ConfigTypeError& shape) {
         failure.reason = texts.profileFileInvalid(fromStd(shape.what()));
     } catch (const RuleTextError& rule) {

@@ -47,15 +47,18 @@ enum class ApplyEnd {
 struct ApplyFailure {
     // What failed, in the app's language, followed by the engine's or the kernel's own text.
     QString reason;
-    // The same with the details the user need not read (paths, library words).
+    // The same with the details the user need not read (paths, library words); one line, whatever
+    // a script's text held.
     std::string logged;
-    // The user was told another way (the kernel went away): nothing is to be shown.
+    // The user was told another way (the kernel went away), or there is nothing to tell (the
+    // client ended an override script as it exits): nothing is to be shown.
     bool told = false;
 };
 
-// The one place that says what a failure of an apply was: the override script, the profile's file
-// (missing, unreadable, or not a configuration the kernel can parse), the kernel refusing the
-// generated configuration, or, for anything else, the profile as a whole.
+// The one place that says what a failure of an apply was: the override script (what it threw, or
+// the bound it reached, in the app's words, naming the script once), the profile's file (missing,
+// unreadable, or not a configuration the kernel can parse), the kernel refusing the generated
+// configuration, or, for anything else, the profile as a whole.
 ApplyFailure describeApplyFailure(std::exception_ptr error);
 
 // The status message for a failure that ended as `end`.

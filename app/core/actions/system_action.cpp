@@ -1,6 +1,7 @@
 #include "core/actions/system_action.h"
 
 #include "common/time/sleep.h"
+#include "core/config/script_evaluation.h"
 #include "core/kernel/core_controller.h"
 #include "providers/layout_holders.h"
 #include "providers/network_holders.h"
@@ -52,6 +53,9 @@ QCoro::Task<> SystemAction::handleExit()
     ProviderContainer& state = container();
     DesktopShell& shell = this->shell();
     const CoreLogSink log = hooks().log;
+    // An override script may run for a minute yet, and the process waits for its worker before it
+    // ends: no evaluation is waited for from here on.
+    ScriptCancellation::client().cancel();
     // Never cancelled: the process ends by then whatever the steps below do.
     state.read(stateServicesProvider).timers->runAfter(kExitDeadline, [&shell] { shell.exit(); });
 

@@ -19,10 +19,10 @@ public:
     // The close request: nothing while a screen blocks going back; with minimise-on-exit the
     // settings are saved and the window goes to the tray; otherwise the app exits.
     QCoro::Task<> handleBackOrExit();
-    // Clears the system proxy, removes the tray icon, closes the window and stops the kernel, then
-    // ends the process. A step that fails is logged and the steps after it still run; the first
-    // failure is raised after the exit has started. The process ends at the latest kExitDeadline
-    // after the start, whatever the steps do.
+    // Ends every override-script evaluation, clears the system proxy, removes the tray icon,
+    // closes the window and stops the kernel, then ends the process. A step that fails is logged and the
+    // steps after it still run; the first failure is raised after the exit has started. The process ends at
+    // the latest kExitDeadline after the start, whatever the steps do.
     QCoro::Task<> handleExit();
     // Draws the tray from the current tray state, without waiting.
     void updateTray();

@@ -1,5 +1,7 @@
 #include "core/config/script_evaluation.h"
 
+#include "common/system/child_job.h"
+#include "common/system/process_time.h"
 #include "common/time/future_result.h"
 #include "core/config/real_profile.h"
 
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -23,83 +26,243 @@ namespace quenzit {
 namespace {
 
 using script_protocol::AnswerKind;
+using Kind = ScriptError::Kind;
+using Returned = ScriptTypeError::Returned;
 
-std::string limitText(std::chrono::milliseconds limit)
+// How often a waiting evaluation looks at its evaluator's processor time and its cancellation, when
+// the evaluator says nothing meanwhile: a cancelled evaluation ends about this long later.
+constexpr std::chrono::milliseconds kLookInterval {50};
+
+std::string limitText(std::uint64_t ms)
 {
-    if (limit.count() % 1000 == 0)
-        return std::to_string(limit.count() / 1000) + " s";
-    return std::to_string(limit.count()) + " ms";
+    if (ms % 1000 == 0)
+        return std::to_string(ms / 1000) + " s";
+    return std::to_string(ms) + " ms";
 }
 
-std::string memoryText(std::size_t bytes)
+std::string sizeText(std::uint64_t bytes)
 {
-    constexpr std::size_t mib = std::size_t(1024) * 1024;
+    constexpr std::uint64_t mib = std::uint64_t(1024) * 1024;
     if (bytes % mib == 0)
         return std::to_string(bytes / mib) + " MiB";
     return std::to_string(bytes) + " bytes";
 }
 
-ScriptError outOfTime(const ScriptSandbox& sandbox)
+// What the log reads for each kind of failure.
+std::string loggedText(Kind kind, std::uint64_t figure, const std::string& text)
 {
-    return ScriptError(
-        "the override script did not finish within " + limitText(sandbox.timeLimit) + " and was stopped");
-}
-
-ScriptError outOfMemory(const ScriptSandbox& sandbox)
-{
-    return ScriptError("the override script used more than " + memoryText(sandbox.memoryLimit)
-        + " of memory and was stopped");
-}
-
-ScriptError unreadableAnswer()
-{
-    return ScriptError("the override script could not be run: the evaluator's answer cannot be read");
-}
-
-ScriptError stoppedUnexpectedly(const QProcess& evaluator)
-{
-    std::string how;
-    if (evaluator.exitStatus() == QProcess::CrashExit) {
-#ifdef _WIN32
+    const std::string script = "the override script ";
+    switch (kind) {
+    case Kind::thrown:
+        return script + "failed: " + text;
+    case Kind::thrownWithoutText:
+        return script + "raised an exception without a message";
+    case Kind::processorTime:
+        return script + "did not finish within " + limitText(figure) + " of processor time and was stopped";
+    case Kind::elapsedTime:
+        return script + "did not finish within " + limitText(figure) + " of elapsed time and was stopped";
+    case Kind::memory:
+        return script + "used more than " + sizeText(figure) + " of memory and was stopped";
+    case Kind::resultSize:
+        return script + "returned more than " + sizeText(figure) + " and was stopped";
+    case Kind::notStarted:
+        return script + "could not be run: " + text;
+    case Kind::refused:
+        return script + "could not be run: the evaluator refused it";
+    case Kind::unreadableAnswer:
+        return script + "could not be run: the evaluator's answer cannot be read";
+    case Kind::signal:
+        return script + "stopped unexpectedly (signal " + std::to_string(figure) + ")";
+    case Kind::crashCode: {
         char code[16];
-        std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(evaluator.exitCode()));
-        how = std::string("exception ") + code;
-#else
-        how = "signal " + std::to_string(evaluator.exitCode());
-#endif
-    } else {
-        how = "exit code " + std::to_string(evaluator.exitCode());
+        std::snprintf(code, sizeof code, "0x%08llX", static_cast<unsigned long long>(figure));
+        return script + "stopped unexpectedly (exception " + code + ")";
     }
-    return ScriptError("the override script stopped unexpectedly (" + how + ")");
+    case Kind::exitCode:
+        return script + "stopped unexpectedly (exit code " + std::to_string(figure) + ")";
+    }
+    return script + "failed";
 }
 
-// What a JSON value is, in the words the evaluator uses for what `main` returned.
-std::string kindOf(const Json& value)
+// The evaluator's words for each value `main` may return; the depth of a nested object follows
+// its words.
+struct ReturnedWords {
+    Returned returned;
+    std::string_view words;
+};
+constexpr ReturnedWords kReturnedWords[] = {
+    {Returned::undefined, "undefined"},
+    {Returned::null, "null"},
+    {Returned::function, "a function"},
+    {Returned::number, "a number"},
+    {Returned::string, "a string"},
+    {Returned::boolean, "a boolean"},
+    {Returned::symbol, "a symbol"},
+    {Returned::bigint, "a bigint"},
+    {Returned::otherPrimitive, "a value that is not an object"},
+    {Returned::array, "an array"},
+    {Returned::promise, "a promise"},
+    {Returned::notPlainObject, "an object that is not plain"},
+    {Returned::withoutJsonForm, "an object without a JSON form"},
+};
+constexpr std::string_view kTooDeepHead = "an object nested deeper than ";
+constexpr std::string_view kTooDeepTail = " levels";
+
+std::string wordsFor(Returned returned, int depth)
+{
+    if (returned == Returned::tooDeep)
+        return std::string(kTooDeepHead) + std::to_string(depth) + std::string(kTooDeepTail);
+    for (const ReturnedWords& each : kReturnedWords) {
+        if (each.returned == returned)
+            return std::string(each.words);
+    }
+    return "something else";
+}
+
+std::string typeText(const std::string& words)
+{
+    return "the override script's main must return an object, not " + words;
+}
+
+} // namespace
+
+ScriptError::ScriptError(std::string thrown)
+    : ScriptError(Kind::thrown, 0, std::move(thrown))
+{ }
+
+ScriptError::ScriptError(Kind kind, std::uint64_t figure, std::string text)
+    : std::runtime_error(loggedText(kind, figure, text))
+    , kind_(kind)
+    , figure_(figure)
+    , text_(std::move(text))
+{ }
+
+ScriptTypeError::ScriptTypeError(Returned returned, int depth)
+    : ScriptTypeError(returned, depth, wordsFor(returned, depth))
+{ }
+
+ScriptTypeError::ScriptTypeError(Returned returned, int depth, const std::string& words)
+    : ConfigTypeError(typeText(words))
+    , returned_(returned)
+    , depth_(depth)
+{ }
+
+ScriptTypeError ScriptTypeError::fromWords(std::string_view words)
+{
+    for (const ReturnedWords& each : kReturnedWords) {
+        if (each.words == words)
+            return ScriptTypeError(each.returned, 0);
+    }
+    if (words.starts_with(kTooDeepHead) && words.ends_with(kTooDeepTail)) {
+        const std::optional<std::size_t> depth = script_protocol::readCount(
+            words.substr(kTooDeepHead.size(), words.size() - kTooDeepHead.size() - kTooDeepTail.size()));
+        if (depth && *depth <= std::size_t(INT_MAX))
+            return ScriptTypeError(Returned::tooDeep, static_cast<int>(*depth));
+    }
+    return ScriptTypeError(Returned::unknown, 0, std::string(words));
+}
+
+ScriptCancelled::ScriptCancelled()
+    : std::runtime_error("the override script was stopped: the client no longer waits for it")
+{ }
+
+ScriptCancellation& ScriptCancellation::client()
+{
+    static ScriptCancellation cancellation;
+    return cancellation;
+}
+
+namespace {
+
+// What the type error says of a JSON value that is not an object.
+Returned returnedOf(const Json& value)
 {
     switch (value.type()) {
     case Json::value_t::array:
-        return "an array";
+        return Returned::array;
     case Json::value_t::string:
-        return "a string";
+        return Returned::string;
     case Json::value_t::boolean:
-        return "a boolean";
+        return Returned::boolean;
     case Json::value_t::null:
-        return "null";
+        return Returned::null;
     default:
-        return "a number";
+        return Returned::number;
     }
 }
 
-int remainingMs(const QDeadlineTimer& deadline)
-{
-    return static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX));
-}
+// Watches a running evaluation against its bounds: the evaluator's processor time, the time on the
+// clock, and the cancellation.
+class EvaluationWatch {
+public:
+    explicit EvaluationWatch(const ScriptSandbox& sandbox)
+        : sandbox_(sandbox)
+        , processorLimit_(sandbox.timeLimit + kScriptWatchdogMargin)
+        , wallClock_(scriptWallClockLimit(sandbox.timeLimit), Qt::PreciseTimer)
+    { }
 
-// Ends the evaluator at once: it holds nothing worth a clean end.
-void endEvaluator(QProcess& evaluator)
+    // Raises what ends the evaluation now, if anything does; the evaluator is killed first.
+    void check(QProcess& evaluator) const
+    {
+        if (sandbox_.cancellation && sandbox_.cancellation->cancelled()) {
+            endEvaluator(evaluator);
+            throw ScriptCancelled();
+        }
+        if (wallClock_.hasExpired()) {
+            endEvaluator(evaluator);
+            throw elapsedTime();
+        }
+        if (evaluator.state() == QProcess::Running) {
+            const std::optional<std::chrono::milliseconds> used = sandbox_.processorTime
+                ? sandbox_.processorTime(evaluator.processId())
+                : processorTimeOf(evaluator.processId());
+            if (used && *used > processorLimit_) {
+                endEvaluator(evaluator);
+                throw processorTime();
+            }
+        }
+    }
+
+    // How long to wait for the evaluator before looking again.
+    int waitMs() const
+    {
+        return static_cast<int>(
+            std::clamp<qint64>(wallClock_.remainingTime(), 0, qint64(kLookInterval.count())));
+    }
+
+    ScriptError processorTime() const
+    {
+        return ScriptError(Kind::processorTime, std::uint64_t(sandbox_.timeLimit.count()));
+    }
+    ScriptError elapsedTime() const
+    {
+        return ScriptError(
+            Kind::elapsedTime, std::uint64_t(scriptWallClockLimit(sandbox_.timeLimit).count()));
+    }
+
+    // Ends the evaluator at once: it holds nothing worth a clean end.
+    static void endEvaluator(QProcess& evaluator)
+    {
+        evaluator.kill();
+        evaluator.waitForFinished(-1);
+    }
+
+private:
+    const ScriptSandbox& sandbox_;
+    const std::chrono::milliseconds processorLimit_;
+    const QDeadlineTimer wallClock_;
+};
+
+ScriptError stoppedUnexpectedly(const QProcess& evaluator)
 {
-    evaluator.kill();
-    evaluator.waitForFinished(-1);
+    const auto code = static_cast<std::uint64_t>(static_cast<unsigned>(evaluator.exitCode()));
+    if (evaluator.exitStatus() != QProcess::CrashExit)
+        return ScriptError(Kind::exitCode, code);
+#ifdef _WIN32
+    return ScriptError(Kind::crashCode, code);
+#else
+    return ScriptError(Kind::signal, code);
+#endif
 }
 
 // The evaluator's heap is new on every run, and on a virtual machine each page fault of it costs
@@ -123,9 +286,10 @@ void takeHeapInLargeSteps(QProcess& evaluator)
 }
 
 // Writes the request piece by piece, so the whole configuration is never copied into the process
-// object's buffer. False when the evaluator ended or the deadline passed first.
+// object's buffer. False when the evaluator stopped reading it (it ended); raises what the watch
+// raises meanwhile.
 bool sendRequest(
-    QProcess& evaluator, std::string_view script, std::string_view configJson, const QDeadlineTimer& deadline)
+    QProcess& evaluator, std::string_view script, std::string_view configJson, const EvaluationWatch& watch)
 {
     constexpr std::size_t kPiece = std::size_t(1) << 20;
     const std::string head = script_protocol::requestHead(script.size());
@@ -135,8 +299,10 @@ bool sendRequest(
             if (evaluator.write(piece.data(), static_cast<qint64>(piece.size())) < 0)
                 return false;
             while (evaluator.bytesToWrite() > 0) {
-                if (deadline.hasExpired() || !evaluator.waitForBytesWritten(remainingMs(deadline)))
+                watch.check(evaluator);
+                if (evaluator.state() != QProcess::Running)
                     return false;
+                evaluator.waitForBytesWritten(watch.waitMs());
             }
         }
     }
@@ -148,7 +314,9 @@ bool sendRequest(
 
 Json evaluateScript(std::string_view script, std::string_view configJson, const ScriptSandbox& sandbox)
 {
-    const QDeadlineTimer deadline(sandbox.timeLimit, Qt::PreciseTimer);
+    if (sandbox.cancellation && sandbox.cancellation->cancelled())
+        throw ScriptCancelled();
+    const EvaluationWatch watch(sandbox);
     QProcess evaluator;
     // What the script writes to the console, and the evaluator's own complaints, go where they went
     // when scripts ran inside the client.
@@ -156,42 +324,51 @@ Json evaluateScript(std::string_view script, std::string_view configJson, const 
     takeHeapInLargeSteps(evaluator);
     evaluator.start(sandbox.evaluator,
         {QString::number(sandbox.memoryLimit), QString::number(sandbox.timeLimit.count())});
-    if (!evaluator.waitForStarted(remainingMs(deadline))) {
-        if (evaluator.error() == QProcess::FailedToStart)
-            throw ScriptError(
-                "the override script could not be run: " + evaluator.errorString().toStdString());
-        endEvaluator(evaluator);
-        throw outOfTime(sandbox);
+    while (!evaluator.waitForStarted(watch.waitMs())) {
+        if (evaluator.state() == QProcess::NotRunning)
+            throw ScriptError(Kind::notStarted, 0, evaluator.errorString().toStdString());
+        watch.check(evaluator);
     }
+#ifdef _WIN32
+    // Ended with the client however it ends; the job's handle closes when the evaluation does.
+    ChildJob job;
+    job.adopt(evaluator.processId());
+#endif
 
     // An evaluator that stops reading the request (it ended) answers nothing; that is read below.
-    if (!sendRequest(evaluator, script, configJson, deadline) && deadline.hasExpired()) {
-        endEvaluator(evaluator);
-        throw outOfTime(sandbox);
-    }
+    sendRequest(evaluator, script, configJson, watch);
 
     const qint64 longest = static_cast<qint64>(sandbox.resultLimit + script_protocol::kAnswerHeadRoom);
     QByteArray output;
     for (;;) {
         output += evaluator.readAllStandardOutput();
         if (output.size() > longest) {
-            endEvaluator(evaluator);
-            throw ScriptError("the override script returned more than " + memoryText(sandbox.resultLimit)
-                + " and was stopped");
+            EvaluationWatch::endEvaluator(evaluator);
+            throw ScriptError(Kind::resultSize, sandbox.resultLimit);
         }
         if (evaluator.state() == QProcess::NotRunning)
             break;
-        if (deadline.hasExpired()) {
-            endEvaluator(evaluator);
-            throw outOfTime(sandbox);
-        }
-        evaluator.waitForReadyRead(remainingMs(deadline));
+        watch.check(evaluator);
+        evaluator.waitForReadyRead(watch.waitMs());
     }
 
-    if (evaluator.exitStatus() == QProcess::NormalExit && evaluator.exitCode() == script_protocol::kRefused)
-        throw ScriptError("the override script could not be run: the evaluator refused it");
-    if (evaluator.exitStatus() == QProcess::NormalExit && evaluator.exitCode() == script_protocol::kOutOfTime)
-        throw outOfTime(sandbox);
+    if (evaluator.exitStatus() == QProcess::NormalExit) {
+        switch (evaluator.exitCode()) {
+        case script_protocol::kRefused:
+            throw ScriptError(Kind::refused, 0);
+        case script_protocol::kOutOfTime:
+            throw watch.processorTime();
+        case script_protocol::kStalled:
+            throw watch.elapsedTime();
+        default:
+            break;
+        }
+    }
+#ifndef _WIN32
+    // The system's own processor-time bound, the evaluator's last backstop.
+    if (evaluator.exitStatus() == QProcess::CrashExit && evaluator.exitCode() == SIGXCPU)
+        throw watch.processorTime();
+#endif
     // The engine meets every bound of its own with an answer; a crash, or a signal of the
     // system's, is none of them.
     if (evaluator.exitStatus() != QProcess::NormalExit || evaluator.exitCode() != 0)
@@ -199,28 +376,27 @@ Json evaluateScript(std::string_view script, std::string_view configJson, const 
     const std::optional<script_protocol::Answer> answer
         = script_protocol::readAnswer(std::string_view(output.constData(), std::size_t(output.size())));
     if (!answer)
-        throw unreadableAnswer();
+        throw ScriptError(Kind::unreadableAnswer, 0);
     switch (answer->kind) {
     case AnswerKind::object: {
         Json result = Json::parse(answer->text, nullptr, false);
         if (result.is_discarded())
-            throw unreadableAnswer();
+            throw ScriptError(Kind::unreadableAnswer, 0);
         if (!result.is_object())
-            throw ScriptTypeError("the override script's main must return an object, not " + kindOf(result));
+            throw ScriptTypeError(returnedOf(result));
         return result;
     }
     case AnswerKind::exception:
         // `throw ""` still tells the user what happened.
         if (answer->text.find_first_not_of(" \t\r\n") == std::string_view::npos)
-            throw ScriptError("the override script raised an exception without a message");
+            throw ScriptError(Kind::thrownWithoutText, 0);
         throw ScriptError(std::string(answer->text));
     case AnswerKind::type:
-        throw ScriptTypeError(
-            "the override script's main must return an object, not " + std::string(answer->text));
+        throw ScriptTypeError::fromWords(answer->text);
     case AnswerKind::memory:
         break;
     }
-    throw outOfMemory(sandbox);
+    throw ScriptError(Kind::memory, sandbox.memoryLimit);
 }
 
 QCoro::Task<Json> handleEvaluate(std::string script, Json config, ScriptSandbox sandbox)

@@ -311,8 +311,8 @@ TEST_F(Apply, AFailedApplySaysWhatFailed)
         const char* name;
         std::function<void()> arrange;
         std::string note;
-        // Else the note begins so: the evaluator's own words follow (or its failure to start
-        // from the test's folders, a script failure all the same).
+        // Else the note begins so: the engine's words follow (or the evaluator's failure to
+        // start from the test's folders, a script failure all the same).
         bool whole = true;
     };
     const QString file = QDir::toNativeSeparators(paths.getProfilePath(5));
@@ -324,7 +324,7 @@ TEST_F(Apply, AFailedApplySaysWhatFailed)
                 scripts.save(throwing, "function main(c) { throw new Error('boom'); }");
                 overwrite = {OverwriteType::script, throwing};
             },
-            "The override script failed: ", false},
+            "The override script ", false},
         {"a file the kernel cannot parse",
             [&] {
                 writeProfileFile(5);

@@ -3,6 +3,7 @@
 // scripts' styles through the whole generation, every way a script can fail, including the ones
 // that once took the client down with it, and what hostile scripts leave the client to read.
 #include "common/preferences/memory_preferences_store.h"
+#include "common/system/process_time.h"
 #include "common/text/text_utils.h"
 #include "core/actions/setup_action.h"
 #include "core/config/controller_secret.h"
@@ -15,13 +16,17 @@
 #include "yaml_json.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <optional>
@@ -124,9 +129,11 @@ TEST(ScriptEvaluation, FailsForExceptionsAndForAnythingButAPlainObject)
         } catch (const ScriptError& error) {
             EXPECT_FALSE(c.typeError) << error.what();
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-        } catch (const ConfigTypeError& error) {
+        } catch (const ScriptTypeError& error) {
             EXPECT_TRUE(c.typeError) << error.what();
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+            // Known to the client, so the user is told it in the app's words.
+            EXPECT_NE(error.returned(), ScriptTypeError::Returned::unknown) << error.what();
         }
     }
 }
@@ -141,7 +148,8 @@ TEST(ScriptEvaluation, StopsAScriptThatRunsTooLongWithoutBlockingTheCaller)
         evaluate("function main(c) { while (true) {} }", kConfig, 300ms);
         ADD_FAILURE() << "the endless script returned";
     } catch (const ScriptError& error) {
-        EXPECT_STREQ(error.what(), "the override script did not finish within 300 ms and was stopped");
+        EXPECT_STREQ(error.what(),
+            "the override script did not finish within 300 ms of processor time and was stopped");
     }
     EXPECT_GT(ticks, 3) << "the calling thread kept running its event loop meanwhile";
 
@@ -276,7 +284,11 @@ TEST(ScriptEvaluation, AnEvaluatorThatFailsIsTheScriptsError)
         {standIn("refused", "exit 2"), "the override script could not be run: the evaluator refused it"},
         {standIn("own-time-limit", "exit 3"),
             "the override script did not finish within " + std::to_string(kScriptTimeLimit.count() / 1000)
-                + " s and was stopped"},
+                + " s of processor time and was stopped"},
+        {standIn("stalled", "exit 4"),
+            "the override script did not finish within "
+                + std::to_string(scriptWallClockLimit(kScriptTimeLimit).count() / 1000)
+                + " s of elapsed time and was stopped"},
         {standIn("memory", "printf 'memory\\n'"),
             "the override script used more than 512 MiB of memory and was stopped"},
     };
@@ -302,6 +314,168 @@ TEST(ScriptEvaluation, AnEvaluatorThatFailsIsTheScriptsError)
     } catch (const ConfigTypeError& error) {
         EXPECT_STREQ(error.what(), "the override script's main must return an object, not an array");
     }
+}
+
+// The processor time read of a process is its own, user and system time together, also for a
+// program whose name holds spaces and parentheses; a process that is not there has none.
+TEST(ScriptEvaluation, TheProcessorTimeReadIsTheProcesssOwn)
+{
+    const auto processClock = [] {
+        timespec now {};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return std::chrono::milliseconds(std::int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000);
+    };
+    const std::optional<std::chrono::milliseconds> before
+        = processorTimeOf(QCoreApplication::applicationPid());
+    ASSERT_TRUE(before);
+    const auto start = processClock();
+    volatile std::uint64_t spin = 0;
+    while (processClock() - start < 300ms)
+        spin = spin + 1;
+    const std::optional<std::chrono::milliseconds> after
+        = processorTimeOf(QCoreApplication::applicationPid());
+    ASSERT_TRUE(after);
+    // The system counts in ticks of 10 ms.
+    EXPECT_GE(*after - *before, 280ms);
+    EXPECT_LE(*after, processClock() + 20ms);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString oddName = dir.filePath(QStringLiteral("x) (y z"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), oddName));
+    QProcess odd;
+    odd.start(oddName, {QStringLiteral("30")});
+    ASSERT_TRUE(odd.waitForStarted());
+    const std::optional<std::chrono::milliseconds> sleeping = processorTimeOf(odd.processId());
+    ASSERT_TRUE(sleeping);
+    EXPECT_LT(*sleeping, 1000ms);
+    const qint64 gone = odd.processId();
+    odd.kill();
+    odd.waitForFinished();
+    EXPECT_EQ(processorTimeOf(gone), std::nullopt);
+    EXPECT_EQ(processorTimeOf(-1), std::nullopt);
+}
+
+// The client ends an evaluator whose processor time passes the limit by the watchdog's margin, and
+// one that has run scriptWallClockLimit of the limit on the clock, whatever its processor time;
+// each is told with what was counted. The stand-in evaluator sleeps: only the client ends it.
+TEST(ScriptEvaluation, TheClientCountsTheEvaluatorsProcessorTimeWithTheClockAsABackstop)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pidFile = dir.filePath(QStringLiteral("pid"));
+    const QString sleeper = dir.filePath(QStringLiteral("sleeper"));
+    {
+        QFile file(sleeper);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\ncat >/dev/null\necho $$ >'" + pidFile.toUtf8() + "'\nexec sleep 600\n");
+    }
+    QFile::setPermissions(sleeper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    constexpr auto limit = 200ms;
+    using Reader = std::function<std::optional<std::chrono::milliseconds>(std::int64_t)>;
+    const auto reads
+        = [](std::chrono::milliseconds used) -> Reader { return [used](std::int64_t) { return used; }; };
+    const struct {
+        const char* name;
+        Reader processorTime;
+        ScriptError::Kind kind;
+        std::uint64_t figure;
+        std::string message;
+    } rows[] = {
+        {"past the limit and the margin", reads(limit + kScriptWatchdogMargin + 1ms),
+            ScriptError::Kind::processorTime, 200,
+            "the override script did not finish within 200 ms of processor time and was stopped"},
+        {"at the limit and the margin", reads(limit + kScriptWatchdogMargin), ScriptError::Kind::elapsedTime,
+            1000, "the override script did not finish within 1 s of elapsed time and was stopped"},
+        {"as the system counts it", {}, ScriptError::Kind::elapsedTime, 1000,
+            "the override script did not finish within 1 s of elapsed time and was stopped"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(pidFile);
+        ScriptSandbox bounded = sandbox(limit);
+        bounded.evaluator = sleeper;
+        bounded.processorTime = row.processorTime;
+        try {
+            (void)awaitTask(handleEvaluate("function main(c) { return c; }", kConfig, bounded));
+            ADD_FAILURE() << "no error";
+        } catch (const ScriptError& error) {
+            EXPECT_EQ(error.kind(), row.kind);
+            EXPECT_EQ(error.figure(), row.figure);
+            EXPECT_EQ(error.what(), row.message);
+        }
+        // The evaluator is gone by the time the error is raised.
+        QFile file(pidFile);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray pid = file.readAll().trimmed();
+            EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid)))
+                << "the evaluator " << pid.constData() << " still runs";
+        }
+    }
+}
+
+// The children of this process running the evaluator.
+std::vector<qint64> runningEvaluators()
+{
+    std::vector<qint64> found;
+    const qint64 self = QCoreApplication::applicationPid();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric)
+            continue;
+        QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray stat = file.readAll();
+        const qsizetype close = stat.lastIndexOf(')');
+        if (close < 0 || !stat.left(close).contains("(quenzitScript"))
+            continue;
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == self && fields[0] != "Z")
+            found.push_back(pid);
+    }
+    return found;
+}
+
+// Cancelled, a running evaluation ends at once with ScriptCancelled, its evaluator killed, long
+// before its script's time limit; later ones under the same cancellation end before any evaluator
+// starts, and evaluations under another one run as usual.
+TEST(ScriptEvaluation, CancellingEndsARunningEvaluationAtOnce)
+{
+    ScriptCancellation cancellation;
+    ScriptSandbox cancellable = sandbox(60s);
+    cancellable.cancellation = &cancellation;
+    std::vector<qint64> evaluators;
+    std::optional<std::chrono::steady_clock::time_point> cancelled;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        evaluators = runningEvaluators();
+        if (evaluators.empty())
+            return;
+        cancellation.cancel();
+        cancelled = std::chrono::steady_clock::now();
+        watch.stop();
+    });
+    watch.start(10);
+    try {
+        (void)awaitTask(handleEvaluate("function main(c) { for (;;) {} }", kConfig, cancellable));
+        ADD_FAILURE() << "the endless script returned";
+    } catch (const ScriptCancelled&) {
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "not a cancellation: " << error.what();
+    }
+    ASSERT_TRUE(cancelled) << "no evaluator was seen running";
+    EXPECT_LT(std::chrono::steady_clock::now() - *cancelled, 10s) << "it ran on towards its time limit";
+    ASSERT_EQ(evaluators.size(), 1u);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1").arg(evaluators.front())))
+        << "the evaluator runs on";
+
+    // Never started: this evaluator does not exist.
+    cancellable.evaluator = QStringLiteral("/nonexistent/quenzitScript");
+    EXPECT_THROW(
+        awaitTask(handleEvaluate("function main(c) { return c; }", kConfig, cancellable)), ScriptCancelled);
+    EXPECT_EQ(evaluate("function main(c) { return { after: c.mode }; }"), Json({{"after", "rule"}}));
 }
 
 // What scripts shared for this kind of client use, one row each: the configuration `main` must
@@ -602,7 +776,7 @@ TEST(ScriptEvaluation, WhatHostileScriptsLeaveTheClientIsWellFormedAndBounded)
         evaluate("function main(c) { throw 'x'.repeat(60 * 1024 * 1024); }", profile);
         ADD_FAILURE() << "no error";
     } catch (const ScriptError& error) {
-        const std::string text = error.what();
+        const std::string text = error.text();
         EXPECT_LT(text.size(), std::size_t(5) << 10);
         EXPECT_TRUE(text.starts_with(std::string(kScriptExceptionText, 'x') + " \xE2\x80\xA6 ("
             + std::to_string(60 * 1024 * 1024 - kScriptExceptionText) + " more characters cut)"))
@@ -685,6 +859,10 @@ TEST(ScriptEvaluation, WhatHostileScriptsLeaveTheClientIsWellFormedAndBounded)
             std::string error;
             try {
                 result = awaitTask(handleEvaluate(row.script, profile, where));
+            } catch (const ScriptTypeError& failure) {
+                error = failure.what();
+                EXPECT_EQ(failure.returned(), ScriptTypeError::Returned::tooDeep);
+                EXPECT_EQ(failure.depth(), kScriptAnswerDepth);
             } catch (const std::exception& failure) {
                 error = failure.what();
             }
