@@ -249,7 +249,7 @@ std::optional<RoadFailure> FailedApplySession::autoRunFailureToldOnce()
                             + ", the tray offers " + failedText(trayMenu().join(QLatin1String(", ")));
                     if (systemProxyIs(true) || setProxy() > proxySets)
                         return std::string("the system proxy is set before the kernel has a configuration");
-                    return std::nullopt;
+                    return shot(QStringLiteral("start-under-way"));
                 }},
             {"not connected, told once, also after the subscription download's apply",
                 [&]() -> std::optional<std::string> {
