@@ -213,26 +213,37 @@ TEST(EvaluatorProcess, CountsItsOwnProcessorTimeOnACoreSharedWithBusyLoops)
 
 // An endless script ends at its processor-time limit (the engine's interrupt), a backtracking
 // regular expression, which never reaches the interrupt, at the watchdog's margin past it: both
-// exit kOutOfTime having taken at least that much processor time.
+// exit kOutOfTime having taken at least that much processor time. On a machine so busy that the
+// evaluator gets less than a third of a core, the wall-clock backstop (five times the limit) comes
+// first: then it exits kStalled, only once that much time has passed, having taken less.
 TEST(EvaluatorProcess, AnEndlessScriptEndsAtItsProcessorTimeLimit)
 {
     const struct {
         const char* name;
         const char* script;
-        std::chrono::milliseconds atLeast;
+        std::chrono::milliseconds processorEnd;
+        std::chrono::milliseconds wallEnd;
     } cases[] = {
-        {"a loop", "function main(c) { for (;;) { try { for (;;) {} } catch (e) {} } }", 1000ms},
+        {"a loop", "function main(c) { for (;;) { try { for (;;) {} } catch (e) {} } }", 1000ms,
+            scriptWallClockLimit(1000ms)},
         {"a regular expression that backtracks",
             "function main(c) { /(a+)+$/.test('a'.repeat(40) + 'b'); return c; }",
-            1000ms + kScriptWatchdogMargin},
+            1000ms + kScriptWatchdogMargin, scriptWallClockLimit(1000ms) + kScriptWatchdogMargin},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const auto started = std::chrono::steady_clock::now();
         const Ended ended = evaluate(c.script, "1000");
-        EXPECT_EQ(ended.exitCode, script_protocol::kOutOfTime) << ended.errorOutput;
+        const auto took = std::chrono::steady_clock::now() - started;
         EXPECT_EQ(ended.answer, "");
         // The processor clock the kernel keeps and the one rusage reports round differently.
-        EXPECT_GE(ended.processorTime, c.atLeast - 20ms);
+        if (ended.exitCode == script_protocol::kStalled) {
+            EXPECT_GE(took, c.wallEnd);
+            EXPECT_LT(ended.processorTime, c.processorEnd + 20ms);
+        } else {
+            EXPECT_EQ(ended.exitCode, script_protocol::kOutOfTime) << ended.errorOutput;
+            EXPECT_GE(ended.processorTime, c.processorEnd - 20ms);
+        }
     }
 }
 

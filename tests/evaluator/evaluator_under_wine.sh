@@ -18,12 +18,22 @@ if ! timeout 240 "$wine" cmd /c exit 0 >/dev/null 2>&1; then
   echo "wine cannot start here; skipped"
   exit 77
 fi
+# One wine server for the whole run: one started on demand ends a few seconds after the last
+# program, and a program started while it was ending once failed at once (exit 1 in 17 ms).
+wineserver="$(dirname "$wine")/wineserver"
+[[ -x $wineserver ]] || wineserver=wineserver
+"$wineserver" -p >/dev/null 2>&1
+busy=()
+# Only the processes of this run and of its private prefix end here.
+trap 'kill "${busy[@]}" 2>/dev/null; "$wineserver" -k >/dev/null 2>&1' EXIT
 
 failed=0
 # The command evaluate runs wine under (taskset, to pin it to a core), when set.
 pin=()
 # evaluate <name> <memory bound> <time limit ms> <script> <configuration> <exit code> <answer>
-#   [<most seconds>]: the exit code and the answer, and at most that long when given.
+#   [<most seconds>]: the exit code and the answer, and at most that long when given. Exit 3 (the
+#   processor-time limit) may be exit 4 (the wall-clock backstop) on a machine so busy that the
+#   evaluator got less than a third of a core, once five times the limit has passed.
 evaluate() {
   local name=$1 memory=$2 time=$3 script=$4 config=$5 code=$6 expected=$7 most=${8:-} answer status started took
   started=$(date +%s%N)
@@ -31,6 +41,10 @@ evaluate() {
     | timeout 120 "${pin[@]}" "$wine" "$program" "$memory" "$time" 2>/dev/null))
   status=$?
   took=$((($(date +%s%N) - started) / 1000000))
+  if [[ $code == 3 && $status == 4 && $took -ge $((time * 5)) ]]; then
+    status=3
+    name="$name, stalled on a busy machine"
+  fi
   if [[ $status == "$code" && $answer == "$expected" && (-z $most || $took -le $((most * 1000))) ]]; then
     echo "ok    $name (${took} ms)"
   else
@@ -68,12 +82,10 @@ evaluate "deep" 536870912 5000 \
 # core shared with six busy loops it gets a seventh of it, so 4.5 s of the wall clock are far less
 # processor time than the 4 s limit (were the core its own, the limit would stop it).
 cpu=$(taskset -pc $$ | sed 's/.*: //; s/.*[,-]//')
-busy=()
 for _ in 1 2 3 4 5 6; do
   taskset -c "$cpu" sh -c 'while :; do :; done' &
   busy+=($!)
 done
-trap 'kill "${busy[@]}" 2>/dev/null' EXIT
 pin=(taskset -c "$cpu")
 evaluate "a core shared with six busy loops" 536870912 4000 \
   'function main(c) { const started = Date.now(); let x = 0;
@@ -83,5 +95,6 @@ evaluate "a core shared with six busy loops" 536870912 4000 \
 pin=()
 kill "${busy[@]}"
 wait "${busy[@]}" 2>/dev/null
+busy=()
 evaluate "arguments" 0 5000 'function main(c) { return c; }' "$config" 2 ''
 exit $failed
