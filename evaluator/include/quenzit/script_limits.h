@@ -44,7 +44,8 @@ inline constexpr std::size_t kScriptResultLimit = std::size_t(64) * 1024 * 1024;
 // The engine's stack in the evaluator, which runs it on a thread of twice this (the rest is the
 // answer's writer's and the C library's): a script that recurses once per proxy over a profile of
 // 10,000 proxies runs, deeper than the default stack of a JIT engine allows (a one-line recursion
-// reaches about 30,000 levels here, 15,000 there); its end is the script's InternalError.
+// reaches about 30,000 levels on Linux and over 20,000 on Windows, against about 15,000 there);
+// its end is the script's InternalError.
 inline constexpr std::size_t kScriptEngineStack = std::size_t(16) << 20;
 inline constexpr std::size_t kScriptEngineThreadStack = 2 * kScriptEngineStack;
 // The engine's stack where no other is given (an engine made on a thread of another program's, as
