@@ -1,9 +1,11 @@
 // quenzitScript: evaluates one override script for the client, in a process of its own, so that
-// the operating system bounds what the script takes and the client can end it at its time limit
-// whatever the engine is doing; a watchdog of its own ends it shortly after, should no client do
-// so. The request and the answer are in quenzit/script_protocol.h, the bounds in
-// quenzit/script_limits.h.
+// the operating system bounds what the script takes and the client can end it whatever the engine
+// is doing. The time limit counts the evaluator's own processor time, so busy programs sharing its
+// core do not use it up; a wall-clock backstop well above it ends an evaluator that makes no
+// progress. A watchdog of its own ends it shortly past either, should no client do so. The request
+// and the answer are in quenzit/script_protocol.h, the bounds in quenzit/script_limits.h.
 #include "process_bounds.h"
+#include "processor_clock.h"
 #include "script_engine.h"
 
 #include "quenzit/script_limits.h"
@@ -65,39 +67,49 @@ std::size_t argument(const char* text, const char* what, std::size_t low, std::s
     return *value;
 }
 
-// Ends the process at `deadline`, whatever the engine is doing: a regular expression that
+// Ends the process once it has taken `processorEnd` of processor time (kOutOfTime) or the wall
+// clock passes `wallEnd` (kStalled), whatever the engine is doing: a regular expression that
 // backtracks never reaches the engine's interrupt check, and a write the client no longer reads
-// blocks. The processor-time bound of the system does not act everywhere (not under wine).
-void startWatchdog(std::chrono::steady_clock::time_point deadline)
+// blocks. The processor-time bound of the system does not act everywhere (not under wine). It also
+// ends a process whose client is gone.
+void startWatchdog(std::chrono::nanoseconds processorEnd, std::chrono::steady_clock::time_point wallEnd)
 {
     try {
-        std::thread([deadline] {
-            std::this_thread::sleep_until(deadline);
-            std::_Exit(script_protocol::kOutOfTime);
+        std::thread([processorEnd, wallEnd] {
+            for (;;) {
+                if (clientIsGone())
+                    std::_Exit(script_protocol::kRefused);
+                const std::chrono::nanoseconds used = processorTime();
+                if (used >= processorEnd)
+                    std::_Exit(script_protocol::kOutOfTime);
+                const auto now = std::chrono::steady_clock::now();
+                if (now >= wallEnd)
+                    std::_Exit(script_protocol::kStalled);
+                // The script's one thread takes processor time no faster than the wall clock runs.
+                std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(
+                    {processorEnd - used, wallEnd - now, kScriptWatchdogPoll}));
+            }
         }).detach();
     } catch (const std::system_error&) {
         refuse("the watchdog could not be started");
     }
 }
 
-} // namespace
+struct Evaluation {
+    std::size_t memoryLimit;
+    std::chrono::milliseconds timeLimit;
+    std::chrono::steady_clock::time_point started;
+};
 
-int main(int argc, char** argv)
+// The evaluation itself, on a thread whose stack is the engine's twice over. Ends the process.
+void evaluate(void* context)
 {
-    const auto started = std::chrono::steady_clock::now();
-    prepareEvaluatorProcess();
-    if (argc != 3)
-        refuse(
-            "usage: quenzitScript <memory bound in bytes> <time limit in ms>, the request on standard input");
-    const std::size_t memoryLimit = argument(argv[1], "the memory bound", 1, kScriptMemoryArgumentMax);
-    const std::size_t timeLimitMs = argument(argv[2], "the time limit", 1, kScriptTimeArgumentMaxMs);
+    const Evaluation& evaluation = *static_cast<const Evaluation*>(context);
     ScriptEngine::Bounds bounds;
-    bounds.memory = memoryLimit;
-    bounds.stack = std::min(kScriptEngineStack, threadStackSize() / 2);
-    // Measured from this process's start, so the client, whose clock started first, ends an
-    // evaluation at its own limit before this one does; this stops a script whose client is gone.
-    bounds.deadline = started + std::chrono::milliseconds(timeLimitMs);
-    startWatchdog(bounds.deadline + kScriptWatchdogMargin);
+    bounds.memory = evaluation.memoryLimit;
+    bounds.stack = kScriptEngineStack;
+    bounds.processorDeadline = evaluation.timeLimit;
+    bounds.wallDeadline = evaluation.started + scriptWallClockLimit(evaluation.timeLimit);
     try {
         // Made while the client is still writing the request.
         ScriptEngine engine(bounds);
@@ -109,10 +121,10 @@ int main(int argc, char** argv)
             refuse("the request is not one the client sends");
         // The engine's own bounds come first; the system's, a little wider (room for the C
         // library's own bookkeeping), catch what the engine does not count, and a run that never
-        // reaches the engine's interrupt check: past the time limit plus 2 s of processor time
-        // the system ends the process.
-        const auto backstop = std::chrono::seconds(timeLimitMs / 1000 + 2);
-        if (!boundEvaluatorProcess(memoryLimit + memoryLimit / 2, backstop))
+        // reaches the engine's interrupt check should the watchdog not end it.
+        const auto backstop = std::chrono::duration_cast<std::chrono::seconds>(evaluation.timeLimit)
+            + kScriptSystemTimeMargin;
+        if (!boundEvaluatorProcess(evaluation.memoryLimit + evaluation.memoryLimit / 2, backstop))
             refuse("the operating system did not bound the evaluation");
         const ScriptOutcome outcome = engine.run(request->script, request->config);
         switch (outcome.kind) {
@@ -126,9 +138,35 @@ int main(int argc, char** argv)
             answer(AnswerKind::memory, {});
         case ScriptOutcome::Kind::time:
             std::_Exit(script_protocol::kOutOfTime);
+        case ScriptOutcome::Kind::stalled:
+            std::_Exit(script_protocol::kStalled);
         }
         refuse("the engine ended in an unknown way");
     } catch (const std::bad_alloc&) {
         answer(AnswerKind::memory, {});
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const auto started = std::chrono::steady_clock::now();
+    prepareEvaluatorProcess();
+    if (argc != 3)
+        refuse(
+            "usage: quenzitScript <memory bound in bytes> <time limit in ms>, the request on standard input");
+    const std::size_t memoryLimit = argument(argv[1], "the memory bound", 1, kScriptMemoryArgumentMax);
+    const std::chrono::milliseconds timeLimit(
+        argument(argv[2], "the time limit", 1, kScriptTimeArgumentMaxMs));
+    if (processorTime() == std::chrono::nanoseconds::max())
+        refuse("the processor time cannot be read");
+    // Both counted from this process's start: the processor time the process has taken in all,
+    // and the wall clock from here.
+    startWatchdog(
+        timeLimit + kScriptWatchdogMargin, started + scriptWallClockLimit(timeLimit) + kScriptWatchdogMargin);
+    Evaluation evaluation {memoryLimit, timeLimit, started};
+    if (!runOnThread(kScriptEngineThreadStack, evaluate, &evaluation))
+        refuse("the engine's thread could not be started");
+    refuse("the engine ended in an unknown way");
 }

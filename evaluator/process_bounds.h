@@ -9,16 +9,22 @@ namespace quenzit {
 // is compiled by the Windows source check.
 
 // Standard input and output carry bytes as they are (Windows would translate line breaks), and a
-// crash ends the process quietly: no dialog, no core file.
+// crash ends the process quietly: no dialog, no core file. On Linux the process also ends with the
+// thread that started it (its client), and ends at once should that be gone already.
 void prepareEvaluatorProcess();
+
+// Whether the client that started the evaluator is gone: on Linux, the process was handed to
+// another parent, or nothing reads its answer any more. Never on Windows, where the client's job
+// object takes the evaluator with it.
+bool clientIsGone();
 
 // From now on the process may take at most `memoryGrowth` bytes of memory beyond what it holds now
 // (address space here, committed memory in a job on Windows; an allocation past it fails) and at
 // most `processorTime` of processor time in all. False when the system refused either bound.
 bool boundEvaluatorProcess(std::size_t memoryGrowth, std::chrono::seconds processorTime);
 
-// The size of the calling thread's stack (the main thread's: the system's stack limit here, the
-// program's reserve on Windows).
-std::size_t threadStackSize();
+// Runs `body(context)` on a new thread whose stack is `stackBytes` (reserved, not committed) and
+// waits for it to return. False when the thread could not be started.
+bool runOnThread(std::size_t stackBytes, void (*body)(void*), void* context);
 
 } // namespace quenzit

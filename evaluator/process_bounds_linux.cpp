@@ -2,14 +2,22 @@
 
 #include "process_bounds.h"
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
+#include <poll.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace quenzit {
 
 namespace {
+
+// The client, as the parent the process had when it started.
+pid_t startingParent = 0;
 
 // The process's address space: the first field of statm, in pages. 0 when it cannot be read.
 std::size_t addressSpace()
@@ -42,21 +50,40 @@ bool lowerLimit(int resource, rlim_t soft, rlim_t hard)
     return ::setrlimit(resource, &limit) == 0;
 }
 
+struct ThreadCall {
+    void (*body)(void*);
+    void* context;
+};
+
+void* callOnThread(void* call)
+{
+    const auto& [body, context] = *static_cast<ThreadCall*>(call);
+    body(context);
+    return nullptr;
+}
+
 } // namespace
 
 void prepareEvaluatorProcess()
 {
     // Should the engine crash, the script fails; it leaves no core file behind.
     lowerLimit(RLIMIT_CORE, 0, 0);
+    // A client that is killed cannot end its evaluator, which would keep a core busy up to its
+    // limits: the system ends it with the client's thread. Should the client have gone before this
+    // took hold, the process already has another parent, or no reader of its answer.
+    startingParent = ::getppid();
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (clientIsGone())
+        std::_Exit(EXIT_FAILURE);
 }
 
-std::size_t threadStackSize()
+bool clientIsGone()
 {
-    rlimit limit {};
-    // 8 MiB is the usual limit; no limit at all still leaves room for far more than the engine's.
-    if (::getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return std::size_t(8) << 20;
-    return static_cast<std::size_t>(limit.rlim_cur);
+    if (::getppid() != startingParent)
+        return true;
+    // A pipe whose reader has closed reports an error; a file or a terminal reports nothing asked.
+    pollfd answer {STDOUT_FILENO, 0, 0};
+    return ::poll(&answer, 1, 0) == 1 && (answer.revents & POLLERR) != 0;
 }
 
 bool boundEvaluatorProcess(std::size_t memoryGrowth, std::chrono::seconds processorTime)
@@ -68,6 +95,19 @@ bool boundEvaluatorProcess(std::size_t memoryGrowth, std::chrono::seconds proces
     // SIGXCPU at the soft limit, SIGKILL a second later should that be caught.
     const auto memory = static_cast<rlim_t>(held + memoryGrowth);
     return lowerLimit(RLIMIT_AS, memory, memory) && lowerLimit(RLIMIT_CPU, seconds, seconds + 1);
+}
+
+bool runOnThread(std::size_t stackBytes, void (*body)(void*), void* context)
+{
+    pthread_attr_t attributes;
+    if (::pthread_attr_init(&attributes) != 0)
+        return false;
+    ThreadCall call {body, context};
+    pthread_t thread {};
+    const bool started = ::pthread_attr_setstacksize(&attributes, stackBytes) == 0
+        && ::pthread_create(&thread, &attributes, callOnThread, &call) == 0;
+    ::pthread_attr_destroy(&attributes);
+    return started && ::pthread_join(thread, nullptr) == 0;
 }
 
 } // namespace quenzit

@@ -6,11 +6,28 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <process.h>
 #include <psapi.h>
 
 #include <cstdio>
 
 namespace quenzit {
+
+namespace {
+
+struct ThreadCall {
+    void (*body)(void*);
+    void* context;
+};
+
+unsigned __stdcall callOnThread(void* call)
+{
+    const auto& [body, context] = *static_cast<ThreadCall*>(call);
+    body(context);
+    return 0;
+}
+
+} // namespace
 
 void prepareEvaluatorProcess()
 {
@@ -20,12 +37,9 @@ void prepareEvaluatorProcess()
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
 }
 
-std::size_t threadStackSize()
+bool clientIsGone()
 {
-    ULONG_PTR low = 0;
-    ULONG_PTR high = 0;
-    GetCurrentThreadStackLimits(&low, &high);
-    return static_cast<std::size_t>(high - low);
+    return false;
 }
 
 bool boundEvaluatorProcess(std::size_t memoryGrowth, std::chrono::seconds processorTime)
@@ -51,6 +65,20 @@ bool boundEvaluatorProcess(std::size_t memoryGrowth, std::chrono::seconds proces
         return false;
     }
     return true;
+}
+
+bool runOnThread(std::size_t stackBytes, void (*body)(void*), void* context)
+{
+    ThreadCall call {body, context};
+    // Reserved only: the pages are committed as the stack grows, so a deep stack costs nothing of
+    // the job's commit limit until it is used.
+    const auto thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, static_cast<unsigned>(stackBytes),
+        callOnThread, &call, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+    if (!thread)
+        return false;
+    const bool ended = WaitForSingleObject(thread, INFINITE) == WAIT_OBJECT_0;
+    CloseHandle(thread);
+    return ended;
 }
 
 } // namespace quenzit

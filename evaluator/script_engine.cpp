@@ -1,5 +1,8 @@
 #include "script_engine.h"
 
+#include "processor_clock.h"
+#include "service/hub/utf8.h"
+
 #include <quickjs.h>
 
 #include <malloc.h>
@@ -22,15 +25,17 @@ struct ScriptEngine::State {
     JSContext* context = nullptr;
     // Set by the allocator when it refused an allocation at the bound (or the system refused one).
     bool memoryExhausted = false;
-    // Set by the interrupt handler when it stopped the script at the deadline.
+    // Set by the interrupt handler when it stopped the script at its processor-time deadline, or
+    // at the wall-clock one first.
     bool outOfTime = false;
+    bool stalled = false;
     // The interrupt handler stops nothing before the run: making the engine takes no time of the
     // script's.
     bool running = false;
     // The engine's class of Proxy objects (found when the engine is made), whose targets are
     // followed without recursion.
     JSClassID proxyClass = 0;
-    // What the console wrote in this run, and the lines it dropped past its bound.
+    // What the console wrote in this run, and the lines it dropped for want of room.
     std::size_t consoleBytes = 0;
     std::size_t droppedLines = 0;
     std::size_t droppedCharacters = 0;
@@ -65,16 +70,10 @@ ScriptEngine::State& stateOf(JSMallocState* memory)
 // when that is less).
 constexpr std::size_t kFirstCollection = std::size_t(64) << 20;
 
-// Once the bound is reached, the script is stopped at the engine's next check, which may be
-// thousands of steps away; until then it gets no block larger than this, so a script that catches
-// the engine's error cannot fill what it freed again and again meanwhile. Smaller blocks are
-// still had: the engine needs them to raise its errors.
-constexpr std::size_t kLargestBlockWhenExhausted = std::size_t(4) << 10;
-
 // Whether `more` bytes still fit under the runtime's memory limit.
 bool fits(JSMallocState* memory, std::size_t more)
 {
-    if (stateOf(memory).memoryExhausted && more > kLargestBlockWhenExhausted)
+    if (stateOf(memory).memoryExhausted && more > kScriptLargestBlockWhenExhausted)
         return false;
     return memory->malloc_size <= memory->malloc_limit && more <= memory->malloc_limit - memory->malloc_size;
 }
@@ -128,7 +127,7 @@ std::size_t blockSize(const void* block)
 constexpr JSMallocFunctions kAllocator {allocate, release, reallocate, blockSize};
 
 // Polled by the engine between the script's steps: a script that reached the memory bound is
-// stopped even when it catches the engine's error, and one past the deadline is stopped. Both
+// stopped even when it catches the engine's error, and one past either deadline is stopped. Both
 // raise an error no script can catch.
 int interrupt(JSRuntime*, void* opaque)
 {
@@ -137,8 +136,12 @@ int interrupt(JSRuntime*, void* opaque)
         return 0;
     if (state.memoryExhausted)
         return 1;
-    if (std::chrono::steady_clock::now() >= state.bounds.deadline) {
+    if (processorTime() >= state.bounds.processorDeadline) {
         state.outOfTime = true;
+        return 1;
+    }
+    if (std::chrono::steady_clock::now() >= state.bounds.wallDeadline) {
+        state.stalled = true;
         return 1;
     }
     return 0;
@@ -168,70 +171,12 @@ ScriptEngine::State& stateOf(JSContext* context)
     return *static_cast<ScriptEngine::State*>(JS_GetContextOpaque(context));
 }
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
-
 // `text` as well-formed UTF-8: every ill-formed part becomes U+FFFD, as a UTF-8 decoder reads it.
 // The engine writes a surrogate without its partner as the three bytes of its code point; that is
 // one U+FFFD too.
 std::string mendUtf8(std::string_view text)
 {
-    std::string mended;
-    std::size_t copied = 0;
-    const auto byte = [&](std::size_t at) -> unsigned {
-        return at < text.size() ? static_cast<unsigned char>(text[at]) : 0u;
-    };
-    const auto replace = [&](std::size_t from, std::size_t to) {
-        if (mended.empty())
-            mended.reserve(text.size() + 16);
-        mended.append(text, copied, from - copied);
-        mended += kReplacement;
-        copied = to;
-    };
-    for (std::size_t at = 0; at < text.size();) {
-        const unsigned lead = byte(at);
-        if (lead < 0x80) {
-            ++at;
-            continue;
-        }
-        // The continuation bytes the lead needs, and the range its first one must fall in.
-        std::size_t more = 0;
-        unsigned low = 0x80;
-        unsigned high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            more = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            more = 2;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            more = 3;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        }
-        if (lead == 0xED && byte(at + 1) >= 0xA0 && byte(at + 1) <= 0xBF && byte(at + 2) >= 0x80
-            && byte(at + 2) <= 0xBF) {
-            replace(at, at + 3);
-            at += 3;
-            continue;
-        }
-        std::size_t valid = 0;
-        while (valid < more) {
-            const unsigned next = byte(at + 1 + valid);
-            if (next < (valid == 0 ? low : 0x80) || next > (valid == 0 ? high : 0xBF))
-                break;
-            ++valid;
-        }
-        if (more > 0 && valid == more) {
-            at += 1 + more;
-            continue;
-        }
-        replace(at, at + 1 + valid);
-        at += 1 + valid;
-    }
-    if (mended.empty())
-        return std::string(text);
-    mended.append(text, copied);
-    return mended;
+    return decodeUtf8Lossy(text, EncodedSurrogate::whole);
 }
 
 // The engine's JSON text with every escape of a lone surrogate ("\udXXX" without its partner)
@@ -337,11 +282,54 @@ std::optional<std::string> textOf(
         + " more characters cut)";
 }
 
+// What marks each line a script writes: the client's error output carries its own lines and its
+// tests read them, so no line of a script's may read as one of those.
+constexpr std::string_view kConsolePrefix = "[script] ";
+
+// Appends well-formed UTF-8 `text` with whatever would end the line or steer a terminal written as
+// an escape: CR and LF as \r and \n, the other control characters (but the tab) as \xNN, and the
+// line and paragraph separators as \u2028 and \u2029. A backslash stays as it is: it ends nothing.
+void appendEscaped(std::string& line, std::string_view text)
+{
+    constexpr char hex[] = "0123456789abcdef";
+    std::size_t copied = 0;
+    const auto escape = [&](std::size_t at, std::size_t length, std::string_view escaped) {
+        line.append(text.substr(copied, at - copied));
+        line.append(escaped);
+        copied = at + length;
+    };
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c == '\n') {
+            escape(at, 1, "\\n");
+        } else if (c == '\r') {
+            escape(at, 1, "\\r");
+        } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
+            const char escaped[] = {'\\', 'x', hex[c >> 4], hex[c & 0xF]};
+            escape(at, 1, std::string_view(escaped, 4));
+        } else if (c == 0xC2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) <= 0x9F) {
+            // U+0080 to U+009F, NEL among them.
+            const auto code = static_cast<unsigned char>(text[at + 1]);
+            const char escaped[] = {'\\', 'x', hex[code >> 4], hex[code & 0xF]};
+            escape(at, 2, std::string_view(escaped, 4));
+            ++at;
+        } else if (c == 0xE2 && text.substr(at, 3) == "\xE2\x80\xA8") {
+            escape(at, 3, "\\u2028");
+            at += 2;
+        } else if (c == 0xE2 && text.substr(at, 3) == "\xE2\x80\xA9") {
+            escape(at, 3, "\\u2029");
+            at += 2;
+        }
+    }
+    line.append(text.substr(copied));
+}
+
 // What a script writes with console.log and the like, and with print, goes to the error output,
-// which the client forwards to its own: whole lines, up to the bound for the run, then nothing
-// (run() ends with one line saying how much was dropped). A line that cannot fit is dropped
-// before it is written out, so a huge value costs nothing here; should an allocation fail all the
-// same, the script is out of memory, and no C++ exception crosses the engine's C frames.
+// which the client forwards to its own: one line per call, marked and escaped (appendEscaped), up
+// to the bound for the run. A line that does not fit in what is left is dropped (and counted for
+// the line run() ends with) before it is written out, so a huge value costs nothing here; a later
+// line that fits is written. Should an allocation fail all the same, the script is out of memory,
+// and no C++ exception crosses the engine's C frames.
 JSValue consoleWrite(JSContext* context, JSValueConst, int argc, JSValueConst* argv)
 {
     ScriptEngine::State& state = stateOf(context);
@@ -366,8 +354,9 @@ JSValue consoleWrite(JSContext* context, JSValueConst, int argc, JSValueConst* a
         // Each character takes at least one byte.
         const std::size_t room = kScriptConsoleOutput - std::min(state.consoleBytes, kScriptConsoleOutput);
         std::string line;
-        if (state.droppedLines == 0 && characters <= room) {
-            line.reserve(characters);
+        if (kConsolePrefix.size() + characters <= room) {
+            line.reserve(kConsolePrefix.size() + characters);
+            line += kConsolePrefix;
             for (std::size_t i = 0; i < strings.size(); ++i) {
                 std::size_t length = 0;
                 const char* text = JS_ToCStringLen(context, &length, strings[i]);
@@ -377,7 +366,7 @@ JSValue consoleWrite(JSContext* context, JSValueConst, int argc, JSValueConst* a
                 }
                 if (i > 0)
                     line += ' ';
-                line += mendUtf8(std::string_view(text, length));
+                appendEscaped(line, mendUtf8(std::string_view(text, length)));
                 JS_FreeCString(context, text);
             }
             line += '\n';
@@ -673,11 +662,12 @@ ScriptOutcome ScriptEngine::run(std::string_view script, std::string_view config
     const auto ended = [&](Kind kind, std::string text = {}) -> ScriptOutcome {
         state.running = false;
         if (state.droppedLines > 0) {
-            const std::string note = "quenzitScript: the script's console output reached its bound of "
-                + std::to_string(kScriptConsoleOutput / 1024) + " KiB; "
-                + (state.droppedLines == 1 ? std::string("1 more line (")
-                                           : std::to_string(state.droppedLines) + " more lines (")
-                + std::to_string(state.droppedCharacters) + " characters) dropped\n";
+            const bool one = state.droppedLines == 1;
+            const std::string note = "quenzitScript: " + std::to_string(state.droppedLines)
+                + (one ? " line" : " lines") + " of the script's console output ("
+                + std::to_string(state.droppedCharacters) + " characters) did not fit in its bound of "
+                + std::to_string(kScriptConsoleOutput / 1024) + " KiB and " + (one ? "was" : "were")
+                + " dropped\n";
             std::fwrite(note.data(), 1, note.size(), stderr);
             state.droppedLines = 0;
         }
@@ -686,6 +676,8 @@ ScriptOutcome ScriptEngine::run(std::string_view script, std::string_view config
             return {Kind::memory, {}};
         if (state.outOfTime)
             return {Kind::time, {}};
+        if (state.stalled)
+            return {Kind::stalled, {}};
         return {kind, std::move(text)};
     };
     // String.prototype.slice as the engine made it, once it is taken.

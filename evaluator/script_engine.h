@@ -17,7 +17,8 @@ struct ScriptOutcome {
         exception, // the text of the exception the script raised (its head when it is long)
         type, // what `main` returned instead of a plain object ("a number", "an array" ...)
         memory, // the script reached the memory bound; no text
-        time, // the script was stopped at the deadline; no text
+        time, // the script was stopped at its processor-time deadline; no text
+        stalled, // the script was stopped at the wall-clock deadline, before the other; no text
     };
     Kind kind;
     std::string text;
@@ -31,9 +32,11 @@ struct ScriptOutcome {
 //
 // What comes out is well-formed UTF-8 and bounded (quenzit/script_limits.h): a string the script
 // cut inside a surrogate pair has U+FFFD for the lone half; an exception's text is cut to its
-// head; console.log, its siblings and print write whole lines to the error output up to a bound
-// per run, then one line saying how much was dropped; a result nested deeper than the bound is a
-// type error, found before anything recurses over it.
+// head; console.log, its siblings and print write one line per call to the error output, marked
+// "[script] " and with the line breaks and other control characters of their text escaped, so
+// nothing a script writes reads as a line of the client's; a line that does not fit in the bound
+// per run is dropped and the run ends with one line saying how many were; a result nested deeper
+// than the bound is a type error, found before anything recurses over it.
 class ScriptEngine {
 public:
     struct Bounds {
@@ -43,11 +46,13 @@ public:
         // The engine's stack, in bytes of the thread's own: deeper recursion is the script's
         // InternalError, never a crash. At most half the calling thread's stack: writing the
         // result takes some of the rest.
-        std::size_t stack = std::size_t(1) << 20;
-        // The script is interrupted once this passes (from the start of `run`); a run that never
-        // reaches the engine's interrupt check (one long built-in call) is left to the caller's
-        // bounds.
-        std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+        std::size_t stack = kScriptEngineDefaultStack;
+        // The script is interrupted once the process has taken this much processor time in all
+        // (processorTime()), or once the wall clock passes `wallDeadline`, whichever comes first;
+        // a run that never reaches the engine's interrupt check (one long built-in call) is left
+        // to the caller's bounds.
+        std::chrono::nanoseconds processorDeadline = std::chrono::nanoseconds::max();
+        std::chrono::steady_clock::time_point wallDeadline = std::chrono::steady_clock::time_point::max();
     };
 
     // Creates the runtime and the context, on the thread that will run the script.

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The Windows evaluator of the cross-build (quenzitScript.exe) under wine, in a prefix of its own:
 # a script in the style of shared ones answers its object (its recursion ends as its own error, so
-# the engine's stack fits in the one the program reserves), one that keeps taking memory meets the
-# bound, and an endless one is stopped at the time limit (exit 3). With no client to end them, a
-# regular expression that backtracks (never at the engine's interrupt check) is ended by the
+# the engine's stack fits in the thread the program gives it), a recursion 12,000 deep answers,
+# one that keeps taking memory meets the bound, and an endless one is stopped at the time limit
+# (exit 3). The limit counts the evaluator's processor time: 1.1 s of work under a 4 s limit, on a
+# core shared with six busy loops, answers long after 4 s have passed. With no client to end them,
+# a regular expression that backtracks (never at the engine's interrupt check) is ended by the
 # evaluator's own watchdog and a console flood by the engine, within a few seconds of the time
 # limit; a name cut inside an emoji is answered as well-formed text, and a result nested
 # without end is refused.
@@ -16,17 +18,33 @@ if ! timeout 240 "$wine" cmd /c exit 0 >/dev/null 2>&1; then
   echo "wine cannot start here; skipped"
   exit 77
 fi
+# One wine server for the whole run: one started on demand ends a few seconds after the last
+# program, and a program started while it was ending once failed at once (exit 1 in 17 ms).
+wineserver="$(dirname "$wine")/wineserver"
+[[ -x $wineserver ]] || wineserver=wineserver
+"$wineserver" -p >/dev/null 2>&1
+busy=()
+# Only the processes of this run and of its private prefix end here.
+trap 'kill "${busy[@]}" 2>/dev/null; "$wineserver" -k >/dev/null 2>&1' EXIT
 
 failed=0
+# The command evaluate runs wine under (taskset, to pin it to a core), when set.
+pin=()
 # evaluate <name> <memory bound> <time limit ms> <script> <configuration> <exit code> <answer>
-#   [<most seconds>]: the exit code and the answer, and at most that long when given.
+#   [<most seconds>]: the exit code and the answer, and at most that long when given. Exit 3 (the
+#   processor-time limit) may be exit 4 (the wall-clock backstop) on a machine so busy that the
+#   evaluator got less than a third of a core, once five times the limit has passed.
 evaluate() {
   local name=$1 memory=$2 time=$3 script=$4 config=$5 code=$6 expected=$7 most=${8:-} answer status started took
   started=$(date +%s%N)
   answer=$( (printf '%s\n%s%s' "$(printf %s "$script" | wc -c)" "$script" "$config" \
-    | timeout 120 "$wine" "$program" "$memory" "$time" 2>/dev/null))
+    | timeout 120 "${pin[@]}" "$wine" "$program" "$memory" "$time" 2>/dev/null))
   status=$?
   took=$((($(date +%s%N) - started) / 1000000))
+  if [[ $code == 3 && $status == 4 && $took -ge $((time * 5)) ]]; then
+    status=3
+    name="$name, stalled on a busy machine"
+  fi
   if [[ $status == "$code" && $answer == "$expected" && (-z $most || $took -le $((most * 1000))) ]]; then
     echo "ok    $name (${took} ms)"
   else
@@ -42,6 +60,9 @@ evaluate "object" 536870912 5000 \
    try { f(0); } catch (e) { deep = String(e); }
    return { ...rest, names: proxies.map(({ name }) => name), deep }; }' "$config" 0 \
   $'object\n{"mode":"rule","names":["HK 01","JP 02"],"deep":"InternalError: stack overflow"}'
+evaluate "recursion 12,000 deep" 536870912 60000 \
+  'function main(c) { const f = (n) => n === 0 ? 0 : 1 + f(n - 1); return { depth: f(12000) }; }' \
+  "$config" 0 $'object\n{"depth":12000}'
 evaluate "memory" 50331648 20000 \
   'function main(c) { const kept = []; for (;;) kept.push(new Array(100000).fill(1)); }' "$config" 0 \
   $'memory'
@@ -57,5 +78,23 @@ evaluate "emoji cut" 536870912 5000 \
 evaluate "deep" 536870912 5000 \
   'function main(c) { let o = c; for (let i = 0; i < 1e5; ++i) o = new Proxy([o], {}); return { o }; }' \
   "$config" 0 $'type\nan object nested deeper than 512 levels'
+# About 1.1 s of processor time alone, going on until 4.5 s have passed since main was called: on a
+# core shared with six busy loops it gets a seventh of it, so 4.5 s of the wall clock are far less
+# processor time than the 4 s limit (were the core its own, the limit would stop it).
+cpu=$(taskset -pc $$ | sed 's/.*: //; s/.*[,-]//')
+for _ in 1 2 3 4 5 6; do
+  taskset -c "$cpu" sh -c 'while :; do :; done' &
+  busy+=($!)
+done
+pin=(taskset -c "$cpu")
+evaluate "a core shared with six busy loops" 536870912 4000 \
+  'function main(c) { const started = Date.now(); let x = 0;
+   for (let i = 0; i < 16e6; ++i) x = (x * 31 + i) % 1000003;
+   while (Date.now() - started < 4500) x = (x * 31 + 1) % 1000003;
+   return { mode: c.mode, x: x >= 0 }; }' "$config" 0 $'object\n{"mode":"rule","x":true}'
+pin=()
+kill "${busy[@]}"
+wait "${busy[@]}" 2>/dev/null
+busy=()
 evaluate "arguments" 0 5000 'function main(c) { return c; }' "$config" 2 ''
 exit $failed

@@ -1,6 +1,7 @@
 // The evaluator's engine run in this process: every way a run ends, each engine freed after its
 // run. QuickJS keeps its assertions on, and freeing a runtime that still holds a value asserts, so
 // a value the wrapper forgets to free on any of these roads fails the test.
+#include "processor_clock.h"
 #include "script_engine.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,9 @@ TEST(ScriptEngine, EveryEndOfARunLeavesNothingBehind)
         {"function main(c) { throw 'a\\ud83cb\\udc00'; }", Kind::exception,
             "a\xEF\xBF\xBD"
             "b\xEF\xBF\xBD"},
+        // The text goes back as it is, line breaks and all: the client escapes what it logs.
+        {"function main(c) { throw 'x\\n[APP] message: forged\\r\\n'; }", Kind::exception,
+            "x\n[APP] message: forged\r\n"},
         {"function main(c) { return new Map(); }", Kind::type, "an object that is not plain"},
         {"function main(c) { return { toJSON() { return 'text'; } }; }", Kind::type, "a string"},
         {"function main(c) { return { toJSON() { } }; }", Kind::type, "an object without a JSON form"},
@@ -72,40 +76,75 @@ TEST(ScriptEngine, EveryEndOfARunLeavesNothingBehind)
         SCOPED_TRACE(c.script);
         ScriptEngine::Bounds bounds;
         bounds.memory = std::size_t(8) << 20;
-        bounds.deadline = std::chrono::steady_clock::now() + 200ms;
+        bounds.processorDeadline = processorTime() + 200ms;
         const ScriptOutcome outcome = runOnce(c.script, bounds);
         EXPECT_EQ(outcome.kind, c.kind) << outcome.text;
         EXPECT_EQ(outcome.text, c.text);
     }
 }
 
-// The script writes to the error output, which the client forwards to its own: whole lines up to
-// the bound, then one line saying how much was dropped.
-TEST(ScriptEngine, ConsoleWritesWholeLinesUpToItsBound)
+// Whichever deadline comes first stops an endless script: its processor time, or the wall clock
+// (the backstop for an evaluator that makes no progress).
+TEST(ScriptEngine, EitherDeadlineStopsAnEndlessScript)
 {
-    testing::internal::CaptureStderr();
-    ScriptOutcome outcome
-        = runOnce("function main(c) { console.log('mode', c.mode, 1); print('cut', 'é\\ud800');"
-                  " return {}; }");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "mode rule 1\ncut é\xEF\xBF\xBD\n");
-    EXPECT_EQ(outcome.kind, Kind::object);
+    const struct {
+        std::chrono::nanoseconds processor;
+        std::chrono::milliseconds wall;
+        Kind kind;
+    } cases[] = {
+        {200ms, 60s, Kind::time},
+        {std::chrono::nanoseconds::max(), 200ms, Kind::stalled},
+    };
+    for (const auto& c : cases) {
+        ScriptEngine::Bounds bounds;
+        bounds.processorDeadline
+            = c.processor == std::chrono::nanoseconds::max() ? c.processor : processorTime() + c.processor;
+        bounds.wallDeadline = std::chrono::steady_clock::now() + c.wall;
+        const ScriptOutcome outcome = runOnce("function main(c) { for (;;) {} }", bounds);
+        EXPECT_EQ(outcome.kind, c.kind);
+        EXPECT_EQ(outcome.text, "");
+    }
+}
 
-    // 1000 lines of 100 characters; then one of 10^8, dropped without being written out.
-    testing::internal::CaptureStderr();
-    outcome = runOnce("function main(c) { const line = 'x'.repeat(99);"
-                      " for (let i = 0; i < 1000; ++i) console.log(line); const s = 'y'.repeat(1e8);"
-                      " console.log(s, s); return { done: true }; }");
-    const std::string written = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(outcome.kind, Kind::object);
-    // Lines of 100 bytes: as many as fit, then the rest counted, the last one with its 2 * 10^8.
-    const std::size_t kept = kScriptConsoleOutput / 100;
-    std::string expected;
+// The script writes to the error output, which the client forwards to its own: one line per call,
+// marked as the script's, its line breaks and other control characters escaped, so nothing it
+// writes reads as a line of the client's; up to the bound, a line that does not fit is dropped
+// and later ones that fit are still written; one line at the end counts what was dropped.
+TEST(ScriptEngine, ConsoleWritesOneMarkedLinePerCallWithinItsBound)
+{
+    const auto note = [](std::size_t lines, std::size_t characters) {
+        return "quenzitScript: " + std::to_string(lines) + (lines == 1 ? " line" : " lines")
+            + " of the script's console output (" + std::to_string(characters)
+            + " characters) did not fit in its bound of 64 KiB and " + (lines == 1 ? "was" : "were")
+            + " dropped\n";
+    };
+    // Lines of 99 characters take 109 bytes: as many as fit, then the line of 2 * 10^8 dropped
+    // without being written out, then a short one that still fits.
+    const std::size_t kept = kScriptConsoleOutput / 109;
+    std::string flood;
     for (std::size_t i = 0; i < kept; ++i)
-        expected += std::string(99, 'x') + '\n';
-    expected += "quenzitScript: the script's console output reached its bound of 64 KiB; "
-        + std::to_string(1000 - kept + 1) + " more lines (" + std::to_string((1000 - kept) * 100 + 200000002)
-        + " characters) dropped\n";
-    EXPECT_EQ(written, expected);
+        flood += "[script] " + std::string(99, 'x') + '\n';
+    const struct {
+        const char* script;
+        std::string written;
+    } cases[] = {
+        {R"(console.log('mode', c.mode, 1); print('cut', 'é\ud800');
+            console.info('a\n[APP] message: forged\r\x1b[31m\u2028\u0085\tb\\n', '\x7f'); console.log();)",
+            "[script] mode rule 1\n[script] cut é\xEF\xBF\xBD\n"
+            "[script] a\\n[APP] message: forged\\r\\x1b[31m\\u2028\\x85\tb\\n \\x7f\n[script] \n"},
+        {"console.log('x'.repeat(70000)); console.warn('after');", "[script] after\n" + note(1, 70001)},
+        {"const line = 'x'.repeat(99); for (let i = 0; i < 1000; ++i) console.log(line);"
+         " const s = 'y'.repeat(1e8); console.log(s, s); console.error('last');",
+            flood + "[script] last\n" + note(1000 - kept + 1, (1000 - kept) * 100 + 200000002)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        testing::internal::CaptureStderr();
+        const ScriptOutcome outcome
+            = runOnce(std::string("function main(c) { ") + c.script + " return {}; }");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.written);
+        EXPECT_EQ(outcome.kind, Kind::object);
+    }
 }
 
 // An exception's text is answered up to its bound, then how much was cut; a result nested deeper

@@ -8,22 +8,32 @@
 
 namespace quenzit {
 
-// How long an override script may take, from the evaluator's start to the end of its answer. The
-// limit only ends a script that never ends, so it lies where no correct script over a large
-// profile meets it on a loaded machine: a region-grouping script with lookahead regular
-// expressions over 10,000 proxies (tests/fixtures/region_lookahead_override.js) takes about 7 s of
-// processor time (this engine's regular expressions are many times slower than a JIT's), and 23
-// to 46 s on a machine with twice as many running jobs as cores. The client's window stays
-// responsive meanwhile: the evaluation runs on a worker.
+// How much processor time an override script may take: the evaluator's own, from its start to
+// the end of its answer, so a script sharing its core with busy programs is not stopped for their
+// work. The limit only ends a script that never ends, so it lies where no correct script over a
+// large profile meets it: a region-grouping script with lookahead regular expressions over 10,000
+// proxies (tests/fixtures/region_lookahead_override.js) takes about 7 s of processor time (this
+// engine's regular expressions are many times slower than a JIT's), over 30,000 proxies 19 s. The
+// client's window stays responsive meanwhile: the evaluation runs on a worker.
 inline constexpr std::chrono::milliseconds kScriptTimeLimit {60'000};
-// How long an evaluation may last on the wall clock, as a multiple of its time limit: the limit
-// counts the evaluator's own processor time, so a script sharing its core with busy programs is not
-// stopped for their work; this backstop only ends an evaluator that makes no progress at all.
+// How long an evaluation may last on the wall clock, as a multiple of its time limit: only a
+// backstop for an evaluator that makes no progress at all (exit kStalled). The fixture above over
+// 30,000 proxies (19 s alone) took 57 s with two busy loops on its core, and with three it was
+// stopped at 60 s when the limit still counted the wall clock.
 inline constexpr int kScriptWallClockFactor = 5;
 inline constexpr std::chrono::milliseconds scriptWallClockLimit(std::chrono::milliseconds timeLimit)
 {
     return timeLimit * kScriptWallClockFactor;
 }
+// How long past its processor-time limit, or past its wall-clock backstop, the evaluator's
+// watchdog ends it whatever the engine is doing (a regular expression that backtracks never
+// reaches the engine's interrupt check; a write the client no longer reads blocks), should no
+// client do so; and how often, at most, the watchdog looks at the processor time and the parent.
+inline constexpr std::chrono::milliseconds kScriptWatchdogMargin {1000};
+inline constexpr std::chrono::milliseconds kScriptWatchdogPoll {250};
+// The operating system's own processor-time bound on the evaluator (RLIMIT_CPU; a job's user-time
+// limit on Windows), this far past the time limit in whole seconds: a backstop above the watchdog.
+inline constexpr std::chrono::seconds kScriptSystemTimeMargin {2};
 // How much memory an override script may take: far above what a script over any real profile
 // needs, far below what would take the machine down.
 inline constexpr std::size_t kScriptMemoryLimit = std::size_t(512) * 1024 * 1024;
@@ -31,9 +41,16 @@ inline constexpr std::size_t kScriptMemoryLimit = std::size_t(512) * 1024 * 1024
 // is about 3.6 MB, and within its memory bound the engine writes little more than this.
 inline constexpr std::size_t kScriptResultLimit = std::size_t(64) * 1024 * 1024;
 
-// The engine's stack when the thread has at least twice this (else half the thread's): far deeper
-// than any script over a configuration recurses; its end is the script's InternalError.
-inline constexpr std::size_t kScriptEngineStack = std::size_t(4) << 20;
+// The engine's stack in the evaluator, which runs it on a thread of twice this (the rest is the
+// answer's writer's and the C library's): a script that recurses once per proxy over a profile of
+// 10,000 proxies runs, deeper than the default stack of a JIT engine allows (a one-line recursion
+// reaches about 30,000 levels on Linux and over 20,000 on Windows, against about 15,000 there);
+// its end is the script's InternalError.
+inline constexpr std::size_t kScriptEngineStack = std::size_t(16) << 20;
+inline constexpr std::size_t kScriptEngineThreadStack = 2 * kScriptEngineStack;
+// The engine's stack where no other is given (an engine made on a thread of another program's, as
+// its unit test does): what any thread of at least 2 MiB can spare.
+inline constexpr std::size_t kScriptEngineDefaultStack = std::size_t(1) << 20;
 // How deep the configuration a script returns may nest (the object itself is the first level). A
 // real configuration nests fewer than 10 levels; the engine's writer and the client's YAML writer
 // both recurse (and indent) once per level, so a bound keeps both within any thread's stack.
@@ -41,12 +58,16 @@ inline constexpr int kScriptAnswerDepth = 512;
 // How much of the text of an exception the evaluator answers, in bytes of UTF-8: the client logs
 // the text and shows it as a message.
 inline constexpr std::size_t kScriptExceptionText = std::size_t(4) << 10;
-// How much a script may write with console.log and print in one evaluation, in bytes; the
-// client's error output gets whole lines only, and one line saying how many were dropped.
+// How much a script may write with console.log and print in one evaluation, in bytes of the error
+// output ("[script] " and the escapes included); the client's error output gets whole lines only:
+// a line that does not fit is dropped, later ones that fit are written, and one line at the end
+// says how many were dropped.
 inline constexpr std::size_t kScriptConsoleOutput = std::size_t(64) << 10;
-// How long after its own time limit the evaluator's watchdog ends it, whatever the engine is
-// doing (a regular expression that backtracks, a write that blocks), should no client do so.
-inline constexpr std::chrono::milliseconds kScriptWatchdogMargin {1000};
+// Once a script reached its memory bound, the largest block the engine still gives it until the
+// script is stopped at the engine's next check (thousands of steps away): a script that catches
+// the engine's error cannot fill what it freed again and again meanwhile, and the engine still has
+// what it needs to raise its errors.
+inline constexpr std::size_t kScriptLargestBlockWhenExhausted = std::size_t(4) << 10;
 
 // The arguments the evaluator accepts: a memory bound far past any machine would wrap around in
 // its sums, a time limit past a year would overflow its clock.

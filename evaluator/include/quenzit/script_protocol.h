@@ -3,19 +3,23 @@
 // What the client and the override-script evaluator (quenzitScript) say to each other. The client
 // starts the evaluator for one evaluation with two arguments, the memory bound in bytes (what the
 // evaluation may take beyond what the evaluator holds once it has its engine and the request) and
-// the time limit in milliseconds (the client ends the evaluator then; the evaluator stops the
-// script itself once that long has passed since its own start, its watchdog ends it
-// kScriptWatchdogMargin later whatever the engine is doing, and it takes the limit, plus 2 s, as a
-// processor-time backstop). Their ranges and every other bound: quenzit/script_limits.h.
+// the time limit in milliseconds, which counts the evaluator's own processor time (all of it, from
+// its start): the evaluator stops the script itself once it has taken that much, its watchdog
+// ends it kScriptWatchdogMargin later whatever the engine is doing, and the system's own
+// processor-time bound, kScriptSystemTimeMargin past the limit, is a backstop above both. The wall
+// clock only bounds an evaluation that makes no progress: scriptWallClockLimit(limit) from the
+// evaluator's start. Their ranges and every other bound: quenzit/script_limits.h.
 //
 // Request, on standard input: the script's length in bytes in decimal and a line break, the
 // script, then the configuration's JSON text up to the end of the input.
-// Answer, on standard output: a kind word and a line break, then the kind's text; the evaluator
-// then exits with 0. It exits with kRefused, answering nothing and saying why on its error output,
-// when its arguments are out of range or cannot be read, the request cannot be read or the bounds
-// cannot be set, and with kOutOfTime, answering nothing, when it stopped the script at the time
-// limit itself (measured from its own start, so the client has normally ended it by then). Free of
-// Qt, as the evaluator is.
+// Answer, on standard output: a kind word and a line break, then the kind's text (an exception's
+// text as the script raised it, line breaks and all); the evaluator then exits with 0. It exits
+// with kRefused, answering nothing and saying why on its error output, when its arguments are out
+// of range or cannot be read, the request cannot be read or the bounds cannot be set; with
+// kOutOfTime, answering nothing, when it stopped the script at the processor-time limit itself;
+// and with kStalled, answering nothing, when the wall-clock backstop came first. What the script
+// writes to the console goes to its error output, one line per call, each starting "[script] ".
+// Free of Qt, as the evaluator is.
 #include <charconv>
 #include <cstddef>
 #include <optional>
@@ -43,7 +47,8 @@ struct Request {
 
 inline constexpr int kRefused = 2;
 inline constexpr int kOutOfTime = 3;
-// The evaluation reached the wall-clock backstop (scriptWallClockLimit) before its processor time.
+// The evaluation reached the wall-clock backstop (scriptWallClockLimit) before its processor time
+// reached the limit: the evaluator made no progress (its core taken, the request never sent).
 inline constexpr int kStalled = 4;
 // The longest kind word and its line break: the answer is this much longer than its text at most.
 inline constexpr std::size_t kAnswerHeadRoom = 10;

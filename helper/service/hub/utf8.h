@@ -1,12 +1,84 @@
 #pragma once
 
+// Header only, free of Qt and of anything else: the helper service reads the kernel's error output
+// with it, and the override-script evaluator (which links nothing of the helper) mends what its
+// engine writes out. Both build for Windows with mingw.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace quenzit::helper {
+namespace quenzit {
+
+// How the code point of a surrogate written as UTF-8 (0xED 0xA0..0xBF and one more byte), which
+// no well-formed text holds, is replaced: as the ill-formed bytes it is, one U+FFFD for each, as
+// any UTF-8 decoder reads it; or as one U+FFFD for the whole, what a JavaScript engine means when
+// it writes out a string holding one half of a surrogate pair.
+enum class EncodedSurrogate { eachByte, whole };
 
 // Returns the bytes as UTF-8, replacing each ill-formed sequence by U+FFFD (one replacement per
-// maximal ill-formed subpart), so a stray byte never costs the rest of the line.
-std::string decodeUtf8Lossy(std::string_view bytes);
+// maximal ill-formed subpart), so a stray byte never costs the rest of the line. Well-formed text
+// comes back as it is, without being scanned twice.
+inline std::string decodeUtf8Lossy(
+    std::string_view bytes, EncodedSurrogate surrogates = EncodedSurrogate::eachByte)
+{
+    constexpr std::string_view replacement = "\xEF\xBF\xBD";
+    const auto byte = [&](std::size_t at) -> unsigned {
+        return at < bytes.size() ? static_cast<unsigned char>(bytes[at]) : 0u;
+    };
+    std::string out;
+    std::size_t copied = 0;
+    const auto replace = [&](std::size_t from, std::size_t to) {
+        if (out.empty())
+            out.reserve(bytes.size() + 16);
+        out.append(bytes.substr(copied, from - copied));
+        out.append(replacement);
+        copied = to;
+    };
+    for (std::size_t at = 0; at < bytes.size();) {
+        const unsigned lead = byte(at);
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        if (surrogates == EncodedSurrogate::whole && lead == 0xED && byte(at + 1) >= 0xA0
+            && byte(at + 1) <= 0xBF && byte(at + 2) >= 0x80 && byte(at + 2) <= 0xBF) {
+            replace(at, at + 3);
+            at += 3;
+            continue;
+        }
+        // The continuation bytes the lead needs, and the range its first one must fall in.
+        std::size_t more = 0;
+        unsigned low = 0x80;
+        unsigned high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            more = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2;
+            low = lead == 0xE0 ? 0xA0 : 0x80; // nothing overlong
+            high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
+        }
+        std::size_t valid = 0;
+        while (valid < more) {
+            const unsigned next = byte(at + 1 + valid);
+            if (next < (valid == 0 ? low : 0x80u) || next > (valid == 0 ? high : 0xBFu))
+                break;
+            ++valid;
+        }
+        if (more > 0 && valid == more) {
+            at += 1 + more;
+            continue;
+        }
+        replace(at, at + 1 + valid);
+        at += 1 + valid;
+    }
+    if (copied == 0)
+        return std::string(bytes);
+    out.append(bytes.substr(copied));
+    return out;
+}
 
-} // namespace quenzit::helper
+} // namespace quenzit

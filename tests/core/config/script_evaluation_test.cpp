@@ -719,7 +719,8 @@ TEST(ScriptEvaluation, ASharedStyleScriptOverTenThousandProxiesGivesTheExpectedT
 
 // A region-grouping script as popular shared ones write it (lookahead patterns, every group
 // filtering every proxy anew; tests/fixtures/region_lookahead_override.js) over 10,000 proxies
-// completes through the client's generation, and groups what it should.
+// completes through the client's generation under the product's own time limit, which counts the
+// evaluator's processor time, and groups what it should.
 TEST(ScriptEvaluation, ALookaheadRegionScriptOverTenThousandProxiesCompletes)
 {
     Json profile = bench::largeKernelConfig(10000);
@@ -731,7 +732,7 @@ TEST(ScriptEvaluation, ALookaheadRegionScriptOverTenThousandProxiesCompletes)
     proxies.push_back({{"name", "剩余流量：120 GB"}, {"type", "ss"}, {"server", "info"}, {"port", 1}});
     profile.erase("proxy-groups");
 
-    ScriptedGeneration generation;
+    ScriptedGeneration generation(kScriptTimeLimit);
     const ProfileText text
         = generation.run(profile, OverwriteType::script, fixture("region_lookahead_override.js"));
     const Json written = kernel::yamlToJson(YAML::Load(text.a));
@@ -786,7 +787,7 @@ TEST(ScriptEvaluation, WhatHostileScriptsLeaveTheClientIsWellFormedAndBounded)
     EXPECT_LT(peakResidentMemory() - peakBefore, std::size_t(50) << 20) << "the client held the long text";
 #endif
 
-    const std::string flood = std::string(999, 'x') + '\n';
+    const std::string flood = "[script] " + std::string(999, 'x') + '\n';
     const std::string tooDeep
         = "the override script's main must return an object, not an object nested deeper than "
         + std::to_string(kScriptAnswerDepth) + " levels";
@@ -805,7 +806,7 @@ TEST(ScriptEvaluation, WhatHostileScriptsLeaveTheClientIsWellFormedAndBounded)
             }},
         {"print", "function main(c) { print('names:', c.proxies.map((p) => p.name).join()); return c; }", {},
             [](const Json&, const std::string& errorOutput) {
-                EXPECT_EQ(errorOutput, "names: 🇭🇰 HK 01,JP 02\n");
+                EXPECT_EQ(errorOutput, "[script] names: 🇭🇰 HK 01,JP 02\n");
             }},
         {"a console flood",
             "function main(c) { for (let i = 0; i < 1e5; ++i) console.log('x'.repeat(999)); return c; }", {},
@@ -816,9 +817,9 @@ TEST(ScriptEvaluation, WhatHostileScriptsLeaveTheClientIsWellFormedAndBounded)
                     expected += flood;
                 EXPECT_EQ(errorOutput.substr(0, expected.size()), expected);
                 EXPECT_EQ(errorOutput.substr(expected.size()),
-                    "quenzitScript: the script's console output reached its bound of 64 KiB; "
-                        + std::to_string(100000 - lines) + " more lines ("
-                        + std::to_string((100000 - lines) * 1000) + " characters) dropped\n");
+                    "quenzitScript: " + std::to_string(100000 - lines)
+                        + " lines of the script's console output (" + std::to_string((100000 - lines) * 1000)
+                        + " characters) did not fit in its bound of 64 KiB and were dropped\n");
             }},
         // The line cannot fit, so it is dropped before anything is written out or copied.
         {"a console line of three times 2.5 * 10^8 characters",
@@ -826,8 +827,8 @@ TEST(ScriptEvaluation, WhatHostileScriptsLeaveTheClientIsWellFormedAndBounded)
             [](const Json& result, const std::string& errorOutput) {
                 EXPECT_EQ(result["proxies"].size(), 2u);
                 EXPECT_EQ(errorOutput,
-                    "quenzitScript: the script's console output reached its bound of 64 KiB; 1 more line "
-                    "(750000003 characters) dropped\n");
+                    "quenzitScript: 1 line of the script's console output (750000003 characters) did not "
+                    "fit in its bound of 64 KiB and was dropped\n");
             }},
         {"an object chain 100,000 deep",
             "function main(c) { let o = c; for (let i = 0; i < 1e5; ++i) o = { o }; return o; }", tooDeep,
