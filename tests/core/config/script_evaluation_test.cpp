@@ -221,9 +221,11 @@ TEST(ScriptEvaluation, OneStepAllocationsAndHugeResultsAreTheScriptsError)
     ASSERT_GT(peakBefore, 0u) << "the process's memory cannot be read here";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The limit counts the evaluator's processor time: on a loaded machine the run may take
+        // longer on the clock, up to the wall-clock backstop, never past it.
         const auto started = std::chrono::steady_clock::now();
         EXPECT_THROW(evaluate(c.script, kConfig, 4s), ScriptError);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 6s);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, scriptWallClockLimit(4s) + 2s);
     }
 #ifndef __SANITIZE_ADDRESS__
     // AddressSanitizer keeps freed blocks in quarantine (256 MiB by default), so the client's freed
