@@ -88,6 +88,52 @@ TEST(RunnerEndToEnd, SeededProfileIsAppliedThenPowerOnAndExitThroughTheTray)
     kernelStoppedBeforeTheEnd(process);
 }
 
+namespace {
+
+// The tray as it was last drawn: its icon and its menu's labels.
+struct TrayDrawn {
+    QByteArray icon;
+    QStringList menu;
+};
+
+TrayDrawn lastTrayDrawing(const AppRun& run)
+{
+    TrayDrawn drawn;
+    for (const QByteArray& line : run.shellLog().split('\n')) {
+        const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        if (entry.value(QStringLiteral("piece")).toString() != QLatin1String("tray"))
+            continue;
+        drawn.icon = entry.value(QStringLiteral("icon")).toString().toUtf8();
+        drawn.menu.clear();
+        for (const QJsonValue& label : entry.value(QStringLiteral("menu")).toArray())
+            drawn.menu << label.toString();
+    }
+    return drawn;
+}
+
+// The status messages the client logged in `seen` so far.
+QList<QByteArray> toldIn(QProcess& process, QByteArray& seen)
+{
+    while (process.waitForReadyRead(0)) { }
+    seen += process.readAllStandardOutput();
+    QList<QByteArray> shown;
+    for (const QByteArray& line : seen.split('\n')) {
+        if (line.startsWith("[APP] message: "))
+            shown << line.mid(int(qstrlen("[APP] message: ")));
+    }
+    return shown;
+}
+
+// The client's own texts in English, whatever the machine's language.
+void useEnglish(AppRun& run)
+{
+    run.setEnvironment(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    run.setEnvironment(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    run.setEnvironment(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+}
+
+} // namespace
+
 // A start whose apply fails is no connection. With auto-run off start-up applies the current
 // profile without starting; when that apply fails (an override script that throws, a profile file
 // the kernel refuses to parse, one that is missing, a folder in its place) start-up still finishes
@@ -116,10 +162,7 @@ TEST(RunnerEndToEnd, AFailedStartIsNoConnectionIsToldOnceAndStartWorksOnceMended
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
         AppRun run(home);
-        // The client's own texts in English, whatever the machine's language.
-        run.setEnvironment(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
-        run.setEnvironment(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
-        run.setEnvironment(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+        useEnglish(run);
         quenzit::Profile profile = quenzit::Profile::normal("Seeded");
         profile.id = 1700000000001;
         profile.autoUpdate = false;
@@ -164,24 +207,10 @@ TEST(RunnerEndToEnd, AFailedStartIsNoConnectionIsToldOnceAndStartWorksOnceMended
         QByteArray seen;
         ASSERT_TRUE(run.startReady(process, seen));
         // The messages the user was shown, as the status manager logs each.
-        const auto messages = [&] {
-            while (process.waitForReadyRead(0)) { }
-            seen += process.readAllStandardOutput();
-            QList<QByteArray> shown;
-            for (const QByteArray& line : seen.split('\n')) {
-                if (line.startsWith("[APP] message: "))
-                    shown << line.mid(int(qstrlen("[APP] message: ")));
-            }
-            return shown;
-        };
+        const auto messages = [&] { return toldIn(process, seen); };
         const auto notConnectedNow = [&] {
             // The tray's icon of a stopped proxy, as it was last drawn.
-            QByteArray icon;
-            for (const QByteArray& line : run.shellLog().split('\n')) {
-                const QJsonObject entry = QJsonDocument::fromJson(line).object();
-                if (entry.value(QStringLiteral("piece")).toString() == QLatin1String("tray"))
-                    icon = entry.value(QStringLiteral("icon")).toString().toUtf8();
-            }
+            const QByteArray icon = lastTrayDrawing(run).icon;
             EXPECT_TRUE(icon.contains("status_1"))
                 << "the tray shows the stopped icon, not " << icon.constData();
             EXPECT_FALSE(run.kernelRequests().contains("\"startListener\""))
@@ -236,51 +265,6 @@ TEST(RunnerEndToEnd, AFailedStartIsNoConnectionIsToldOnceAndStartWorksOnceMended
         terminateCleanly(process);
     }
 }
-
-namespace {
-
-// The tray as it was last drawn: its icon and its menu's labels.
-struct TrayDrawn {
-    QByteArray icon;
-    QStringList menu;
-};
-
-TrayDrawn lastTrayDrawing(const AppRun& run)
-{
-    TrayDrawn drawn;
-    for (const QByteArray& line : run.shellLog().split('\n')) {
-        const QJsonObject entry = QJsonDocument::fromJson(line).object();
-        if (entry.value(QStringLiteral("piece")).toString() != QLatin1String("tray"))
-            continue;
-        drawn.icon = entry.value(QStringLiteral("icon")).toString().toUtf8();
-        drawn.menu.clear();
-        for (const QJsonValue& label : entry.value(QStringLiteral("menu")).toArray())
-            drawn.menu << label.toString();
-    }
-    return drawn;
-}
-
-// The status messages the client logged in `seen` so far.
-QList<QByteArray> toldIn(QProcess& process, QByteArray& seen)
-{
-    while (process.waitForReadyRead(0)) { }
-    seen += process.readAllStandardOutput();
-    QList<QByteArray> shown;
-    for (const QByteArray& line : seen.split('\n')) {
-        if (line.startsWith("[APP] message: "))
-            shown << line.mid(int(qstrlen("[APP] message: ")));
-    }
-    return shown;
-}
-
-void useEnglish(AppRun& run)
-{
-    run.setEnvironment(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
-    run.setEnvironment(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
-    run.setEnvironment(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
-}
-
-} // namespace
 
 // Auto-run on, an override script that takes seconds: start-up's start is under way all that time,
 // and the tray says so by offering "Stop" (with the stopped icon: nothing is connected yet).
@@ -792,10 +776,7 @@ TEST(RunnerEndToEnd, DamagedDatabaseEndsTheStartOnTheErrorScreenAndIsKept)
     writeRunFile(database, damaged);
     const QByteArray profileFile = readRunFile(run.appPaths().getProfilePath(1700000000001));
 
-    // The client's own texts in English, whatever the machine's language.
-    run.setEnvironment(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
-    run.setEnvironment(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
-    run.setEnvironment(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    useEnglish(run);
 
     QProcess process;
     run.start(process, true);
@@ -838,10 +819,7 @@ TEST(RunnerEndToEnd, AKernelThatDiesWhileConnectedEndsTheConnectionAndTellsTheUs
     ASSERT_TRUE(home.isValid());
     AppRun run(home);
     account.serve(run);
-    // The client's own texts in English, whatever the machine's language.
-    run.setEnvironment(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
-    run.setEnvironment(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
-    run.setEnvironment(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    useEnglish(run);
     QProcess process;
     run.start(process, true);
     ASSERT_TRUE(process.waitForStarted(30000));
