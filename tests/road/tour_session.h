@@ -42,7 +42,7 @@ public:
     // The lines of the client's output that are QML or Qt warnings.
     static QStringList warningLines(const QByteArray& output);
 
-private:
+protected:
     // How a page is left.
     enum class Way { arrow, escape, altLeft, mouseBack, navigation };
     static const char* wayName(Way way);

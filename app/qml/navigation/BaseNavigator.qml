@@ -7,6 +7,14 @@ import Quenzit
 // pushPage() answers a promise that settles with the page's result when the page is popped.
 // maybePop() is the guarded way back (Escape, back buttons): a page holding a CommonPopScope is
 // asked first.
+//
+// One stack holds everything opened over the first page, in the order it was opened: the pages
+// and the open containers (a row grown into its page, pushContainer()). The stack makes each of
+// them from the component it is given and owns it, and it alone decides what is drawn: the top
+// entry, and the one below while a transition runs. Each entry keeps the route it was opened with
+// ("mobile", "desktop" or "container"), so it leaves the way it came whatever the width is now,
+// and no motion leaves a covered entry moved or faded: shown again by any way back, it is drawn
+// as it was.
 StackView {
     id: navigator
 
@@ -14,97 +22,118 @@ StackView {
 
     // The width that decides the route; the view's width unless the shell says otherwise.
     property real viewWidth: width
-    // The route of the latest push or pop: "mobile" or "desktop".
+    // The route of the latest push or pop: "mobile", "desktop" or "container".
     property string currentRoute: "desktop"
     readonly property int mobileDuration: 200
     readonly property int desktopDuration: 200
     readonly property real sharedAxisDistance: 30
 
-    // Pages made before they were pushed (Sheets.showExtend) belong to no object, so they are
-    // held here until they have ended: otherwise a collection between a page's destroy() and its
-    // end takes the page's properties before its own leaving has read them. A page that has
-    // ended reads as having no properties, and is let go at the next push or pop.
-    property var _madePages: []
-    function keepUntilGone(page) {
-        _dropEndedPages()
-        _madePages.push(page)
-    }
-    function _dropEndedPages() {
-        _madePages = _madePages.filter(kept => kept && kept.objectName !== undefined)
-    }
+    // Above the first page, bottom first: { route, depth, duration, settle }. `depth` is the
+    // stack's depth with the entry on top; `settle` hears the value it is popped with.
+    property var _entries: []
+    // The open containers on the stack.
+    readonly property int overlayCount: _entries.filter(entry => entry.route === "container").length
 
-    property var _pending: []
+    // How long the motion of the latest container push or pop runs, so that the stack keeps what
+    // lies under the container drawn while it grows or shrinks.
+    property int _containerDuration: 300
     property var _popResult: undefined
+    property int _popResultDepth: 0
 
+    // Pushes `page` (a Component or its URL; the stack makes it with `properties` and destroys it
+    // once popped) with the route the view's width asks for now.
     function pushPage(page, properties) {
-        const route = ViewRules.routeFor(viewWidth)
+        return _open(ViewRules.routeFor(viewWidth), page, properties, null)
+    }
+
+    // Pushes an open container's route (a Component; see OpenContainerRoute), which grows out of
+    // its row over `duration` ms. `closed` is called with the value it is closed with as soon as
+    // it is popped, while the row that opened it is still there; the promise settles with it too.
+    function pushContainer(route, properties, duration, closed) {
+        _containerDuration = duration > 0 ? duration : 300
+        return _open("container", route, properties, closed)
+    }
+
+    function _open(route, page, properties, closed) {
         currentRoute = route
         let settle
         const result = new Promise(resolve => settle = resolve)
-        // Drawn over whatever is open: the page below, and an open container laid over it (a
-        // row opened in the narrow layout, then a page pushed from it after widening).
-        const below = _topLayerZ()
         const pushed = properties === undefined ? push(page) : push(page, properties)
-        if (pushed)
-            pushed.z = below
-        _pending.push({ depth: depth, route: route, settle: settle })
+        if (!pushed) {
+            const nothing = route === "container" ? null : undefined
+            if (typeof closed === "function")
+                closed(nothing)
+            settle(nothing)
+            return result
+        }
+        _entries = _entries.concat([{ route: route, depth: depth, duration: _containerDuration,
+                                      settle: value => {
+                                          const given = route === "container" && value === undefined ? null : value
+                                          if (typeof closed === "function")
+                                              closed(given)
+                                          settle(given)
+                                      } }])
         return result
     }
 
-    // Pops the top page, handing `result` to whoever pushed it.
+    // The entry of the item at `itemDepth` (1 for the first page, which has none), or null.
+    function _entryAt(itemDepth) {
+        for (let i = _entries.length - 1; i >= 0; --i) {
+            if (_entries[i].depth === itemDepth)
+                return _entries[i]
+        }
+        return null
+    }
+
+    // Pops down to `target` (one step when null), the top entry leaving by its own route, and
+    // hands `result` to whoever opened the entry at `resultDepth` (the top one when not given).
+    function _popTo(target, result, resultDepth) {
+        const top = _entryAt(depth)
+        if (top) {
+            currentRoute = top.route
+            if (top.route === "container")
+                _containerDuration = top.duration
+        }
+        const leaving = currentItem
+        _popResult = result
+        _popResultDepth = resultDepth === undefined ? depth : resultDepth
+        if (leaving && typeof leaving.routePopping === "function")
+            leaving.routePopping()
+        if (target)
+            pop(target)
+        else
+            pop()
+    }
+
+    // Pops the top page or container, handing `result` to whoever pushed it.
     function popPage(result) {
         if (depth <= 1)
             return false
-        const top = _pending.length > 0 ? _pending[_pending.length - 1] : null
-        if (top && top.depth === depth)
-            currentRoute = top.route
-        _popResult = result
-        pop()
+        _popTo(null, result)
         return true
+    }
+
+    // Pops `item` and everything above it, handing `result` to whoever opened `item` (those
+    // above it hear nothing).
+    function popThrough(item, result) {
+        for (let i = depth - 1; i >= 1; --i) {
+            if (get(i, StackView.DontLoad) === item) {
+                _popTo(get(i - 1, StackView.DontLoad), result, i + 1)
+                return true
+            }
+        }
+        return false
     }
 
     // Escape goes back through maybePop(); the shell turns it off while a dialog is open.
     property bool escapePops: false
     Shortcut {
         sequence: "Escape"
-        enabled: navigator.escapePops && (navigator.depth > 1 || navigator._overlays.length > 0)
+        enabled: navigator.escapePops && navigator.depth > 1
         onActivated: navigator.maybePop()
     }
 
     property var _popScopes: []
-
-    // Routes laid over the pages (the open container's), newest last; each has
-    // closeContainer(value). Pages and routes make one stack, in the order they were opened:
-    // each route keeps the depth of the page it was opened over, a page pushed while routes are
-    // open is drawn above them, and back closes whichever was opened last.
-    property var _overlays: []
-    readonly property int overlayCount: _overlays.length
-    property var _overlayDepths: []
-    function registerOverlay(route) {
-        if (_overlays.indexOf(route) >= 0)
-            return
-        route.z = Math.max(1000, _topLayerZ() + 1)
-        _overlayDepths = _overlayDepths.concat([depth])
-        _overlays = _overlays.concat([route])
-    }
-    function unregisterOverlay(route) {
-        const index = _overlays.indexOf(route)
-        if (index < 0)
-            return
-        _overlayDepths = _overlayDepths.filter((d, i) => i !== index)
-        _overlays = _overlays.filter(r => r !== route)
-    }
-    // The z of what is drawn topmost: the newest open route, else the current page.
-    function _topLayerZ() {
-        let top = currentItem ? currentItem.z : 0
-        if (_overlays.length > 0)
-            top = Math.max(top, _overlays[_overlays.length - 1].z + 1)
-        return top
-    }
-    // Whether the newest open route lies over the current page (not under a page pushed since).
-    function _overlayOnTop() {
-        return _overlays.length > 0 && _overlayDepths[_overlayDepths.length - 1] >= depth
-    }
 
     function registerPopScope(scope) {
         if (_popScopes.indexOf(scope) < 0)
@@ -133,94 +162,100 @@ StackView {
         return found
     }
 
-    // Pops the top page with `result` unless it refuses: a page holding a CommonPopScope is asked
-    // through it and popped only on true, and only while it is still the top page. Answers a
-    // promise of whether it popped.
+    // Pops the top page or container with `result` unless it refuses: one holding a
+    // CommonPopScope is asked through it and popped only on true, and only while it is still on
+    // top. Answers a promise of whether it popped.
     function maybePop(result) {
-        // An open container over the current page is the first thing back closes.
-        if (_overlayOnTop()) {
-            const overlay = _overlays[_overlays.length - 1]
-            const overlayScope = _popScopeOf(overlay)
-            const answer = overlayScope ? overlayScope.askPop() : Promise.resolve(true)
-            return answer.then(yes => {
-                if (yes !== true || _overlays.indexOf(overlay) < 0)
-                    return false
-                overlay.closeContainer(result)
-                return true
-            })
-        }
         if (depth <= 1)
             return Promise.resolve(false)
         const page = currentItem
         const scope = _popScopeOf(page)
         if (!scope)
             return Promise.resolve(popPage(result))
+        // The answer may come after the navigator has gone: only what it was captured as is read.
+        const self = navigator
         return scope.askPop().then(answer => {
-            if (answer !== true || currentItem !== page || _popScopes.indexOf(scope) < 0)
+            if (answer !== true || self.baseNavigator !== true || self.currentItem !== page
+                    || self._popScopes.indexOf(scope) < 0)
                 return false
-            return popPage(result)
+            return self.popPage(result)
         })
     }
 
     // Back to the first page in one step, as a tap on the navigation entry already shown asks:
-    // open containers close first, then every page above the first is asked, the top one first;
-    // a page that refuses stays (with what lies under it). Answers a promise of whether the first
-    // page was reached. A second call while one runs joins it.
+    // everything above the first page is asked, the top one first; one that refuses stays (with
+    // what lies under it) and the rest go in one pop. Answers a promise of whether the first page
+    // was reached; with nothing to ask, the pop is done before it returns. A second call while
+    // pages are being asked joins it.
     property var _returning: null
     function popToRoot() {
         if (_returning)
             return _returning
-        const finish = reached => {
-            _returning = null
-            return reached
-        }
-        const run = () => {
-            if (_overlayOnTop())
-                return maybePop().then(closed => closed ? run() : false)
-            if (depth <= 1 && _overlays.length === 0)
-                return Promise.resolve(true)
-            // The pages above the newest open route (all above the first when none is open)
-            // go in one pop; the route is then on top and closes next.
-            const floor = _overlays.length > 0 ? Math.max(0, _overlayDepths[_overlayDepths.length - 1] - 1) : 0
-            const pages = []
-            for (let i = depth - 1; i > floor; --i)
-                pages.push(get(i, StackView.DontLoad))
-            const ask = index => {
-                if (index >= pages.length)
-                    return Promise.resolve(0)
-                const scope = _popScopeOf(pages[index])
-                const answer = scope ? scope.askPop() : Promise.resolve(true)
-                return answer.then(yes => yes === true ? ask(index + 1) : pages.length - index)
+        const self = navigator
+        const above = []
+        for (let i = depth - 1; i >= 1; --i)
+            above.push(get(i, StackView.DontLoad))
+        // `refused`: the index in `above` of the one that refused, -1 when none did. The stack may
+        // have changed while they were asked (or the navigator gone), so the target is looked for
+        // again.
+        const finish = refused => {
+            if (self.baseNavigator !== true)
+                return false
+            self._returning = null
+            const target = refused >= 0 ? above[refused] : self.get(0, StackView.DontLoad)
+            let targetDepth = 0
+            for (let i = 0; i < self.depth; ++i) {
+                if (self.get(i, StackView.DontLoad) === target)
+                    targetDepth = i + 1
             }
-            return ask(0).then(keep => {
-                // `keep` pages from the floor up stay above it; the rest go in one pop.
-                const target = get(floor + keep, StackView.DontLoad)
-                if (target && target !== currentItem) {
-                    const top = _pending.length > 0 ? _pending[_pending.length - 1] : null
-                    if (top && top.depth === depth)
-                        currentRoute = top.route
-                    _popResult = undefined
-                    pop(target)
-                }
-                if (keep > 0)
-                    return false
-                return _overlays.length > 0 ? run() : true
-            })
+            if (targetDepth > 0 && targetDepth < self.depth)
+                self._popTo(target, undefined)
+            return refused < 0 && targetDepth === 1
         }
-        _returning = run().then(finish, () => finish(false))
-        return _returning
+        const ask = from => {
+            for (let index = from; index < above.length; ++index) {
+                const scope = self._popScopeOf(above[index])
+                if (scope)
+                    return scope.askPop().then(yes => yes === true ? ask(index + 1) : finish(index),
+                                                () => finish(index))
+            }
+            return finish(-1)
+        }
+        const asked = ask(0)
+        if (!(asked instanceof Promise))
+            return Promise.resolve(asked)
+        _returning = asked
+        return asked
     }
+
+    // Going with the page that holds it, the navigator lets its own pages go first, while what
+    // they bind to is still there: left to the stack's own end, they come apart after it and their
+    // bindings read from what has gone. Whoever waits on one hears it close.
+    Component.onDestruction: clear(StackView.Immediate)
 
     onDepthChanged: {
-        _dropEndedPages()
-        while (_pending.length > 0 && _pending[_pending.length - 1].depth > depth) {
-            const entry = _pending.pop()
-            const value = _popResult
-            _popResult = undefined
-            entry.settle(value)
+        // The entries above the stack's depth were popped; the one the pop was for hears its value.
+        const value = _popResult
+        const valueDepth = _popResultDepth
+        _popResult = undefined
+        _popResultDepth = 0
+        while (_entries.length > 0 && _entries[_entries.length - 1].depth > depth) {
+            const entry = _entries[_entries.length - 1]
+            _entries = _entries.slice(0, _entries.length - 1)
+            entry.settle(entry.depth === valueDepth ? value : undefined)
         }
     }
 
+    // The page transitions, by route; a navigator with motions of its own (a sheet of pages)
+    // gives its own here. An open container moves itself: the stack only keeps what lies under
+    // it drawn while it does.
+    property Transition pagePushEnter: currentRoute === "mobile" ? mobileEnter : desktopEnter
+    property Transition pagePushExit: currentRoute === "mobile" ? mobileExit : stay
+    property Transition pagePopEnter: currentRoute === "mobile" ? mobilePopEnter : stay
+    property Transition pagePopExit: currentRoute === "mobile" ? mobilePopExit : desktopExit
+
+    // A covered page is hidden as its motion leaves it; it is put back as it was within the same
+    // frame, so that it shows unmoved whichever route later uncovers it.
     readonly property Transition mobileEnter: Transition {
         ParallelAnimation {
             NumberAnimation { property: "x"; from: navigator.sharedAxisDistance; to: 0; duration: navigator.mobileDuration; easing.type: Easing.OutCubic }
@@ -228,9 +263,13 @@ StackView {
         }
     }
     readonly property Transition mobileExit: Transition {
-        ParallelAnimation {
-            NumberAnimation { property: "x"; from: 0; to: -navigator.sharedAxisDistance; duration: navigator.mobileDuration; easing.type: Easing.OutCubic }
-            NumberAnimation { property: "opacity"; from: 1; to: 0; duration: navigator.mobileDuration; easing.type: Easing.OutCubic }
+        SequentialAnimation {
+            ParallelAnimation {
+                NumberAnimation { property: "x"; from: 0; to: -navigator.sharedAxisDistance; duration: navigator.mobileDuration; easing.type: Easing.OutCubic }
+                NumberAnimation { property: "opacity"; from: 1; to: 0; duration: navigator.mobileDuration; easing.type: Easing.OutCubic }
+            }
+            PropertyAction { property: "x"; value: 0 }
+            PropertyAction { property: "opacity"; value: 1 }
         }
     }
     readonly property Transition mobilePopEnter: Transition {
@@ -240,21 +279,33 @@ StackView {
         }
     }
     readonly property Transition mobilePopExit: Transition {
-        ParallelAnimation {
-            NumberAnimation { property: "x"; from: 0; to: navigator.sharedAxisDistance; duration: navigator.mobileDuration; easing.type: Easing.OutCubic }
-            NumberAnimation { property: "opacity"; from: 1; to: 0; duration: navigator.mobileDuration; easing.type: Easing.OutCubic }
+        SequentialAnimation {
+            ParallelAnimation {
+                NumberAnimation { property: "x"; from: 0; to: navigator.sharedAxisDistance; duration: navigator.mobileDuration; easing.type: Easing.OutCubic }
+                NumberAnimation { property: "opacity"; from: 1; to: 0; duration: navigator.mobileDuration; easing.type: Easing.OutCubic }
+            }
+            PropertyAction { property: "x"; value: 0 }
+            PropertyAction { property: "opacity"; value: 1 }
         }
     }
     readonly property Transition desktopEnter: Transition {
         NumberAnimation { property: "opacity"; from: 0; to: 1; duration: navigator.desktopDuration }
     }
     readonly property Transition desktopExit: Transition {
-        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: navigator.desktopDuration }
+        SequentialAnimation {
+            NumberAnimation { property: "opacity"; from: 1; to: 0; duration: navigator.desktopDuration }
+            PropertyAction { property: "opacity"; value: 1 }
+        }
     }
     readonly property Transition stay: Transition {}
+    // What lies under an open container stays drawn while the container grows over it or
+    // shrinks back into its row.
+    readonly property Transition containerHold: Transition {
+        PauseAnimation { duration: navigator._containerDuration }
+    }
 
-    pushEnter: currentRoute === "mobile" ? mobileEnter : desktopEnter
-    pushExit: currentRoute === "mobile" ? mobileExit : stay
-    popEnter: currentRoute === "mobile" ? mobilePopEnter : stay
-    popExit: currentRoute === "mobile" ? mobilePopExit : desktopExit
+    pushEnter: currentRoute === "container" ? containerHold : pagePushEnter
+    pushExit: currentRoute === "container" ? containerHold : pagePushExit
+    popEnter: currentRoute === "container" ? stay : pagePopEnter
+    popExit: currentRoute === "container" ? containerHold : pagePopExit
 }

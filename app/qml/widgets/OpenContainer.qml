@@ -20,6 +20,7 @@ Item {
     // The hideable wrapper: hidden while the page is open, kept in the layout.
     property bool isVisible: true
     readonly property Item closedItem: closedHolder
+    // The open route until it has gone.
     readonly property Item route: _route
     property Item _route: null
 
@@ -40,19 +41,33 @@ Item {
         if (_route !== null || !openBuilder)
             return Promise.resolve(null)
         const navigator = _navigator()
+        // The container's handler is called while the row is still there: a return to the first
+        // page may take the row's page in the same step.
+        const closed = value => {
+            if (typeof container.onClosed === "function")
+                container.onClosed(value)
+        }
+        if (navigator.baseNavigator === true) {
+            const result = navigator.pushContainer(routeComponent, {}, transitionDuration, closed)
+            const top = navigator.currentItem
+            if (top && top.openContainerRoute === true && top.source === container)
+                _route = top
+            return result
+        }
+        // No navigator to hold it: laid over the top of the window's content, following its size.
         return new Promise(resolve => {
-            // It follows the navigator's size: a window resized while the page is open keeps a
-            // page that fills it and takes its input.
+            _routeOwned = true
             _route = routeComponent.createObject(navigator, {
+                z: 1000,
                 width: Qt.binding(() => navigator.width),
                 height: Qt.binding(() => navigator.height)
             })
             _route.closedCallback = value => {
-                const closed = _route
+                const done = _route
                 _route = null
-                closed.destroy()
-                if (typeof container.onClosed === "function")
-                    container.onClosed(value)
+                _routeOwned = false
+                done.destroy()
+                closed(value)
                 resolve(value)
             }
         })
@@ -77,7 +92,10 @@ Item {
         z: -1
     }
 
-    Component.onDestruction: if (_route) _route.destroy()
+    // A route laid over the window's content goes with the row; one on a navigator is the
+    // navigator's.
+    property bool _routeOwned: false
+    Component.onDestruction: if (_route && _routeOwned) _route.destroy()
 
     Component {
         id: routeComponent

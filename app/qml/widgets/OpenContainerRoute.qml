@@ -1,11 +1,17 @@
 import QtQuick
+import QtQuick.Controls
 import Quenzit
 
-// The moving container of an OpenContainer over its navigator. Forward: fast-out-slow-in for
-// the rectangle and the open container's fade sequences; backward: the flipped curve and
-// sequences, except after a change of direction mid-run (interrupted), when the forward ones
-// play backwards. The open page is one instance from the first frame to the end; the closed
-// layer is a snapshot of the row scaled to the current width.
+// The moving container of an OpenContainer. Forward: fast-out-slow-in for the rectangle and the
+// open container's fade sequences; backward: the flipped curve and sequences, except after a
+// change of direction mid-run (interrupted), when the forward ones play backwards. The open page
+// is one instance from the first frame to the end; the closed layer is a snapshot of the row
+// scaled to the current width.
+//
+// On a navigator it is an entry of the navigator's stack, made and owned by it: closing it is
+// popping it (closeContainer(), the page's own close, back), and the stack lets it go once it has
+// shrunk back. Without a navigator it lies over its parent and `closedCallback` hears the value
+// once it has shrunk back.
 FocusScope {
     id: route
 
@@ -14,7 +20,8 @@ FocusScope {
     property Component openBuilder: null
     property int duration: 300
     property var closedCallback: null
-    readonly property Item page: pageLoader.item
+    readonly property Item page: _page
+    property Item _page: null
     readonly property string status: currentStatus
 
     property rect startRect: Qt.rect(0, 0, 0, 0)
@@ -24,6 +31,8 @@ FocusScope {
         && (currentStatus === "forward" || currentStatus === "reverse")
     property var _result: null
 
+    readonly property var _navigator: StackView.view
+
     function _measure() {
         if (!source)
             return
@@ -32,16 +41,21 @@ FocusScope {
     }
 
     function closeContainer(returnValue) {
+        if (_navigator) {
+            _navigator.popThrough(route, returnValue)
+            return
+        }
         _result = returnValue === undefined ? null : returnValue
-        // On its way out it is no longer what back closes: the next back goes past it.
-        if (_navigator)
-            _navigator.unregisterOverlay(route)
-        // The row is measured again once the page below has been laid out.
+        routePopping()
+    }
+
+    // The navigator pops it: it shrinks back into the row, measured again once the page below
+    // has been laid out.
+    function routePopping() {
         Qt.callLater(_measure)
         controller.reverse()
     }
 
-    z: 1000
     Keys.onEscapePressed: closeContainer(null)
     Keys.onBackPressed: closeContainer(null)
 
@@ -53,10 +67,11 @@ FocusScope {
         onStatusChanged: if (animating) route._record(status)
         onFinished: status => {
             route._record(status)
-            if (status === "completed")
+            if (status === "completed" && route.source)
                 route.source.isVisible = false
             if (status === "dismissed") {
-                route.source.isVisible = true
+                if (route.source)
+                    route.source.isVisible = true
                 if (route.closedCallback) {
                     const closed = route.closedCallback
                     route.closedCallback = null
@@ -73,19 +88,20 @@ FocusScope {
         currentStatus = status
     }
 
-    // On the navigator's back stack while it exists, so that back closes it like a page.
-    readonly property Item _navigator: parent && parent.baseNavigator === true ? parent : null
-    // The navigator may go first, with the page that holds the row.
-    Component.onDestruction: if (_navigator && typeof _navigator.unregisterOverlay === "function") _navigator.unregisterOverlay(route)
-
     Component.onCompleted: {
-        if (_navigator)
-            _navigator.registerOverlay(route)
+        if (openBuilder) {
+            _page = openBuilder.createObject(openLayer)
+            if (_page)
+                _page.anchors.fill = openLayer
+        }
         _measure()
-        source.isVisible = false
+        if (source)
+            source.isVisible = false
         controller.forward()
         forceActiveFocus()
     }
+    // Let go before it had shrunk back (the stack emptied at once), the row shows again.
+    Component.onDestruction: if (source) source.isVisible = true
 
     readonly property bool _flip: currentStatus === "reverse" && !interrupted
     readonly property real _t: controller.value
@@ -114,13 +130,15 @@ FocusScope {
             transformOrigin: Item.TopLeft
             scale: route.startRect.width > 0 ? frame.width / route.startRect.width : 1
         }
-        Loader {
-            id: pageLoader
+        // The page is made here rather than by a Loader: a Loader adopts a component no object
+        // owns and destroys it with itself, which would take the row's page from the row once
+        // this route has gone.
+        FocusScope {
+            id: openLayer
             objectName: "openLayer"
             width: route.width
             height: route.height
             opacity: route._openOpacity
-            sourceComponent: route.openBuilder
         }
     }
 }

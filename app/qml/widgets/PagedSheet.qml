@@ -112,6 +112,7 @@ FocusScope {
         SheetProvider {
             id: innerProvider
             anchors.fill: parent
+            focus: true
             sheetType: root.sheetType
             nestedPop: result => root.closeSheet(result)
 
@@ -120,20 +121,20 @@ FocusScope {
                 objectName: "pagedSheetNavigator"
                 anchors.fill: parent
                 focus: true
-                pushEnter: Transition {
+                pagePushEnter: Transition {
                     NumberAnimation { property: "enter"; from: 0; to: 1; duration: root.duration }
                 }
-                pushExit: Transition {
+                pagePushExit: Transition {
                     NumberAnimation { property: "cover"; from: 0; to: 1; duration: root.duration }
                 }
-                popEnter: Transition {
+                pagePopEnter: Transition {
                     NumberAnimation { property: "cover"; from: 1; to: 0; duration: root.duration }
                 }
-                popExit: Transition {
+                pagePopExit: Transition {
                     NumberAnimation { property: "enter"; from: 1; to: 0; duration: root.duration }
                 }
-                replaceEnter: pushEnter
-                replaceExit: pushExit
+                replaceEnter: pagePushEnter
+                replaceExit: pagePushExit
             }
         }
     }
@@ -172,70 +173,12 @@ FocusScope {
         }
     }
 
-    // Sheets makes the content first and puts it into its route afterwards, so when the sheet
-    // sits inside that content (an editor's scope around it), it is an item above the sheet that
-    // moves, not the sheet: the sheet's kind and the focus are taken again whenever any item on
-    // the way up moves.
-    property var _watchedAncestors: []
-    property var _watchHandler: null
-    function _unwatchAncestors() {
-        // Also called while the sheet is being made, before the list exists, and while items
-        // above are being taken down: one of those refuses even to be asked, and the ancestors
-        // beyond it, which outlive the sheet, must still let it go.
-        const handler = _watchHandler
-        if (handler)
-            handler.released = true
-        for (const item of (_watchedAncestors || [])) {
-            try {
-                if (item && item.parentChanged && handler)
-                    item.parentChanged.disconnect(handler)
-            } catch (going) {
-            }
-        }
-        _watchedAncestors = []
-        _watchHandler = null
-    }
-    function _watchAncestors() {
-        _unwatchAncestors()
-        const chain = []
-        const sheet = root
-        // Holds only what it captured: called by an ancestor that outlived the sheet (whose own
-        // end could not let go of it), it lets go itself rather than call into a sheet gone.
-        const moved = () => {
-            if (moved.released || typeof sheet._ancestorMoved !== "function") {
-                moved.released = true
-                for (const item of chain) {
-                    try {
-                        item.parentChanged.disconnect(moved)
-                    } catch (going) {
-                    }
-                }
-                return
-            }
-            sheet._ancestorMoved()
-        }
-        for (let item = root.parent; item && item.parentChanged; item = item.parent) {
-            item.parentChanged.connect(moved)
-            chain.push(item)
-        }
-        _watchedAncestors = chain
-        _watchHandler = moved
-    }
-    function _ancestorMoved() {
-        _watchAncestors()
-        _outer.refresh()
-        if (root.parent)
-            Qt.callLater(() => root.forceActiveFocus())
-    }
-
+    // The sheet's content is made in its place (Sheets), so the sheet is where it stays: it takes
+    // the focus as it is made.
     Component.onCompleted: {
-        _watchAncestors()
         if (initialPage)
             navigator.push(holderComponent, { pageComponent: root._component(initialPage),
                                               pageProperties: root.initialProperties || {} }, StackView.Immediate)
+        forceActiveFocus()
     }
-    Component.onDestruction: _unwatchAncestors()
-    onParentChanged: _ancestorMoved()
-    // Arriving in a window also counts: the route may have been placed around the sheet's owner.
-    onWindowChanged: _outer.refresh()
 }

@@ -1,22 +1,24 @@
 import QtQuick
-import QtQuick.Controls
 import Quenzit
 
 // Tells the content below how it is shown: `sheetType` "page", "bottomSheet" or "sideSheet".
 // A sheet that runs its own nested navigator puts a copy around it (copyWith) whose `nestedPop`
 // closes the whole sheet. Dependants bind to both values, so a change of either reaches them.
-// Children fill it.
-Item {
+// Children fill it. Given `content` (a Component), it makes the content inside itself, in its
+// place, with `contentProperties` once it is complete (`contentItem`; null when it could not be
+// made): so a sheet's content, or a page Sheets.showExtend has its navigator make, is made where
+// it stays and goes with the provider. A focus scope, so that what the content focuses keeps the
+// focus when a navigator focuses the page.
+FocusScope {
     id: provider
 
     readonly property bool sheetProvider: true
     property string sheetType: "page"
     property var nestedPop: null
-    // A navigator keeps what it did not make after popping it. Set, a page made before it was
-    // pushed (which no object owns) goes as soon as its navigator has let it go.
-    property bool destroyWhenRemoved: false
-
-    StackView.onRemoved: if (destroyWhenRemoved) provider.destroy()
+    property Component content: null
+    property var contentProperties: ({})
+    readonly property Item contentItem: _made
+    property Item _made: null
 
     // The nearest provider above `item`, or null (SheetProvider.of).
     function of(item) { return item ? ContextShortcuts.nearest(item, "sheetProvider") : null }
@@ -28,6 +30,14 @@ Item {
             sheetType: provider.sheetType,
             nestedPop: nestedNavigatorPopCallback
         })
+    }
+
+    Component.onCompleted: {
+        if (!content)
+            return
+        _made = content.createObject(provider, contentProperties || {})
+        if (_made)
+            _made.anchors.fill = provider
     }
 
     onChildrenChanged: {

@@ -17,7 +17,11 @@ FocusScope {
     property real maxWidth: 360
     property bool isScrollControlled: false
     property color backgroundColor: kind === "bottomSheet" ? Theme.surfaceContainerLow : Theme.surface
-    property Item content: null
+    // What the sheet shows: made by the sheet, in its place, from `contentComponent` with
+    // `contentProperties` once the sheet is complete; null when it could not be made.
+    property Component contentComponent: null
+    property var contentProperties: ({})
+    readonly property Item content: provider.contentItem
     property var closedCallback: null
     readonly property bool closing: _closing
     readonly property real progress: controller.value
@@ -122,12 +126,10 @@ FocusScope {
         SheetProvider {
             id: provider
             anchors.fill: parent
+            focus: true
             sheetType: route.kind
+            content: route.contentComponent
+            contentProperties: route.contentProperties
         }
-    }
-
-    onContentChanged: if (content) {
-        content.parent = provider
-        content.anchors.fill = provider
     }
 }

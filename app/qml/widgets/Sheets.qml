@@ -53,11 +53,13 @@ QtObject {
                 resolve(null)
                 return
             }
+            // Where the focus goes back to once the sheet has closed: read before the sheet takes it.
+            const focusBefore = cover.Window.activeFocusItem
             const routeComponent = Qt.createComponent("SheetRoute.qml")
             // The route follows the item it covers: a window resized while the sheet is open
             // (the side bar coming or going) leaves the sheet at the edge of the covered area,
             // the barrier over exactly that area, nothing beside or beyond it.
-            const route = routeComponent.createObject(cover.parent, {
+            const properties = {
                 kind: kind,
                 x: Qt.binding(() => cover.x),
                 y: Qt.binding(() => cover.y),
@@ -67,20 +69,19 @@ QtObject {
                 backdrop: options.filter ? cover : null,
                 filter: options.filter === true,
                 maxWidth: options.maxWidth > 0 ? options.maxWidth : 360,
-                isScrollControlled: options.isScrollControlled === true
-            })
+                isScrollControlled: options.isScrollControlled === true,
+                contentComponent: made,
+                contentProperties: options.properties || {}
+            }
             if (options.backgroundColor !== undefined && options.backgroundColor !== null)
-                route.backgroundColor = options.backgroundColor
-            // The route owns the content, so it goes with the route, whole: content no object
-            // owns is the collector's, which may take its properties before its own leaving runs.
-            const content = made.createObject(route, options.properties || {})
-            if (!content) {
+                properties.backgroundColor = options.backgroundColor
+            const route = routeComponent.createObject(cover.parent, properties)
+            // The route made the content in its place and owns it, so it goes with the route.
+            if (!route.content) {
                 route.destroy()
                 resolve(null)
                 return
             }
-            route.content = content
-            const focusBefore = cover.Window.activeFocusItem
             route.closedCallback = value => {
                 route.destroy()
                 if (focusBefore && typeof focusBefore.forceActiveFocus === "function")
@@ -138,14 +139,13 @@ QtObject {
             const made = _component(component)
             if (!navigator || !made || made.status === Component.Error)
                 return Promise.resolve(null)
-            // The page is made once, before it is pushed, inside a provider of type "page".
-            const page = Qt.createComponent("SheetProvider.qml").createObject(null, {
+            // The navigator makes the page as it pushes it, inside a provider of type "page", and
+            // owns it from then on.
+            return navigator.pushPage(Qt.createComponent("SheetProvider.qml"), {
                 sheetType: "page",
-                destroyWhenRemoved: true
+                content: made,
+                contentProperties: p.properties || {}
             })
-            made.createObject(page, p.properties || {})
-            navigator.keepUntilGone(page)
-            return navigator.pushPage(page)
         }
         return showModalSideSheet(context, component, {
             maxWidth: p.maxWidth,

@@ -34,7 +34,7 @@ TestCase {
     Component { id: boundMapPage; MapInputPage { title: "Map"; items: testCase.given } }
 
     function push(frame, component, props) {
-        frame.navigator.pushPage(component.createObject(null, props)).then(value => testCase.result = value)
+        frame.navigator.pushPage(component, props).then(value => testCase.result = value)
         tryCompare(frame.navigator, "depth", 2)
         return frame.navigator.currentItem
     }

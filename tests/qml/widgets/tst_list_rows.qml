@@ -239,9 +239,16 @@ TestCase {
         tryCompare(window.contentItem, "width", 400)
         mouseClick(row, 100, row.height / 2)
         tryCompare(navigator, "overlayCount", 1)
-        compare(navigator.depth, 1)
+        verify(navigator.currentItem.openContainerRoute === true, "the container is the top of the stack")
         navigator.maybePop("from container")
         tryCompare(testCase, "reported", ["from page", "from container"])
+        // Wide again once the container has gone: the row still has its page to push.
+        tryCompare(row.tile, "route", null)
+        window.width = 1280
+        tryCompare(window.contentItem, "width", 1280)
+        mouseClick(row, 100, row.height / 2)
+        tryCompare(navigator, "depth", 2)
+        verify(navigator.currentItem.openContainerRoute !== true, "a page, not a container")
         window.width = oldWidth
     }
 }

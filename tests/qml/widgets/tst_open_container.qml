@@ -53,11 +53,13 @@ TestCase {
         compare(rows.next.y, nextY)
         compare(findChild(route, "containerFrame").width, testCase.width)
         route.closeContainer(42)
-        // The same page instance runs the closing animation.
+        // The value is the container's at once; the same page instance runs the closing animation.
+        compare(testCase.closedWith, 42)
         compare(route.page, page)
-        tryCompare(testCase, "closedWith", 42)
-        verify(rows.container.isVisible)
-        compare(rows.container.route, null)
+        verify(!rows.container.isVisible)
+        tryVerify(() => rows.container.isVisible)
+        tryCompare(rows.container, "route", null)
+        compare(navigator.depth, 1)
     }
 
     function test_back_mid_opening_reverses_unflipped() {
@@ -66,11 +68,12 @@ TestCase {
         rows.container.openContainer()
         const route = rows.container.route
         tryVerify(() => route.status === "forward" && route._t > 0.1)
+        closedWith = "none"
         route.closeContainer(null)
         verify(route.interrupted)
         verify(!route._flip)
-        tryCompare(testCase, "closedWith", null)
-        verify(rows.container.isVisible)
+        compare(testCase.closedWith, null)
+        tryVerify(() => rows.container.isVisible)
     }
 
     function test_back_closes_the_open_container_before_any_page() {
@@ -117,6 +120,7 @@ TestCase {
         tryCompare(testCase, "closedWith", 4)
         compare(navigator.depth, 1)
         // From the same stack, a return to the first page closes both and reaches it.
+        tryCompare(rows.container, "route", null)
         rows.container.openContainer()
         tryCompare(rows.container.route, "status", "completed")
         navigator.pushPage(pushedPage)
@@ -127,5 +131,25 @@ TestCase {
         tryCompare(rows.container, "route", null)
         compare(navigator.depth, 1)
         compare(navigator.overlayCount, 0)
+    }
+
+    // A page component no object owns (made from its address, as the tools page makes the
+    // settings screens) stays the row's once the container has closed: the next tap, in the wide
+    // layout, still has a page to push.
+    function test_a_page_component_no_object_owns_outlives_the_container() {
+        const navigator = createTemporaryObject(listComponent, testCase)
+        const rows = navigator.currentItem
+        const made = Qt.createComponent("qrc:/qt/qml/Quenzit/qml/widgets/IconPlaceholder.qml")
+        compare(made.status, Component.Ready)
+        rows.container.openBuilder = made
+        rows.container.openContainer()
+        tryCompare(rows.container.route, "status", "completed")
+        compare(rows.container.route.page.objectName, "iconPlaceholder")
+        navigator.maybePop()
+        tryCompare(rows.container, "route", null)
+        verify(rows.container.openBuilder === made, "the row keeps its page")
+        navigator.pushPage(rows.container.openBuilder)
+        tryCompare(navigator, "busy", false)
+        compare(navigator.currentItem.objectName, "iconPlaceholder")
     }
 }

@@ -160,8 +160,9 @@ TestCase {
         verify(!findChild(page, "sheetLeading").active)
     }
 
-    // What Sheets makes belongs to an object that lives: a page or sheet content still reads its
-    // own properties when it goes, even if the collector runs between its close and its end.
+    // What Sheets makes belongs to an object that lives (the navigator that made the page, the
+    // sheet's route): it goes once closed and still reads its own properties as it goes, even if
+    // the collector runs between its close and its end.
     function test_what_sheets_make_keeps_its_properties_to_its_end_data() {
         return [
             { tag: "page", open: navigator => Sheets.showExtend(navigator, markedContent, { forceFullPage: true }),
@@ -185,13 +186,10 @@ TestCase {
         tryVerify(() => settled !== "pending" && log.length > 0)
         gc()
         tryCompare(testCase, "log", ["kept"])
-        // Once ended, a page held until then is let go at the next push.
-        navigator.pushPage(plainPage)
-        compare(navigator._madePages.length, 0)
     }
 
-    // A sheet of pages watches the items above it; closed, then the page under it left and the
-    // window resized, none of those items calls into the sheet gone.
+    // A sheet of pages closed, then the page under it left and the window resized: nothing above
+    // it calls into the sheet gone.
     function test_a_closed_sheet_of_pages_leaves_its_ancestors_alone() {
         failOnWarning(/TypeError|Cannot find member/)
         const navigator = createTemporaryObject(navigatorComponent, testCase)
