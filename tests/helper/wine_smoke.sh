@@ -157,19 +157,16 @@ service_starts_settled() {
 # The stand-in client's request; prints the status code, a line feed and the body. A refused
 # connection (WSAECONNREFUSED, before anything was sent) is tried again for a while: wine's network
 # layer can refuse a loopback connection for a moment on a busy machine even while the service
-# listens. So is a refusal of the client as a caller, a few times: on a busy machine beside other
-# wine sessions, wine's table of connections and their owning processes has once missed the
-# client's connection (one run in three), and the service cannot name a caller it does not find.
-# A refusal every time still fails. Any other answer is the service's.
+# listens. Any other answer is the service's and counts the first time: a refusal of the client as
+# a caller is never tried again, since a later try that passed would hide a wrong refusal the real
+# client meets. (The service reads the table of connections and their owners with room for it to
+# grow: other programs' connections change it between reads on a busy machine, under wine a read
+# scans every process, and a table it could not read refused the client one run in three.)
 client_request() {
-  local out attempt refused=0
+  local out attempt
   for ((attempt = 1; attempt <= 30; attempt++)); do
     out=$(timeout 120 "$wine" 'C:\quenzit\quenzit.exe' "$@" 2>&1)
-    if [[ $out == $'403\nOnly the client application may use this route'* ]]; then
-      ((++refused < 4)) || break
-    elif [[ $out != "connect failed: 10061"* ]]; then
-      break
-    fi
+    [[ $out == "connect failed: 10061"* ]] || break
     sleep 1
   done
   printf '%s' "$out"

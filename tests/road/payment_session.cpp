@@ -194,24 +194,31 @@ std::optional<std::string> PaymentSession::payLastCheckout()
     return std::nullopt;
 }
 
+std::optional<QJsonArray> PaymentSession::drawnAt(const QString& name, const QJsonObject& where)
+{
+    const QJsonObject found = call({{QStringLiteral("op"), QStringLiteral("find")},
+        {QStringLiteral("name"), name}, {QStringLiteral("where"), where}});
+    if (!found.value(QStringLiteral("found")).toBool())
+        return std::nullopt;
+    const QJsonObject picked = call({{QStringLiteral("op"), QStringLiteral("pick")},
+        {QStringLiteral("x"),
+            found.value(QStringLiteral("x")).toDouble() + found.value(QStringLiteral("w")).toDouble() / 2},
+        {QStringLiteral("y"),
+            found.value(QStringLiteral("y")).toDouble() + found.value(QStringLiteral("h")).toDouble() / 2}});
+    return picked.value(QStringLiteral("names")).toArray();
+}
+
 bool PaymentSession::noticeOn(const QString& text, const QString& page)
 {
-    const QJsonObject where = call({{QStringLiteral("op"), QStringLiteral("find")},
-        {QStringLiteral("name"), QStringLiteral("messageBarText")},
-        {QStringLiteral("where"), QJsonObject {{QStringLiteral("text"), text}}}});
-    if (!where.value(QStringLiteral("found")).toBool())
+    const auto names
+        = drawnAt(QStringLiteral("messageBarText"), QJsonObject {{QStringLiteral("text"), text}});
+    if (!names)
         return false;
     // Drawn on top where it lies, inside the page: not a bar of a page out of view, nor one under
     // a dialog's scrim.
-    const QJsonObject picked = call({{QStringLiteral("op"), QStringLiteral("pick")},
-        {QStringLiteral("x"),
-            where.value(QStringLiteral("x")).toDouble() + where.value(QStringLiteral("w")).toDouble() / 2},
-        {QStringLiteral("y"),
-            where.value(QStringLiteral("y")).toDouble() + where.value(QStringLiteral("h")).toDouble() / 2}});
-    const QJsonArray names = picked.value(QStringLiteral("names")).toArray();
-    const bool there = names.contains(QStringLiteral("messageBarText")) && names.contains(page);
+    const bool there = names->contains(QStringLiteral("messageBarText")) && names->contains(page);
     if (!there)
-        lastCovered_ = QJsonDocument(names).toJson(QJsonDocument::Compact);
+        lastCovered_ = QJsonDocument(*names).toJson(QJsonDocument::Compact);
     return there;
 }
 
@@ -290,8 +297,26 @@ std::optional<std::string> PaymentSession::popupAfterNotice(const QString& page)
     // Once per run, armed by the first home that had its notices: this one.
     if (auto failure = waitShown(QStringLiteral("noticeClose"), kPaymentScreenMs))
         return "the announcement did not pop up after the payment's notice: " + *failure;
-    const QString body = read(QStringLiteral("noticeBody"), QStringLiteral("text")).toString();
-    if (!body.contains(QLatin1String("QUENZIT10")))
+    // Its body is read once it is shown and drawn over the page: the popup settles over its first
+    // frames (its height follows the body's wrapped text), and its button can be found a moment
+    // before its body is.
+    QString body;
+    QJsonArray drawn;
+    const bool seen = roadEventually(
+        [&] {
+            const auto names = drawnAt(QStringLiteral("noticeBody"));
+            drawn = names.value_or(QJsonArray());
+            if (!names || !names->contains(QStringLiteral("noticeBody")))
+                return false;
+            body = read(QStringLiteral("noticeBody"), QStringLiteral("text")).toString();
+            return body.contains(QLatin1String("QUENZIT10"));
+        },
+        kPaymentScreenMs);
+    if (!seen && !drawn.contains(QStringLiteral("noticeBody")))
+        return drawn.isEmpty() ? std::string("the popup's body is not shown")
+                               : "the popup's body is covered by "
+                + QJsonDocument(drawn).toJson(QJsonDocument::Compact).toStdString();
+    if (!seen)
         return "the popup shows \"" + paymentText(body) + "\", not the announcement tagged 弹窗";
     if (auto failure = closeNotice())
         return failure;

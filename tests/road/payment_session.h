@@ -12,6 +12,7 @@
 #include "road_session.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QString>
 
 #include <optional>
@@ -45,6 +46,9 @@ private:
     std::optional<std::string> popupAfterNotice(const QString& page);
     // `text` is drawn in a message bar of `page`, with nothing over it.
     bool noticeOn(const QString& text, const QString& page);
+    // The names of the items drawn at the centre of the shown item `name`, from the topmost item
+    // up to the window; none when it is not shown.
+    std::optional<QJsonArray> drawnAt(const QString& name, const QJsonObject& where = {});
     // A request to the fake account service: the body of its 200 reply, or none.
     std::optional<QByteArray> ask(
         const QByteArray& method, const QString& pathAndQuery, const QByteArray& body = {});

@@ -1,6 +1,7 @@
 #ifdef _WIN32
 
 #include "caller_check.h"
+#include "changing_table.h"
 
 #include <winsock2.h>
 #include <windows.h>
@@ -13,18 +14,21 @@ namespace quenzit::helper {
 
 std::optional<std::vector<std::filesystem::path>> peerExecutables(const Endpoint& peer, const Endpoint& local)
 {
-    std::vector<unsigned char> buffer;
-    DWORD size = 0;
-    DWORD r = ERROR_INSUFFICIENT_BUFFER;
-    for (int attempt = 0; attempt < 4 && r == ERROR_INSUFFICIENT_BUFFER; ++attempt) {
-        buffer.resize(size);
-        r = GetExtendedTcpTable(buffer.empty() ? nullptr : buffer.data(), &size, FALSE, AF_INET,
-            TCP_TABLE_OWNER_PID_CONNECTIONS, 0);
-    }
-    if (r != NO_ERROR)
+    const auto buffer = readChangingTable(
+        [](unsigned char* data, std::size_t& size) {
+            DWORD capacity = static_cast<DWORD>(size);
+            const DWORD r
+                = GetExtendedTcpTable(data, &capacity, FALSE, AF_INET, TCP_TABLE_OWNER_PID_CONNECTIONS, 0);
+            size = capacity;
+            if (r == NO_ERROR)
+                return TableRead::done;
+            return r == ERROR_INSUFFICIENT_BUFFER ? TableRead::tooSmall : TableRead::failed;
+        },
+        sizeof(MIB_TCPTABLE_OWNER_PID) + 64 * sizeof(MIB_TCPROW_OWNER_PID));
+    if (!buffer)
         return std::nullopt;
 
-    const auto* table = reinterpret_cast<const MIB_TCPTABLE_OWNER_PID*>(buffer.data());
+    const auto* table = reinterpret_cast<const MIB_TCPTABLE_OWNER_PID*>(buffer->data());
     DWORD pid = 0;
     for (DWORD i = 0; i < table->dwNumEntries; ++i) {
         const auto& row = table->table[i];
