@@ -375,12 +375,22 @@ rules:
 )";
 inline constexpr const char* kSeededNames[] = {"Seed HK", "Seed JP", "Seed US", "Seeded"};
 
-// The home of a user with one imported profile, chosen as the current one in `config`.
-inline void seedOneProfile(const AppRun& run, Config config = {})
+// The home of a user with one imported profile, chosen as the current one in `config`, and
+// overridden by a script of `scriptBody` when one is given.
+inline void seedOneProfile(const AppRun& run, Config config = {}, const char* scriptBody = nullptr)
 {
     Profile profile = Profile::normal("Seeded");
     profile.id = 1700000000001;
     profile.autoUpdate = false;
+    if (scriptBody) {
+        Script script;
+        script.id = 1700000000002;
+        script.label = "override";
+        script.lastUpdateTime = QDateTime::currentDateTime();
+        run.seedScript(script, scriptBody);
+        profile.overwriteType = OverwriteType::script;
+        profile.scriptId = script.id;
+    }
     run.seedProfile(profile, kSeededProfileYaml);
     config.currentProfileId = profile.id;
     run.seedSettings(config);

@@ -276,23 +276,11 @@ TEST(RunnerEndToEnd, APendingStartOffersStopInTheTrayAndChoosingItStopsTheStart)
     ASSERT_TRUE(home.isValid());
     AppRun run(home);
     useEnglish(run);
-    quenzit::Profile profile = quenzit::Profile::normal("Seeded");
-    profile.id = 1700000000001;
-    profile.autoUpdate = false;
-    quenzit::Script script;
-    script.id = 1700000000002;
-    script.label = "slow";
-    script.lastUpdateTime = QDateTime::currentDateTime();
-    // Long enough for the tray to be drawn and chosen from while it runs, even on a loaded machine.
-    run.seedScript(script,
-        R"(function main(c){ const end = Date.now() + 10000; while (Date.now() < end) {} return c; })");
-    profile.overwriteType = quenzit::OverwriteType::script;
-    profile.scriptId = script.id;
-    run.seedProfile(profile, kSeededProfileYaml);
     quenzit::Config config;
     config.appSettingProps.autoRun = true;
-    config.currentProfileId = profile.id;
-    run.seedSettings(config);
+    // Long enough for the tray to be drawn and chosen from while it runs, even on a loaded machine.
+    seedOneProfile(run, config,
+        R"(function main(c){ const end = Date.now() + 10000; while (Date.now() < end) {} return c; })");
 
     QProcess process;
     QByteArray seen;
@@ -663,20 +651,8 @@ TEST(RunnerEndToEnd, ExitAndTerminationEndTheClientAtOnceWhileAScriptRunsWithout
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     AppRun run(home);
-    quenzit::Profile profile = quenzit::Profile::normal("Seeded");
-    profile.id = 1700000000001;
-    profile.autoUpdate = false;
-    quenzit::Script script;
-    script.id = 1700000000002;
-    script.label = "endless";
-    script.lastUpdateTime = QDateTime::currentDateTime();
-    run.seedScript(script, "function main(c) { for (;;) {} }");
-    profile.overwriteType = quenzit::OverwriteType::script;
-    profile.scriptId = script.id;
-    run.seedProfile(profile, kSeededProfileYaml);
-    quenzit::Config config;
-    config.currentProfileId = profile.id;
-    run.seedSettings(config);
+    const quenzit::Config config;
+    seedOneProfile(run, config, "function main(c) { for (;;) {} }");
     ASSERT_EQ(config.patchClashConfig.mode, quenzit::Mode::rule);
 
     // Launched, connected to its kernel and evaluating the script: the evaluator's process id.

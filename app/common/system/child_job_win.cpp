@@ -14,25 +14,24 @@ ChildJob::~ChildJob()
 
 bool ChildJob::adopt(std::int64_t processId)
 {
-    if (job_)
-        return false;
-    HANDLE job = CreateJobObjectW(nullptr, nullptr);
-    if (!job)
-        return false;
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits {};
-    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    HANDLE process = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, DWORD(processId));
-    const bool joined = process
-        && SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)
-        && AssignProcessToJobObject(job, process);
-    if (process)
-        CloseHandle(process);
-    if (!joined) {
-        CloseHandle(job);
-        return false;
+    if (!job_) {
+        HANDLE created = CreateJobObjectW(nullptr, nullptr);
+        if (!created)
+            return false;
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits {};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (!SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+            CloseHandle(created);
+            return false;
+        }
+        job_ = created;
     }
-    job_ = job;
-    return true;
+    HANDLE process = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, DWORD(processId));
+    if (!process)
+        return false;
+    const bool joined = AssignProcessToJobObject(static_cast<HANDLE>(job_), process) != FALSE;
+    CloseHandle(process);
+    return joined;
 }
 
 } // namespace quenzit

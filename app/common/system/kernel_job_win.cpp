@@ -2,33 +2,15 @@
 
 #include "common/system/kernel_job.h"
 
-#include <windows.h>
+#include "common/system/child_job.h"
 
 namespace quenzit {
 
 bool joinKernelJob(std::int64_t processId)
 {
-    static HANDLE job = [] {
-        HANDLE created = CreateJobObjectW(nullptr, nullptr);
-        if (created) {
-            JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits {};
-            limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-            if (!SetInformationJobObject(
-                    created, JobObjectExtendedLimitInformation, &limits, sizeof(limits))) {
-                CloseHandle(created);
-                created = nullptr;
-            }
-        }
-        return created;
-    }();
-    if (!job)
-        return false;
-    HANDLE process = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, DWORD(processId));
-    if (!process)
-        return false;
-    const bool joined = AssignProcessToJobObject(job, process) != FALSE;
-    CloseHandle(process);
-    return joined;
+    // Never destroyed: its handle closes as the client ends, however it ends.
+    static ChildJob& job = *new ChildJob;
+    return job.adopt(processId);
 }
 
 } // namespace quenzit
