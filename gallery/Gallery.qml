@@ -49,7 +49,7 @@ Window {
         "override-custom-banner", "override-custom", "added-rules-empty", "added-rules",
         "added-rules-selecting", "scripts-empty", "scripts-selected", "scripts-editor", "scripts-name",
         // Account screens: home, plan store, purchase and payment waiting.
-        "accel-home", "accel-home-plan", "accel-plans", "accel-plans-onetime", "accel-plan-detail",
+        "accel-home", "accel-home-plan", "accel-home-starting", "accel-plans", "accel-plans-onetime", "accel-plan-detail",
         "accel-purchase", "accel-busy-controls", "accel-waiting", "accel-waiting-paid", "accel-waiting-order", "accel-waiting-deposit",
         "accel-waiting-reset", "accel-waiting-unopened",
         // Account screens: orders, wallet and deposits.
