@@ -6,9 +6,9 @@ itself (a list written out once left a new folder unchecked). Placeholders (`<sc
 (`*_test.cpp`) and elisions (`...`) end the part that is checked, so `app/views/<screen>/` checks
 `app/views/`; a stem names the files it begins (`platform/kernel/yaml_json`).
 
-The figures docs/BUILD.md gives for the tests named after a source under app/ ("N of M C++ pairs
-and K of L QML pairs are at the mirrored path") are the tree's, and it names every test that is
-not at the mirrored path: counted by hand, they fell behind.
+docs/BUILD.md names, with the reason, every test that is named after a source under app/ but
+does not sit at the path that mirrors it, and names none that does: kept by hand, the list fell
+behind.
 """
 import re
 import sys
@@ -47,23 +47,17 @@ def exists(path):
     return path.exists() or any(path.parent.glob(path.name + ".*"))
 
 
-def mirrored_pairs(root, test_glob, name_of, source_suffixes):
-    """(pairs at the mirrored path, pairs, the tests of the others) for one kind of test: a test
-    pairs with the sources under app/ named as it is named; it is at the mirrored path when one of
-    them lies in its folder's place under app/."""
+def away_from_mirror(root, test_glob, name_of, source_suffixes):
+    """The tests of one kind that are named after a source under app/ but do not lie in the place
+    of that source's folder under tests/."""
     folders = {}
     for source in (root / "app").rglob("*"):
         if source.suffix in source_suffixes:
             folders.setdefault(source.stem, set()).add(source.parent.relative_to(root / "app"))
-    pairs, elsewhere = 0, []
     for test in sorted((root / "tests").rglob(test_glob)):
         where = next((folders[n] for n in name_of(test.stem) if n in folders), None)
-        if where is None:
-            continue
-        pairs += 1
-        if test.parent.relative_to(root / "tests") not in where:
-            elsewhere.append(test.relative_to(root).as_posix())
-    return pairs - len(elsewhere), pairs, elsewhere
+        if where is not None and test.parent.relative_to(root / "tests") not in where:
+            yield test.relative_to(root).as_posix()
 
 
 def qml_names(stem):
@@ -72,20 +66,23 @@ def qml_names(stem):
     return name, "".join(part[:1].upper() + part[1:] for part in name.split("_"))
 
 
-PAIRS = re.compile(r"\d+\s+of\s+\d+\s+C\+\+\s+pairs\s+and\s+\d+\s+of\s+\d+\s+QML\s+pairs")
+# The list in docs/BUILD.md: one item a test, "- `tests/...`: why it is where it is", the reason
+# going on over the lines indented beneath it.
+AWAY_LIST = re.compile(r"Not at the mirrored path, and why:\n((?:[ \t]+\S.*\n)*)")
+AWAY_ITEM = re.compile(r"^[ \t]+- `(tests/[^`]+)`:?((?:.*\n?)(?:[ \t]+[^-\s].*\n?)*)", re.M)
 
 
-def pair_faults(root):
-    cxx = mirrored_pairs(root, "*_test.cpp", lambda stem: [stem[: -len("_test")]], {".h", ".cpp"})
-    qml = mirrored_pairs(root, "tst_*.qml", qml_names, {".qml"})
-    build = (root / "docs" / "BUILD.md").read_text(encoding="utf-8")
-    said = PAIRS.search(build)
-    counted = f"{cxx[0]} of {cxx[1]} C++ pairs and {qml[0]} of {qml[1]} QML pairs"
-    faults = []
-    if not said or said.group(0).split() != counted.split():
-        faults.append(f"docs/BUILD.md should say \"{counted}\" are at the mirrored path")
-    faults += [f"docs/BUILD.md does not say why {test} is not at the mirrored path"
-               for test in cxx[2] + qml[2] if f"`{test}`" not in build]
+def mirror_faults(root):
+    cxx = away_from_mirror(root, "*_test.cpp", lambda stem: [stem[: -len("_test")]], {".h", ".cpp"})
+    qml = away_from_mirror(root, "tst_*.qml", qml_names, {".qml"})
+    away = {*cxx, *qml}
+    found = AWAY_LIST.search((root / "docs" / "BUILD.md").read_text(encoding="utf-8"))
+    items = AWAY_ITEM.findall(found.group(1)) if found else []
+    listed = {test: " ".join(why.split()) for test, why in items}
+    faults = [f"docs/BUILD.md does not say why {test} is not at the mirrored path"
+              for test in sorted(away) if not listed.get(test)]
+    faults += [f"docs/BUILD.md lists {test} as not at the mirrored path, but it is"
+               for test in sorted(set(listed) - away) if (root / test).exists()]
     return faults
 
 
@@ -101,7 +98,7 @@ def main(root):
                     missing.append(f"{doc.relative_to(root)}:{number}: {path}")
     for entry in missing:
         print(f"names a path that does not exist: {entry}")
-    faults = pair_faults(root)
+    faults = mirror_faults(root)
     for fault in faults:
         print(fault)
     return 1 if missing or faults else 0
