@@ -96,6 +96,9 @@ void Database::open()
 void Database::checkAndRepairIndexes(SqliteConnection& connection)
 {
     using Check = SqliteConnection::IntegrityCheck;
+    // The full check, although it reads the whole file (about 32 ms more than the quick one at
+    // 30,000 rules): a row lost from an index passes the quick check, and queries through that
+    // index miss it.
     const std::vector<std::string> faults = connection.integrityFaults(Check::full);
     if (faults.empty())
         return;

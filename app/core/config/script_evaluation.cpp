@@ -268,9 +268,10 @@ ScriptError stoppedUnexpectedly(const QProcess& evaluator)
 // The evaluator's heap is new on every run. On a virtual machine where a first touch of a page cost
 // 33-49 us, its 7,300 page faults over 10,000 proxies were half its processor time; grown in steps
 // of 32 MiB and taken in huge pages where the system gives them on request, the heap faulted about
-// 600 times and the evaluation took about half as long (0.34 s against 0.18-0.24 s). On a machine
-// with cheap page faults it changes little (0.96-0.98x) and costs nothing. The C library ignores
-// tunables it does not know; Windows has none of this.
+// 600 times and the evaluation took about half as long (0.34 s against 0.18-0.24 s); huge pages
+// alone, without the larger steps, saved little. On a machine with cheap page faults it changes
+// little (0.96-0.98x) and costs nothing. The C library ignores tunables it does not know; Windows
+// has none of this.
 void takeHeapInLargeSteps(QProcess& evaluator)
 {
 #ifdef __GLIBC__

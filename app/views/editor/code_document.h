@@ -22,10 +22,11 @@ namespace quenzit {
 // its own history.
 // The shown document is that text without the folded lines: a fold keeps its header line and
 // takes the lines after it out of the shown document, so the text item neither lays them out nor
-// draws them. Edits made in the shown document are carried over to the text through the line
-// map; an edit that takes away a folded header's line break ends the fold and leaves the hidden
-// lines in place. Undo, redo and whole replacements work on the text, with every fold opened
-// first, and the shown document follows.
+// draws them. Folded lines are never hidden in place: Qt 6.4's TextEdit draws hidden blocks and
+// crashes laying them out again. Edits made in the shown document are carried over to the text
+// through the line map; an edit that takes away a folded header's line break ends the fold and
+// leaves the hidden lines in place. Undo, redo and whole replacements work on the text, with every
+// fold opened first, and the shown document follows.
 //
 // With `windowRows` set, the shown document holds only that many rows around what the view
 // shows (a window over the rows, cut again as the view scrolls): the text item then lays out,

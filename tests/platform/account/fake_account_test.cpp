@@ -137,7 +137,9 @@ TEST_F(FakeAccountTest, SignInNeedsTheAccountsOwnPassword)
     EXPECT_TRUE(run(userApi_.login("new@quenzit.test", "second-pass")).success);
 }
 
-// The shapes panels send that the Parts do not describe, served by the fake's own routes.
+// Shapes live panels send beyond the plain envelope, which the fake serves so the client meets
+// them in tests: checkout paid from the balance, a price kept as a real, a records page's total,
+// a pending share as a real, a form check's 422.
 TEST_F(FakeAccountTest, ServesWhatPanelsSend)
 {
     ASSERT_TRUE(run(userApi_.login(account::kDemoEmail, account::kDemoPassword)).success);
