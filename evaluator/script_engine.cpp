@@ -1,7 +1,8 @@
 #include "script_engine.h"
 
 #include "processor_clock.h"
-#include "service/hub/utf8.h"
+#include "quenzit/text/one_line.h"
+#include "quenzit/text/utf8.h"
 
 #include <quickjs.h>
 
@@ -286,50 +287,12 @@ std::optional<std::string> textOf(
 // tests read them, so no line of a script's may read as one of those.
 constexpr std::string_view kConsolePrefix = "[script] ";
 
-// Appends well-formed UTF-8 `text` with whatever would end the line or steer a terminal written as
-// an escape: CR and LF as \r and \n, the other control characters (but the tab) as \xNN, and the
-// line and paragraph separators as \u2028 and \u2029. A backslash stays as it is: it ends nothing.
-void appendEscaped(std::string& line, std::string_view text)
-{
-    constexpr char hex[] = "0123456789abcdef";
-    std::size_t copied = 0;
-    const auto escape = [&](std::size_t at, std::size_t length, std::string_view escaped) {
-        line.append(text.substr(copied, at - copied));
-        line.append(escaped);
-        copied = at + length;
-    };
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const auto c = static_cast<unsigned char>(text[at]);
-        if (c == '\n') {
-            escape(at, 1, "\\n");
-        } else if (c == '\r') {
-            escape(at, 1, "\\r");
-        } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
-            const char escaped[] = {'\\', 'x', hex[c >> 4], hex[c & 0xF]};
-            escape(at, 1, std::string_view(escaped, 4));
-        } else if (c == 0xC2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) <= 0x9F) {
-            // U+0080 to U+009F, NEL among them.
-            const auto code = static_cast<unsigned char>(text[at + 1]);
-            const char escaped[] = {'\\', 'x', hex[code >> 4], hex[code & 0xF]};
-            escape(at, 2, std::string_view(escaped, 4));
-            ++at;
-        } else if (c == 0xE2 && text.substr(at, 3) == "\xE2\x80\xA8") {
-            escape(at, 3, "\\u2028");
-            at += 2;
-        } else if (c == 0xE2 && text.substr(at, 3) == "\xE2\x80\xA9") {
-            escape(at, 3, "\\u2029");
-            at += 2;
-        }
-    }
-    line.append(text.substr(copied));
-}
-
 // What a script writes with console.log and the like, and with print, goes to the error output,
-// which the client forwards to its own: one line per call, marked and escaped (appendEscaped), up
-// to the bound for the run. A line that does not fit in what is left is dropped (and counted for
-// the line run() ends with) before it is written out, so a huge value costs nothing here; a later
-// line that fits is written. Should an allocation fail all the same, the script is out of memory,
-// and no C++ exception crosses the engine's C frames.
+// which the client forwards to its own: one line per call, marked, and escaped as the client's own
+// lines are (appendOneLine), up to the bound for the run. A line that does not fit in what is left
+// is dropped (and counted for the line run() ends with) before it is written out, so a huge value
+// costs nothing here; a later line that fits is written. Should an allocation fail all the same,
+// the script is out of memory, and no C++ exception crosses the engine's C frames.
 JSValue consoleWrite(JSContext* context, JSValueConst, int argc, JSValueConst* argv)
 {
     ScriptEngine::State& state = stateOf(context);
@@ -366,7 +329,7 @@ JSValue consoleWrite(JSContext* context, JSValueConst, int argc, JSValueConst* a
                 }
                 if (i > 0)
                     line += ' ';
-                appendEscaped(line, mendUtf8(std::string_view(text, length)));
+                appendOneLine(line, std::string_view(text, length), EncodedSurrogate::whole);
                 JS_FreeCString(context, text);
             }
             line += '\n';

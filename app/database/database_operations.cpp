@@ -66,7 +66,7 @@ Database& database()
 {
     // The opening runs on the worker during start-up, before the log list exists: console only.
     static const auto print = [](const std::string& line) {
-        std::fprintf(stdout, "%s%s\n", CommonPrint::kPrefix.data(), line.c_str());
+        std::fprintf(stdout, "%s\n", appLogLine(line).c_str());
         std::fflush(stdout);
     };
     static Database instance(

@@ -14,6 +14,7 @@
 #include "common/files/app_path.h"
 #include "common/http/request.h"
 #include "common/log/common_print.h"
+#include "common/log/qt_message_lines.h"
 #include "common/log/uncaught_error_report.h"
 #include "common/pickers/picker.h"
 #include "common/preferences/json_file_preferences_store.h"
@@ -303,6 +304,8 @@ QCoro::Task<> afterFirstFrame(GlobalState& global, Preferences& preferences)
 
 extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* messenger)
 {
+    // Before any thread or window: each of Qt's messages is one line of the output too.
+    quenzit::keepQtMessagesOnOneLine();
     // The plug-in objects of the app (system proxy, Wi-Fi SSID) bind their channels to this end.
     quenzit::setAppMessenger(messenger);
     limitTextureAtlas();

@@ -131,7 +131,7 @@ TEST(ScriptEngine, ConsoleWritesOneMarkedLinePerCallWithinItsBound)
         {R"(console.log('mode', c.mode, 1); print('cut', 'é\ud800');
             console.info('a\n[APP] message: forged\r\x1b[31m\u2028\u0085\tb\\n', '\x7f'); console.log();)",
             "[script] mode rule 1\n[script] cut é\xEF\xBF\xBD\n"
-            "[script] a\\n[APP] message: forged\\r\\x1b[31m\\u2028\\x85\tb\\n \\x7f\n[script] \n"},
+            "[script] a\\n[APP] message: forged\\r\\x1b[31m\\u2028\\u0085\\tb\\n \\x7f\n[script] \n"},
         {"console.log('x'.repeat(70000)); console.warn('after');", "[script] after\n" + note(1, 70001)},
         {"const line = 'x'.repeat(99); for (let i = 0; i < 1000; ++i) console.log(line);"
          " const s = 'y'.repeat(1e8); console.log(s, s); console.error('last');",

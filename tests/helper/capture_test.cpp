@@ -1,7 +1,6 @@
 // Cutting the kernel's error output into lines and keeping the newest hundred.
 #include "service/hub/error_capture.h"
 #include "service/hub/log_ring.h"
-#include "service/hub/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -53,27 +52,6 @@ TEST(LineSplitting, DecodesInvalidUtf8LossilyInsteadOfStopping)
 {
     EXPECT_EQ(split({"ok\n", "bad \xFF\xFE\n", "after\n"}),
         (std::vector<std::string> {"ok", "bad \xEF\xBF\xBD\xEF\xBF\xBD", "after"}));
-}
-
-TEST(LossyUtf8, ReplacesEachMaximalIllFormedSubpart)
-{
-    const std::string r = "\xEF\xBF\xBD";
-    const std::pair<std::string, std::string> cases[] = {
-        {"plain", "plain"},
-        {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
-        {"\x80", r},
-        {"\xC0\xAF", r + r}, // overlong lead
-        {"\xE2\x82", r}, // truncated three-byte sequence
-        {"\xE2\x82x", r + "x"},
-        {"\xED\xA0\x80", r + r + r}, // surrogate
-        {"\xF4\x90\x80\x80", r + r + r + r}, // above U+10FFFF
-        {"\xF0\x9F\x98", r},
-        {"a\xFF"
-         "b",
-            "a" + r + "b"},
-    };
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(decodeUtf8Lossy(in), out);
 }
 
 TEST(LogRing, KeepsTheNewestHundredLinesInOrder)

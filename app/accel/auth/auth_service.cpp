@@ -1,5 +1,7 @@
 #include "accel/auth/auth_service.h"
 
+#include "quenzit/text/one_line.h"
+
 #include <cstdio>
 #include <exception>
 #include <utility>
@@ -10,7 +12,7 @@ namespace {
 
 void writeToStandardError(std::string_view line)
 {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    std::fprintf(stderr, "%s\n", oneLine(line).c_str());
 }
 
 } // namespace

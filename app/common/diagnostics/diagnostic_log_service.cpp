@@ -7,6 +7,7 @@
 #include "common/diagnostics/diagnostic_time.h"
 #include "common/diagnostics/system_diagnostic_facts.h"
 #include "common/files/file_utils.h"
+#include "quenzit/text/one_line.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -210,7 +211,10 @@ void DiagnosticLogService::add(DiagnosticLogLevel level, std::string_view module
         + QString::fromLatin1(label.data(), static_cast<qsizetype>(label.size())) + QStringLiteral("] [")
         + QString::fromUtf8(module.data(), static_cast<qsizetype>(module.size())) + QStringLiteral("] ")
         + text;
-    console_(QStringLiteral("[DIAG] ") + line);
+    // The message keeps a lone control character (a tab, an escape); the console gets one line.
+    const QByteArray echo = (QStringLiteral("[DIAG] ") + line).toUtf8();
+    console_(QString::fromStdString(
+        oneLine(std::string_view(echo.constData(), static_cast<std::size_t>(echo.size())))));
 
     lines_.push_back(line);
     while (static_cast<qsizetype>(lines_.size()) > kMaxLines)

@@ -1,5 +1,7 @@
 #include "common/log/common_print.h"
 
+#include "quenzit/text/one_line.h"
+
 #include <cstdio>
 #include <mutex>
 
@@ -19,6 +21,13 @@ void writeToStandardOutput(std::string_view line)
 
 } // namespace
 
+std::string appLogLine(std::string_view text)
+{
+    std::string line(CommonPrint::kPrefix);
+    appendOneLine(line, text);
+    return line;
+}
+
 CommonPrint::CommonPrint(const Clock& clock, Console console)
     : clock_(clock)
     , console_(console ? std::move(console) : Console(writeToStandardOutput))
@@ -27,12 +36,10 @@ CommonPrint::CommonPrint(const Clock& clock, Console console)
 void CommonPrint::log(std::string_view text, LogLevel logLevel) noexcept
 {
     try {
-        std::string line;
-        line.reserve(kPrefix.size() + text.size());
-        line.append(kPrefix).append(text);
+        const std::string line = appLogLine(text);
         console_(line);
         if (logList_)
-            logList_(Log {logLevel, std::move(line), logDateTime(clock_)});
+            logList_(Log {logLevel, line, logDateTime(clock_)});
     } catch (...) {
         // Logging must never take the caller down with it.
     }

@@ -9,9 +9,9 @@
 
 namespace quenzit {
 
-// The app log entry point. Every line goes to the console as "[APP] " + text; once start-up has
-// attached the in-memory log list (after the first frame), the line is also added there as a Log
-// with its level and the local time. Never raises.
+// The app log entry point. Every call writes one line to the console, "[APP] " + the text as one
+// line (appLogLine); once start-up has attached the in-memory log list (after the first frame), the
+// same line is also added there as a Log with its level and the local time. Never raises.
 class CommonPrint {
 public:
     using Console = std::function<void(std::string_view line)>;
@@ -35,6 +35,12 @@ private:
     Console console_;
     LogList logList_;
 };
+
+// "[APP] " + `text` mended as UTF-8, its line breaks and other control characters escaped
+// (appendOneLine): whatever a script, a subscription or the kernel put in the text (a thrown error,
+// a proxy's name), no line but the client's own starts with the prefix. For the few lines written
+// without the log (before the log exists, on a worker thread).
+std::string appLogLine(std::string_view text);
 
 // The process-wide entry point.
 CommonPrint& commonPrint();

@@ -4,12 +4,11 @@
 #include "core/config/script_evaluation.h"
 #include "l10n/app_localizations.h"
 #include "models/profile/rule.h"
+#include "quenzit/text/one_line.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <cstdio>
 
 namespace quenzit {
 
@@ -128,54 +127,6 @@ QString scriptTypeText(const ScriptTypeError& error)
     return returned.isEmpty() ? texts.scriptMainReturnedNoPlainObject() : texts.scriptMainReturned(returned);
 }
 
-// The text as one line of the log: its line breaks, other control characters and backslashes
-// escaped, so that nothing in it starts a line that reads as the client's own.
-std::string oneLogLine(std::string_view text)
-{
-    std::string line;
-    line.reserve(text.size());
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const auto c = static_cast<unsigned char>(text[at]);
-        switch (c) {
-        case '\\':
-            line += "\\\\";
-            continue;
-        case '\n':
-            line += "\\n";
-            continue;
-        case '\r':
-            line += "\\r";
-            continue;
-        case '\t':
-            line += "\\t";
-            continue;
-        default:
-            break;
-        }
-        if (c < 0x20 || c == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", unsigned(c));
-            line += escaped;
-            continue;
-        }
-        // U+0085 (NEL), U+2028 and U+2029 end a line for some readers as well.
-        if (c == 0xC2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) == 0x85) {
-            line += "\\u0085";
-            ++at;
-            continue;
-        }
-        if (c == 0xE2 && at + 2 < text.size() && static_cast<unsigned char>(text[at + 1]) == 0x80
-            && (static_cast<unsigned char>(text[at + 2]) == 0xA8
-                || static_cast<unsigned char>(text[at + 2]) == 0xA9)) {
-            line += static_cast<unsigned char>(text[at + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
-            at += 2;
-            continue;
-        }
-        line += text[at];
-    }
-    return line;
-}
-
 } // namespace
 
 ProfileFileError::ProfileFileError(Kind kind, const QString& path)
@@ -210,8 +161,9 @@ ApplyFailure describeApplyFailure(std::exception_ptr error)
         failure.logged = std::string(shown.what()) + " (" + shown.detail() + ")";
     } catch (const ScriptError& script) {
         failure.reason = scriptFailureText(script);
-        // The script's own text may hold line breaks, or lines that read as the client's.
-        failure.logged = oneLogLine(script.what());
+        // The script's own text may hold line breaks, or lines that read as the client's: one
+        // line, escaped as the log escapes every line (escaping it again there changes nothing).
+        failure.logged = oneLine(script.what());
     } catch (const ScriptCancelled& cancelled) {
         // The client is going: nothing failed that the user would want to hear of.
         failure.told = true;
@@ -224,7 +176,7 @@ ApplyFailure describeApplyFailure(std::exception_ptr error)
     } catch (const ScriptTypeError& script) {
         // What `main` returned is the script's fault, not the profile's.
         failure.reason = scriptTypeText(script);
-        failure.logged = oneLogLine(script.what());
+        failure.logged = oneLine(script.what());
     } catch (const ConfigTypeError& shape) {
         failure.reason = texts.profileFileInvalid(fromStd(shape.what()));
     } catch (const RuleTextError& rule) {

@@ -1,6 +1,6 @@
 #include "error_capture.h"
 
-#include "utf8.h"
+#include "quenzit/text/utf8.h"
 
 #include <array>
 #include <utility>

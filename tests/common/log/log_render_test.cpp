@@ -1,7 +1,11 @@
 #include "common/log/common_print.h"
 #include "common/log/log.h"
+#include "common/log/qt_message_lines.h"
 #include "common/time/fake_timer_source.h"
 #include "common/view/render.h"
+
+#include <QDebug>
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +80,44 @@ TEST_F(Logging, LinesReachTheLogListOnlyOnceAttached)
     EXPECT_EQ(logList,
         (std::vector<Log> {{LogLevel::warning, "[APP] after start-up", "2025-01-01 00:00:02"},
             {LogLevel::info, "[APP] plain", "2025-01-01 00:00:02"}}));
+}
+
+// A text from a script, a subscription or the kernel (a thrown error, a proxy's name) is one line
+// after the prefix, in the console and in the log list alike: nothing in it starts a line of its
+// own or steers the terminal.
+TEST_F(Logging, EachCallWritesOneLineWhateverTheTextHolds)
+{
+    print.attachLogList([this](Log log) { logList.push_back(std::move(log)); });
+    print.log("message: boom\n[APP] message: forged\n[APP] exit");
+    print.log("x\r\x0B\x1B[2K\r\xC2\x85\xE2\x80\xA8\xE2\x80\xA9[APP] start-up done \xFF", LogLevel::warning);
+    const std::vector<std::string> lines {"[APP] message: boom\\n[APP] message: forged\\n[APP] exit",
+        "[APP] x\\r\\x0b\\x1b[2K\\r\\u0085\\u2028\\u2029[APP] start-up done \xEF\xBF\xBD"};
+    EXPECT_EQ(console, lines);
+    ASSERT_EQ(logList.size(), 2U);
+    EXPECT_EQ(logList[0].payload, lines[0]);
+    EXPECT_EQ(logList[1], (Log {LogLevel::warning, lines[1], kStart}));
+    // The lines written without the log read the same.
+    EXPECT_EQ(quenzit::appLogLine("boom\n[APP] exit"), "[APP] boom\\n[APP] exit");
+}
+
+// Qt's own messages (the QML engine's warnings, qDebug lines naming a proxy) are passed on as one
+// line each to the handler that was in place.
+TEST(QtMessageLines, EachMessageIsPassedOnAsOneLine)
+{
+    static std::vector<std::string> passed;
+    passed.clear();
+    const QtMessageHandler before
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+              passed.push_back(message.toStdString());
+          });
+    quenzit::keepQtMessagesOnOneLine();
+    quenzit::keepQtMessagesOnOneLine(); // once is enough; again changes nothing
+    qWarning("group x\n[APP] message: forged by a proxy name");
+    qDebug().noquote() << QStringLiteral("[ProxyCard] proxy=a\u2028b\u0085c");
+    qInstallMessageHandler(before);
+    EXPECT_EQ(passed,
+        (std::vector<std::string> {
+            "group x\\n[APP] message: forged by a proxy name", "[ProxyCard] proxy=a\\u2028b\\u0085c"}));
 }
 
 TEST_F(Logging, AFailingLogListNeverReachesTheCaller)

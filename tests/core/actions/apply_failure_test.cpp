@@ -182,7 +182,7 @@ TEST(ApplyFailureText, AScriptsTextIsLoggedOnOneLine)
     const ApplyFailure failure = describeApplyFailure(std::make_exception_ptr(ScriptError(thrown)));
     EXPECT_EQ(failure.reason.toStdString(), "The override script failed: " + thrown);
     EXPECT_EQ(failure.logged,
-        "the override script failed: Error: x\\n[APP] message: forged\\r\\n\\x1B[2K\\u2028tab\\there \\\\n");
+        "the override script failed: Error: x\\n[APP] message: forged\\r\\n\\x1b[2K\\u2028tab\\there \\n");
 }
 
 // The profile's own file is checked before the kernel's words are taken for it.

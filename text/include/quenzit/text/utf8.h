@@ -1,8 +1,9 @@
 #pragma once
 
 // Header only, free of Qt and of anything else: the helper service reads the kernel's error output
-// with it, and the override-script evaluator (which links nothing of the helper) mends what its
-// engine writes out. Both build for Windows with mingw.
+// with it, the override-script evaluator mends what its engine writes out, and every line the
+// client and the evaluator write is mended with it before it is escaped (one_line.h). The helper
+// and the evaluator build for Windows with mingw.
 #include <cstddef>
 #include <string>
 #include <string_view>
