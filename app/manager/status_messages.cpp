@@ -34,13 +34,20 @@ void StatusManagerState::message(const std::string& text, std::optional<MessageA
     message.actionState = std::move(actionState);
     m_log("message: " + text);
     if (m_held) {
-        const bool waiting = std::any_of(
-            m_queue.begin(), m_queue.end(), [&text](const CommonMessage& each) { return each.text == text; });
-        if (waiting)
-            return;
+        // The same text raised again is the newest news, once.
+        std::erase_if(m_queue, [&text](const CommonMessage& each) { return each.text == text; });
+        m_queue.push_back(std::move(message));
+        keepNewestHeld();
+        return;
     }
     m_queue.push_back(std::move(message));
     processQueue();
+}
+
+void StatusManagerState::keepNewestHeld()
+{
+    while (m_queue.size() > kHeldMessages)
+        m_queue.pop_front();
 }
 
 void StatusManagerState::processQueue()
@@ -114,6 +121,7 @@ void StatusManagerState::setHeld(bool held)
     m_showing = false;
     for (auto it = showing.rbegin(); it != showing.rend(); ++it)
         m_queue.push_front(std::move(*it));
+    keepNewestHeld();
     if (!showing.empty())
         publish({});
 }

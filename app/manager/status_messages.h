@@ -20,6 +20,11 @@ public:
     using Changed = std::function<void()>;
     using LogLine = std::function<void(const std::string& line)>;
 
+    // How many messages wait while the window is not seen: a few, so that the last things told
+    // are read in their order (a failure and the one before it), and the newest shows after at
+    // most 6 s of older ones.
+    static constexpr std::size_t kHeldMessages = 3;
+
     // Without a log, "message: ..." lines go to the app log.
     explicit StatusManagerState(TimerSource& timers, LogLine log = {});
     ~StatusManagerState();
@@ -37,7 +42,9 @@ public:
     void pressAction(const std::string& id);
     // While nobody can see the window (hidden to the tray, minimised), messages wait rather than
     // pass unseen: the one showing goes back to the front of the queue, whole, and the queue moves
-    // again once the window is seen. A text already waiting is not queued twice.
+    // again once the window is seen. Only the newest kHeldMessages wait, in raising order, so the
+    // latest shows within seconds of the window being seen again, not after minutes of stale ones;
+    // a text raised again while it waits moves to the back, once.
     void setHeld(bool held);
     bool isHeld() const { return m_held; }
 
@@ -52,6 +59,8 @@ private:
     void processQueue();
     void removeMessage(const std::string& messageId);
     void publish(std::vector<CommonMessage> visible);
+    // While held: drops the oldest waiting messages beyond kHeldMessages.
+    void keepNewestHeld();
 
     TimerSource& m_timers;
     LogLine m_log;

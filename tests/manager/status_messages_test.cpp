@@ -111,6 +111,36 @@ TEST_F(StatusMessagesTest, MessagesWaitWhileTheWindowIsNotSeen)
     EXPECT_EQ(shown(), "later") << "seen again: messages show at once";
 }
 
+// Two hundred different failures while the window is hidden: only the newest few wait, in raising
+// order, so the latest shows seconds after the window is seen, not minutes. A text raised again
+// while it waits counts as the newest.
+TEST_F(StatusMessagesTest, OnlyTheNewestFewWaitWhileTheWindowIsNotSeen)
+{
+    state.message("cut short");
+    state.setHeld(true);
+    for (int i = 1; i <= 200; ++i)
+        state.message("failure " + std::to_string(i));
+    EXPECT_EQ(state.waitingCount(), StatusManagerState::kHeldMessages);
+    EXPECT_EQ(lines.size(), 201U) << "each is still logged when raised";
+    state.message("failure 198");
+
+    state.setHeld(false);
+    std::vector<std::string> seen {shown()};
+    while (state.isShowing()) {
+        timers.advance(3000ms);
+        seen.push_back(shown());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string> {"failure 199", "failure 200", "failure 198", ""}));
+
+    // Held again with messages already waiting behind the one showing: the newest few are kept.
+    for (int i = 1; i <= 5; ++i)
+        state.message("queued " + std::to_string(i));
+    state.setHeld(true);
+    EXPECT_EQ(state.waitingCount(), StatusManagerState::kHeldMessages);
+    state.setHeld(false);
+    EXPECT_EQ(shown(), "queued 3");
+}
+
 TEST_F(StatusMessagesTest, ClearingCancelsEveryTimerAndEmptiesTheState)
 {
     int changes = 0;
