@@ -70,21 +70,22 @@ std::size_t argument(const char* text, const char* what, std::size_t low, std::s
 // Ends the process once it has taken `processorEnd` of processor time (kOutOfTime) or the wall
 // clock passes `wallEnd` (kStalled), whatever the engine is doing: a regular expression that
 // backtracks never reaches the engine's interrupt check, and a write the client no longer reads
-// blocks. The processor-time bound of the system does not act everywhere (not under wine). It also
-// ends a process whose client is gone.
+// blocks (holding the lock of the error output). The processor-time bound of the system does not
+// act everywhere (not under wine). It also ends a process whose client is gone. It touches no
+// stream and takes no lock of the C library's on its way.
 void startWatchdog(std::chrono::nanoseconds processorEnd, std::chrono::steady_clock::time_point wallEnd)
 {
     try {
         std::thread([processorEnd, wallEnd] {
             for (;;) {
                 if (clientIsGone())
-                    std::_Exit(script_protocol::kRefused);
+                    endProcess(script_protocol::kRefused);
                 const std::chrono::nanoseconds used = processorTime();
                 if (used >= processorEnd)
-                    std::_Exit(script_protocol::kOutOfTime);
+                    endProcess(script_protocol::kOutOfTime);
                 const auto now = std::chrono::steady_clock::now();
                 if (now >= wallEnd)
-                    std::_Exit(script_protocol::kStalled);
+                    endProcess(script_protocol::kStalled);
                 // The script's one thread takes processor time no faster than the wall clock runs.
                 std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(
                     {processorEnd - used, wallEnd - now, kScriptWatchdogPoll}));
@@ -119,12 +120,13 @@ void evaluate(void* context)
         const std::optional<script_protocol::Request> request = script_protocol::readRequest(input);
         if (!request)
             refuse("the request is not one the client sends");
-        // The engine's own bounds come first; the system's, a little wider (room for the C
-        // library's own bookkeeping), catch what the engine does not count, and a run that never
-        // reaches the engine's interrupt check should the watchdog not end it.
-        const auto backstop = std::chrono::duration_cast<std::chrono::seconds>(evaluation.timeLimit)
-            + kScriptSystemTimeMargin;
-        if (!boundEvaluatorProcess(evaluation.memoryLimit + evaluation.memoryLimit / 2, backstop))
+        // The engine's own bounds come first; the system's, wider (room for the C library's own
+        // bookkeeping; a count of processor time that runs ahead of the evaluator's on a loaded
+        // machine), catch what the engine does not count, and a run that never reaches the
+        // engine's interrupt check should the watchdog not end it.
+        if (!boundEvaluatorProcess(evaluation.memoryLimit + evaluation.memoryLimit / 2,
+                scriptSystemTimeBound(evaluation.timeLimit), kScriptSystemKillAfter,
+                script_protocol::kOutOfTime))
             refuse("the operating system did not bound the evaluation");
         const ScriptOutcome outcome = engine.run(request->script, request->config);
         switch (outcome.kind) {
@@ -137,9 +139,9 @@ void evaluate(void* context)
         case ScriptOutcome::Kind::memory:
             answer(AnswerKind::memory, {});
         case ScriptOutcome::Kind::time:
-            std::_Exit(script_protocol::kOutOfTime);
+            endProcess(script_protocol::kOutOfTime);
         case ScriptOutcome::Kind::stalled:
-            std::_Exit(script_protocol::kStalled);
+            endProcess(script_protocol::kStalled);
         }
         refuse("the engine ended in an unknown way");
     } catch (const std::bad_alloc&) {

@@ -20,8 +20,20 @@ bool clientIsGone();
 
 // From now on the process may take at most `memoryGrowth` bytes of memory beyond what it holds now
 // (address space here, committed memory in a job on Windows; an allocation past it fails) and at
-// most `processorTime` of processor time in all. False when the system refused either bound.
-bool boundEvaluatorProcess(std::size_t memoryGrowth, std::chrono::seconds processorTime);
+// most `processorTime` of processor time in all. Where the system warns at that bound (SIGXCPU on
+// Linux), the process ends with `outOfTimeCode`, as at its own limit; the system kills it
+// `killAfter` later only should that fail. On Windows the job ends it at the bound (its user time
+// only). False when the system refused either bound.
+bool boundEvaluatorProcess(std::size_t memoryGrowth, std::chrono::seconds processorTime,
+    std::chrono::seconds killAfter, int outOfTimeCode);
+
+// Ends the process with `code` at once, whatever its other threads are doing: no buffer is
+// flushed, no lock taken and nothing of the C library's or the system libraries' is torn down, so
+// a thread blocked writing output that nobody reads, or holding a lock of the C library's, cannot
+// hold it up. (On Windows, exiting runs every library's detach, where the C library flushes its
+// streams and waits for their locks: under wine an evaluator whose engine was blocked writing to
+// its error output never ended.)
+[[noreturn]] void endProcess(int code);
 
 // Runs `body(context)` on a new thread whose stack is `stackBytes` (reserved, not committed) and
 // waits for it to return. False when the thread could not be started.

@@ -50,6 +50,14 @@ bool lowerLimit(int resource, rlim_t soft, rlim_t hard)
     return ::setrlimit(resource, &limit) == 0;
 }
 
+// The exit code of a process the system warned at its processor-time bound.
+volatile std::sig_atomic_t processorBoundCode = EXIT_FAILURE;
+
+void endAtProcessorBound(int)
+{
+    ::_exit(processorBoundCode);
+}
+
 struct ThreadCall {
     void (*body)(void*);
     void* context;
@@ -86,15 +94,34 @@ bool clientIsGone()
     return ::poll(&answer, 1, 0) == 1 && (answer.revents & POLLERR) != 0;
 }
 
-bool boundEvaluatorProcess(std::size_t memoryGrowth, std::chrono::seconds processorTime)
+bool boundEvaluatorProcess(std::size_t memoryGrowth, std::chrono::seconds processorTime,
+    std::chrono::seconds killAfter, int outOfTimeCode)
 {
     const std::size_t held = addressSpace();
     if (held == 0)
         return false;
+    // SIGXCPU at the soft limit, which would otherwise end the process by a signal the client
+    // cannot tell from a crash; SIGKILL at the hard one should that not end it.
+    processorBoundCode = outOfTimeCode;
+    struct sigaction warned { };
+    warned.sa_handler = endAtProcessorBound;
+    sigemptyset(&warned.sa_mask);
+    if (::sigaction(SIGXCPU, &warned, nullptr) != 0)
+        return false;
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigaddset(&unblocked, SIGXCPU);
+    if (::pthread_sigmask(SIG_UNBLOCK, &unblocked, nullptr) != 0)
+        return false;
     const auto seconds = static_cast<rlim_t>(processorTime.count());
-    // SIGXCPU at the soft limit, SIGKILL a second later should that be caught.
     const auto memory = static_cast<rlim_t>(held + memoryGrowth);
-    return lowerLimit(RLIMIT_AS, memory, memory) && lowerLimit(RLIMIT_CPU, seconds, seconds + 1);
+    return lowerLimit(RLIMIT_AS, memory, memory)
+        && lowerLimit(RLIMIT_CPU, seconds, seconds + static_cast<rlim_t>(killAfter.count()));
+}
+
+void endProcess(int code)
+{
+    ::_exit(code);
 }
 
 bool runOnThread(std::size_t stackBytes, void (*body)(void*), void* context)

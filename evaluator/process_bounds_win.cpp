@@ -10,6 +10,7 @@
 #include <psapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace quenzit {
 
@@ -42,8 +43,11 @@ bool clientIsGone()
     return false;
 }
 
-bool boundEvaluatorProcess(std::size_t memoryGrowth, std::chrono::seconds processorTime)
+bool boundEvaluatorProcess(std::size_t memoryGrowth, std::chrono::seconds processorTime,
+    std::chrono::seconds /*killAfter*/, int /*outOfTimeCode*/)
 {
+    // The job gives no warning: it ends the process at the bound with a code of its own, which the
+    // client takes for the processor-time limit.
     PROCESS_MEMORY_COUNTERS_EX counters {};
     if (!K32GetProcessMemoryInfo(
             GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters))
@@ -65,6 +69,14 @@ bool boundEvaluatorProcess(std::size_t memoryGrowth, std::chrono::seconds proces
         return false;
     }
     return true;
+}
+
+void endProcess(int code)
+{
+    // TerminateProcess runs no library's detach, unlike ExitProcess (and so std::_Exit).
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
+    // Only should the system refuse to end its own process.
+    std::_Exit(code);
 }
 
 bool runOnThread(std::size_t stackBytes, void (*body)(void*), void* context)

@@ -1,7 +1,9 @@
 // The evaluator program as the client starts it, on Linux: its time limit counts its own processor
 // time (a core shared with busy programs does not use it up), the wall-clock backstop ends one that
-// makes no progress, the engine recurses as deep as scripts over large profiles need on any stack
-// the program is started with, and a killed client takes its evaluator with it.
+// makes no progress (also one blocked writing output nobody reads), the system's own bound stays a
+// backstop behind its own limit and reads as that limit when it comes, the engine recurses as deep
+// as scripts over large profiles need on any stack the program is started with, and a killed
+// client takes its evaluator with it.
 #include "quenzit/script_limits.h"
 #include "quenzit/script_protocol.h"
 
@@ -9,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -101,6 +104,8 @@ struct Started {
 struct Options {
     std::optional<int> cpu; // pinned to this core
     std::optional<rlim_t> stack; // started with this stack limit, in bytes
+    std::optional<rlim_t> processorTime; // started with this processor-time bound, in seconds
+    std::optional<int> errorPipe; // its error output a pipe that holds this many bytes
 };
 
 // The evaluator, started with `timeLimitMs` and fed nothing yet.
@@ -108,6 +113,9 @@ Started start(const char* timeLimitMs, const Options& options = {})
 {
     int input[2], output[2], errors[2];
     EXPECT_EQ(pipe2(input, O_CLOEXEC) | pipe2(output, O_CLOEXEC) | pipe2(errors, O_CLOEXEC), 0);
+    if (options.errorPipe) {
+        EXPECT_EQ(fcntl(errors[1], F_SETPIPE_SZ, *options.errorPipe), *options.errorPipe);
+    }
     const pid_t pid = fork();
     if (pid == 0) {
         if (options.cpu)
@@ -115,6 +123,12 @@ Started start(const char* timeLimitMs, const Options& options = {})
         if (options.stack) {
             const rlimit limit {*options.stack, *options.stack};
             if (setrlimit(RLIMIT_STACK, &limit) != 0)
+                _exit(125);
+        }
+        if (options.processorTime) {
+            // The hard bound well above: only the warning at the soft one is wanted.
+            const rlimit limit {*options.processorTime, *options.processorTime + 30};
+            if (setrlimit(RLIMIT_CPU, &limit) != 0)
                 _exit(125);
         }
         dup2(input[0], 0);
@@ -205,7 +219,7 @@ TEST(EvaluatorProcess, CountsItsOwnProcessorTimeOnACoreSharedWithBusyLoops)
                                  " for (let i = 0; i < 16e6; ++i) x = (x * 31 + i) % 1000003;"
                                  " while (Date.now() - started < 4500) x = (x * 31 + 1) % 1000003;"
                                  " return { mode: c.mode, x: x >= 0 }; }",
-        "4000", {.cpu = cpu, .stack = {}});
+        "4000", {.cpu = cpu, .stack = {}, .processorTime = {}, .errorPipe = {}});
     EXPECT_EQ(ended.exitCode, 0) << ended.errorOutput;
     EXPECT_EQ(ended.answer, "object\n{\"mode\":\"rule\",\"x\":true}");
     EXPECT_LT(ended.processorTime, 4s);
@@ -260,6 +274,82 @@ TEST(EvaluatorProcess, AnEvaluatorThatMakesNoProgressEndsAtTheWallClockBackstop)
     EXPECT_LT(ended.processorTime, 1000ms);
 }
 
+// A script that floods its console while nobody reads the error output: the engine blocks in its
+// write holding the stream, takes no processor time, and the watchdog ends the process all the same,
+// at the wall-clock backstop (kStalled).
+TEST(EvaluatorProcess, AConsoleNobodyReadsEndsAtTheWallClockBackstop)
+{
+    const auto started = std::chrono::steady_clock::now();
+    Started evaluator = start("1000", {.cpu = {}, .stack = {}, .processorTime = {}, .errorPipe = 4096});
+    const int exited = static_cast<int>(syscall(SYS_pidfd_open, evaluator.pid, 0));
+    ASSERT_GE(exited, 0) << std::strerror(errno);
+    send(evaluator, "function main(c) { for (;;) console.log('x'.repeat(1000)); }");
+    // Bounded well past the backstop and the watchdog's margin: the watchdog's wake-up may be late
+    // on a loaded machine, not missing.
+    const auto longest = scriptWallClockLimit(1000ms) + kScriptWatchdogMargin + 60s;
+    pollfd gone {exited, POLLIN, 0};
+    const bool ended = poll(&gone, 1, static_cast<int>(longest.count())) == 1;
+    EXPECT_TRUE(ended) << "the evaluator blocked on its error output did not end";
+    if (!ended)
+        syscall(SYS_pidfd_send_signal, exited, SIGKILL, nullptr, 0);
+    close(exited);
+    const std::string errorOutput = readFrom(evaluator.errors, 10s, "[script] x");
+    EXPECT_NE(errorOutput.find("[script] xxx"), std::string::npos) << "the script wrote nothing";
+    const Ended end = finish(evaluator);
+    EXPECT_EQ(end.exitCode, script_protocol::kStalled);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, scriptWallClockLimit(1000ms));
+    EXPECT_LT(end.processorTime, 1000ms);
+}
+
+// The system's own processor-time bound is only a backstop, never ahead of the evaluator's own
+// answer. The system counts otherwise (whole clock ticks) and runs ahead on a loaded machine, so
+// the bound lies past the latest the evaluator ends itself (the watchdog's margin past the limit)
+// by at least 10 s, and far enough that a count a fifth ahead still reaches it later; the kill
+// comes seconds after the warning. The running evaluator holds the bound its limit gives.
+TEST(EvaluatorProcess, TheSystemsProcessorTimeBoundLiesWellPastItsOwnLimit)
+{
+    for (const std::chrono::milliseconds limit : {1ms, 1000ms, 1500ms, 4000ms, kScriptTimeLimit,
+             std::chrono::milliseconds(kScriptTimeArgumentMaxMs)}) {
+        SCOPED_TRACE(limit.count());
+        const std::chrono::milliseconds own = limit + kScriptWatchdogMargin;
+        const std::chrono::milliseconds bound = scriptSystemTimeBound(limit);
+        EXPECT_GE(bound - own, 10s);
+        EXPECT_LE(own + own / 5, bound);
+    }
+    EXPECT_GE(kScriptSystemKillAfter, 2s);
+
+    Started evaluator = start("60000");
+    send(evaluator, "function main(c) { console.log('running'); for (;;) {} }");
+    EXPECT_NE(readFrom(evaluator.errors, 60s, "[script] running\n").find("running"), std::string::npos);
+    std::FILE* limits = std::fopen(("/proc/" + std::to_string(evaluator.pid) + "/limits").c_str(), "r");
+    ASSERT_NE(limits, nullptr);
+    long long soft = -1, hard = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, limits)) {
+        if (std::strncmp(line, "Max cpu time", 12) == 0) {
+            EXPECT_EQ(std::sscanf(line + 12, "%lld %lld", &soft, &hard), 2) << line;
+        }
+    }
+    std::fclose(limits);
+    kill(evaluator.pid, SIGKILL);
+    (void)finish(evaluator);
+    EXPECT_EQ(soft, scriptSystemTimeBound(kScriptTimeLimit).count());
+    EXPECT_EQ(hard, (scriptSystemTimeBound(kScriptTimeLimit) + kScriptSystemKillAfter).count());
+}
+
+// Should the system's bound come first all the same (here one of 1 s that the evaluator was
+// started with, which it keeps), its warning ends the evaluator with the answer of its own limit,
+// not by a signal.
+TEST(EvaluatorProcess, TheSystemsWarningAtItsBoundIsTheProcessorTimeLimit)
+{
+    const Ended ended = evaluate("function main(c) { for (;;) {} }", "60000",
+        {.cpu = {}, .stack = {}, .processorTime = 1, .errorPipe = {}});
+    EXPECT_EQ(ended.exitCode, script_protocol::kOutOfTime) << ended.errorOutput;
+    EXPECT_EQ(ended.answer, "");
+    EXPECT_GE(ended.processorTime, 800ms);
+    EXPECT_LT(ended.processorTime, 10s);
+}
+
 // A script that recurses once per proxy over a large profile runs, whatever stack the program was
 // started with (the engine has a thread of its own), and deeper recursion is the script's error.
 TEST(EvaluatorProcess, RecursesTwelveThousandDeepOnAnyStack)
@@ -269,7 +359,8 @@ TEST(EvaluatorProcess, RecursesTwelveThousandDeepOnAnyStack)
                              " return { depth: f(12000), end }; }";
     for (const std::optional<rlim_t> stack : {std::optional<rlim_t>(), std::optional<rlim_t>(1 << 20)}) {
         SCOPED_TRACE(stack ? "on a 1 MiB stack" : "on the system's stack");
-        const Ended ended = evaluate(deep, "60000", {.cpu = {}, .stack = stack});
+        const Ended ended
+            = evaluate(deep, "60000", {.cpu = {}, .stack = stack, .processorTime = {}, .errorPipe = {}});
         EXPECT_EQ(ended.exitCode, 0) << ended.errorOutput;
         EXPECT_EQ(ended.answer, "object\n{\"depth\":12000,\"end\":\"InternalError: stack overflow\"}");
     }

@@ -7,7 +7,8 @@
 # core shared with six busy loops, answers long after 4 s have passed. With no client to end them,
 # a regular expression that backtracks (never at the engine's interrupt check) is ended by the
 # evaluator's own watchdog and a console flood by the engine, within a few seconds of the time
-# limit; a name cut inside an emoji is answered as well-formed text, and a result nested
+# limit, and one blocked writing to an error output nobody reads by the watchdog at the wall-clock
+# backstop; a name cut inside an emoji is answered as well-formed text, and a result nested
 # without end is refused.
 #   evaluator_under_wine.sh <wine> <prefix> <quenzitScript.exe>
 # Exits with 77 (skipped) when wine cannot start on this machine at all.
@@ -55,6 +56,29 @@ evaluate() {
 }
 
 config='{"mode":"rule","proxies":[{"name":"HK 01"},{"name":"JP 02"}]}'
+# unread <name> <time limit ms> <script> <exit code> <most seconds>: as evaluate, with the error
+# output a pipe of 4 KiB that nobody reads, so a script that writes to the console blocks in its
+# write, and without an answer to compare.
+unread() {
+  local name=$1 time=$2 script=$3 code=$4 most=$5 status started took
+  started=$(date +%s%N)
+  printf '%s\n%s%s' "$(printf %s "$script" | wc -c)" "$script" "$config" | python3 -c '
+import fcntl, os, subprocess, sys
+# The read end stays open and unread until the evaluator has ended.
+unread, written = os.pipe()
+fcntl.fcntl(written, fcntl.F_SETPIPE_SZ, 4096)
+code = subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=written).returncode
+sys.exit(code if code >= 0 else 128 - code)' timeout 120 "$wine" "$program" 536870912 "$time"
+  status=$?
+  took=$((($(date +%s%N) - started) / 1000000))
+  if [[ $status == "$code" && $took -le $((most * 1000)) ]]; then
+    echo "ok    $name (${took} ms)"
+  else
+    printf 'FAIL  %s: exit %s in %s ms (expected exit %s, at most %s s)\n' "$name" "$status" "$took" "$code" "$most"
+    failed=1
+  fi
+}
+
 evaluate "object" 536870912 5000 \
   'function main(c) { const { proxies, ...rest } = c; const f = (n) => f(n + 1); let deep;
    try { f(0); } catch (e) { deep = String(e); }
@@ -72,6 +96,10 @@ evaluate "watchdog, backtracking" 536870912 2000 \
   'function main(c) { /(a+)+$/.test("a".repeat(40) + "b"); return c; }' "$config" 3 '' 30
 evaluate "watchdog, console flood" 536870912 2000 \
   'function main(c) { for (;;) console.log("x".repeat(1000)); }' "$config" 3 '' 30
+# Blocked writing to an error output nobody reads, the engine takes no processor time: the watchdog
+# ends the process at the wall-clock backstop (10 s) and its 1 s margin, whatever the engine's thread
+# holds.
+unread "watchdog, console nobody reads" 2000 'function main(c) { for (;;) console.log("x".repeat(1000)); }' 4 45
 evaluate "emoji cut" 536870912 5000 \
   'function main(c) { return { names: c.proxies.map((p) => p.name.slice(0, 3)) }; }' \
   '{"proxies":[{"name":"🇭🇰 HK 01"}]}' 0 $'object\n{"names":["🇭\\ufffd"]}'

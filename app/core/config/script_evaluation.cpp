@@ -216,11 +216,31 @@ public:
             const std::optional<std::chrono::milliseconds> used = sandbox_.processorTime
                 ? sandbox_.processorTime(evaluator.processId())
                 : processorTimeOf(evaluator.processId());
+            if (used)
+                lastRead_ = *used;
             if (used && *used > processorLimit_) {
                 endEvaluator(evaluator);
                 throw processorTime();
             }
         }
+    }
+
+    // Whether the system's own processor-time bound ended the evaluator, which only a script past
+    // its limit meets: on Linux the evaluator ends itself at the bound's warning (SIGXCPU), and it
+    // is killed outright (SIGKILL) should that fail; on Windows its job ends it with a code of its
+    // own. A kill or that code before the limit is something else.
+    bool endedAtSystemTimeBound(const QProcess& evaluator) const
+    {
+        const bool pastLimit = lastRead_ && *lastRead_ >= sandbox_.timeLimit;
+#ifdef _WIN32
+        // ERROR_NOT_ENOUGH_QUOTA, the job's exit code for a process past its time limit.
+        constexpr int kJobTimeLimitCode = 1816;
+        return evaluator.exitStatus() == QProcess::NormalExit && evaluator.exitCode() == kJobTimeLimitCode
+            && pastLimit;
+#else
+        return evaluator.exitStatus() == QProcess::CrashExit
+            && (evaluator.exitCode() == SIGXCPU || (evaluator.exitCode() == SIGKILL && pastLimit));
+#endif
     }
 
     // How long to wait for the evaluator before looking again.
@@ -251,6 +271,8 @@ private:
     const ScriptSandbox& sandbox_;
     const std::chrono::milliseconds processorLimit_;
     const QDeadlineTimer wallClock_;
+    // The evaluator's processor time as last read.
+    mutable std::optional<std::chrono::milliseconds> lastRead_;
 };
 
 ScriptError stoppedUnexpectedly(const QProcess& evaluator)
@@ -366,11 +388,8 @@ Json evaluateScript(std::string_view script, std::string_view configJson, const 
             break;
         }
     }
-#ifndef _WIN32
-    // The system's own processor-time bound, the evaluator's last backstop.
-    if (evaluator.exitStatus() == QProcess::CrashExit && evaluator.exitCode() == SIGXCPU)
+    if (watch.endedAtSystemTimeBound(evaluator))
         throw watch.processorTime();
-#endif
     // The engine meets every bound of its own with an answer; a crash, or a signal of the
     // system's, is none of them.
     if (evaluator.exitStatus() != QProcess::NormalExit || evaluator.exitCode() != 0)

@@ -3,6 +3,7 @@
 // Every bound an override script runs under, in one place: the client (quenzit_core) passes the
 // time limit and the memory bound to the evaluator (quenzitScript) and bounds the answer it
 // reads; the evaluator holds the rest itself. Free of Qt, as the evaluator is.
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 
@@ -32,8 +33,21 @@ inline constexpr std::chrono::milliseconds scriptWallClockLimit(std::chrono::mil
 inline constexpr std::chrono::milliseconds kScriptWatchdogMargin {1000};
 inline constexpr std::chrono::milliseconds kScriptWatchdogPoll {250};
 // The operating system's own processor-time bound on the evaluator (RLIMIT_CPU; a job's user-time
-// limit on Windows), this far past the time limit in whole seconds: a backstop above the watchdog.
-inline constexpr std::chrono::seconds kScriptSystemTimeMargin {2};
+// limit on Windows): a backstop should the watchdog not end it, so it must never come first. The
+// system counts otherwise than the evaluator (Linux charges each clock tick whole to whatever runs
+// at that moment), and on a loaded machine a bound 2 s past a limit of 60 s fired at 59.5-65 s of
+// the evaluator's own count, before its answer. So it lies past the watchdog by a quarter of the
+// limit, and by at least kScriptSystemTimeMarginLeast, in whole seconds.
+inline constexpr std::chrono::seconds kScriptSystemTimeMarginLeast {10};
+inline constexpr std::chrono::seconds scriptSystemTimeBound(std::chrono::milliseconds timeLimit)
+{
+    return std::chrono::ceil<std::chrono::seconds>(timeLimit + kScriptWatchdogMargin
+        + std::max<std::chrono::milliseconds>(timeLimit / 4, kScriptSystemTimeMarginLeast));
+}
+// Where the system warns before it kills (SIGXCPU at the bound on Linux, which the evaluator takes
+// as its processor-time limit and ends with kOutOfTime), it kills (SIGKILL) this much later only
+// should the warning not end it.
+inline constexpr std::chrono::seconds kScriptSystemKillAfter {5};
 // How much memory an override script may take: far above what a script over any real profile
 // needs, far below what would take the machine down.
 inline constexpr std::size_t kScriptMemoryLimit = std::size_t(512) * 1024 * 1024;

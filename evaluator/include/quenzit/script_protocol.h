@@ -6,7 +6,7 @@
 // the time limit in milliseconds, which counts the evaluator's own processor time (all of it, from
 // its start): the evaluator stops the script itself once it has taken that much, its watchdog
 // ends it kScriptWatchdogMargin later whatever the engine is doing, and the system's own
-// processor-time bound, kScriptSystemTimeMargin past the limit, is a backstop above both. The wall
+// processor-time bound, scriptSystemTimeBound(limit), is a backstop well above both. The wall
 // clock only bounds an evaluation that makes no progress: scriptWallClockLimit(limit) from the
 // evaluator's start. Their ranges and every other bound: quenzit/script_limits.h.
 //
@@ -16,9 +16,10 @@
 // text as the script raised it, line breaks and all); the evaluator then exits with 0. It exits
 // with kRefused, answering nothing and saying why on its error output, when its arguments are out
 // of range or cannot be read, the request cannot be read or the bounds cannot be set; with
-// kOutOfTime, answering nothing, when it stopped the script at the processor-time limit itself;
-// and with kStalled, answering nothing, when the wall-clock backstop came first. What the script
-// writes to the console goes to its error output, one line per call, each starting "[script] ".
+// kOutOfTime, answering nothing, when it stopped the script at the processor-time limit itself
+// (or the system warned it at its own bound); and with kStalled, answering nothing, when the
+// wall-clock backstop came first. What the script writes to the console goes to its error output,
+// one line per call, each starting "[script] ".
 // Free of Qt, as the evaluator is.
 #include <charconv>
 #include <cstddef>

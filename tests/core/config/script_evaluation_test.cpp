@@ -416,6 +416,59 @@ TEST(ScriptEvaluation, TheClientCountsTheEvaluatorsProcessorTimeWithTheClockAsAB
     }
 }
 
+// The system's own processor-time bound lies far past the limit, so what it ends is a script past
+// its limit, and the user is told so: the warning (SIGXCPU) at any time, a kill once the client
+// read the evaluator's processor time at the limit. A kill before the limit is no time limit. The
+// stand-in waits until the client has read its processor time, then ends so.
+TEST(ScriptEvaluation, TheSystemsProcessorTimeBoundIsToldAsTheTimeLimit)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString readFlag = dir.filePath(QStringLiteral("read"));
+    const auto standIn = [&](const char* name, const char* signal) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\ncat >/dev/null\nwhile [ ! -e '" + readFlag.toUtf8()
+            + "' ]; do sleep 0.01; done\nkill -" + signal + " $$\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    };
+    // Long enough on the clock for the stand-in to be read on a loaded machine.
+    constexpr auto limit = 4000ms;
+    const struct {
+        const char* name;
+        QString evaluator;
+        std::chrono::milliseconds read;
+        std::string message;
+    } rows[] = {
+        {"warned", standIn("warned", "XCPU"), 0ms,
+            "the override script did not finish within 4 s of processor time and was stopped"},
+        {"killed at the limit", standIn("killed-at-limit", "KILL"), limit,
+            "the override script did not finish within 4 s of processor time and was stopped"},
+        {"killed before the limit", standIn("killed-before", "KILL"), limit - 1ms,
+            "the override script stopped unexpectedly (signal 9)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(readFlag);
+        ScriptSandbox bounded = sandbox(limit);
+        bounded.evaluator = row.evaluator;
+        bounded.processorTime = [&readFlag, used = row.read](std::int64_t) {
+            QFile flag(readFlag);
+            (void)flag.open(QIODevice::WriteOnly);
+            return std::optional<std::chrono::milliseconds>(used);
+        };
+        try {
+            (void)awaitTask(handleEvaluate("function main(c) { return c; }", kConfig, bounded));
+            ADD_FAILURE() << "no error";
+        } catch (const ScriptError& error) {
+            EXPECT_EQ(error.what(), row.message);
+        }
+    }
+}
+
 // The children of this process running the evaluator.
 std::vector<qint64> runningEvaluators()
 {
