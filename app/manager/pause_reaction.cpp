@@ -1,7 +1,12 @@
 #include "manager/pause_reaction.h"
 
 #include "common/time/run_detached.h"
+#include "core/actions/action_hooks.h"
+#include "core/kernel/core_controller.h"
 #include "enum/runtime_enums.h"
+#include "providers/network_holders.h"
+#include "providers/run_state_holders.h"
+#include "state/provider_container.h"
 
 #include <exception>
 
@@ -17,8 +22,9 @@ PauseReaction::PauseReaction(Collaborators collaborators)
 {
     subscription_ = shared_->c.suspendChanges.listen([weak = std::weak_ptr<Shared>(shared_)](bool suspended) {
         auto shared = weak.lock();
-        // Only a running proxy pauses or resumes; while stopped, nothing reaches the kernel.
-        if (!shared || !shared->c.isStart())
+        // Only a connection pauses or resumes: while stopped, or while a start is still under
+        // way, nothing reaches the kernel from here.
+        if (!shared || !shared->c.connected())
             return;
         // The last change within the delay wins.
         shared->c.debouncer.call(FunctionTag::suspend, [weak, suspended] {
@@ -37,6 +43,10 @@ PauseReaction::~PauseReaction()
 
 QCoro::Task<> PauseReaction::act(std::shared_ptr<Shared> shared, bool suspended)
 {
+    // Stopped, failed or restarted within the delay: a listener started now would outlive the
+    // connection it was for.
+    if (!shared->c.connected())
+        co_return;
     try {
         auto calling = suspended ? shared->c.stopListener() : shared->c.startListener();
         co_await std::move(calling);
@@ -45,6 +55,16 @@ QCoro::Task<> PauseReaction::act(std::shared_ptr<Shared> shared, bool suspended)
     }
     if (shared->alive)
         shared->c.addCheckIpNum();
+}
+
+std::unique_ptr<PauseReaction> statePauseReaction(
+    ProviderContainer& state, Debouncer& debouncer, Stream<bool> suspendChanges)
+{
+    return std::make_unique<PauseReaction>(PauseReaction::Collaborators {std::move(suspendChanges),
+        [&state] { return state.read(isConnectedProvider); }, debouncer,
+        [&state] { return kernelController(state).startListener(); },
+        [&state] { return kernelController(state).stopListener(); },
+        [&state] { state.notifier(checkIpNumProvider)->add(); }});
 }
 
 } // namespace quenzit

@@ -1,6 +1,5 @@
 #include "providers/run_state_holders.h"
 
-#include "providers/kernel_state_holders.h"
 #include "providers/network_holders.h"
 #include "providers/platform_holders.h"
 #include "providers/proxy_state_holders.h"
@@ -22,8 +21,16 @@ bool watchStarted(Ref& ref)
 bool watchConnected(Ref& ref)
 {
     const bool started = watchStarted(ref);
-    const bool loaded = ref.watch(configLoadedProvider);
-    return started && loaded;
+    const bool connected = ref.watch(sessionConnectedProvider);
+    return started && connected;
+}
+
+bool watchRouted(Ref& ref)
+{
+    const bool started = watchStarted(ref);
+    const bool connected = ref.watch(sessionConnectedProvider);
+    const bool carried = ref.watch(restartCarryProvider);
+    return started && (connected || carried);
 }
 
 } // namespace
@@ -31,6 +38,8 @@ bool watchConnected(Ref& ref)
 const Provider<bool> isStartProvider {"isStartProvider", Lifetime::autoDispose, watchStarted};
 
 const Provider<bool> isConnectedProvider {"isConnectedProvider", Lifetime::autoDispose, watchConnected};
+
+const Provider<bool> isRoutedProvider {"isRoutedProvider", Lifetime::autoDispose, watchRouted};
 
 const Provider<bool> suspendProvider {
     "suspendProvider", Lifetime::autoDispose, [](Ref& ref) {
@@ -42,9 +51,10 @@ const Provider<bool> suspendProvider {
 const Provider<ProxyState> proxyStateProvider {
     "proxyStateProvider", Lifetime::autoDispose, [](Ref& ref) {
         const bool suspended = ref.watch(suspendProvider);
-        // Not before the kernel took a configuration: a start that fails to load one never points
-        // the system at a listener with nothing to route by.
-        const bool started = watchConnected(ref);
+        // Not before the kernel listens on a configuration it took: a start still applying, or
+        // one that fails to load, never points the system at a port where nothing listens. A
+        // connected session's kernel restart keeps it pointed there.
+        const bool started = watchRouted(ref);
         struct Network {
             bool systemProxy;
             std::vector<std::string> bypassDomain;

@@ -24,6 +24,18 @@ constexpr const char* kFailedSlowThrowingScript = R"(function main(c){
     throw new Error("boom");
 })";
 constexpr std::int64_t kFailedScriptId = 1700000000002;
+// Scripts that take a while, as one over a large profile does, and then return the configuration
+// as it came, or throw.
+constexpr const char* kFailedSlowScript = R"(function main(c){
+    const end = Date.now() + 6000;
+    while (Date.now() < end) {}
+    return c;
+})";
+constexpr const char* kFailedSlowThrowingSixScript = R"(function main(c){
+    const end = Date.now() + 6000;
+    while (Date.now() < end) {}
+    throw new Error("boom");
+})";
 
 std::string failedText(const QString& text)
 {
@@ -56,6 +68,28 @@ bool FailedApplySession::writeTray(const QByteArray& steps)
     return true;
 }
 
+QString FailedApplySession::trayIcon()
+{
+    QString icon;
+    for (const QByteArray& line : shellLog().split('\n')) {
+        const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        if (entry.value(QStringLiteral("piece")).toString() == QLatin1String("tray"))
+            icon = entry.value(QStringLiteral("icon")).toString();
+    }
+    return icon;
+}
+
+QStringList FailedApplySession::kernelMethods(qsizetype from)
+{
+    QStringList methods;
+    for (const QByteArray& line : kernelRequests().split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        methods << QJsonDocument::fromJson(line).object().value(QStringLiteral("method")).toString();
+    }
+    return methods.mid(from);
+}
+
 QStringList FailedApplySession::trayMenu()
 {
     QJsonArray menu;
@@ -70,7 +104,7 @@ QStringList FailedApplySession::trayMenu()
     return labels;
 }
 
-std::optional<std::string> FailedApplySession::seedAndStart(bool autoRun)
+std::optional<std::string> FailedApplySession::seedAndStart(bool autoRun, const char* scriptBody)
 {
     if (!home_.isValid())
         return "no temporary home folder";
@@ -79,7 +113,10 @@ std::optional<std::string> FailedApplySession::seedAndStart(bool autoRun)
     script.id = kFailedScriptId;
     script.label = "throws";
     script.lastUpdateTime = QDateTime::currentDateTime();
-    run.seedScript(script, autoRun ? kFailedSlowThrowingScript : kFailedThrowingScript);
+    run.seedScript(script,
+        scriptBody    ? scriptBody
+            : autoRun ? kFailedSlowThrowingScript
+                      : kFailedThrowingScript);
     Config config;
     config.appSettingProps.autoRun = autoRun;
     config.themeProps.themeMode = look_.dark ? ThemeMode::dark : ThemeMode::light;
@@ -280,6 +317,156 @@ std::optional<RoadFailure> FailedApplySession::autoRunFailureToldOnce()
                     if (auto failure = pickScriptAndLeave())
                         return failure;
                     return toldOnce(told, failed);
+                }},
+        },
+        QStringLiteral("failed-apply-at-failure"));
+}
+
+std::optional<RoadFailure> FailedApplySession::startDuringStartUpsApply(bool scriptThrows)
+{
+    const QByteArray notConnected = "Not connected. The override script failed: Error: boom";
+    // Where the second run's requests, messages and drawings begin.
+    qsizetype requests = 0;
+    qsizetype told = 0;
+    qsizetype failures = 0;
+    qsizetype proxySets = 0;
+    const auto setProxy = [this] { return shellLog().count(R"("method":"StartProxy")"); };
+    const auto applyFailures = [this] {
+        collectOutput();
+        return appOutput_.count("[APP] apply failed ===> ");
+    };
+    const auto sinceRestart = [&](const QString& method) { return kernelMethods(requests).count(method); };
+    return runSteps(
+        {
+            {"signed in, auto-run off",
+                [&] {
+                    return seedAndStart(
+                        false, scriptThrows ? kFailedSlowThrowingSixScript : kFailedSlowScript);
+                }},
+            {"the slow script picked on the override page",
+                [&]() -> std::optional<std::string> {
+                    const qsizetype setups = appOutput_.count("[APP] setup ===> ");
+                    if (auto failure = pickScriptAndLeave())
+                        return failure;
+                    // Leaving the page applies; the script's choice is stored by then.
+                    if (!roadEventually(
+                            [&] {
+                                collectOutput();
+                                return appOutput_.count("[APP] setup ===> ") > setups;
+                            },
+                            kFailedScreenMs))
+                        return std::string("leaving the page applied nothing");
+                    return std::nullopt;
+                }},
+            {"started again: Start in the tray while start-up's apply runs the script",
+                [&]() -> std::optional<std::string> {
+                    if (auto failure = waitExit(kFailedScreenMs))
+                        return failure;
+                    requests = kernelMethods().size();
+                    told = messages().size();
+                    failures = applyFailures();
+                    proxySets = setProxy();
+                    if (auto failure = startApp())
+                        return failure;
+                    // The apply has asked the kernel to parse the profile: the script runs now.
+                    if (!roadEventually(
+                            [&] { return sinceRestart(QStringLiteral("getConfig")) > 0; }, kFailedScreenMs))
+                        return "start-up applied nothing: "
+                            + kernelMethods(requests).join(QLatin1String(", ")).toStdString();
+                    if (!writeTray(R"({"id": 1, "choose": "toggleStart"})"))
+                        return std::string("cannot write the tray's steps");
+                    if (!roadEventually(
+                            [&] { return trayMenu().contains(QStringLiteral("Stop")); }, kFailedScreenMs))
+                        return "the tray never offered Stop: "
+                            + trayMenu().join(QLatin1String(", ")).toStdString();
+                    // Read after the tray: the press landed while the apply still ran.
+                    if (sinceRestart(QStringLiteral("setupConfig")) > 0 || applyFailures() > failures)
+                        return std::string("the press landed after start-up's apply had ended");
+                    return waitShown(QStringLiteral("powerButton"), kFailedScreenMs);
+                }},
+            {"connected only once the kernel listens, the script run once",
+                [&]() -> std::optional<std::string> {
+                    // Each look reads what the user sees first and the kernel's requests after it:
+                    // a connection shown with no listener asked for yet was shown before one.
+                    std::optional<std::string> early;
+                    const auto looksConnected = [&] {
+                        const QString words
+                            = read(QStringLiteral("powerState"), QStringLiteral("text")).toString();
+                        const QString icon = trayIcon();
+                        const bool proxySet = setProxy() > proxySets;
+                        if (words == QStringLiteral("已连接") || !icon.contains(QLatin1String("status_1"))
+                            || proxySet)
+                            return "the home reads " + failedText(words) + ", the tray's icon is "
+                                + failedText(icon) + (proxySet ? ", the system proxy set" : "");
+                        return std::string();
+                    };
+                    const auto watch = [&](const std::function<bool()>& until) {
+                        return roadEventually(
+                            [&] {
+                                const std::string shown = looksConnected();
+                                if (!early && !shown.empty()
+                                    && sinceRestart(QStringLiteral("startListener")) == 0)
+                                    early = shown + " before the kernel was asked to listen";
+                                return early || until();
+                            },
+                            2 * kFailedScreenMs);
+                    };
+                    if (scriptThrows) {
+                        if (!watch([&] { return messages().size() > told; }))
+                            return std::string("nothing was told");
+                        if (early)
+                            return early;
+                        // The apply after the subscription download fails alike and says nothing.
+                        if (!watch([&] { return applyFailures() >= failures + 2; }))
+                            return "the subscription download's apply never ended: "
+                                + std::to_string(applyFailures() - failures) + " failed since the start";
+                        if (early)
+                            return early;
+                        const QList<QByteArray> shown = messages().mid(told);
+                        if (shown != QList<QByteArray> {notConnected})
+                            return "told " + QByteArray(shown.join(" | ")).toStdString()
+                                + ", not once: " + notConnected.toStdString();
+                        if (!roadEventually(
+                                [&] {
+                                    return read(QStringLiteral("powerState"), QStringLiteral("text"))
+                                               .toString()
+                                        == QStringLiteral("未连接")
+                                        && trayMenu().contains(QStringLiteral("Start"));
+                                },
+                                kFailedScreenMs))
+                            return std::string("the home and the tray do not read not connected");
+                        const QStringList sent = kernelMethods(requests);
+                        if (sent.count(QStringLiteral("startListener"))
+                            > sent.count(QStringLiteral("stopListener")))
+                            return "a listener is left running: "
+                                + sent.join(QLatin1String(", ")).toStdString();
+                        if (setProxy() > proxySets || systemProxyIs(true))
+                            return std::string("the system proxy was set");
+                        return std::nullopt;
+                    }
+                    if (!watch([&] {
+                            return sinceRestart(QStringLiteral("startListener")) > 0 && systemProxyIs(true)
+                                && read(QStringLiteral("powerState"), QStringLiteral("text")).toString()
+                                == QStringLiteral("已连接")
+                                && trayIcon().contains(QLatin1String("status_2"));
+                        }))
+                        return "never connected: the kernel was sent "
+                            + kernelMethods(requests).join(QLatin1String(", ")).toStdString() + "; "
+                            + looksConnected();
+                    if (early)
+                        return early;
+                    // Up to the listener: one parse (and script run) and one load, then the listener.
+                    const QStringList sent = kernelMethods(requests);
+                    const QStringList upToListener
+                        = sent.mid(0, sent.indexOf(QStringLiteral("startListener")));
+                    const QStringList beforeLoad
+                        = upToListener.mid(0, upToListener.indexOf(QStringLiteral("setupConfig")));
+                    if (upToListener.count(QStringLiteral("setupConfig")) != 1
+                        || beforeLoad.count(QStringLiteral("getConfig")) != 1)
+                        return "the kernel was sent " + sent.join(QLatin1String(", ")).toStdString();
+                    if (messages().size() != told)
+                        return "told " + QByteArray(messages().mid(told).join(" | ")).toStdString();
+                    return std::nullopt;
                 }},
         },
         QStringLiteral("failed-apply-at-failure"));

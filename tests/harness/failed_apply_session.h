@@ -42,19 +42,31 @@ public:
     // The window closed to the tray, Start chosen in the tray fails: the message waits, and shows
     // when the tray's Show brings the window back.
     std::optional<RoadFailure> failureWhileHidden();
+    // Auto-run off and an override script that takes 6 s, the client started again from the stored
+    // login: Start chosen in the tray while start-up's apply runs the script takes that apply's
+    // outcome. Neither the system proxy, nor the tray's icon, nor the home's words say connected
+    // before the kernel is asked to listen, which it is on the configuration loaded once; the
+    // script ran once for it. With a script that then throws, the press is told once, not
+    // connected, and nothing listens.
+    std::optional<RoadFailure> startDuringStartUpsApply(bool scriptThrows);
 
     void setLook(Look look) { look_ = std::move(look); }
     // The texts of the status messages shown so far, in order.
     QList<QByteArray> messages();
 
 private:
-    std::optional<std::string> seedAndStart(bool autoRun = false);
+    // Signed in over a home seeded with the override script `scriptBody` (by default one that
+    // throws: slowly with auto-run, at once without).
+    std::optional<std::string> seedAndStart(bool autoRun = false, const char* scriptBody = nullptr);
     // Picks the seeded script on the current profile's override page and leaves the page.
     std::optional<std::string> pickScriptAndLeave();
     // Makes the imported profile's file one the kernel cannot parse.
     std::optional<std::string> spoilProfileFile();
-    // The labels of the tray menu as last drawn.
+    // The labels of the tray menu as last drawn, and its icon.
     QStringList trayMenu();
+    QString trayIcon();
+    // The methods of the kernel's requests, in order, after the first `from`.
+    QStringList kernelMethods(qsizetype from = 0);
     std::optional<std::string> powerTo(bool on);
     std::optional<std::string> toEntry(const QString& entry, const QString& page);
     std::optional<std::string> open(const QString& entry, const QString& page);

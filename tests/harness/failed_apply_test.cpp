@@ -70,3 +70,22 @@ TEST(FailedApply, AFailureToldWhileTheWindowIsHiddenShowsWhenItIsShown)
         failedApplyOptions(QDir::current().filePath(QStringLiteral("failed-apply-shots"))));
     reportFailedApply(session, session.failureWhileHidden());
 }
+
+// Auto-run off, a script that takes 6 s: Start chosen in the tray while start-up's apply runs it
+// takes that apply's outcome. Nothing says connected, and the system proxy is not set, before the
+// kernel is asked to listen on the configuration loaded once; the script ran once for it.
+TEST(FailedApply, AStartChosenDuringStartUpsApplyConnectsOnceTheKernelListens)
+{
+    FailedApplySession session(
+        failedApplyOptions(QDir::current().filePath(QStringLiteral("failed-apply-shots"))));
+    reportFailedApply(session, session.startDuringStartUpsApply(false));
+}
+
+// The same with a script that then throws: the press is told once, not connected, and nothing
+// listens or points the system at the kernel.
+TEST(FailedApply, AStartChosenDuringStartUpsFailingApplyIsToldOnce)
+{
+    FailedApplySession session(
+        failedApplyOptions(QDir::current().filePath(QStringLiteral("failed-apply-shots"))));
+    reportFailedApply(session, session.startDuringStartUpsApply(true));
+}

@@ -1,15 +1,20 @@
-// From connectivity reports to the on-demand pause, on fake timers: the SSID, the derived pause
-// flag and proxy state (small stand-ins of the real derived holders), the system-proxy manager and
-// the pause reaction with the kernel's listener.
-#include "common/time/debouncer.h"
-#include "common/time/fake_clock.h"
-#include "common/time/fake_timer_source.h"
+// From connectivity reports to the on-demand pause, as the application wires it: the connectivity
+// manager keeps the Wi-Fi name, the app's derived holders make the pause flag and the proxy
+// state, the system-proxy manager turns that into requests, and the lifecycle manager hosts the
+// pause reaction built as the shell builds it, over the real start and stop actions and a kernel
+// the test answers.
+#include "action_fixture.h"
 #include "fake_shell.h"
+
+#include "common/log/common_print.h"
+#include "common/time/throttler.h"
+#include "common/view/render.h"
+#include "manager/app_state_manager.h"
 #include "manager/connectivity_manager.h"
 #include "manager/holder_stream.h"
 #include "manager/pause_reaction.h"
 #include "manager/proxy_manager.h"
-#include "state/state.h"
+#include "providers/run_state_holders.h"
 
 #include <gtest/gtest.h>
 
@@ -18,41 +23,8 @@
 namespace quenzit::test {
 namespace {
 
+using namespace std::chrono_literals;
 using Ssid = std::optional<std::string>;
-
-class SsidNotifier : public AutoDisposeNotifierMixin<Ssid> {
-public:
-    Ssid build() override { return std::nullopt; }
-};
-class ExcludedNotifier : public AutoDisposeNotifierMixin<Shared<std::vector<std::string>>> {
-public:
-    Shared<std::vector<std::string>> build() override
-    {
-        return Shared(std::vector<std::string> {"Home", "Office"});
-    }
-};
-class RunTimeNotifier : public AutoDisposeNotifierMixin<std::optional<std::int64_t>> {
-public:
-    std::optional<std::int64_t> build() override { return std::nullopt; }
-};
-
-const NotifierProvider<SsidNotifier> currentSsidProvider {"currentSSIDProvider", Lifetime::keepAlive};
-const NotifierProvider<ExcludedNotifier> excludeSsidsProvider {"excludeSSIDsProvider", Lifetime::keepAlive};
-const NotifierProvider<RunTimeNotifier> runTimeProvider {"runTimeProvider", Lifetime::keepAlive};
-const Provider<bool> isStartProvider {
-    "isStartProvider", Lifetime::keepAlive, [](Ref& ref) { return ref.watch(runTimeProvider).has_value(); }};
-const Provider<bool> suspendProvider {
-    "suspendProvider", Lifetime::keepAlive, [](Ref& ref) {
-        const Ssid ssid = ref.watch(currentSsidProvider);
-        const auto excluded = ref.watch(excludeSsidsProvider);
-        return ssid && std::find(excluded->begin(), excluded->end(), *ssid) != excluded->end();
-    }};
-const Provider<ProxyState> proxyStateProvider {
-    "proxyStateProvider", Lifetime::keepAlive, [](Ref& ref) {
-        const bool suspended = ref.watch(suspendProvider);
-        const bool started = ref.watch(isStartProvider);
-        return ProxyState {started && !suspended, true, {"localhost"}, 7890};
-    }};
 
 class FakeConnectivity final : public ConnectivityService {
 public:
@@ -95,131 +67,202 @@ public:
     }
 };
 
-class ConnectivityPauseTest : public ::testing::Test {
+class NoFrames final : public FrameControl {
+public:
+    void stopFrames() override { }
+    void restartFrames() override { }
+};
+
+class ConnectivityPauseTest : public ActionFixture {
 protected:
-    ConnectivityPauseTest()
+    static constexpr const char* kProxySet = "start 7890 [localhost]";
+
+    void SetUp() override
     {
-        proxyManager.emplace(holderStream(container, proxyStateProvider, true), proxy, logs.sink());
-        pause.emplace(PauseReaction::Collaborators {holderStream(container, suspendProvider, false),
-            [this] { return container.read(isStartProvider); }, debouncer,
-            [this] { return listener("startListener"); }, [this] { return listener("stopListener"); },
-            [this] { ++checkIpNum; }});
+        ActionFixture::SetUp();
+        // The pause flag the start reads is the app's own, from the Wi-Fi name and the list.
+        services.inputs.suspend = nullptr;
+        profile = Profile::normal("p");
+        profile->id = 5;
+        writeProfileFile(5);
+        createContainer();
+        state().notifier(initProvider)->setState(true);
+        state().notifier(coreStatusProvider)->setState(CoreStatus::connected);
+        state().notifier(networkSettingProvider)->update([](NetworkProps props) {
+            props.systemProxy = true;
+            props.bypassDomain = {"localhost"};
+            return props;
+        });
+        render.setFrameControl(&frames);
+        proxyManager.emplace(holderStream(state(), proxyStateProvider, true), proxy, logs.sink());
+        lifecycleManager.emplace(
+            AppStateManager::Collaborators {state(), render, [] {}, [] {}, [] { return Brightness::light; },
+                [this](Stream<bool> suspendChanges) {
+                    return statePauseReaction(state(), debouncer, std::move(suspendChanges));
+                },
+                logs.sink()});
         connectivity.emplace(ConnectivityManager::Collaborators {service, [this] { return wifi.getSsid(); },
-            [this](Ssid ssid) { container.notifier(currentSsidProvider)->setState(std::move(ssid)); },
+            [this](Ssid ssid) { state().notifier(currentSSIDProvider)->setState(std::move(ssid)); },
             [this](const ConnectivityReport& report) {
-                rootCalls.push_back(
-                    toString(report) + " ssid=" + container.read(currentSsidProvider).value_or("null"));
+                rootCalls.push_back(toString(report) + " ssid=" + ssid().value_or("null"));
             },
             [this](LogLevel level, const std::string& text) {
                 logs.app.push_back(std::string(enumName(level)) + " " + text);
             }});
+        state().notifier(excludeSSIDsProvider)->setState(Shared(std::vector<std::string> {"Home", "Office"}));
     }
 
-    QCoro::Task<bool> listener(const char* name)
+    void TearDown() override
     {
-        kernel.push_back(name);
-        co_return true;
+        connectivity.reset();
+        lifecycleManager.reset();
+        proxyManager.reset();
+        ActionFixture::TearDown();
     }
-    void run() { container.notifier(runTimeProvider)->setState(std::int64_t {1}); }
+
     // Joins a network: the report, then the plug-in's answer.
-    void join(const std::string& ssid)
+    void join(const std::string& name)
     {
         service.report({ConnectivityResult::wifi});
-        wifi.answer(wifi.queries.size() - 1, ssid);
+        wifi.answer(wifi.queries.size() - 1, name);
     }
-    Ssid ssid() { return container.read(currentSsidProvider); }
+    Ssid ssid() { return state().read(currentSSIDProvider); }
+    bool connected() { return state().read(isConnectedProvider); }
+    int checkIpNum() { return state().read(checkIpNumProvider); }
 
-    std::vector<std::function<void()>> posted;
-    ProviderContainer container {
-        {}, [this](std::function<void()> task) { posted.push_back(std::move(task)); }};
-    FakeClock clock;
-    FakeTimerSource timers {clock};
-    Debouncer debouncer {timers};
+    // A start as the user asks for it, through to its connection.
+    void connect()
+    {
+        auto starting = startVoid(setup()->updateStatus(true, true));
+        ASSERT_TRUE(settle([&] { return starting->done; }));
+        ASSERT_TRUE(connected());
+    }
+    // The kernel's listener calls in order, from the `from`-th request on.
+    std::vector<std::string> listenerCalls(std::size_t from = 0)
+    {
+        std::vector<std::string> calls;
+        for (std::size_t i = from; i < kernel.sent.size(); ++i) {
+            if (kernel.sent[i].first == ActionMethod::startListener)
+                calls.push_back("startListener");
+            else if (kernel.sent[i].first == ActionMethod::stopListener)
+                calls.push_back("stopListener");
+        }
+        return calls;
+    }
+    // Whether the kernel was last told to listen.
+    bool listening()
+    {
+        const auto calls = listenerCalls();
+        return !calls.empty() && calls.back() == "startListener";
+    }
+    // Advances fake time in steps, letting replies and the system-proxy chain through.
+    void elapse(std::chrono::milliseconds total)
+    {
+        for (auto passed = 0ms; passed < total; passed += 50ms) {
+            timers.advance(50ms);
+            settle([] { return true; });
+        }
+    }
+    static std::optional<ActionResult> refusal(ActionMethod method, const std::string& message)
+    {
+        ActionResult result = ScriptedKernel::result(method, message);
+        result.code = ResultType::error;
+        return result;
+    }
+
+    Throttler throttler {timers};
+    CommonPrint print {clock, [](std::string_view) {}};
+    Render render {throttler, print};
+    NoFrames frames;
     FakeSystemProxy proxy;
     RecordedLogs logs;
     FakeConnectivity service;
     FakeWifi wifi;
-    std::vector<std::string> kernel;
     std::vector<std::string> rootCalls;
-    int checkIpNum = 0;
     std::optional<ProxyManager> proxyManager;
-    std::optional<PauseReaction> pause;
+    std::optional<AppStateManager> lifecycleManager;
     std::optional<ConnectivityManager> connectivity;
 };
 
-TEST_F(ConnectivityPauseTest, JoiningATrustedNetworkWhileRunningPausesTheProxyThenTheListener)
+TEST_F(ConnectivityPauseTest, JoiningATrustedNetworkWhileConnectedPausesTheProxyThenTheListener)
 {
-    run();
+    connect();
     join("Cafe");
-    EXPECT_EQ(proxy.texts(), (std::vector<std::string> {"stop", "start 7890 [localhost]"}));
+    EXPECT_EQ(proxy.texts(), (std::vector<std::string> {"stop", kProxySet}));
     EXPECT_EQ(rootCalls, std::vector<std::string> {"[wifi] ssid=null"}) << "the root hears before the answer";
+    const std::size_t before = kernel.sent.size();
+    const int ipChecks = checkIpNum();
 
     join("Home");
     EXPECT_EQ(proxy.texts().back(), "stop") << "the system proxy is cleared at once";
     EXPECT_EQ(proxy.texts().size(), 3u);
-    EXPECT_TRUE(kernel.empty());
-    timers.advance(std::chrono::milliseconds(599));
-    EXPECT_TRUE(kernel.empty());
-    timers.advance(std::chrono::milliseconds(1));
-    EXPECT_EQ(kernel, std::vector<std::string> {"stopListener"});
-    EXPECT_EQ(checkIpNum, 1);
+    timers.advance(599ms);
+    EXPECT_TRUE(listenerCalls(before).empty());
+    timers.advance(1ms);
+    ASSERT_TRUE(settle([&] { return !listenerCalls(before).empty(); }));
+    EXPECT_EQ(listenerCalls(before), std::vector<std::string> {"stopListener"});
+    EXPECT_EQ(checkIpNum(), ipChecks + 1);
+    EXPECT_TRUE(connected()) << "a paused connection is still one";
     EXPECT_NE(std::find(logs.app.begin(), logs.app.end(), "info Wi-fi SSID: Home "), logs.app.end());
 }
 
 TEST_F(ConnectivityPauseTest, AReportWithoutWifiClearsTheSsidAtOnceAndEndsThePause)
 {
-    run();
+    connect();
     join("Home");
-    timers.advance(Debouncer::kDefaultDuration);
-    ASSERT_EQ(kernel, std::vector<std::string> {"stopListener"});
+    elapse(Debouncer::kDefaultDuration);
+    ASSERT_FALSE(listening());
     const std::size_t sent = proxy.texts().size();
+    const int ipChecks = checkIpNum();
 
     service.report({ConnectivityResult::ethernet});
     EXPECT_EQ(ssid(), std::nullopt);
     EXPECT_EQ(wifi.queries.size(), 1u) << "no query without Wi-Fi";
-    EXPECT_EQ(proxy.texts().size(), sent + 1);
-    EXPECT_EQ(proxy.texts().back(), "start 7890 [localhost]");
+    ASSERT_TRUE(settle([&] { return proxy.texts().size() == sent + 1; }));
+    EXPECT_EQ(proxy.texts().back(), kProxySet) << "the system proxy is set again at once";
+    EXPECT_FALSE(listening()) << "the listener only after the delay";
     timers.advance(Debouncer::kDefaultDuration);
-    EXPECT_EQ(kernel, (std::vector<std::string> {"stopListener", "startListener"}));
-    EXPECT_EQ(checkIpNum, 2);
+    ASSERT_TRUE(settle([&] { return listening(); }));
+    EXPECT_EQ(checkIpNum(), ipChecks + 1);
 }
 
 TEST_F(ConnectivityPauseTest, WhileStoppedNothingReachesTheKernel)
 {
     join("Home");
     join("Cafe");
-    timers.advance(std::chrono::seconds(5));
-    EXPECT_TRUE(kernel.empty());
-    EXPECT_EQ(checkIpNum, 0);
+    elapse(5s);
+    EXPECT_TRUE(listenerCalls().empty());
     EXPECT_EQ(proxy.texts(), std::vector<std::string> {"stop"})
         << "the proxy state stayed stopped throughout";
 }
 
 TEST_F(ConnectivityPauseTest, LeavingAndRejoiningWithinTheDelayActsOnceForTheLastState)
 {
-    run();
+    connect();
+    const std::size_t before = kernel.sent.size();
     join("Home");
-    timers.advance(std::chrono::milliseconds(300));
+    timers.advance(300ms);
     join("Cafe");
-    timers.advance(std::chrono::milliseconds(300));
+    timers.advance(300ms);
     join("Office");
-    timers.advance(std::chrono::milliseconds(599));
-    EXPECT_TRUE(kernel.empty());
-    timers.advance(std::chrono::milliseconds(1));
-    EXPECT_EQ(kernel, std::vector<std::string> {"stopListener"});
-    EXPECT_EQ(checkIpNum, 1);
+    timers.advance(599ms);
+    EXPECT_TRUE(listenerCalls(before).empty());
+    timers.advance(1ms);
+    ASSERT_TRUE(settle([&] { return !listenerCalls(before).empty(); }));
+    elapse(2s);
+    EXPECT_EQ(listenerCalls(before), std::vector<std::string> {"stopListener"});
 }
 
 TEST_F(ConnectivityPauseTest, AFailedQueryCountsAsNoNetworkSoAPauseEnds)
 {
-    run();
+    connect();
     join("Home");
-    ASSERT_TRUE(container.read(suspendProvider));
+    ASSERT_TRUE(state().read(suspendProvider));
 
     service.report({ConnectivityResult::wifi, ConnectivityResult::vpn});
     wifi.fail(1);
     EXPECT_EQ(ssid(), std::nullopt);
-    EXPECT_FALSE(container.read(suspendProvider));
+    EXPECT_FALSE(state().read(suspendProvider));
     EXPECT_NE(std::find(logs.app.begin(), logs.app.end(),
                   "warning Wi-fi SSID query failed: PlatformException(WLAN_ERROR, WlanOpenHandle failed)"),
         logs.app.end());
@@ -228,20 +271,145 @@ TEST_F(ConnectivityPauseTest, AFailedQueryCountsAsNoNetworkSoAPauseEnds)
 
 TEST_F(ConnectivityPauseTest, AnAnswerToAnOlderReportNeverOverridesANewerOne)
 {
-    run();
+    connect();
+    const std::size_t before = kernel.sent.size();
     service.report({ConnectivityResult::wifi}); // joined "Home"; its answer is slow
     service.report({ConnectivityResult::wifi}); // moved on to "Cafe"
     wifi.answer(1, "Cafe");
     wifi.answer(0, "Home");
     EXPECT_EQ(ssid(), "Cafe");
-    EXPECT_FALSE(container.read(suspendProvider));
+    EXPECT_FALSE(state().read(suspendProvider));
 
     service.report({ConnectivityResult::wifi});
     service.report({ConnectivityResult::ethernet}); // left Wi-Fi before the name came
     wifi.answer(2, "Home");
     EXPECT_EQ(ssid(), std::nullopt);
-    timers.advance(std::chrono::seconds(5));
-    EXPECT_TRUE(kernel.empty()) << "no pause ever started";
+    elapse(5s);
+    EXPECT_TRUE(listenerCalls(before).empty()) << "no pause ever started";
+}
+
+// A start under way is no connection: the pause changing meanwhile reaches the kernel only through
+// the start itself. When the start then fails, nothing it or the pause started is left listening;
+// the system proxy was never set. The script runs until the test answers the kernel's parse; the
+// load may be refused too.
+TEST_F(ConnectivityPauseTest, APauseThatChangesDuringAStartThatFailsLeavesNoListener)
+{
+    struct Case {
+        const char* name;
+        const char* from; // the network when the start is asked
+        const char* to; // the network it moves to while the start is under way
+        bool refusedLoad; // else the script fails before anything is loaded
+    };
+    const std::string thrown = "yaml: line 3: mapping values are not allowed";
+    const std::string refused = "proxy group Seeded: no proxies";
+    for (const Case& c : {Case {"the pause ends, then the script fails", "Home", "Cafe", false},
+             Case {"the pause ends, then the kernel refuses the load", "Home", "Cafe", true},
+             Case {"the pause begins, then the kernel refuses the load", "Cafe", "Home", true}}) {
+        SCOPED_TRACE(c.name);
+        kernel.sent.clear();
+        kernel.replies.clear();
+        host.notes.clear();
+        proxy.requests.clear();
+        join(c.from);
+        auto parsed = kernel.hold(ActionMethod::getConfig);
+        auto loaded = kernel.hold(ActionMethod::setupConfig);
+        auto starting = startVoid(setup()->updateStatus(true, true));
+        ASSERT_TRUE(settle([&] { return kernel.count(ActionMethod::getConfig) == 1; }));
+        if (c.refusedLoad) {
+            parsed.complete(ScriptedKernel::result(ActionMethod::getConfig,
+                Json {{"proxies", Json::array()}, {"proxy-groups", Json::array()},
+                    {"rules", Json::array({"MATCH,DIRECT"})}}));
+            // The start handler has run on the load under way.
+            ASSERT_TRUE(settle([&] { return kernel.count(ActionMethod::setupConfig) == 1; }));
+        }
+        join(c.to);
+        elapse(2s);
+        EXPECT_FALSE(connected());
+        EXPECT_EQ(kernel.count(ActionMethod::startListener), c.from == std::string("Home") ? 0u : 1u)
+            << "the pause reaction leaves a start under way alone";
+
+        if (c.refusedLoad)
+            loaded.complete(refusal(ActionMethod::setupConfig, refused));
+        else
+            parsed.complete(refusal(ActionMethod::getConfig, thrown));
+        ASSERT_TRUE(settle([&] { return starting->done; }));
+        elapse(2s);
+
+        EXPECT_FALSE(listening()) << "the kernel was asked: " << testing::PrintToString(listenerCalls());
+        EXPECT_FALSE(state().read(runTimeProvider).has_value());
+        const std::vector<std::string> requests = proxy.texts();
+        EXPECT_EQ(std::count(requests.begin(), requests.end(), kProxySet), 0)
+            << "the system proxy was never set";
+        EXPECT_EQ(host.notes.size(), 1u) << "told once";
+        // Back to a stopped client off the trusted networks for the next case.
+        join("Elsewhere");
+        elapse(1s);
+    }
+}
+
+// The pause changing while a start is under way that then connects: the listener matches the
+// pause once the start is a connection, and the system proxy is set only after the kernel
+// listens.
+TEST_F(ConnectivityPauseTest, APauseThatChangesDuringAStartThatConnectsLeavesTheListenerMatchingIt)
+{
+    for (const bool pauseEnds : {true, false}) {
+        SCOPED_TRACE(pauseEnds ? "the pause ends while the load is under way" : "the pause begins then");
+        kernel.sent.clear();
+        kernel.replies.clear();
+        proxy.requests.clear();
+        auto stopping = startVoid(setup()->updateStatus(false));
+        ASSERT_TRUE(settle([&] { return stopping->done; }));
+        kernel.sent.clear();
+        join(pauseEnds ? "Home" : "Cafe");
+        elapse(1s);
+        auto loaded = kernel.hold(ActionMethod::setupConfig);
+        auto starting = startVoid(setup()->updateStatus(true, true));
+        ASSERT_TRUE(settle([&] { return kernel.count(ActionMethod::setupConfig) == 1; }));
+        EXPECT_EQ(listenerCalls(),
+            pauseEnds ? std::vector<std::string> {} : std::vector<std::string> {"startListener"});
+        join(pauseEnds ? "Cafe" : "Office");
+        elapse(1s);
+        const std::size_t proxyRequests = proxy.texts().size();
+        EXPECT_FALSE(connected());
+
+        auto answer = kernel.hold(pauseEnds ? ActionMethod::startListener : ActionMethod::stopListener);
+        loaded.complete(ScriptedKernel::result(ActionMethod::setupConfig, ""));
+        ASSERT_TRUE(settle([&] { return listenerCalls().size() == (pauseEnds ? 1u : 2u); }));
+        EXPECT_FALSE(connected()) << "not before the kernel's answer";
+        EXPECT_EQ(proxy.texts().size(), proxyRequests);
+        answer.complete(ScriptedKernel::result(
+            pauseEnds ? ActionMethod::startListener : ActionMethod::stopListener, true));
+        ASSERT_TRUE(settle([&] { return starting->done && connected(); }));
+        elapse(2s);
+
+        EXPECT_EQ(listening(), pauseEnds);
+        if (pauseEnds) {
+            ASSERT_FALSE(proxy.texts().empty());
+            EXPECT_EQ(proxy.texts().back(), kProxySet);
+        } else {
+            const std::vector<std::string> requests = proxy.texts();
+            EXPECT_EQ(std::count(requests.begin(), requests.end(), kProxySet), 0)
+                << "paused: the system proxy stays clear";
+        }
+        EXPECT_EQ(listenerCalls().size(), pauseEnds ? 1u : 2u) << "and the pause reaction sent nothing more";
+    }
+}
+
+// A connection that ends within the pause's delay leaves nothing listening: the reaction asks
+// again when the delay has passed.
+TEST_F(ConnectivityPauseTest, AStopWithinThePauseDelayIsNotUndoneByThePause)
+{
+    join("Home");
+    connect();
+    ASSERT_FALSE(listening()) << "a start while paused does not start the listener";
+    const std::size_t before = kernel.sent.size();
+    join("Cafe");
+    timers.advance(300ms);
+    auto stopping = startVoid(setup()->updateStatus(false));
+    ASSERT_TRUE(settle([&] { return stopping->done; }));
+    elapse(2s);
+    EXPECT_EQ(listenerCalls(before), std::vector<std::string> {"stopListener"}) << "the stop's only";
+    EXPECT_FALSE(listening());
 }
 
 } // namespace

@@ -339,10 +339,25 @@ TEST_F(DerivedState, RunAndTrayState)
     EXPECT_FALSE(read(trayStateProvider).connected);
     EXPECT_FALSE(read(isConnectedProvider));
     EXPECT_FALSE(read(proxyStateProvider).isStart)
-        << "no system proxy before the kernel takes a configuration";
+        << "no system proxy before the kernel listens on a configuration";
     notifier(configLoadedProvider)->setState(true);
+    EXPECT_FALSE(read(isConnectedProvider)) << "a configuration loaded is not yet a listener on it";
+    notifier(sessionConnectedProvider)->setState(true);
     EXPECT_TRUE(read(isConnectedProvider));
+    EXPECT_TRUE(read(isRoutedProvider));
     EXPECT_TRUE(read(trayStateProvider).connected);
+    // The kernel restarts under the connection: a start under way again, the traffic kept on the
+    // proxy until it connects again.
+    notifier(restartCarryProvider)->setState(true);
+    notifier(sessionConnectedProvider)->setState(false);
+    EXPECT_FALSE(read(isConnectedProvider));
+    EXPECT_FALSE(read(trayStateProvider).connected);
+    EXPECT_TRUE(read(trayStateProvider).isStart);
+    EXPECT_TRUE(read(isRoutedProvider));
+    EXPECT_TRUE(read(proxyStateProvider).isStart);
+    notifier(sessionConnectedProvider)->setState(true);
+    notifier(restartCarryProvider)->setState(false);
+    EXPECT_TRUE(read(isConnectedProvider));
 
     notifier(runTimeProvider)->setState(std::int64_t {5});
     auto& proxy = hear(proxyStateProvider);

@@ -5,6 +5,7 @@
 #include "models/network/ip_checker.h"
 #include "providers/kernel_state_holders.h"
 #include "providers/network_detection.h"
+#include "providers/run_state_holders.h"
 
 #include <gtest/gtest.h>
 
@@ -63,10 +64,10 @@ protected:
         notifier(networkDetectionProvider)->startCheck();
         timers.advance(NetworkDetection::kDebounce);
     }
-    // Started and connected: the kernel has the configuration, so the check goes through it.
+    // Started and connected: the kernel listens on the configuration, so the check goes through it.
     void setStarted(bool started)
     {
-        notifier(configLoadedProvider)->setState(started);
+        notifier(sessionConnectedProvider)->setState(started);
         notifier(runTimeProvider)->update([&](auto) {
             return started ? std::optional<std::int64_t>(0) : std::nullopt;
         });

@@ -19,7 +19,7 @@ namespace quenzit {
 class VorlaneHttpOverrides {
 public:
     struct Inputs {
-        std::function<bool()> isStart; // a run time is set
+        std::function<bool()> isStart; // connected, or its kernel restarting (isRoutedProvider)
         std::function<bool()> isSuspend; // the on-demand Wi-Fi pause is in force
         std::function<int()> mixedPort;
         std::function<void(std::string_view line)> log; // the app log

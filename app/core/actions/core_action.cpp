@@ -102,22 +102,38 @@ QCoro::Task<> CoreAction::restartCore(bool startAfterRestart)
     const Collaborators c = collaborators();
     diagnostic(std::string("restart start startAfterRestart=") + (startAfterRestart ? "true" : "false"));
     ProviderContainer& state = container();
+    auto setup = state.notifier(setupActionProvider);
+    // The old kernel's listener goes with it; a connected session's traffic stays on the proxy
+    // until the new kernel listens or the restart ends not connected.
+    setup->carryThroughRestart();
     // Wait for the old kernel's disconnect only when one was thought to be there.
     const bool isUser = state.read(coreStatusProvider) != CoreStatus::disconnected;
     c.setStatus(CoreStatus::disconnected);
-    auto stopping = c.controller.shutdown(isUser);
-    co_await std::move(stopping);
-    // The new kernel has nothing loaded until the apply below.
-    state.notifier(setupActionProvider)->forgetLoadedConfig();
-    diagnostic(std::string("shutdown before restart done isUser=") + (isUser ? "true" : "false"));
-    auto connecting = connectCore();
-    co_await std::move(connecting);
-    auto initialising = initCore();
-    co_await std::move(initialising);
+    std::exception_ptr failure;
+    try {
+        auto stopping = c.controller.shutdown(isUser);
+        co_await std::move(stopping);
+        // The new kernel has nothing loaded until the apply below.
+        setup->forgetLoadedConfig();
+        diagnostic(std::string("shutdown before restart done isUser=") + (isUser ? "true" : "false"));
+        auto connecting = connectCore();
+        co_await std::move(connecting);
+        auto initialising = initCore();
+        co_await std::move(initialising);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     // A start still applying its profile counts as started (run time 0): the restart carries it
     // through, as when the helper service it asked for was just installed.
     const bool started = state.read(runTimeProvider).has_value();
-    auto setup = state.notifier(setupActionProvider);
+    if (failure) {
+        if (!started && !startAfterRestart)
+            std::rethrow_exception(failure);
+        // No kernel to start on: the start this restart carries ends not connected, and is told.
+        diagnostic("restart failed");
+        setup->endRunAfterFailedRestart(failure);
+        co_return;
+    }
     if (!startAfterRestart && !started) {
         auto applying = setup->applyProfileAndTell(SetupAction::ApplyOptions {.force = true});
         co_await std::move(applying);

@@ -50,7 +50,8 @@ public:
     QCoro::Task<> initCore();
     // Shuts the kernel down (waiting for its disconnect only when it was thought connected),
     // connects and initialises it again, then re-applies the profile, or starts when asked to or
-    // when proxying was started.
+    // when proxying was started. A connected session keeps the system proxy set throughout; when
+    // the kernel cannot be brought up again, a start it carries ends not connected and is told.
     QCoro::Task<> restartCore(bool startAfterRestart = false);
     // False while the kernel is connected; otherwise restarts it with a start afterwards.
     QCoro::Task<bool> tryStartCore();

@@ -101,17 +101,28 @@ public:
     // connected, else, while the kernel has a configuration loaded, the start handler runs and a
     // forced silent apply follows 600 ms later; without one (or before start-up has ended) the
     // start applies first, as with `isInit`. A start that applies first counts as started (run
-    // time 0) at once, so the toggle stops it, and as connected only once the kernel accepts the
-    // configuration. One whose apply fails with no configuration loaded is undone (not
-    // connected, the listener stopped) and the user is told what failed; with one loaded it goes
-    // on with it, and the user is told the new apply failed.
+    // time 0) at once, so the toggle stops it. One asked while an apply runs (start-up's own, say)
+    // takes that apply's outcome instead of applying again. A start is connected
+    // (sessionConnectedProvider) once the kernel has accepted the configuration and the start
+    // handler's listener request is answered, the listener then matching the pause as it is. One
+    // whose apply fails with no configuration loaded is undone (not connected, the listener
+    // stopped) and the user is told what failed, once; with one loaded it goes on with it, and the
+    // user is told the new apply failed.
     QCoro::Task<> updateStatus(bool isStart, bool isInit = false);
-    // Clears the start time and the statistics timer and stops the kernel's listener.
+    // Ends the connection at once (the system proxy follows), clears the start time and the
+    // statistics timer and stops the kernel's listener.
     QCoro::Task<> handleStop();
     // The kernel went away under a running start: the run ends without a word to the dead kernel.
-    // The start time, the statistics timer, the figures and the run time are cleared, so the
-    // system proxy, the tray and the screens stop counting as connected.
+    // The connection, the start time, the statistics timer, the figures and the run time are
+    // cleared, so the system proxy, the tray and the screens stop counting as connected.
     void endRunAfterCoreLoss();
+    // A kernel restart begins: the listener and the configuration go with the old kernel. A
+    // connected session is carried (restartCarryProvider): the system proxy and the app's own
+    // requests stay on the proxy until the restart's start connects again or ends not connected.
+    void carryThroughRestart();
+    // The restart under a start could not bring the kernel up again: the run ends not connected,
+    // without a word to the kernel, and the user is told, as of the kernel's loss.
+    void endRunAfterFailedRestart(std::exception_ptr failure);
     // Keeps a start time already set, samples at once, starts the listener unless paused, and
     // arms the one statistics timer.
     QCoro::Task<> handleStart();
@@ -125,7 +136,8 @@ public:
     // Asks for an IP check when none has a result or is running.
     void tryCheckIp();
 
-    // The start time is set and lies before now.
+    // A start handler has run and its start time stands (set, and before now): a start was made
+    // in this process, connected or not; isConnectedProvider says whether it is a connection.
     bool isStart() const;
     // The running kernel has accepted a configuration (configLoadedProvider).
     bool hasLoadedConfig() const;
@@ -178,11 +190,33 @@ private:
     // forgets the failure last shown. Wrapped: a task's result cannot be an exception_ptr itself.
     struct CaughtApply {
         std::exception_ptr failure;
+        // A start took this apply's outcome as its own, and tells its failure.
+        bool joined = false;
+        bool restarting = false;
     };
     QCoro::Task<CaughtApply> applyProfileCaught(ApplyOptions options);
+    // One apply from its turn to its end. A start asked while it runs joins it: the apply's
+    // failure is then the start's to tell.
+    struct ApplyRun {
+        Completer<bool> done;
+        std::exception_ptr failure;
+        // The starts that joined it, in turn.
+        int joiners = 0;
+        // It ended for a kernel restart (the helper service just installed), which applies again.
+        bool restarting = false;
+    };
+    QCoro::Task<> runApply(ApplyOptions options, std::shared_ptr<ApplyRun> mine);
     // A start that applies first: started at once, the listener starts once "setupConfig" is
-    // under way, and a failure with no configuration loaded undoes the start.
+    // under way (or, joining an apply already running, once it has loaded), and a failure with no
+    // configuration loaded undoes the start.
     QCoro::Task<> startWithApply(bool isInit);
+    // The start handler, then `done` completed.
+    QCoro::Task<> handleStartThen(Completer<bool> done);
+    // The start of `stops` becomes a connection, unless it was stopped or the kernel holds no
+    // configuration: the listener is first made to match the pause as it is now (it changed, say,
+    // while the start was under way, when the pause reaction leaves the listener alone).
+    QCoro::Task<> establish(std::uint64_t stops);
+    void setConnected(bool connected);
     void setLoadedConfig(bool loaded);
     QCoro::Task<> loadConfig(std::string text, std::string digest, ApplyOptions options);
     QCoro::Task<> updateConfig();
@@ -194,8 +228,12 @@ private:
     std::unique_ptr<Timer> statisticsTimer_;
     // Bumped by every stop: a start handler of an apply asked before a stop does nothing.
     std::uint64_t stops_ = 0;
-    // The end of the last apply asked for; the next one waits for it.
-    std::optional<Completer<bool>> lastApply_;
+    // The last apply asked for; the next one waits for its end.
+    std::shared_ptr<ApplyRun> lastApply_;
+    // The apply whose turn it is, until it ends.
+    std::shared_ptr<ApplyRun> runningApply_;
+    // Whether the last start handler asked the kernel to listen (it does not while paused).
+    bool listening_ = false;
     // Counts the applies asked for: the last one asked follows a change of the current profile.
     std::uint64_t applyRequests_ = 0;
     // What failed in the apply last told, until an apply succeeds: the same failure of a later

@@ -16,6 +16,7 @@
 #include "providers/platform_holders.h"
 #include "providers/profiles_holders.h"
 #include "providers/proxy_state_holders.h"
+#include "providers/run_state_holders.h"
 #include "providers/settings_holders.h"
 #include "providers/traffic_holders.h"
 #include "state/holder_base.h"
@@ -83,6 +84,14 @@ void SetupAction::setLoadedConfig(bool loaded)
     container().notifier(configLoadedProvider)->setState(loaded);
 }
 
+void SetupAction::setConnected(bool connected)
+{
+    ProviderContainer& state = container();
+    // Connected first: a restart's carried session never drops the system proxy on the way.
+    state.notifier(sessionConnectedProvider)->setState(connected);
+    state.notifier(restartCarryProvider)->setState(false);
+}
+
 // ---- start and stop ----------------------------------------------------------------------------
 
 QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit)
@@ -114,13 +123,17 @@ QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit)
     if (!initialised || !hasLoadedConfig()) {
         // Nothing to route by yet: listening now would carry traffic on no configuration. Before
         // start-up has ended this is start-up's own start, asked early: the user pressed Start,
-        // and start-up's initial status then has nothing left to do.
+        // and start-up's initial status then has nothing left to do; when its apply is already
+        // under way, the start takes that apply's outcome.
         auto starting = startWithApply(!initialised);
         co_await std::move(starting);
         co_return;
     }
+    const std::uint64_t stops = stops_;
     auto starting = handleStart();
     co_await std::move(starting);
+    auto establishing = establish(stops);
+    co_await std::move(establishing);
     applyProfileDebounce(true, true);
 }
 
@@ -132,53 +145,122 @@ QCoro::Task<> SetupAction::startWithApply(bool isInit)
     const std::uint64_t stops = stops_;
     // Started from now on while the profile is applied (for as long as a script runs): the tray
     // and the home offer the stop, and the toggle stops this start. It is a connection only once
-    // the kernel accepts the configuration (isConnectedProvider), so a profile that cannot be made
-    // into one, or one the kernel refuses, never sets the system proxy.
+    // the kernel listens on a configuration it accepted, so a profile that cannot be made into
+    // one, or one the kernel refuses, never sets the system proxy.
     if (!state.read(runTimeProvider))
         state.notifier(runTimeProvider)->setState(0);
-    // Whether the start handler ran, and with it the listener's start.
-    auto handled = std::make_shared<bool>(false);
-    ApplyOptions options;
-    options.force = true;
-    options.userAsked = true;
-    options.preloadInvoke = [this, stops, handled] {
-        // A stop asked after this start wins.
-        if (stops_ != stops)
-            return;
-        *handled = true;
-        runDetached(handleStart());
-    };
-    const std::exception_ptr failure = (co_await applyProfileCaught(std::move(options))).failure;
-    if (!failure)
-        co_return;
+    // The start handler's end, once "setupConfig" is under way.
+    auto handler = std::make_shared<std::optional<Completer<bool>>>();
+    std::exception_ptr failure;
+    // A start asked after this one took the same apply's outcome: it tells the failure.
+    bool joinedLater = false;
+    // The apply ended for a kernel restart, whose own start carries this one through.
+    bool restarting = false;
+    bool applyOwn = true;
+    if (std::shared_ptr<ApplyRun> running = runningApply_) {
+        // An apply is under way (start-up's own, say) making the configuration this start would
+        // make: its outcome is this start's. Applying again would run a script twice, with the
+        // user waiting and told of one failure twice.
+        const int turn = ++running->joiners;
+        auto waiting = running->done.future();
+        co_await std::move(waiting);
+        failure = running->failure;
+        joinedLater = running->joiners != turn;
+        restarting = running->restarting;
+        // It found nothing to load (the configuration unchanged, on a kernel that has none):
+        // this start loads its own.
+        applyOwn = !failure && !restarting && !hasLoadedConfig() && stops_ == stops;
+    }
+    if (applyOwn) {
+        ApplyOptions options;
+        options.force = true;
+        options.userAsked = true;
+        options.preloadInvoke = [this, stops, handler] {
+            // A stop asked after this start wins.
+            if (stops_ != stops)
+                return;
+            *handler = Completer<bool>();
+            runDetached(handleStartThen(**handler));
+        };
+        const CaughtApply caught = co_await applyProfileCaught(std::move(options));
+        failure = caught.failure;
+        joinedLater = caught.joined;
+        restarting = caught.restarting;
+    }
     if (stops_ != stops) {
         // Stopped meanwhile: there is no start to undo, only the failure to tell.
-        tellApplyFailure(failure, hasLoadedConfig() ? ApplyEnd::previousKept : ApplyEnd::plain, true);
+        if (failure && !joinedLater)
+            tellApplyFailure(failure, hasLoadedConfig() ? ApplyEnd::previousKept : ApplyEnd::plain, true);
         co_return;
     }
+    // The helper service was just installed: the kernel's restart carries this start through.
+    if (restarting && !failure)
+        co_return;
+    // Loaded, or an earlier configuration kept: the start goes on with what the kernel holds.
     if (hasLoadedConfig()) {
-        // The kernel runs an earlier configuration: the start goes on with it.
-        if (!*handled) {
+        if (*handler) {
+            auto handling = (*handler)->future();
+            co_await std::move(handling);
+        } else {
             auto starting = handleStart();
             co_await std::move(starting);
         }
-        tellApplyFailure(failure, ApplyEnd::previousKept, true);
+        auto establishing = establish(stops);
+        co_await std::move(establishing);
+        if (failure)
+            tellApplyFailure(failure, ApplyEnd::previousKept, true);
         co_return;
     }
-    if (*handled || startTime_) {
+    // Nothing to run on: the start is undone, and whatever failed is told.
+    if (*handler || startTime_) {
         auto stopping = updateStatus(false);
         co_await std::move(stopping);
     } else {
+        setConnected(false);
         state.notifier(runTimeProvider)->setState(std::nullopt);
     }
-    tellApplyFailure(failure, ApplyEnd::notConnected, true);
+    if (failure)
+        tellApplyFailure(failure, ApplyEnd::notConnected, true);
+}
+
+QCoro::Task<> SetupAction::handleStartThen(Completer<bool> done)
+{
+    try {
+        auto starting = handleStart();
+        co_await std::move(starting);
+    } catch (...) {
+        done.complete(false);
+        throw;
+    }
+    done.complete(true);
+}
+
+QCoro::Task<> SetupAction::establish(std::uint64_t stops)
+{
+    ProviderContainer& state = container();
+    // The pause reaction leaves a start under way alone: whatever the pause did meanwhile, the
+    // listener is made to match it now, until it does.
+    for (;;) {
+        if (stops_ != stops || !hasLoadedConfig())
+            co_return;
+        const bool paused = suspendOf(state);
+        if (listening_ != paused)
+            break;
+        listening_ = !paused;
+        auto calling = paused ? controller().stopListener() : controller().startListener();
+        co_await std::move(calling);
+    }
+    setConnected(true);
 }
 
 QCoro::Task<> SetupAction::handleStop()
 {
+    // Not connected from now on: the system proxy is cleared before the port closes.
+    setConnected(false);
     startTime_.reset();
     statisticsTimer_.reset();
     ++stops_;
+    listening_ = false;
     auto stopping = controller().stopListener();
     co_await std::move(stopping);
 }
@@ -186,14 +268,40 @@ QCoro::Task<> SetupAction::handleStop()
 void SetupAction::endRunAfterCoreLoss()
 {
     setLoadedConfig(false);
+    setConnected(false);
     startTime_.reset();
     statisticsTimer_.reset();
     ++stops_;
+    listening_ = false;
     ProviderContainer& state = container();
     state.notifier(trafficsProvider)->clear();
     state.notifier(totalTrafficProvider)->setState(Traffic {});
     state.notifier(runTimeProvider)->setState(std::nullopt);
     state.notifier(checkIpNumProvider)->add();
+}
+
+void SetupAction::carryThroughRestart()
+{
+    ProviderContainer& state = container();
+    if (state.read(isConnectedProvider))
+        state.notifier(restartCarryProvider)->setState(true);
+    state.notifier(sessionConnectedProvider)->setState(false);
+    listening_ = false;
+}
+
+void SetupAction::endRunAfterFailedRestart(std::exception_ptr failure)
+{
+    endRunAfterCoreLoss();
+    std::string detail = "unknown error";
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        detail = error.what();
+    } catch (...) { }
+    // The kernel is gone and did not come back: told as its loss is, with the cause in the log.
+    tellApplyFailure(std::make_exception_ptr(ShownError(
+                         AppLocalizations().coreStopped(), "the kernel could not be restarted: " + detail)),
+        ApplyEnd::plain, true);
 }
 
 QCoro::Task<> SetupAction::handleStart()
@@ -206,7 +314,8 @@ QCoro::Task<> SetupAction::handleStart()
     common->updateRunTime();
     runDetached(common->updateTraffic());
     const std::uint64_t stops = stops_;
-    if (!suspendOf(state)) {
+    listening_ = !suspendOf(state);
+    if (listening_) {
         auto starting = controller().startListener();
         co_await std::move(starting);
     }
@@ -275,15 +384,20 @@ void SetupAction::tryCheckIp()
 
 QCoro::Task<> SetupAction::applyProfile(ApplyOptions options)
 {
+    auto applying = runApply(std::move(options), std::make_shared<ApplyRun>());
+    co_await std::move(applying);
+}
+
+QCoro::Task<> SetupAction::runApply(ApplyOptions options, std::shared_ptr<ApplyRun> mine)
+{
     // One at a time in the order asked, so an older, slower apply never loads over a newer one.
-    std::optional<Completer<bool>> previous = lastApply_;
-    Completer<bool> mine;
-    lastApply_ = mine;
+    std::shared_ptr<ApplyRun> previous = std::exchange(lastApply_, mine);
     const std::uint64_t request = ++applyRequests_;
     if (previous) {
-        auto waiting = previous->future();
+        auto waiting = previous->done.future();
         co_await std::move(waiting);
     }
+    runningApply_ = mine;
     // The current profile may change while this apply runs. When nothing was asked after it, the
     // change's own apply may have been dropped (before start-up ends only the start-up apply
     // runs), so the latest profile is applied here, once this one is through.
@@ -307,7 +421,10 @@ QCoro::Task<> SetupAction::applyProfile(ApplyOptions options)
         applied = currentId();
         log("setup again for the profile made current meanwhile");
     }
-    mine.complete(true);
+    mine->failure = failure;
+    if (runningApply_ == mine)
+        runningApply_.reset();
+    mine->done.complete(true);
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -331,8 +448,11 @@ QCoro::Task<> SetupAction::setupConfig(ApplyOptions options)
     const PatchClashConfig patch = state.read(patchClashConfigProvider);
     auto asking = requestAdmin(patch.tun.enable);
     const std::optional<bool> tun = co_await std::move(asking);
-    if (!tun)
+    if (!tun) {
+        if (runningApply_)
+            runningApply_->restarting = true;
         co_return;
+    }
 
     GlobalState& global = globalOf(s);
     GenerationSettings settings = GenerationSettings::of(state.read(configProvider), global.ua());
@@ -405,24 +525,27 @@ void SetupAction::applyProfileDebounce(bool force, bool silence)
 
 QCoro::Task<SetupAction::CaughtApply> SetupAction::applyProfileCaught(ApplyOptions options)
 {
+    auto mine = std::make_shared<ApplyRun>();
     std::exception_ptr failure;
     try {
-        auto applying = applyProfile(std::move(options));
+        auto applying = runApply(std::move(options), mine);
         co_await std::move(applying);
     } catch (...) {
         failure = std::current_exception();
     }
     if (!failure)
         lastToldFailure_.reset();
-    co_return CaughtApply {failure};
+    co_return CaughtApply {failure, mine->joiners > 0, mine->restarting};
 }
 
 QCoro::Task<> SetupAction::applyProfileAndTell(ApplyOptions options)
 {
     const bool userAsked = options.userAsked;
-    const std::exception_ptr failure = (co_await applyProfileCaught(std::move(options))).failure;
-    if (failure)
-        tellApplyFailure(failure, hasLoadedConfig() ? ApplyEnd::previousKept : ApplyEnd::plain, userAsked);
+    const CaughtApply caught = co_await applyProfileCaught(std::move(options));
+    // A start that joined this apply tells its failure, as the end of that start.
+    if (caught.failure && !caught.joined)
+        tellApplyFailure(
+            caught.failure, hasLoadedConfig() ? ApplyEnd::previousKept : ApplyEnd::plain, userAsked);
 }
 
 void SetupAction::tellApplyFailure(std::exception_ptr error, ApplyEnd end, bool userAsked)

@@ -68,8 +68,8 @@ QCoro::Task<> attachGlobalState(GlobalState& global, AttachSteps steps)
         co_await awaitAttachStep(steps.initCore);
         // The initial apply tells the user itself when it fails (a script that throws, a profile
         // the kernel refuses); anything else that fails here is told as a failed action is told.
-        // Start-up goes on either way, or every later start would be dropped until the app is
-        // restarted.
+        // Start-up goes on either way: until it marks the app initialised, every start counts as
+        // start-up's own and a change of the current profile is not applied.
         auto initialStatus = global.safeRun([&steps] { return awaitAttachStep(steps.initStatus); });
         co_await std::move(initialStatus);
         startAttachStep(steps.setInit);

@@ -17,8 +17,9 @@ namespace quenzit {
 std::shared_ptr<const VorlaneHttpOverrides> stateHttpOverrides(ProviderContainer& container)
 {
     VorlaneHttpOverrides::Inputs inputs;
-    // Through the kernel only once it listens with a configuration.
-    inputs.isStart = [&container] { return container.read(isConnectedProvider); };
+    // Through the kernel once it listens on a configuration, and through a restart of that
+    // connection: the app's requests never go direct behind the user's back meanwhile.
+    inputs.isStart = [&container] { return container.read(isRoutedProvider); };
     inputs.isSuspend = [&container] {
         const auto ssid = container.read(currentSSIDProvider);
         if (!ssid)

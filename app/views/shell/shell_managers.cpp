@@ -267,12 +267,7 @@ void AppStateManagerElement::componentComplete()
         [&actions] { callShellAction(actions.savePreferencesDebounce); },
         [platform = platform_.get()] { return platform->brightness(); },
         [container](Stream<bool> suspendChanges) {
-            ProviderContainer& state = *container;
-            return std::make_unique<PauseReaction>(PauseReaction::Collaborators {std::move(suspendChanges),
-                [&state] { return state.read(isStartProvider); }, debouncer(),
-                [&state] { return kernelController(state).startListener(); },
-                [&state] { return kernelController(state).stopListener(); },
-                [&state] { state.notifier(checkIpNumProvider)->add(); }});
+            return statePauseReaction(*container, debouncer(), std::move(suspendChanges));
         },
         ShellLog {}});
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {

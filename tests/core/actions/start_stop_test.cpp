@@ -1,10 +1,17 @@
 // Starting and stopping proxying, the initial status, the kernel restart and the mode actions.
 #include "action_fixture.h"
 
+#include "../../manager/fake_shell.h"
+#include "core/startup/http_routing.h"
+#include "l10n/app_localizations.h"
+#include "manager/holder_stream.h"
+#include "manager/proxy_manager.h"
 #include "providers/network_detection.h"
 #include "providers/run_state_holders.h"
+#include "state/stream_controller.h"
 
 #include <QFile>
+#include <QUrl>
 
 namespace quenzit::test {
 namespace {
@@ -19,6 +26,14 @@ protected:
     // Whether the system proxy would be set now (the setting is on by default).
     bool systemProxyOn() { return state().read(proxyStateProvider).isStart; }
     int checkIpNum() { return state().read(checkIpNumProvider); }
+
+    // The kernel's error reply with its message, for a reply held back until then.
+    static std::optional<ActionResult> refusal(ActionMethod method, const std::string& message)
+    {
+        ActionResult result = ScriptedKernel::result(method, message);
+        result.code = ResultType::error;
+        return result;
+    }
 
     // Started with the initial flag and the kernel's reply in.
     void startedWithInit()
@@ -297,6 +312,177 @@ TEST_F(StartStop, AKernelLostDuringAPendingStartEndsIt)
     EXPECT_FALSE(setup()->statisticsTimerArmed());
     EXPECT_FALSE(connected());
     EXPECT_TRUE(host.notes.empty()) << "the loss was told already";
+}
+
+// Start chosen while start-up's own apply runs (auto-run off, a script taking its time): the start
+// takes that apply's outcome. The script runs once; the system proxy and the connected words
+// wait for the listener the kernel was asked to start on the loaded configuration; a failure is
+// told once, as the end of the start.
+TEST_F(StartStop, AStartAskedDuringStartUpsApplyTakesItsOutcomeAndConnectsOnceTheKernelListens)
+{
+    const std::string parse = "yaml: line 3: mapping values are not allowed";
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the apply fails" : "the apply loads");
+        kernel.sent.clear();
+        kernel.replies.clear();
+        host.notes.clear();
+        profile = Profile::normal("p");
+        profile->id = 5;
+        writeProfileFile(5);
+        createContainer();
+        global().needInitialStatus = true;
+        FakeSystemProxy proxy;
+        ProxyManager proxyManager(holderStream(state(), proxyStateProvider, true), proxy);
+        auto parsed = kernel.hold(ActionMethod::getConfig); // the script runs
+        auto listening = kernel.hold(ActionMethod::startListener);
+        auto initial = startVoid(setup()->initStatus());
+        ASSERT_TRUE(settle([&] { return kernel.count(ActionMethod::getConfig) == 1; }));
+
+        // What the tray's Start does before start-up has ended.
+        state().notifier(commonActionProvider)->updateStart();
+        ASSERT_TRUE(settle([&] { return runTime() == 0; }));
+        EXPECT_TRUE(state().read(trayStateProvider).isStart) << "the tray offers the stop";
+        EXPECT_FALSE(state().read(trayStateProvider).connected);
+
+        if (fails) {
+            parsed.complete(refusal(ActionMethod::getConfig, parse));
+        } else {
+            parsed.complete(ScriptedKernel::result(ActionMethod::getConfig,
+                Json {{"proxies", Json::array()}, {"proxy-groups", Json::array()},
+                    {"rules", Json::array({"MATCH,DIRECT"})}}));
+        }
+        ASSERT_TRUE(settle([&] { return initial->done; }));
+        if (!fails) {
+            ASSERT_TRUE(settle([&] { return kernel.count(ActionMethod::startListener) == 1; }));
+            EXPECT_FALSE(connected()) << "not before the kernel answers that it listens";
+            EXPECT_EQ(proxy.texts(), std::vector<std::string> {"stop"});
+            listening.complete(ScriptedKernel::result(ActionMethod::startListener, true));
+            ASSERT_TRUE(settle([&] { return connected(); }));
+            ASSERT_TRUE(settle([&] { return proxy.texts().size() == 2; }));
+            EXPECT_EQ(proxy.texts().back().rfind("start 7890", 0), 0u) << proxy.texts().back();
+        }
+        timers.advance(2000ms);
+        ASSERT_TRUE(settle([&] { return true; }));
+
+        EXPECT_EQ(kernel.count(ActionMethod::getConfig), 1u) << "the script ran once";
+        EXPECT_EQ(kernel.count(ActionMethod::setupConfig), fails ? 0u : 1u);
+        EXPECT_EQ(kernel.count(ActionMethod::startListener), fails ? 0u : 1u);
+        EXPECT_EQ(runTime().has_value(), !fails);
+        EXPECT_EQ(connected(), !fails);
+        if (fails) {
+            EXPECT_EQ(proxy.texts(), std::vector<std::string> {"stop"}) << "the system proxy was never set";
+            EXPECT_EQ(host.notes,
+                std::vector<std::string> {
+                    "Not connected. The profile's file is not a valid configuration: " + parse})
+                << "told once, as the end of the start";
+        } else {
+            const auto methods = kernel.methods();
+            const auto load = std::find(methods.begin(), methods.end(), ActionMethod::setupConfig);
+            const auto listen = std::find(methods.begin(), methods.end(), ActionMethod::startListener);
+            EXPECT_LT(load, listen) << "the listener starts on the loaded configuration";
+            EXPECT_TRUE(host.notes.empty());
+        }
+    }
+}
+
+// The system proxy as a manager of it sends it, and the app's own requests' route, through a
+// kernel restart (the helper service just installed, or the user restarting the kernel) of a
+// connected session: set throughout, as the user relies on it. A restart that connects again
+// keeps it; one that ends not connected clears it and tells the user.
+TEST_F(StartStop, ARestartOfAConnectedSessionKeepsTheSystemProxySetUntilItEndsNotConnected)
+{
+    enum class End { connects, profileRefused, kernelWillNotStart };
+    struct Case {
+        const char* name;
+        End end;
+    };
+    const std::string parse = "yaml: line 3: mapping values are not allowed";
+    for (const Case& c : {Case {"connects again", End::connects},
+             Case {"the new kernel cannot parse the profile", End::profileRefused},
+             Case {"the kernel cannot be started again", End::kernelWillNotStart}}) {
+        SCOPED_TRACE(c.name);
+        kernel.sent.clear();
+        kernel.replies.clear();
+        host.notes.clear();
+        lifecycle.shutdowns.clear();
+        lifecycle.preloadAnswer = []() -> QCoro::Task<std::string> { co_return std::string(); };
+        profile = Profile::normal("p");
+        profile->id = 5;
+        writeProfileFile(5);
+        createContainer();
+        state().notifier(initProvider)->setState(true);
+        state().notifier(coreStatusProvider)->setState(CoreStatus::connected);
+        state().notifier(networkSettingProvider)->update([](NetworkProps props) {
+            props.bypassDomain = {"localhost"};
+            return props;
+        });
+        FakeSystemProxy proxy;
+        ProxyManager proxyManager(holderStream(state(), proxyStateProvider, true), proxy);
+        const auto routes = stateHttpOverrides(state());
+        const QUrl download(QStringLiteral("https://sub.example.test/p.yaml"));
+        startedWithInit();
+        ASSERT_TRUE(connected());
+        ASSERT_EQ(proxy.texts(), (std::vector<std::string> {"stop", "start 7890 [localhost]"}));
+        kernel.sent.clear();
+
+        // The new kernel comes up when the test says, and its apply runs the script meanwhile.
+        Completer<bool> kernelUp;
+        lifecycle.preloadAnswer = [kernelUp, &c]() -> QCoro::Task<std::string> {
+            co_await kernelUp.future();
+            if (c.end == End::kernelWillNotStart)
+                throw std::runtime_error("sc: access denied");
+            co_return std::string();
+        };
+        auto parsed = kernel.hold(ActionMethod::getConfig);
+        auto restarting = startVoid(state().notifier(coreActionProvider)->restartCore());
+        EXPECT_FALSE(connected()) << "the connected words show a start under way";
+        EXPECT_TRUE(state().read(isStartProvider));
+        EXPECT_FALSE(state().read(trayStateProvider).connected);
+        EXPECT_TRUE(state().read(proxyStateProvider).isStart);
+        EXPECT_EQ(routes->handleFindProxy(download), QStringLiteral("PROXY localhost:7890"))
+            << "the app's own requests stay on the proxy too";
+        kernelUp.complete(true);
+        ASSERT_TRUE(settle([&] {
+            timers.advance(100ms);
+            return restarting->done || kernel.count(ActionMethod::getConfig) == 1;
+        }));
+        if (c.end != End::kernelWillNotStart) {
+            EXPECT_EQ(proxy.texts().size(), 2u) << "nothing sent while the new kernel runs the script";
+        }
+        if (c.end == End::connects) {
+            parsed.complete(ScriptedKernel::result(ActionMethod::getConfig,
+                Json {{"proxies", Json::array()}, {"proxy-groups", Json::array()},
+                    {"rules", Json::array({"MATCH,DIRECT"})}}));
+        } else if (c.end == End::profileRefused) {
+            parsed.complete(refusal(ActionMethod::getConfig, parse));
+        }
+        ASSERT_TRUE(settle([&] { return restarting->done; }));
+        timers.advance(2000ms);
+        ASSERT_TRUE(settle([&] { return proxy.pending() == 0 && proxyManager.queued() == 0; }));
+
+        EXPECT_FALSE(restarting->error);
+        EXPECT_EQ(lifecycle.shutdowns, std::vector<bool> {true});
+        const bool connects = c.end == End::connects;
+        EXPECT_EQ(connected(), connects);
+        EXPECT_EQ(runTime().has_value(), connects);
+        EXPECT_EQ(
+            kernel.count(ActionMethod::startListener) > kernel.count(ActionMethod::stopListener), connects)
+            << "no listener left running on the new kernel unless connected";
+        if (connects) {
+            EXPECT_EQ(proxy.texts(), (std::vector<std::string> {"stop", "start 7890 [localhost]"}))
+                << "the system proxy stayed set";
+            EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 1u);
+            EXPECT_TRUE(host.notes.empty());
+        } else {
+            EXPECT_EQ(proxy.texts(), (std::vector<std::string> {"stop", "start 7890 [localhost]", "stop"}))
+                << "cleared once the restart ended not connected";
+            EXPECT_EQ(routes->handleFindProxy(download), QStringLiteral("DIRECT"));
+            const std::string told = c.end == End::profileRefused
+                ? "Not connected. The profile's file is not a valid configuration: " + parse
+                : AppLocalizations().coreStopped().toStdString();
+            EXPECT_EQ(host.notes, std::vector<std::string> {told});
+        }
+    }
 }
 
 TEST_F(StartStop, InitialStatusActsOncePerProcess)
