@@ -52,6 +52,36 @@ TEST(StandInYamlReader, MergeKeysExpandAsTheMergeTypeSays)
         EXPECT_EQ(kernelParse(c.yaml), Json::parse(c.json)) << c.name;
 }
 
+// A name a subscription writes with YAML's escapes for U+0085 and U+00A0 reaches the client as
+// those characters, and the reply that carries it can be written as JSON.
+TEST(StandInYamlReader, EscapedLineAndSpaceCharactersAreUtf8)
+{
+    struct Case {
+        const char* name;
+        const char* yaml;
+        const char* text;
+    };
+    const std::vector<Case> cases {
+        {"next line", R"(n: "x\N[APP] y")", "x\xC2\x85[APP] y"},
+        {"no-break space", R"(n: "a\_b")",
+            "a\xC2\xA0"
+            "b"},
+        {"in a key", R"("k\N": 1)", nullptr},
+        {"written as UTF-8 already", "n: \"a\xC2\x85\xC2\xA0z\"", "a\xC2\x85\xC2\xA0z"},
+        {"line separator", R"(n: "a\Lb")",
+            "a\xE2\x80\xA8"
+            "b"},
+    };
+    for (const Case& c : cases) {
+        const Json parsed = kernelParse(c.yaml);
+        EXPECT_NO_THROW((void)parsed.dump()) << c.name;
+        if (c.text)
+            EXPECT_EQ(parsed.at("n").get<std::string>(), c.text) << c.name;
+        else
+            EXPECT_EQ(parsed.begin().key(), "k\xC2\x85") << c.name;
+    }
+}
+
 TEST(StandInYamlReader, AMergeOfNoMappingIsRefused)
 {
     for (const char* text : {"a: {<<: 3}", "a: {<<: [{x: 1}, 2]}", "a: &a [1]\nb: {<<: *a}"})
