@@ -287,7 +287,8 @@ int driverKeyCode(const QString& name)
     static const QHash<QString, int> keys {{QStringLiteral("Return"), Qt::Key_Return},
         {QStringLiteral("Enter"), Qt::Key_Enter}, {QStringLiteral("Escape"), Qt::Key_Escape},
         {QStringLiteral("Tab"), Qt::Key_Tab}, {QStringLiteral("Backspace"), Qt::Key_Backspace},
-        {QStringLiteral("Left"), Qt::Key_Left}, {QStringLiteral("Right"), Qt::Key_Right}};
+        {QStringLiteral("Left"), Qt::Key_Left}, {QStringLiteral("Right"), Qt::Key_Right},
+        {QStringLiteral("Back"), Qt::Key_Back}};
     return keys.value(name, 0);
 }
 

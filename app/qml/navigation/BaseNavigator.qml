@@ -46,13 +46,17 @@ StackView {
         return _open(ViewRules.routeFor(viewWidth), page, properties, null)
     }
 
-    // Pushes an open container's route (a Component; see OpenContainerRoute), which grows out of
-    // its row over `duration` ms. `closed` is called with the value it is closed with as soon as
-    // it is popped, while the row that opened it is still there; the promise settles with it too.
-    function pushContainer(route, properties, duration, closed) {
+    // Pushes an open container (an OpenContainerRoute made with `properties`: its source row,
+    // openBuilder and duration), which grows out of its row over `duration` ms. `closed` is called
+    // with the value it is closed with as soon as it is popped, while the row that opened it is
+    // still there; the promise settles with it too.
+    function pushContainer(properties, duration, closed) {
         _containerDuration = duration > 0 ? duration : 300
-        return _open("container", route, properties, closed)
+        return _open("container", _containerRoute, properties, closed)
     }
+    // Made in the navigator's own context, which lasts as long as the stack: a container made in
+    // its row's would come apart with the row, were the row to go while its page is open.
+    property Component _containerRoute: Component { OpenContainerRoute {} }
 
     function _open(route, page, properties, closed) {
         currentRoute = route
@@ -162,16 +166,44 @@ StackView {
         return found
     }
 
-    // Pops the top page or container with `result` unless it refuses: one holding a
-    // CommonPopScope is asked through it and popped only on true, and only while it is still on
-    // top. Answers a promise of whether it popped.
+    // Whether back has something to close here: a page above the first one, or a page inside
+    // the one shown, on a navigator of its own.
+    function canGoBack() {
+        return depth > 1 || _innerNavigatorOf(currentItem) !== null
+    }
+
+    // The innermost navigator shown inside `page` with something to close, or null: back goes
+    // there before it leaves `page` (a screen holding a navigator of its own, such as the script
+    // list whose editor opens on it, whether the screen was pushed or grew out of its row).
+    function _innerNavigatorOf(page) {
+        if (!page)
+            return null
+        const inside = ContextShortcuts.shownWithin(page, "baseNavigator")
+        for (let i = inside.length - 1; i >= 0; --i) {
+            const inner = inside[i]
+            if (inner !== navigator && inner.depth > 1)
+                return inner
+        }
+        return null
+    }
+
+    // One step back: the innermost page first. A navigator shown inside the top page with a page
+    // above its first goes back there; otherwise the top page or container is popped with
+    // `result` unless it refuses: one holding a CommonPopScope is asked through it and popped only
+    // on true, and only while it is still on top. Answers a promise of whether a page went.
     function maybePop(result) {
+        const inner = _innerNavigatorOf(currentItem)
+        if (inner)
+            return inner.maybePop()
         if (depth <= 1)
             return Promise.resolve(false)
         const page = currentItem
         const scope = _popScopeOf(page)
         if (!scope)
             return Promise.resolve(popPage(result))
+        // A page whose answer is awaited answers once: a second back meanwhile adds nothing.
+        if (scope.asking === true)
+            return Promise.resolve(false)
         // The answer may come after the navigator has gone: only what it was captured as is read.
         const self = navigator
         return scope.askPop().then(answer => {

@@ -28,16 +28,33 @@ Item {
             _navigator.registerPopScope(scope)
     }
 
+    // While an answer given as a promise is awaited (a question shown to the user): a back
+    // request meanwhile asks nothing more.
+    readonly property bool asking: _pending > 0
+    property int _pending: 0
+
     // Asks the page; answers a promise of the Boolean.
     function askPop() {
         if (typeof confirmPop !== "function")
             return Promise.resolve(true)
+        let answer
         try {
-            return Promise.resolve(confirmPop(scope)).then(answer => answer === true, () => false)
+            answer = confirmPop(scope)
         } catch (error) {
             console.warn("CommonPopScope:", error)
             return Promise.resolve(false)
         }
+        if (!answer || typeof answer.then !== "function")
+            return Promise.resolve(answer === true)
+        _pending += 1
+        // The answer may come after the scope has gone: only what it was captured as is read.
+        const self = scope
+        const settle = value => {
+            if (self.commonPopScope === true)
+                self._pending -= 1
+            return value === true
+        }
+        return Promise.resolve(answer).then(settle, () => settle(false))
     }
 
     onParentChanged: _register()

@@ -42,13 +42,18 @@ Item {
             return Promise.resolve(null)
         const navigator = _navigator()
         // The container's handler is called while the row is still there: a return to the first
-        // page may take the row's page in the same step.
+        // page may take the row's page in the same step. A row that went while its page was open
+        // has nobody left to tell: the page closes and only the promise hears its value.
+        const row = _row
         const closed = value => {
+            if (row.gone)
+                return
             if (typeof container.onClosed === "function")
                 container.onClosed(value)
         }
         if (navigator.baseNavigator === true) {
-            const result = navigator.pushContainer(routeComponent, {}, transitionDuration, closed)
+            const result = navigator.pushContainer({ source: container, openBuilder: openBuilder,
+                                                     duration: transitionDuration }, transitionDuration, closed)
             const top = navigator.currentItem
             if (top && top.openContainerRoute === true && top.source === container)
                 _route = top
@@ -93,10 +98,17 @@ Item {
     }
 
     // A route laid over the window's content goes with the row; one on a navigator is the
-    // navigator's.
+    // navigator's, made by it.
     property bool _routeOwned: false
-    Component.onDestruction: if (_route && _routeOwned) _route.destroy()
+    // Outlives the row in the handlers it hands out, which read it rather than the row.
+    readonly property var _row: ({ gone: false })
+    Component.onDestruction: {
+        _row.gone = true
+        if (_route && _routeOwned)
+            _route.destroy()
+    }
 
+    // The route laid over the window's content when no navigator holds it.
     Component {
         id: routeComponent
         OpenContainerRoute {

@@ -56,8 +56,61 @@ FocusScope {
         controller.reverse()
     }
 
-    Keys.onEscapePressed: closeContainer(null)
-    Keys.onBackPressed: closeContainer(null)
+    // Escape and the back key take the way back every other one takes (the back arrow, Alt+Left,
+    // the mouse's back button): the innermost page first, and a page that guards its way back is
+    // asked before anything closes. One on a closing container goes nowhere further.
+    Keys.onEscapePressed: handleBack()
+    Keys.onBackPressed: handleBack()
+
+    // Answers a promise of whether a page or this container went.
+    function handleBack() {
+        if (_navigator) {
+            if (_navigator.currentItem !== route)
+                return Promise.resolve(false)
+            return _navigator.maybePop()
+        }
+        if (currentStatus === "reverse")
+            return Promise.resolve(false)
+        return _askPage()
+    }
+
+    // Laid over its parent, with no navigator to ask: the innermost navigator inside the page
+    // goes back first; else the page's own guard decides (its innermost scope that no navigator
+    // inside the page holds), and true closes the container.
+    function _askPage() {
+        const inside = ContextShortcuts.shownWithin(openLayer, "baseNavigator")
+        for (let i = inside.length - 1; i >= 0; --i) {
+            if (inside[i].depth > 1)
+                return inside[i].maybePop()
+        }
+        let guard = null
+        for (const scope of ContextShortcuts.shownWithin(openLayer, "commonPopScope")) {
+            const owner = ContextShortcuts.nearest(scope, "baseNavigator")
+            if (!owner || !_inPage(owner))
+                guard = scope
+        }
+        if (!guard) {
+            closeContainer(null)
+            return Promise.resolve(true)
+        }
+        if (guard.asking === true)
+            return Promise.resolve(false)
+        const self = route
+        // The answer may come after the container has gone: only what it was captured as is read.
+        return guard.askPop().then(answer => {
+            if (answer !== true || self.openContainerRoute !== true || self.currentStatus === "reverse")
+                return false
+            self.closeContainer(null)
+            return true
+        })
+    }
+    function _inPage(item) {
+        for (let up = item; up; up = up.parent) {
+            if (up === openLayer)
+                return true
+        }
+        return false
+    }
 
     AnimationController {
         id: controller

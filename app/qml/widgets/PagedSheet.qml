@@ -10,15 +10,15 @@ import Quenzit
 // change with FadeAndSlideTransition over `duration`. Tab keeps the focus on the current page.
 //
 // The pages see a SheetProvider of the sheet's kind whose nestedPop closes the whole sheet, so
-// ContextShortcuts.safeNestedPop from any page closes it with that value. A back request (Escape)
-// runs `onBack` when given, else pops the top page, else closes the sheet. A tap beside the
-// pages emits outsideTapped().
+// ContextShortcuts.safeNestedPop from any page closes it with that value. A back request (Escape,
+// the back key) runs `onBack` when given, else pops the top page, else closes the sheet. A tap
+// beside the pages emits outsideTapped().
 //
 //   openPage(component, properties)  pushes a page (a Component or its URL); answers a promise of
 //                                     the value it is closed with (undefined when popped plainly)
 //   closePage(result)                 pops the top page with that value; false at the first page
 //   closeSheet(result)                closes the whole sheet
-//   handleBack()                      what Escape does
+//   handleBack()                      what Escape and the back key do
 //   canPop, depth, currentPage        the stack as it stands
 FocusScope {
     id: root
@@ -73,6 +73,10 @@ FocusScope {
     }
 
     Keys.onEscapePressed: event => {
+        event.accepted = true
+        root.handleBack()
+    }
+    Keys.onBackPressed: event => {
         event.accepted = true
         root.handleBack()
     }

@@ -4,8 +4,9 @@ import Quenzit
 // One open sheet: a modal side sheet sliding in from the right (300 ms in, 200 ms out, along
 // standard decelerate; OverlayRules.sideSheetX) or a bottom sheet rising from the bottom, over
 // a barrier that darkens to black 0x8A along ease and, with `filter`, blurs `backdrop`. A tap
-// on the barrier, Escape or popPage(value) closes it; `closedCallback` hears the value (null when
-// dismissed). Content closes it through ContextShortcuts.safeNestedPop(item, value).
+// on the barrier, Escape, the back key or popPage(value) closes it; `closedCallback` hears the
+// value (null when dismissed). Content closes it through ContextShortcuts.safeNestedPop(item,
+// value).
 FocusScope {
     id: route
 
@@ -75,7 +76,9 @@ FocusScope {
         controller.forward()
         forceActiveFocus()
     }
+    // A back request: the content decides (see dismiss()).
     Keys.onEscapePressed: dismiss()
+    Keys.onBackPressed: dismiss()
 
     Loader {
         anchors.fill: parent

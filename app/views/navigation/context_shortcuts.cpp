@@ -75,6 +75,17 @@ bool shownMarked(QQuickItem* item, const char* marker)
         children.begin(), children.end(), [marker](QQuickItem* child) { return shownMarked(child, marker); });
 }
 
+void collectShownMarked(QQuickItem* item, const char* marker, QVariantList& found)
+{
+    if (!item || !item->isVisible())
+        return;
+    if (hasTrueMarker(item, marker))
+        found << QVariant::fromValue<QObject*>(item);
+    const QList<QQuickItem*> children = item->childItems();
+    for (QQuickItem* child : children)
+        collectShownMarked(child, marker, found);
+}
+
 QObject* enclosingSheet(QQuickItem* context)
 {
     return findEnclosing(context, [](QObject* object) { return object->property("sheetType").isValid(); });
@@ -139,6 +150,13 @@ QObject* ContextShortcuts::nearest(QQuickItem* context, const QString& marker) c
 bool ContextShortcuts::anyShown(QQuickItem* root, const QString& marker) const
 {
     return shownMarked(root, marker.toUtf8().constData());
+}
+
+QVariantList ContextShortcuts::shownWithin(QQuickItem* root, const QString& marker) const
+{
+    QVariantList found;
+    collectShownMarked(root, marker.toUtf8().constData(), found);
+    return found;
 }
 
 QVariant ContextShortcuts::dialogHost(QQuickItem* context, QObject* given) const

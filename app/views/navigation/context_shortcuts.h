@@ -42,6 +42,9 @@ public:
     // Whether an item shown at or below `root` carries the true property `marker` (an open
     // dialog's route, a sheet's); false without a root.
     Q_INVOKABLE bool anyShown(QQuickItem* root, const QString& marker) const;
+    // Every item shown at or below `root` that carries the true property `marker`, each one before
+    // those inside it (so the last of a nested chain is the innermost); empty without a root.
+    Q_INVOKABLE QVariantList shownWithin(QQuickItem* root, const QString& marker) const;
     // Where a view shows its dialogs and messages: the host it was given, else the window it is
     // shown in; null when it has neither. A variant, so that handing the object back leaves its
     // owner as it was (a returned object pointer would become the script's to collect).

@@ -117,6 +117,39 @@ TestCase {
         verify(!ContextShortcuts.anyShown(null, "dialogRoute"))
     }
 
+    Component {
+        id: nestedComponent
+        Item {
+            readonly property bool baseNavigator: true
+            property alias inner: inner
+            property alias innermost: innermost
+            property alias hidden: hidden
+            Item {
+                id: inner
+                readonly property bool baseNavigator: true
+                Item { id: innermost; readonly property bool baseNavigator: true }
+            }
+            Item {
+                id: hidden
+                visible: false
+                Item { readonly property bool baseNavigator: true }
+            }
+        }
+    }
+
+    function test_the_shown_marked_items_come_outermost_first() {
+        const frame = createTemporaryObject(nestedComponent, testCase)
+        const found = ContextShortcuts.shownWithin(frame, "baseNavigator")
+        compare(found.length, 3, "the one under a hidden item does not count")
+        verify(found[0] === frame)
+        verify(found[1] === frame.inner)
+        verify(found[2] === frame.innermost)
+        const inside = ContextShortcuts.shownWithin(frame.inner, "baseNavigator")
+        compare(inside.length, 2)
+        compare(ContextShortcuts.shownWithin(frame, "sheetRoute").length, 0)
+        compare(ContextShortcuts.shownWithin(null, "baseNavigator").length, 0)
+    }
+
     function test_dialog_host_is_the_given_one_else_the_window() {
         const page = createTemporaryObject(pageComponent, testCase)
         const given = createTemporaryObject(pageComponent, testCase)

@@ -352,6 +352,86 @@ TestCase {
         tryCompare(outer, "depth", 1)
     }
 
+    // Opened from its row in the narrow layout, as an open container over the screens before it:
+    // Escape and the back key from the editor reach the editor first, which asks about unsaved
+    // text; untouched, it leaves at once; then the selection goes, then the list.
+    Component {
+        id: scriptsInContainer
+        ScriptsView { host: testCase.host; containerHandle: OverrideFixture.handle; homeDir: OverrideFixture.home }
+    }
+    Component {
+        id: scriptsRow
+        BaseNavigator {
+            anchors.fill: parent
+            viewWidth: 400
+            initialItem: Item {
+                property alias container: container
+                OpenContainer {
+                    id: container
+                    width: 400
+                    height: 56
+                    openBuilder: scriptsInContainer
+                    Text { text: "Script" }
+                }
+            }
+        }
+    }
+    function test_escape_and_back_from_the_editor_in_an_open_container_ask_first_data() {
+        return [{ tag: "Escape", key: Qt.Key_Escape }, { tag: "back key", key: Qt.Key_Back }]
+    }
+    function test_escape_and_back_from_the_editor_in_an_open_container_ask_first(data) {
+        scriptsView() // empties the list
+        const outer = createTemporaryObject(scriptsRow, testCase)
+        const row = outer.currentItem.container
+        row.openContainer()
+        tryVerify(() => row.route !== null && row.route.status === "completed")
+        const view = row.route.page
+        const typed = () => {
+            tap(findChild(view, "addButton"))
+            tryVerify(() => view.editor !== null && !view.navigator.busy)
+            view.editor.codeView.editor.text = "const main = c => 1;"
+            view.editor.codeView.editor.forceActiveFocus()
+            keyClick(data.key)
+            tryVerify(() => host.topDialog !== null)
+            compare(host.topDialog.message, "Do you want to save the changes?")
+            verify(view.editor !== null, "nothing leaves before the answer")
+            compare(outer.depth, 2)
+        }
+        typed()
+        tap(findChild(host.topDialog, "cancelButton"))
+        tryVerify(() => view.editor === null && !view.navigator.busy)
+        compare(view.controller.scripts.length, 0, "dropped, nothing stored")
+        compare(outer.depth, 2, "the list stays")
+
+        typed()
+        tap(findChild(host.topDialog, "confirmButton"))
+        tryVerify(() => host.topDialog !== null && host.topDialog.field !== undefined)
+        typeInto(host.topDialog.field, "kept")
+        keyClick(Qt.Key_Return)
+        tryVerify(() => view.editor === null && !view.navigator.busy)
+        tryVerify(() => view.controller.scripts.length === 1)
+        const id = view.controller.scripts[0].id
+        compare(OverrideFixture.readFile("scripts/" + id + ".js"), "const main = c => 1;")
+
+        // Untouched, the editor of the stored script leaves at once; the selection goes next,
+        // the list last.
+        view.controller.toggleSelected(id)
+        tap(findChild(view, "editButton"))
+        tryVerify(() => view.editor !== null && !view.navigator.busy)
+        view.editor.codeView.editor.forceActiveFocus()
+        keyClick(data.key)
+        tryVerify(() => view.editor === null)
+        compare(host.topDialog, null)
+        tryVerify(() => !view.navigator.busy)
+        row.route.forceActiveFocus()
+        keyClick(data.key)
+        tryCompare(view.controller, "selected", "")
+        compare(outer.depth, 2)
+        keyClick(data.key)
+        tryCompare(outer, "depth", 1)
+        tryCompare(row, "route", null)
+    }
+
     function test_deleting_the_selected_script_and_toggling_the_row() {
         const view = scriptsView()
         saveNamed(view, "delta", "x")

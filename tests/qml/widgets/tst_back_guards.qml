@@ -206,6 +206,61 @@ TestCase {
         verify(!backArrowOf(findChild(first.currentItem, "scaffoldPage")), "the first page has nothing to go back to")
     }
 
+    // A screen pushed as a page that holds a navigator of its own, with a guarded page pushed
+    // inside: back goes to the innermost page first, whoever asks (a key, the back arrow of the
+    // page below it, the navigator holding the screen).
+    property int screenAsked: 0
+    Component {
+        id: guardedScreenWithNavigator
+        CommonPopScope {
+            objectName: "guardedScreen"
+            property alias innerNavigator: innerNavigator
+            confirmPop: () => { testCase.screenAsked += 1; return true }
+            BaseNavigator {
+                id: innerNavigator
+                anchors.fill: parent
+                initialItem: innerFirstPage
+            }
+        }
+    }
+    function test_back_goes_to_the_innermost_navigator_first() {
+        asked = 0
+        screenAsked = 0
+        answer = false
+        const navigator = makeNavigator([guardedScreenWithNavigator])
+        const screen = navigator.currentItem
+        screen.innerNavigator.pushPage(guardedPage)
+        tryCompare(screen.innerNavigator, "busy", false)
+        verify(navigator.canGoBack())
+
+        navigator.maybePop()
+        tryCompare(testCase, "asked", 1)
+        wait(50)
+        compare(screenAsked, 0, "the screen is not asked while a page inside it is open")
+        compare(screen.innerNavigator.depth, 2)
+        compare(navigator.depth, 2)
+
+        answer = true
+        navigator.maybePop()
+        tryCompare(screen.innerNavigator, "depth", 1)
+        compare(navigator.depth, 2, "only the inner page went")
+        compare(screenAsked, 0)
+
+        // A hidden screen's navigator is not where back goes.
+        screen.innerNavigator.pushPage(guardedPage)
+        tryCompare(screen.innerNavigator, "busy", false)
+        screen.visible = false
+        verify(navigator._innerNavigatorOf(screen) === null)
+        screen.visible = true
+
+        // With the screen's own first page shown again, the screen's guard decides.
+        screen.innerNavigator.popPage()
+        tryCompare(screen.innerNavigator, "depth", 1)
+        navigator.maybePop()
+        tryCompare(navigator, "depth", 1)
+        compare(screenAsked, 1)
+    }
+
     // ---- SystemBackBlock --------------------------------------------------------------
 
     Component {

@@ -152,4 +152,195 @@ TestCase {
         tryCompare(navigator, "busy", false)
         compare(navigator.currentItem.objectName, "iconPlaceholder")
     }
+
+    // ---- The way back out of an open container ------------------------------------------
+
+    // What the screen's own guard and the page pushed inside it answer, and how often each was
+    // asked.
+    property var screenAnswer: true
+    property var innerAnswer: true
+    property int screenAsked: 0
+    property int innerAsked: 0
+
+    // A screen that guards its way back and holds a navigator of its own (the script list with
+    // its editor), opened from a row.
+    Component {
+        id: guardedScreen
+        CommonPopScope {
+            objectName: "guardedScreen"
+            property alias innerNavigator: innerNavigator
+            confirmPop: () => { testCase.screenAsked += 1; return testCase.screenAnswer }
+            BaseNavigator {
+                id: innerNavigator
+                anchors.fill: parent
+                initialItem: Rectangle { objectName: "screenList"; color: "white" }
+            }
+        }
+    }
+    // A page with typed work that guards its way back (the editor), pushed inside the screen.
+    Component {
+        id: guardedEditor
+        CommonPopScope {
+            objectName: "guardedEditor"
+            property alias field: field
+            confirmPop: () => { testCase.innerAsked += 1; return testCase.innerAnswer }
+            TextInput { id: field; width: 200; height: 30; text: "typed" }
+        }
+    }
+
+    Component {
+        id: guardedRows
+        BaseNavigator {
+            anchors.fill: parent
+            initialItem: Column {
+                property alias container: container
+                OpenContainer {
+                    id: container
+                    width: 400
+                    height: 56
+                    onClosed: value => testCase.closedWith = value
+                    openBuilder: guardedScreen
+                    Text { text: "Script" }
+                }
+            }
+        }
+    }
+    // The same row with nothing around it to hold the container.
+    Component {
+        id: bareRow
+        Item {
+            anchors.fill: parent
+            property alias container: container
+            OpenContainer {
+                id: container
+                width: 400
+                height: 56
+                onClosed: value => testCase.closedWith = value
+                openBuilder: guardedScreen
+                Text { text: "Script" }
+            }
+        }
+    }
+
+    function openGuarded(component) {
+        const holder = createTemporaryObject(component, testCase)
+        const container = holder.baseNavigator === true ? holder.currentItem.container : holder.container
+        container.openContainer()
+        tryVerify(() => container.route !== null && container.route.status === "completed")
+        return { holder: holder, container: container, route: container.route,
+                 screen: container.route.page }
+    }
+
+    function pushEditor(screen) {
+        screen.innerNavigator.pushPage(guardedEditor)
+        tryCompare(screen.innerNavigator, "busy", false)
+        const editor = screen.innerNavigator.currentItem
+        editor.field.forceActiveFocus()
+        verify(editor.field.activeFocus)
+        return editor
+    }
+
+    function test_escape_and_back_in_an_open_container_ask_the_innermost_page_first_data() {
+        return [
+            { tag: "Escape, on a navigator", key: Qt.Key_Escape, rows: guardedRows },
+            { tag: "back key, on a navigator", key: Qt.Key_Back, rows: guardedRows },
+            { tag: "Escape, laid over the window", key: Qt.Key_Escape, rows: bareRow },
+            { tag: "back key, laid over the window", key: Qt.Key_Back, rows: bareRow },
+        ]
+    }
+    function test_escape_and_back_in_an_open_container_ask_the_innermost_page_first(data) {
+        closedWith = "none"
+        screenAsked = 0
+        innerAsked = 0
+        screenAnswer = false
+        innerAnswer = false
+        const open = openGuarded(data.rows)
+        const editor = pushEditor(open.screen)
+
+        // The page with typed work refuses: everything stays, its work with it.
+        keyClick(data.key)
+        tryCompare(testCase, "innerAsked", 1)
+        compare(screenAsked, 0, "the page inside is asked before the screen")
+        wait(50)
+        compare(open.screen.innerNavigator.currentItem, editor)
+        compare(editor.field.text, "typed")
+        compare(open.route.status, "completed")
+        compare(testCase.closedWith, "none")
+
+        // It lets go: only it leaves, the container stays open on the screen.
+        innerAnswer = true
+        keyClick(data.key)
+        tryCompare(open.screen.innerNavigator, "depth", 1)
+        compare(innerAsked, 2)
+        compare(screenAsked, 0)
+        compare(open.route.status, "completed")
+
+        // Then the screen's own guard: refused, it stays; allowed, the container closes.
+        open.route.forceActiveFocus()
+        keyClick(data.key)
+        tryCompare(testCase, "screenAsked", 1)
+        wait(50)
+        compare(open.route.status, "completed")
+        compare(testCase.closedWith, "none")
+        screenAnswer = true
+        keyClick(data.key)
+        tryCompare(testCase, "closedWith", null)
+        tryVerify(() => open.container.isVisible)
+        tryCompare(open.container, "route", null)
+        compare(screenAsked, 2)
+        if (open.holder.baseNavigator === true)
+            compare(open.holder.depth, 1)
+    }
+
+    // A guard that answers later: keys pressed meanwhile ask nothing more and close nothing.
+    function test_a_key_while_the_page_is_asked_adds_nothing_data() {
+        return [{ tag: "on a navigator", rows: guardedRows }, { tag: "laid over the window", rows: bareRow }]
+    }
+    function test_a_key_while_the_page_is_asked_adds_nothing(data) {
+        closedWith = "none"
+        screenAsked = 0
+        let settle
+        screenAnswer = new Promise(resolve => settle = resolve)
+        const open = openGuarded(data.rows)
+        keyClick(Qt.Key_Escape)
+        tryCompare(testCase, "screenAsked", 1)
+        keyClick(Qt.Key_Escape)
+        wait(50)
+        compare(screenAsked, 1)
+        compare(open.route.status, "completed")
+        settle(true)
+        tryCompare(testCase, "closedWith", null)
+        tryCompare(open.container, "route", null)
+    }
+
+    // The row goes while its page is open (its list was rebuilt): the page still closes by every
+    // way, without a word in the log, and only the promise hears its value.
+    function test_a_container_whose_row_went_closes_cleanly_data() {
+        return [
+            { tag: "by Escape", close: (route, navigator) => keyClick(Qt.Key_Escape) },
+            { tag: "by its own close", close: (route, navigator) => route.closeContainer(9) },
+            { tag: "by the navigator", close: (route, navigator) => navigator.maybePop() },
+        ]
+    }
+    function test_a_container_whose_row_went_closes_cleanly(data) {
+        failOnWarning(/./)
+        closedWith = "none"
+        screenAnswer = true
+        const navigator = createTemporaryObject(listComponent, testCase)
+        const rows = navigator.currentItem
+        rows.container.openBuilder = guardedScreen
+        let settled = "none"
+        rows.container.openContainer().then(value => settled = value)
+        const route = rows.container.route
+        tryCompare(route, "status", "completed")
+        rows.container.destroy()
+        tryVerify(() => route.source === null)
+        route.forceActiveFocus()
+        data.close(route, navigator)
+        tryCompare(navigator, "depth", 1)
+        tryVerify(() => settled !== "none")
+        compare(settled, data.tag === "by its own close" ? 9 : null)
+        compare(testCase.closedWith, "none", "nobody is left to hear it")
+        wait(400)
+    }
 }

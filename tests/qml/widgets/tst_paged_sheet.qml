@@ -118,6 +118,8 @@ TestCase {
         sheet.forceActiveFocus()
         keyClick(Qt.Key_Escape)
         compare(asked, 1)
+        keyClick(Qt.Key_Back)
+        compare(asked, 2, "the back key is a back request too")
         compare(sheet.depth, 2)
         compare(stage.closes, 2)
     }

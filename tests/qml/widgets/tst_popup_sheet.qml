@@ -143,6 +143,18 @@ TestCase {
         tryVerify(() => settled === null)
     }
 
+    function test_escape_and_the_back_key_close_a_sheet_data() {
+        return [{ tag: "Escape", key: Qt.Key_Escape }, { tag: "back key", key: Qt.Key_Back }]
+    }
+    function test_escape_and_the_back_key_close_a_sheet(data) {
+        const navigator = createTemporaryObject(navigatorComponent, testCase)
+        let settled = "pending"
+        Sheets.showSheet(navigator, sheetContent).then(value => settled = value)
+        verify(findChild(testCase, "sheetContent"))
+        keyClick(data.key)
+        tryVerify(() => settled === null)
+    }
+
     function test_close_leads_when_actions_and_extend_can_force_a_page() {
         const navigator = createTemporaryObject(navigatorComponent, testCase)
         let settled = "pending"
