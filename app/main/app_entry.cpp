@@ -274,8 +274,8 @@ QCoro::Task<> afterFirstFrame(GlobalState& global, Preferences& preferences)
     }
     auto attaching = attachGlobalState(global, runningAttachSteps(global, preferences));
     co_await std::move(attaching);
-    // From here the tray's and the window's commands take effect (a start asked earlier is
-    // dropped until the initial status is through); whoever drives the process waits for this.
+    // Start-up is through: a start asked before now counted as start-up's own (taking the
+    // outcome of the initial apply when one ran); whoever drives the process waits for this.
     if (global.isAttached)
         announce("start-up done");
     profileAutoUpdate().arm();
