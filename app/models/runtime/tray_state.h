@@ -19,7 +19,7 @@ struct TrayState {
     bool systemProxy = false;
     bool tunEnable = false;
     bool isStart = false; // started; the on-demand pause does not matter here
-    bool connected = false; // started with a configuration the kernel accepted
+    bool connected = false; // a connection: the kernel listens on a configuration it accepted
     std::optional<std::string> locale; // absent: the system language
     Brightness brightness = Brightness::light;
     std::vector<Group> groups; // the groups of the current mode, current members emptied

@@ -24,9 +24,10 @@ Rectangle {
     // The first group's choice is a member of a family: only bindMember reaches it.
     readonly property var _selected: _firstGroup.length > 0 ? Holders.bindMember("selectedProxyNameProvider", _firstGroup) : null
 
-    // Started: a run time is kept, also while a start still applies the profile; a tap then stops.
+    // Started: a run time is kept, also while a start still applies the profile or the kernel
+    // restarts under it; a tap then stops.
     property bool started: _runTime ? _runTime.value !== null && _runTime.value !== undefined : false
-    // Connected once the kernel has accepted the configuration.
+    // Connected once the kernel listens on a configuration it accepted.
     property bool connected: started && _connected ? _connected.value === true : false
     readonly property bool starting: started && !connected
     property string mode: _patch && _patch.value ? _patch.value.mode : "rule"
