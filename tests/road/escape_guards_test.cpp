@@ -10,6 +10,7 @@
 //   - a list input page (the DNS default name servers) hands its edited entries back when left by
 //     Escape: an entry deleted stays deleted, one typed in and added stays;
 //   - the added rules with a rule selected: Escape empties the selection first, then leaves;
+//   - the developer page, whose row goes as it turns developer mode off, closes by Escape;
 // and once in Russian. The client's log holds no QML or Qt warning throughout.
 #include "tour_session.h"
 
@@ -18,6 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstdio>
 #include <deque>
@@ -68,7 +71,8 @@ public:
     {
         if (!home_.isValid())
             return RoadFailure {"start", "no temporary home folder"};
-        std::vector<Step> steps {{"start and sign in", [this] { return start(); }}};
+        std::vector<Step> steps {
+            {"start with developer mode on, and sign in", [this] { return startSeeded(); }}};
         names_.clear();
         for (const std::vector<int>& widths : {std::vector<int> {400}, std::vector<int> {400, 1280}}) {
             const std::string at = widthsName(widths);
@@ -79,12 +83,47 @@ public:
             names_.push_back(at + ": the added rules' selection goes by Escape before the page");
             steps.push_back({names_.back().c_str(), [this, widths] { return addedRulesCase(widths); }});
         }
+        steps.push_back({"400 wide: the developer page whose row went with developer mode closes by Escape",
+            [this] { return rowGoneCase(); }});
         steps.push_back(
             {"in Russian, 400 wide: Escape from typed work asks", [this] { return inRussian(); }});
         return runSteps(steps, QStringLiteral("escape-guards-at-failure"));
     }
 
 private:
+    // Developer mode comes only from the stored settings: the first start finds it on.
+    std::optional<std::string> startSeeded()
+    {
+        const QString folder = home_.filePath(QStringLiteral("data/Quenzit/Quenzit"));
+        QFile preferences(folder + QStringLiteral("/preferences.json"));
+        const QByteArray seeded
+            = R"({"version": 2, "config": "{\"appSettingProps\": {\"developerMode\": true}}"})";
+        if (!QDir().mkpath(folder) || !preferences.open(QIODevice::WriteOnly)
+            || preferences.write(seeded) != seeded.size())
+            return "cannot seed the settings in " + text(folder);
+        preferences.close();
+        return start();
+    }
+
+    // Developer mode as the stored settings hold it; nothing while they cannot be read.
+    std::optional<bool> developerModeStored() const
+    {
+        QFile file(home_.filePath(QStringLiteral("data/Quenzit/Quenzit/preferences.json")));
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QJsonValue config
+            = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("config"));
+        const QJsonObject settings = config.isString()
+            ? QJsonDocument::fromJson(config.toString().toUtf8()).object()
+            : config.toObject();
+        const QJsonValue mode = settings.value(QStringLiteral("appSettingProps"))
+                                    .toObject()
+                                    .value(QStringLiteral("developerMode"));
+        if (!mode.isBool())
+            return std::nullopt;
+        return mode.toBool();
+    }
+
     static std::string widthsName(const std::vector<int>& widths)
     {
         std::string name;
@@ -465,6 +504,36 @@ private:
         if (auto failure = escapeThrough({rules, kAdvanced, kTools, kProfile}))
             return at + *failure;
         return newWarnings("in the added rules at " + widthsName(widths));
+    }
+
+    // The developer row shows only while developer mode is on, and its page turns it off: the row
+    // goes while the page it grew into is open. Escape still closes the page, with nothing in the
+    // log, and the tools page shows without the row.
+    std::optional<std::string> rowGoneCase()
+    {
+        const QString developer = QStringLiteral("developerView");
+        if (auto failure = resize(400, 800))
+            return failure;
+        if (auto failure = openTools())
+            return failure;
+        if (!reveal(QStringLiteral("DeveloperItem")))
+            return std::string("developer mode is on, but the tools page shows no developer row");
+        if (auto failure = open(kTools, {QStringLiteral("DeveloperItem"), developer}))
+            return failure;
+        if (auto failure = click(QStringLiteral("developerModeItem")))
+            return failure;
+        // The row goes under the page as the setting changes, before the settings are saved.
+        if (!roadEventually([&] { return developerModeStored() == false; }, kScreenMs))
+            return std::string("the developer page's switch does not turn developer mode off");
+        if (auto failure = leave(developer, Way::escape, kTools, {}))
+            return "developer mode switched off: " + *failure;
+        if (auto failure = onTop(kTools))
+            return "developer mode switched off, then Escape: " + *failure;
+        if (!roadEventually([&] { return !reveal(QStringLiteral("DeveloperItem")); }, kScreenMs))
+            return std::string("developer mode switched off, and the tools page still shows its row");
+        if (auto failure = leave(kTools, Way::escape, kProfile, {}))
+            return failure;
+        return newWarnings("closing the page whose row went");
     }
 
     std::optional<std::string> inRussian()
