@@ -68,6 +68,7 @@
 #include "manager/tray_manager.h"
 #include "providers/global_state.h"
 #include "providers/kernel_state_holders.h"
+#include "providers/log_holders.h"
 #include "providers/network_holders.h"
 #include "providers/platform_holders.h"
 #include "providers/profile_data_exposure.h"
@@ -276,8 +277,14 @@ QCoro::Task<> afterFirstFrame(GlobalState& global, Preferences& preferences)
     co_await std::move(attaching);
     // Start-up is through: a start asked before now counted as start-up's own (taking the
     // outcome of the initial apply when one ran); whoever drives the process waits for this.
-    if (global.isAttached)
+    if (global.isAttached) {
+        // From here the app's own lines also join the log list the logs page shows and exports;
+        // they stop at the quit, before the application object they are queued on goes.
+        attachAppLogList(global.container(), QCoreApplication::instance());
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+            [] { commonPrint().detachLogList(); });
         announce("start-up done");
+    }
     profileAutoUpdate().arm();
     // A user who starts the app again while it runs, its window hidden in the tray or behind
     // others, wants to see it: the later process has knocked and ended.

@@ -8,6 +8,8 @@
 
 #include <QCoro/QCoroTask>
 
+class QObject;
+
 namespace quenzit {
 
 // The app's own log lines, newest last.
@@ -21,5 +23,10 @@ public:
     QCoro::Task<bool> exportLogs();
 };
 inline const NotifierProvider<Logs> logsProvider {"logsProvider", Lifetime::keepAlive};
+
+// From now on the app log's lines (commonPrint) join the container's log list as well, with their
+// level and the local time. A line logged on a worker thread joins it on `uiContext`'s thread, in
+// the order logged; lines arriving after the container is gone are dropped.
+void attachAppLogList(ProviderContainer& container, QObject* uiContext);
 
 } // namespace quenzit

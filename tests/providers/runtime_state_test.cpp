@@ -3,16 +3,19 @@
 
 #include "await_task.h"
 #include "common/files/app_path.h"
+#include "common/log/common_print.h"
 #include "common/pickers/picker.h"
 #include "common/utils.h"
 #include "scripted_file_dialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace quenzit::test {
 namespace {
@@ -241,6 +244,35 @@ TEST_F(RuntimeHoldersTest, TheThousandAndFirstLogLineDropsTheOldest)
     ASSERT_EQ(lines->size(), 1000u);
     EXPECT_EQ((*lines)[0].payload, "line 1");
     EXPECT_EQ((*lines)[999].payload, "line 1000");
+}
+
+// The app's own lines join the log list only once start-up attaches it; a worker's line joins it
+// on the UI thread, and one arriving after the container has gone is dropped.
+TEST_F(RuntimeHoldersTest, AppLogLinesJoinTheListOnceAttachedAlsoFromAWorker)
+{
+    start();
+    struct Detach {
+        ~Detach() { commonPrint().detachLogList(); }
+    } detach;
+    commonPrint().log("before start-up ends");
+    EXPECT_EQ(read(logsProvider)->size(), 0u);
+
+    QObject ui;
+    attachAppLogList(*container, &ui);
+    commonPrint().log("on the UI thread\n[APP] forged", LogLevel::warning);
+    std::thread([] { commonPrint().log("from a worker"); }).join();
+    ASSERT_EQ(read(logsProvider)->size(), 1u) << "a worker's line waits for the UI thread";
+    QCoreApplication::sendPostedEvents(&ui);
+    const auto lines = read(logsProvider);
+    ASSERT_EQ(lines->size(), 2u);
+    EXPECT_EQ((*lines)[0].payload, "[APP] on the UI thread\\n[APP] forged");
+    EXPECT_EQ((*lines)[0].logLevel, LogLevel::warning);
+    EXPECT_EQ((*lines)[1].payload, "[APP] from a worker");
+    EXPECT_EQ((*lines)[1].logLevel, LogLevel::info);
+
+    std::thread([] { commonPrint().log("after the container"); }).join();
+    container.reset();
+    QCoreApplication::sendPostedEvents(&ui);
 }
 
 TEST_F(RuntimeHoldersTest, TrafficSamplesAreBoundedAndClearedToAnEmptyCopy)

@@ -38,11 +38,29 @@ void CommonPrint::log(std::string_view text, LogLevel logLevel) noexcept
     try {
         const std::string line = appLogLine(text);
         console_(line);
-        if (logList_)
-            logList_(Log {logLevel, line, logDateTime(clock_)});
+        std::shared_ptr<const LogList> logList;
+        {
+            const std::lock_guard lock(logListMutex_);
+            logList = logList_;
+        }
+        if (logList)
+            (*logList)(Log {logLevel, line, logDateTime(clock_)});
     } catch (...) {
         // Logging must never take the caller down with it.
     }
+}
+
+void CommonPrint::attachLogList(LogList addToLogList)
+{
+    auto attached = addToLogList ? std::make_shared<const LogList>(std::move(addToLogList)) : nullptr;
+    const std::lock_guard lock(logListMutex_);
+    logList_ = std::move(attached);
+}
+
+bool CommonPrint::isLogListAttached() const
+{
+    const std::lock_guard lock(logListMutex_);
+    return logList_ != nullptr;
 }
 
 CommonPrint& commonPrint()

@@ -4,6 +4,8 @@
 #include "common/time/clock.h"
 
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -26,14 +28,16 @@ public:
 
     // Start-up calls this when the UI side has finished starting; until then lines reach the
     // console only.
-    void attachLogList(LogList addToLogList) { logList_ = std::move(addToLogList); }
-    void detachLogList() { logList_ = nullptr; }
-    bool isLogListAttached() const { return static_cast<bool>(logList_); }
+    void attachLogList(LogList addToLogList);
+    void detachLogList() { attachLogList(nullptr); }
+    bool isLogListAttached() const;
 
 private:
     const Clock& clock_;
     Console console_;
-    LogList logList_;
+    // Workers log too: the list is attached and detached on the UI thread while they may read it.
+    mutable std::mutex logListMutex_;
+    std::shared_ptr<const LogList> logList_;
 };
 
 // "[APP] " + `text` mended as UTF-8, its line breaks and other control characters escaped
