@@ -11,8 +11,16 @@ namespace {
 using quenzit::road::FailedApplySession;
 using quenzit::road::RoadFailure;
 
-FailedApplySession::Options failedApplyOptions(const QString& shots)
+// Each test's shots in a folder of its own: the tests run side by side, and one clearing a shared
+// folder would take the others' screenshots away mid-run.
+QString testName()
 {
+    return QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
+FailedApplySession::Options failedApplyOptions()
+{
+    const QString shots = QDir::current().filePath(QStringLiteral("failed-apply-shots/") + testName());
     QDir(shots).removeRecursively();
     return {QStringLiteral(QUENZIT_ROAD_RUNNER), QStringLiteral(QUENZIT_ROAD_ACCOUNT_FAKE), shots, QString(),
         1280, 800};
@@ -26,7 +34,7 @@ void reportFailedApply(const FailedApplySession& session, const std::optional<Ro
         "");
     if (!failure)
         return;
-    const QString shot = session.keepLastShot(QStringLiteral("failed-apply-"));
+    const QString shot = session.keepLastShot(QStringLiteral("failed-apply-%1-").arg(testName()));
     ADD_FAILURE() << "step " << failure->step << ": " << failure->detail
                   << "\nlast screenshot: " << shot.toStdString() << "\nclient output:\n"
                   << session.appOutput().right(20000).toStdString();
@@ -39,8 +47,7 @@ void reportFailedApply(const FailedApplySession& session, const std::optional<Ro
 // and on again, the start goes on with it, and the user is told once more.
 TEST(FailedApply, AThrowingScriptLeavesTheConnectionOnTheConfigurationItHadAndIsToldOnce)
 {
-    FailedApplySession session(
-        failedApplyOptions(QDir::current().filePath(QStringLiteral("failed-apply-shots"))));
+    FailedApplySession session(failedApplyOptions());
     reportFailedApply(session, session.overrideScriptWhileConnected());
 }
 
@@ -48,8 +55,7 @@ TEST(FailedApply, AThrowingScriptLeavesTheConnectionOnTheConfigurationItHadAndIs
 // scrim, uncovered, and the notice stays.
 TEST(FailedApply, TheMessageIsDrawnOverTheNoticeOpenOverTheHome)
 {
-    FailedApplySession session(
-        failedApplyOptions(QDir::current().filePath(QStringLiteral("failed-apply-shots"))));
+    FailedApplySession session(failedApplyOptions());
     reportFailedApply(session, session.messageOverTheNotice(QStringLiteral("message-over-notice")));
 }
 
@@ -58,16 +64,14 @@ TEST(FailedApply, TheMessageIsDrawnOverTheNoticeOpenOverTheHome)
 // the subscription download fails alike; leaving the override page is answered again.
 TEST(FailedApply, StartUpsFailedStartIsToldOnceAndTheUsersOwnApplyAgain)
 {
-    FailedApplySession session(
-        failedApplyOptions(QDir::current().filePath(QStringLiteral("failed-apply-shots"))));
+    FailedApplySession session(failedApplyOptions());
     reportFailedApply(session, session.autoRunFailureToldOnce());
 }
 
 // A failure told while the window is hidden to the tray shows when the window is shown again.
 TEST(FailedApply, AFailureToldWhileTheWindowIsHiddenShowsWhenItIsShown)
 {
-    FailedApplySession session(
-        failedApplyOptions(QDir::current().filePath(QStringLiteral("failed-apply-shots"))));
+    FailedApplySession session(failedApplyOptions());
     reportFailedApply(session, session.failureWhileHidden());
 }
 
@@ -76,8 +80,7 @@ TEST(FailedApply, AFailureToldWhileTheWindowIsHiddenShowsWhenItIsShown)
 // kernel is asked to listen on the configuration loaded once; the script ran once for it.
 TEST(FailedApply, AStartChosenDuringStartUpsApplyConnectsOnceTheKernelListens)
 {
-    FailedApplySession session(
-        failedApplyOptions(QDir::current().filePath(QStringLiteral("failed-apply-shots"))));
+    FailedApplySession session(failedApplyOptions());
     reportFailedApply(session, session.startDuringStartUpsApply(false));
 }
 
@@ -85,7 +88,6 @@ TEST(FailedApply, AStartChosenDuringStartUpsApplyConnectsOnceTheKernelListens)
 // listens or points the system at the kernel.
 TEST(FailedApply, AStartChosenDuringStartUpsFailingApplyIsToldOnce)
 {
-    FailedApplySession session(
-        failedApplyOptions(QDir::current().filePath(QStringLiteral("failed-apply-shots"))));
+    FailedApplySession session(failedApplyOptions());
     reportFailedApply(session, session.startDuringStartUpsApply(true));
 }
