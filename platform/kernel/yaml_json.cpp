@@ -1,5 +1,7 @@
 #include "yaml_json.h"
 
+#include "quenzit/text/utf8.h"
+
 #include <charconv>
 #include <set>
 #include <string>
@@ -12,39 +14,6 @@ namespace {
 constexpr const char* kStrTag = "tag:yaml.org,2002:str";
 constexpr const char* kMergeTag = "tag:yaml.org,2002:merge";
 
-// The length of the well-formed UTF-8 sequence at `at`, or 0.
-std::size_t sequenceAt(std::string_view text, std::size_t at)
-{
-    const auto byte = [&](std::size_t i) -> unsigned {
-        return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
-    };
-    const unsigned lead = byte(at);
-    if (lead < 0x80)
-        return 1;
-    std::size_t more = 0;
-    unsigned low = 0x80;
-    unsigned high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        more = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        more = 2;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        more = 3;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    for (std::size_t i = 1; i <= more; ++i) {
-        const unsigned next = byte(at + i);
-        if (next < (i == 1 ? low : 0x80u) || next > (i == 1 ? high : 0xBFu))
-            return 0;
-    }
-    return more + 1;
-}
-
 // yaml-cpp writes the escapes "\N" and "\_" of a double-quoted scalar as the single bytes 0x85
 // and 0xA0, which no UTF-8 text holds; the kernel reads them as U+0085 and U+00A0. Any other byte
 // that is not UTF-8 becomes U+FFFD, as the kernel's reader makes it, so a reply never carries what
@@ -54,19 +23,17 @@ std::string scalarText(std::string_view raw)
     std::string text;
     text.reserve(raw.size());
     for (std::size_t at = 0; at < raw.size();) {
-        if (const std::size_t length = sequenceAt(raw, at)) {
-            text.append(raw.substr(at, length));
-            at += length;
-            continue;
-        }
+        const Utf8Sequence sequence = utf8SequenceAt(raw, at);
         const auto c = static_cast<unsigned char>(raw[at]);
-        if (c == 0x85 || c == 0xA0) {
+        if (sequence.wellFormed) {
+            text.append(raw.substr(at, sequence.length));
+        } else if (sequence.length == 1 && (c == 0x85 || c == 0xA0)) {
             text += static_cast<char>(0xC2);
             text += static_cast<char>(c);
         } else {
             text += "\xEF\xBF\xBD";
         }
-        ++at;
+        at += sequence.length;
     }
     return text;
 }

@@ -68,15 +68,20 @@ bool FailedApplySession::writeTray(const QByteArray& steps)
     return true;
 }
 
-QString FailedApplySession::trayIcon()
+QJsonObject FailedApplySession::lastTrayDrawing()
 {
-    QString icon;
+    QJsonObject last;
     for (const QByteArray& line : shellLog().split('\n')) {
         const QJsonObject entry = QJsonDocument::fromJson(line).object();
         if (entry.value(QStringLiteral("piece")).toString() == QLatin1String("tray"))
-            icon = entry.value(QStringLiteral("icon")).toString();
+            last = entry;
     }
-    return icon;
+    return last;
+}
+
+QString FailedApplySession::trayIcon()
+{
+    return lastTrayDrawing().value(QStringLiteral("icon")).toString();
 }
 
 QStringList FailedApplySession::kernelMethods(qsizetype from)
@@ -92,12 +97,7 @@ QStringList FailedApplySession::kernelMethods(qsizetype from)
 
 QStringList FailedApplySession::trayMenu()
 {
-    QJsonArray menu;
-    for (const QByteArray& line : shellLog().split('\n')) {
-        const QJsonObject entry = QJsonDocument::fromJson(line).object();
-        if (entry.value(QStringLiteral("piece")).toString() == QLatin1String("tray"))
-            menu = entry.value(QStringLiteral("menu")).toArray();
-    }
+    const QJsonArray menu = lastTrayDrawing().value(QStringLiteral("menu")).toArray();
     QStringList labels;
     for (const QJsonValue& label : menu)
         labels << label.toString();

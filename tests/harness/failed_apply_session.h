@@ -6,6 +6,7 @@
 #include "road_session.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -64,6 +65,8 @@ private:
     std::optional<std::string> spoilProfileFile();
     // The labels of the tray menu as last drawn, and its icon.
     QStringList trayMenu();
+    // The tray as it was last drawn (its shell log entry).
+    QJsonObject lastTrayDrawing();
     QString trayIcon();
     // The methods of the kernel's requests, in order, after the first `from`.
     QStringList kernelMethods(qsizetype from = 0);

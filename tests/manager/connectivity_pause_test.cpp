@@ -82,10 +82,7 @@ protected:
         ActionFixture::SetUp();
         // The pause flag the start reads is the app's own, from the Wi-Fi name and the list.
         services.inputs.suspend = nullptr;
-        profile = Profile::normal("p");
-        profile->id = 5;
-        writeProfileFile(5);
-        createContainer();
+        createContainerWithProfile();
         state().notifier(initProvider)->setState(true);
         state().notifier(coreStatusProvider)->setState(CoreStatus::connected);
         state().notifier(networkSettingProvider)->update([](NetworkProps props) {

@@ -12,6 +12,7 @@
 //   - the added rules with a rule selected: Escape empties the selection first, then leaves;
 //   - the developer page, whose row goes as it turns developer mode off, closes by Escape;
 // and once in Russian. The client's log holds no QML or Qt warning throughout.
+#include "road_report.h"
 #include "tour_session.h"
 
 #include <QDir>
@@ -359,39 +360,6 @@ private:
         return newWarnings("in the script editor at " + widthsName(widths));
     }
 
-    // Ticks the list's first entry and deletes it; the list is then empty.
-    std::optional<std::string> deleteFirstEntry()
-    {
-        // The row's check box lies at its end; a press lost while the page settles is made again.
-        const bool ticked = roadEventually(
-            [&] {
-                call({{QStringLiteral("op"), QStringLiteral("click")},
-                    {QStringLiteral("name"), QStringLiteral("entryArea0")},
-                    {QStringLiteral("at"), QJsonArray {0.97, 0.5}}});
-                return roadEventually(
-                    [&] { return read(QStringLiteral("entry0"), QStringLiteral("isSelected")).toBool(); },
-                    2000);
-            },
-            kScreenMs);
-        if (!ticked)
-            return std::string("the list's entry cannot be selected");
-        // Pressed once "Select all" no longer lies over it, as a user would.
-        const bool apart = roadEventually(
-            [&] {
-                const auto remove = rectOf(QStringLiteral("deleteButton"));
-                const auto all = rectOf(QStringLiteral("selectAllButton"));
-                return remove && all && remove->right() <= all->left();
-            },
-            kScreenMs);
-        if (!apart)
-            return std::string("a selected row offers no delete beside \"Select all\"");
-        if (auto failure = click(QStringLiteral("deleteButton")))
-            return failure;
-        if (!roadEventually([&] { return shown(QStringLiteral("nullStatusLabel")); }, kScreenMs))
-            return std::string("deleting the selected entry leaves the list as it was");
-        return std::nullopt;
-    }
-
     // Leaves the list page by Escape and opens it again from the DNS page.
     std::optional<std::string> leaveAndReopen(const std::string& what)
     {
@@ -595,23 +563,5 @@ TEST(EscapeGuards, EscapeAndBackAskThePageWithTypedWorkAtEveryWidth)
     QDir(shots).removeRecursively();
     quenzit::road::EscapeGuardsSession session({QStringLiteral(QUENZIT_ROAD_RUNNER),
         QStringLiteral(QUENZIT_ROAD_ACCOUNT_FAKE), shots, QString(), 1280, 800});
-    const auto failure = session.run();
-    for (const QString& timing : session.timings())
-        std::printf("[escape-guards] %s\n", qPrintable(timing));
-    const QStringList warnings = quenzit::road::TourSession::warningLines(session.appOutput());
-    EXPECT_TRUE(warnings.isEmpty()) << "the client warned:\n"
-                                    << warnings.join(QLatin1Char('\n')).toStdString();
-    if (!failure && warnings.isEmpty())
-        return;
-    using quenzit::road::keepBesideTestLog;
-    const QString output
-        = keepBesideTestLog(QStringLiteral("escape-guards-failure-client.log"), session.appOutput());
-    if (!failure) {
-        ADD_FAILURE() << "client output: " << output.toStdString();
-        return;
-    }
-    const QString shot = session.keepLastShot(QStringLiteral("escape-guards-failure-"));
-    ADD_FAILURE() << "step " << failure->step << ": " << failure->detail
-                  << "\nlast screenshot: " << shot.toStdString()
-                  << "\nclient output: " << output.toStdString();
+    quenzit::road::reportRoadRun(session, session.run(), QStringLiteral("escape-guards"));
 }

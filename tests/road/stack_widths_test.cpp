@@ -7,6 +7,7 @@
 // shown at every step, and the back arrow and Escape walk back one page at a time, down to the
 // user centre; a tap on the user centre's entry returns to it in one step. Once more in Russian. The client's
 // log holds no QML or Qt warning throughout.
+#include "road_report.h"
 #include "tour_session.h"
 
 #include <QDir>
@@ -266,23 +267,5 @@ TEST(StackWidths, APagePushedAfterAChangeOfWidthShowsAloneAndBackWalksTheWayIn)
     QDir(shots).removeRecursively();
     quenzit::road::StackWidthsSession session({QStringLiteral(QUENZIT_ROAD_RUNNER),
         QStringLiteral(QUENZIT_ROAD_ACCOUNT_FAKE), shots, QString(), 1280, 800});
-    const auto failure = session.run();
-    for (const QString& timing : session.timings())
-        std::printf("[stack-widths] %s\n", qPrintable(timing));
-    const QStringList warnings = quenzit::road::TourSession::warningLines(session.appOutput());
-    EXPECT_TRUE(warnings.isEmpty()) << "the client warned:\n"
-                                    << warnings.join(QLatin1Char('\n')).toStdString();
-    if (!failure && warnings.isEmpty())
-        return;
-    using quenzit::road::keepBesideTestLog;
-    const QString output
-        = keepBesideTestLog(QStringLiteral("stack-widths-failure-client.log"), session.appOutput());
-    if (!failure) {
-        ADD_FAILURE() << "client output: " << output.toStdString();
-        return;
-    }
-    const QString shot = session.keepLastShot(QStringLiteral("stack-widths-failure-"));
-    ADD_FAILURE() << "step " << failure->step << ": " << failure->detail
-                  << "\nlast screenshot: " << shot.toStdString()
-                  << "\nclient output: " << output.toStdString();
+    quenzit::road::reportRoadRun(session, session.run(), QStringLiteral("stack-widths"));
 }

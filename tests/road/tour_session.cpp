@@ -1319,6 +1319,38 @@ std::optional<std::string> TourSession::sideSheetNarrowed()
     return newWarnings("narrowing with a side sheet open");
 }
 
+std::optional<std::string> TourSession::deleteFirstEntry()
+{
+    // The row's check box lies at its end; a press lost while the page settles is made again.
+    const bool ticked = roadEventually(
+        [&] {
+            call({{QStringLiteral("op"), QStringLiteral("click")},
+                {QStringLiteral("name"), QStringLiteral("entryArea0")},
+                {QStringLiteral("at"), QJsonArray {0.97, 0.5}}});
+            return roadEventually(
+                [&] { return read(QStringLiteral("entry0"), QStringLiteral("isSelected")).toBool(); }, 2000);
+        },
+        kTourScreenMs);
+    if (!ticked)
+        return std::string("the list's entry cannot be selected");
+    // The bar's actions change with the selection (delete and "Select all" come in): the delete
+    // button is pressed once "Select all" no longer lies over it, as a user would.
+    const bool apart = roadEventually(
+        [&] {
+            const auto remove = rectOf(QStringLiteral("deleteButton"));
+            const auto all = rectOf(QStringLiteral("selectAllButton"));
+            return remove && all && remove->right() <= all->left();
+        },
+        kTourScreenMs);
+    if (!apart)
+        return std::string("a selected row offers no delete beside \"Select all\"");
+    if (auto failure = click(QStringLiteral("deleteButton")))
+        return failure;
+    if (!roadEventually([&] { return shown(QStringLiteral("nullStatusLabel")); }, kTourScreenMs))
+        return std::string("deleting the selected entry shows no empty state");
+    return std::nullopt;
+}
+
 std::optional<std::string> TourSession::emptyInputPage()
 {
     // The DNS default name servers, the one entry deleted: the empty state fills the
@@ -1342,36 +1374,8 @@ std::optional<std::string> TourSession::emptyInputPage()
             return at + "the DNS page shows no default name server row";
         if (auto failure = open(dns, {QStringLiteral("DefaultNameserverItem"), page}))
             return at + *failure;
-        // The row's check box lies at its end; a press lost while the page settles is made again.
-        const bool ticked = roadEventually(
-            [&] {
-                call({{QStringLiteral("op"), QStringLiteral("click")},
-                    {QStringLiteral("name"), QStringLiteral("entryArea0")},
-                    {QStringLiteral("at"), QJsonArray {0.97, 0.5}}});
-                return roadEventually(
-                    [&] { return read(QStringLiteral("entry0"), QStringLiteral("isSelected")).toBool(); },
-                    2000);
-            },
-            kTourScreenMs);
-        if (!ticked)
-            return at + "the list's entry cannot be selected";
-        // The bar's actions change with the selection (delete and "Select all" come in): the
-        // delete button is pressed once "Select all" no longer lies over it, as a user would.
-        const bool apart = roadEventually(
-            [&] {
-                const auto remove = rectOf(QStringLiteral("deleteButton"));
-                const auto all = rectOf(QStringLiteral("selectAllButton"));
-                return remove && all && remove->right() <= all->left();
-            },
-            kTourScreenMs);
-        if (!apart)
-            return at + "a selected row offers no delete beside \"Select all\"";
-        if (auto failure = click(QStringLiteral("deleteButton")))
-            return failure;
-        const bool emptied
-            = roadEventually([&] { return shown(QStringLiteral("nullStatusLabel")); }, kTourScreenMs);
-        if (!emptied)
-            return at + "deleting the selected entry shows no empty state";
+        if (auto failure = deleteFirstEntry())
+            return at + *failure;
         const auto body = rectOf(QStringLiteral("emptyEntries"));
         const auto picture = rectOf(QStringLiteral("nullStatusPicture"));
         const auto label = rectOf(QStringLiteral("nullStatusLabel"));

@@ -70,6 +70,9 @@ protected:
     std::optional<std::string> deepPushAcrossWidths();
     std::optional<std::string> sideSheetNarrowed();
     std::optional<std::string> emptyInputPage();
+    // On a list input page, ticks the first entry and deletes it: the page then shows its empty
+    // state.
+    std::optional<std::string> deleteFirstEntry();
     std::optional<std::string> ruleTargetEscape();
 
     std::optional<std::string> resize(int width, int height);

@@ -236,6 +236,14 @@ protected:
         });
     }
     // The profile's file as a download leaves it (the kernel here parses nothing of it).
+    // A new container whose current profile (id 5) has its file written.
+    void createContainerWithProfile()
+    {
+        profile = Profile::normal("p");
+        profile->id = 5;
+        writeProfileFile(5);
+        createContainer();
+    }
     void writeProfileFile(std::int64_t id)
     {
         QDir().mkpath(paths.profilesPath());

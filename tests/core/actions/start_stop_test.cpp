@@ -174,10 +174,7 @@ TEST_F(StartStop, AFailedStartEndsNotConnectedUnlessAnEarlierConfigurationIsLoad
         kernel.sent.clear();
         kernel.replies.clear();
         host.notes.clear();
-        profile = Profile::normal("p");
-        profile->id = 5;
-        writeProfileFile(5);
-        createContainer();
+        createContainerWithProfile();
         state().notifier(initProvider)->setState(true);
         if (c.loadedBefore) {
             auto loading = startVoid(setup()->applyProfile(SetupAction::ApplyOptions {true, {}, true}));
@@ -326,10 +323,7 @@ TEST_F(StartStop, AStartAskedDuringStartUpsApplyTakesItsOutcomeAndConnectsOnceTh
         kernel.sent.clear();
         kernel.replies.clear();
         host.notes.clear();
-        profile = Profile::normal("p");
-        profile->id = 5;
-        writeProfileFile(5);
-        createContainer();
+        createContainerWithProfile();
         global().needInitialStatus = true;
         FakeSystemProxy proxy;
         ProxyManager proxyManager(holderStream(state(), proxyStateProvider, true), proxy);
@@ -406,10 +400,7 @@ TEST_F(StartStop, ARestartOfAConnectedSessionKeepsTheSystemProxySetUntilItEndsNo
         host.notes.clear();
         lifecycle.shutdowns.clear();
         lifecycle.preloadAnswer = []() -> QCoro::Task<std::string> { co_return std::string(); };
-        profile = Profile::normal("p");
-        profile->id = 5;
-        writeProfileFile(5);
-        createContainer();
+        createContainerWithProfile();
         state().notifier(initProvider)->setState(true);
         state().notifier(coreStatusProvider)->setState(CoreStatus::connected);
         state().notifier(networkSettingProvider)->update([](NetworkProps props) {

@@ -16,6 +16,47 @@ namespace quenzit {
 // it writes out a string holding one half of a surrogate pair.
 enum class EncodedSurrogate { eachByte, whole };
 
+// The UTF-8 sequence that starts at `at`: its length and whether it is well-formed; an ill-formed
+// one is its maximal ill-formed subpart (the lead and the continuation bytes that could still have
+// followed it), at least one byte.
+struct Utf8Sequence {
+    std::size_t length;
+    bool wellFormed;
+};
+
+inline Utf8Sequence utf8SequenceAt(std::string_view bytes, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) -> unsigned {
+        return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u;
+    };
+    const unsigned lead = byte(at);
+    if (lead < 0x80)
+        return {1, true};
+    // The continuation bytes the lead needs, and the range its first one must fall in.
+    std::size_t more = 0;
+    unsigned low = 0x80;
+    unsigned high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        more = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        more = 2;
+        low = lead == 0xE0 ? 0xA0 : 0x80; // nothing overlong
+        high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        more = 3;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
+    }
+    std::size_t valid = 0;
+    while (valid < more) {
+        const unsigned next = byte(at + 1 + valid);
+        if (next < (valid == 0 ? low : 0x80u) || next > (valid == 0 ? high : 0xBFu))
+            break;
+        ++valid;
+    }
+    return {1 + valid, more > 0 && valid == more};
+}
+
 // Returns the bytes as UTF-8, replacing each ill-formed sequence by U+FFFD (one replacement per
 // maximal ill-formed subpart), so a stray byte never costs the rest of the line. Well-formed text
 // comes back as it is, without being scanned twice.
@@ -47,34 +88,10 @@ inline std::string decodeUtf8Lossy(
             at += 3;
             continue;
         }
-        // The continuation bytes the lead needs, and the range its first one must fall in.
-        std::size_t more = 0;
-        unsigned low = 0x80;
-        unsigned high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            more = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            more = 2;
-            low = lead == 0xE0 ? 0xA0 : 0x80; // nothing overlong
-            high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            more = 3;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
-        }
-        std::size_t valid = 0;
-        while (valid < more) {
-            const unsigned next = byte(at + 1 + valid);
-            if (next < (valid == 0 ? low : 0x80u) || next > (valid == 0 ? high : 0xBFu))
-                break;
-            ++valid;
-        }
-        if (more > 0 && valid == more) {
-            at += 1 + more;
-            continue;
-        }
-        replace(at, at + 1 + valid);
-        at += 1 + valid;
+        const Utf8Sequence sequence = utf8SequenceAt(bytes, at);
+        if (!sequence.wellFormed)
+            replace(at, at + sequence.length);
+        at += sequence.length;
     }
     if (copied == 0)
         return std::string(bytes);
