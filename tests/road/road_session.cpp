@@ -9,6 +9,8 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include <cstdlib>
+
 namespace quenzit::road {
 
 namespace {
@@ -647,6 +649,26 @@ std::optional<std::string> RoadSession::powerOff()
             },
             kScreenMs))
         return "the power control does not read disconnected";
+    // The control's colour fades from green to grey over 400 ms; the shot shows where it ends.
+    const bool grey = roadEventually(
+        [&] {
+            // "#rrggbb", or "#aarrggbb" with its alpha first.
+            const QString tone = read(QStringLiteral("homePage"), QStringLiteral("powerTone")).toString();
+            if (tone.size() < 7)
+                return false;
+            bool ok = true;
+            const auto channel = [&](int fromEnd) {
+                bool parsed = false;
+                const int value = tone.right(fromEnd).left(2).toInt(&parsed, 16);
+                ok = ok && parsed;
+                return value;
+            };
+            const int red = channel(6), green = channel(4), blue = channel(2);
+            return ok && std::abs(green - red) < 24 && std::abs(green - blue) < 24;
+        },
+        kScreenMs);
+    if (!grey)
+        return "the power control stays green once disconnected";
     return shot(QStringLiteral("road-06-disconnected"));
 }
 
