@@ -8,6 +8,11 @@
 namespace quenzit {
 
 QUENZIT_ENUM(CoreStatus, connecting, connected, disconnected);
+// Where a run of proxying stands. starting: asked for, the kernel not yet listening on a
+// configuration it accepted (the profile applies, or the kernel comes up). connected: it listens.
+// paused: connected, on a trusted Wi-Fi network, so the listener is off or going off. reconnecting:
+// a connected session whose kernel restarts; its traffic stays pointed at the proxy meanwhile.
+QUENZIT_ENUM(RunPhase, stopped, starting, connected, paused, reconnecting);
 QUENZIT_ENUM(RuleScene, added, disabled, custom);
 QUENZIT_ENUM(ProfileType, file, url);
 QUENZIT_ENUM(ViewMode, mobile, laptop, desktop);

@@ -155,8 +155,9 @@ void CoreManager::onCrash(const std::string& message)
         return;
     container_.notifier(coreStatusProvider)->setState(CoreStatus::disconnected);
     // Nothing listens on the mixed port any more: a run left standing would keep the system proxy
-    // pointing at it and the screens showing a connection.
-    container_.notifier(setupActionProvider)->endRunAfterCoreLoss();
+    // pointing at it and the screens showing a connection; work begun on the dead kernel would
+    // reach the next one.
+    container_.notifier(setupActionProvider)->kernelLost();
     // The kernel's own words ("core done", a panic line) are for the log; the user reads what
     // happened and what to do.
     (services.log ? services.log : consoleCoreLog())(LogLevel::warning, "kernel lost: " + message);

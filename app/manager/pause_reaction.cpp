@@ -1,11 +1,8 @@
 #include "manager/pause_reaction.h"
 
 #include "common/time/run_detached.h"
-#include "core/actions/action_hooks.h"
-#include "core/kernel/core_controller.h"
+#include "core/actions/setup_action.h"
 #include "enum/runtime_enums.h"
-#include "providers/network_holders.h"
-#include "providers/run_state_holders.h"
 #include "state/provider_container.h"
 
 #include <exception>
@@ -24,7 +21,7 @@ PauseReaction::PauseReaction(Collaborators collaborators)
         auto shared = weak.lock();
         // Only a connection pauses or resumes: while stopped, or while a start is still under
         // way, nothing reaches the kernel from here.
-        if (!shared || !shared->c.connected())
+        if (!shared || !shared->c.changed(suspended))
             return;
         // The last change within the delay wins.
         shared->c.debouncer.call(FunctionTag::suspend, [weak, suspended] {
@@ -43,28 +40,21 @@ PauseReaction::~PauseReaction()
 
 QCoro::Task<> PauseReaction::act(std::shared_ptr<Shared> shared, bool suspended)
 {
-    // Stopped, failed or restarted within the delay: a listener started now would outlive the
-    // connection it was for.
-    if (!shared->c.connected())
-        co_return;
     try {
-        auto calling = suspended ? shared->c.stopListener() : shared->c.startListener();
-        co_await std::move(calling);
+        auto settling = shared->c.settle(suspended);
+        co_await std::move(settling);
     } catch (const std::exception&) {
-        // The kernel operations report their own failures; the IP check runs all the same.
+        // The kernel operations report their own failures.
     }
-    if (shared->alive)
-        shared->c.addCheckIpNum();
 }
 
 std::unique_ptr<PauseReaction> statePauseReaction(
     ProviderContainer& state, Debouncer& debouncer, Stream<bool> suspendChanges)
 {
     return std::make_unique<PauseReaction>(PauseReaction::Collaborators {std::move(suspendChanges),
-        [&state] { return state.read(isConnectedProvider); }, debouncer,
-        [&state] { return kernelController(state).startListener(); },
-        [&state] { return kernelController(state).stopListener(); },
-        [&state] { state.notifier(checkIpNumProvider)->add(); }});
+        [&state](bool suspended) { return state.notifier(setupActionProvider)->suspendChanged(suspended); },
+        debouncer,
+        [&state](bool suspended) { return state.notifier(setupActionProvider)->settlePause(suspended); }});
 }
 
 } // namespace quenzit

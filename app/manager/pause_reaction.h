@@ -12,24 +12,23 @@ namespace quenzit {
 
 class ProviderContainer;
 
-// The on-demand pause: when the pause flag changes while a start is connected, the kernel's
-// listener is stopped (paused) or started again 600 ms after the last change, and the IP check
-// runs again. A start still under way is left alone (its own start makes the listener match the
-// pause when it connects), and so is one that is no longer connected when the delay has passed:
-// nothing the pause starts outlives the connection. The system proxy follows on its own through
-// the proxy state. Hosted by the lifecycle manager.
+// The on-demand pause: when the pause flag changes under a connection, the run pauses at once
+// (the system proxy is cleared before the listener stops), and 600 ms after the last change the
+// kernel's listener follows the last state; a pause that ended is a connection again only once the
+// kernel was told to listen. A start under way is left alone (its own start makes the listener
+// match the pause when it connects), and so is one that is no longer a connection when the delay
+// has passed. The run's phase moves only in SetupAction; this hosts the delay. Hosted by the
+// lifecycle manager.
 class PauseReaction {
 public:
     struct Collaborators {
         // Each change of the pause flag (suspendProvider), without a first value.
         Stream<bool> suspendChanges;
-        // Whether a start is connected now (isConnectedProvider).
-        std::function<bool()> connected;
+        // Told of the change at once; answers whether the listener is to follow after the delay.
+        std::function<bool(bool suspended)> changed;
         Debouncer& debouncer;
-        std::function<QCoro::Task<bool>()> startListener;
-        std::function<QCoro::Task<bool>()> stopListener;
-        // Raises the IP-check counter (checkIpNumProvider) by one.
-        std::function<void()> addCheckIpNum;
+        // The listener follows the last change, after the delay.
+        std::function<QCoro::Task<>(bool suspended)> settle;
     };
 
     explicit PauseReaction(Collaborators collaborators);
@@ -45,9 +44,8 @@ private:
     StreamSubscription subscription_;
 };
 
-// The pause reaction as the application wires it over `state`: connected is
-// isConnectedProvider, the listener calls go to the container's kernel, and the IP check is the
-// container's counter.
+// The pause reaction as the application wires it over `state`: the container's SetupAction moves
+// the run and drives the listener.
 std::unique_ptr<PauseReaction> statePauseReaction(
     ProviderContainer& state, Debouncer& debouncer, Stream<bool> suspendChanges);
 

@@ -56,8 +56,8 @@ inline const NotifierProvider<DelayDataSource> delayDataSourceProvider {
     "delayDataSourceProvider", Lifetime::keepAlive};
 
 // Whether the running kernel has accepted a configuration: set once it takes one, cleared when
-// a new kernel starts or the kernel goes away. A start becomes a connection only on one; whether
-// it has (the listener started on it) is sessionConnectedProvider's.
+// a new kernel starts or the kernel goes away. A run becomes a connection only on one; whether it
+// has (the listener started on it) is runPhaseProvider's.
 class ConfigLoaded : public AutoDisposeNotifierMixin<bool> {
 public:
     bool build() override { return false; }

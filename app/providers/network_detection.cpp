@@ -49,8 +49,9 @@ QCoro::Task<> NetworkDetection::checkIp()
 {
     if (!ref().read(initProvider))
         co_return;
-    // Through the kernel: started with a configuration it accepted, as the app's requests go.
-    const bool started = ref().read(isConnectedProvider);
+    // Through the kernel while the app's own requests go through it: a run that is connected, or
+    // carried through a kernel restart.
+    const bool started = ref().read(isRoutedProvider);
     // Stopped now and at the last check, with a result shown: that result still holds.
     if (!started && lastIsStart_ == false && state().ipInfo)
         co_return;

@@ -150,6 +150,7 @@ void registerProxyScreenHolders(HolderRegistry& registry)
         overwriteTypeProvider, proxyScreenOptionalIdKey, [](OverwriteType type) { return nameOf(type); });
 
     // Running.
+    registry.add(runPhaseProvider, [](RunPhase phase) { return nameOf(phase); });
     registry.add(isStartProvider);
     registry.add(isConnectedProvider);
     registry.add(suspendProvider);

@@ -12,34 +12,57 @@ namespace quenzit {
 
 namespace {
 
-bool watchStarted(Ref& ref)
+RunPhase watchPhase(Ref& ref)
 {
-    return ref.watch(
-        select(runTimeProvider, [](const std::optional<std::int64_t>& time) { return time.has_value(); }));
-}
-
-bool watchConnected(Ref& ref)
-{
-    const bool started = watchStarted(ref);
-    const bool connected = ref.watch(sessionConnectedProvider);
-    return started && connected;
-}
-
-bool watchRouted(Ref& ref)
-{
-    const bool started = watchStarted(ref);
-    const bool connected = ref.watch(sessionConnectedProvider);
-    const bool carried = ref.watch(restartCarryProvider);
-    return started && (connected || carried);
+    return ref.watch(runPhaseProvider);
 }
 
 } // namespace
 
-const Provider<bool> isStartProvider {"isStartProvider", Lifetime::autoDispose, watchStarted};
+bool isRunPhaseMove(RunPhase from, RunPhase to)
+{
+    using P = RunPhase;
+    switch (from) {
+    case P::stopped:
+        return to == P::starting;
+    case P::starting:
+        // A restart under a start still starting keeps it starting.
+        return to == P::connected || to == P::paused || to == P::stopped;
+    case P::connected:
+        return to == P::paused || to == P::reconnecting || to == P::stopped;
+    case P::paused:
+        // A paused session routes nothing, so its restart is a plain start again.
+        return to == P::connected || to == P::starting || to == P::stopped;
+    case P::reconnecting:
+        // Paused while the kernel restarts: nothing is to be routed, so it is starting again.
+        return to == P::connected || to == P::paused || to == P::starting || to == P::stopped;
+    }
+    return false;
+}
 
-const Provider<bool> isConnectedProvider {"isConnectedProvider", Lifetime::autoDispose, watchConnected};
+bool isStartedPhase(RunPhase phase)
+{
+    return phase != RunPhase::stopped;
+}
 
-const Provider<bool> isRoutedProvider {"isRoutedProvider", Lifetime::autoDispose, watchRouted};
+bool isConnectedPhase(RunPhase phase)
+{
+    return phase == RunPhase::connected || phase == RunPhase::paused;
+}
+
+bool isRoutedPhase(RunPhase phase)
+{
+    return phase == RunPhase::connected || phase == RunPhase::reconnecting;
+}
+
+const Provider<bool> isStartProvider {
+    "isStartProvider", Lifetime::autoDispose, [](Ref& ref) { return isStartedPhase(watchPhase(ref)); }};
+
+const Provider<bool> isConnectedProvider {
+    "isConnectedProvider", Lifetime::autoDispose, [](Ref& ref) { return isConnectedPhase(watchPhase(ref)); }};
+
+const Provider<bool> isRoutedProvider {
+    "isRoutedProvider", Lifetime::autoDispose, [](Ref& ref) { return isRoutedPhase(watchPhase(ref)); }};
 
 const Provider<bool> suspendProvider {
     "suspendProvider", Lifetime::autoDispose, [](Ref& ref) {
@@ -50,11 +73,11 @@ const Provider<bool> suspendProvider {
 
 const Provider<ProxyState> proxyStateProvider {
     "proxyStateProvider", Lifetime::autoDispose, [](Ref& ref) {
-        const bool suspended = ref.watch(suspendProvider);
-        // Not before the kernel listens on a configuration it took: a start still applying, or
-        // one that fails to load, never points the system at a port where nothing listens. A
-        // connected session's kernel restart keeps it pointed there.
-        const bool started = watchRouted(ref);
+        // Not before the kernel listens on a configuration it took: a start still applying, one
+        // that fails to load, or a pause whose end has not yet had the kernel told to listen
+        // again never points the system at a port where nothing listens. A connected session's
+        // kernel restart keeps it pointed there.
+        const bool routed = isRoutedPhase(watchPhase(ref));
         struct Network {
             bool systemProxy;
             std::vector<std::string> bypassDomain;
@@ -65,8 +88,7 @@ const Provider<ProxyState> proxyStateProvider {
         }));
         const std::int64_t port = ref.watch(select(
             patchClashConfigProvider, [](const PatchClashConfig& config) { return config.mixedPort; }));
-        return ProxyState {
-            started && !suspended, network.systemProxy, network.bypassDomain, static_cast<int>(port)};
+        return ProxyState {routed, network.systemProxy, network.bypassDomain, static_cast<int>(port)};
     }};
 
 const Provider<TrayState> trayStateProvider {
@@ -84,8 +106,9 @@ const Provider<TrayState> trayStateProvider {
             bool operator==(const App&) const = default;
         };
         TrayState state;
-        state.isStart = watchStarted(ref);
-        state.connected = watchConnected(ref);
+        const RunPhase phase = watchPhase(ref);
+        state.isStart = isStartedPhase(phase);
+        state.connected = isConnectedPhase(phase);
         state.systemProxy = ref.watch(
             select(networkSettingProvider, [](const NetworkProps& props) { return props.systemProxy; }));
         const Patch patch = ref.watch(select(patchClashConfigProvider, [](const PatchClashConfig& config) {

@@ -203,14 +203,17 @@ public:
     }
     // The kernel logs its requests and what each "setupConfig" loaded; told to, it stays when
     // its pipe goes, and `methods` (a JSON object's members, without its braces) scripts its
-    // answers, e.g. "\"getTraffic\": {\"crash\": true}" to have it die on the next sample.
-    void setKernelControl(bool outlivePipe, const QByteArray& methods = {})
+    // answers, e.g. "\"getTraffic\": {\"crash\": true}" to have it die on the next sample. A kernel
+    // started from then on waits `connectDelayMs` before it connects.
+    void setKernelControl(bool outlivePipe, const QByteArray& methods = {}, int connectDelayMs = 0)
     {
         writeRunFile(kernelControlPath(),
-            QStringLiteral(R"({"requestLog": "%1", "loadLog": "%2", "outlivePipe": %3, "methods": {%4}})")
+            QStringLiteral(
+                R"({"requestLog": "%1", "loadLog": "%2", "outlivePipe": %3, "methods": {%4}, "connectDelayMs": %5})")
                 .arg(kernelRequestsPath(), kernelLoadsPath(),
                     outlivePipe ? QStringLiteral("true") : QStringLiteral("false"),
                     QString::fromUtf8(methods))
+                .arg(connectDelayMs)
                 .toUtf8());
     }
 

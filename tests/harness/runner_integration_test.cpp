@@ -986,3 +986,129 @@ TEST(RunnerEndToEnd, TheStoredThemeColourTintsTheWindowFromTheFirstFrame)
         << std::hex << headerRgb().value_or(0) << " against " << expected;
     terminateCleanly(process);
 }
+
+namespace {
+
+// The kernel's requests as its log has them, method names in order, from the `from`-th on.
+QStringList kernelMethodsOf(const AppRun& run, qsizetype from = 0)
+{
+    QStringList methods;
+    for (const QByteArray& line : run.kernelRequests().split('\n')) {
+        const QString method
+            = QJsonDocument::fromJson(line).object().value(QStringLiteral("method")).toString();
+        if (!method.isEmpty())
+            methods << method;
+    }
+    return methods.mid(from);
+}
+
+// Kills the kernel the client runs and waits until the client has noticed.
+::testing::AssertionResult killKernel(QProcess& process, QByteArray& seen)
+{
+    const std::vector<qint64> kernels = kernelChildren(process.processId());
+    if (kernels.size() != 1)
+        return ::testing::AssertionFailure() << kernels.size() << " kernels";
+    ::kill(pid_t(kernels.front()), SIGKILL);
+    if (!eventually([&] {
+            toldIn(process, seen);
+            return seen.contains("kernel lost");
+        }))
+        return ::testing::AssertionFailure() << "the loss went unnoticed:\n" << seen.constData();
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// Connected, the apply that follows the start runs a 3-second script when the kernel dies. That
+// apply ends with its kernel: the next Start restarts the kernel, whose first requests initialise
+// it, loads the configuration once, tells no refusal and connects; the user was told of the loss
+// and of nothing else.
+TEST(RunnerEndToEnd, AStartAfterTheKernelsLossDuringAnApplyConnectsWithoutARefusal)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    AppRun run(home);
+    useEnglish(run);
+    run.setKernelControl(false);
+    seedOneProfile(run, {},
+        R"(function main(c){ const end = Date.now() + 3000; while (Date.now() < end) {} return c; })");
+    QProcess process;
+    QByteArray seen;
+    ASSERT_TRUE(run.startReady(process, seen));
+    // Start-up's own apply has loaded the configuration.
+    ASSERT_TRUE(
+        eventually([&] { return kernelMethodsOf(run).contains(QStringLiteral("setupConfig")); }, 60000))
+        << seen.constData();
+
+    run.writeControl(R"({"id": 1, "choose": "toggleStart"})");
+    ASSERT_TRUE(eventually([&] { return systemProxyEnabled(run); })) << run.shellLog().constData();
+    // The forced apply that follows the start: the kernel parses the profile, the script runs.
+    ASSERT_TRUE(eventually([&] { return kernelMethodsOf(run).count(QStringLiteral("getConfig")) == 2; }))
+        << kernelMethodsOf(run).join(QLatin1String(", ")).toStdString();
+    ASSERT_TRUE(killKernel(process, seen));
+    EXPECT_TRUE(eventually([&] { return !systemProxyEnabled(run); }));
+    // The script ends on its own; its apply goes nowhere.
+    ASSERT_TRUE(eventually([&] {
+        toldIn(process, seen);
+        return seen.contains("[APP] apply failed ===> dropped");
+    })) << seen.constData();
+    const qsizetype before = kernelMethodsOf(run).size();
+
+    run.writeControl(R"({"id": 2, "choose": "toggleStart"})");
+    ASSERT_TRUE(eventually(
+        [&] { return systemProxyEnabled(run) && lastTrayDrawing(run).icon.contains("status_2"); }, 60000))
+        << kernelMethodsOf(run, before).join(QLatin1String(", ")).toStdString() << "\n"
+        << seen.constData();
+    const QStringList sent = kernelMethodsOf(run, before);
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.front(), QStringLiteral("getIsInit")) << sent.join(QLatin1String(", ")).toStdString();
+    EXPECT_EQ(sent.count(QStringLiteral("setupConfig")), 1) << sent.join(QLatin1String(", ")).toStdString();
+    EXPECT_LT(sent.indexOf(QStringLiteral("setupConfig")), sent.indexOf(QStringLiteral("startListener")));
+    EXPECT_EQ(toldIn(process, seen), QList<QByteArray> {quenzit::AppLocalizations().coreStopped().toUtf8()})
+        << seen.constData();
+    terminateCleanly(process);
+}
+
+// The kernel lost, and the next one slow to connect: Start shows starting at once (the tray offers
+// "Stop"), and choosing Stop then stops that start; the restart under way brings one kernel up,
+// gives it the configuration, and nothing is left listening or routed.
+TEST(RunnerEndToEnd, AStartAfterTheKernelsLossShowsStartingAtOnceAndRestartsOnce)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    AppRun run(home);
+    useEnglish(run);
+    run.setKernelControl(false);
+    seedOneProfile(run);
+    QProcess process;
+    QByteArray seen;
+    ASSERT_TRUE(run.startReady(process, seen));
+    run.writeControl(R"({"id": 1, "choose": "toggleStart"})");
+    ASSERT_TRUE(eventually([&] { return systemProxyEnabled(run); })) << run.shellLog().constData();
+    ASSERT_TRUE(killKernel(process, seen));
+    ASSERT_TRUE(eventually([&] { return lastTrayDrawing(run).menu.contains(QStringLiteral("Start")); }));
+
+    run.setKernelControl(false, {}, 3000);
+    const qsizetype before = kernelMethodsOf(run).size();
+    run.writeControl(R"({"id": 2, "choose": "toggleStart"})");
+    // Shown while the new kernel has not yet connected.
+    ASSERT_TRUE(eventually([&] { return lastTrayDrawing(run).menu.contains(QStringLiteral("Stop")); }))
+        << lastTrayDrawing(run).menu.join(QLatin1String(", ")).toStdString();
+    EXPECT_TRUE(kernelMethodsOf(run, before).isEmpty()) << "shown only once the kernel was up";
+    EXPECT_TRUE(lastTrayDrawing(run).icon.contains("status_1")) << lastTrayDrawing(run).icon.constData();
+
+    run.writeControl(R"({"id": 3, "choose": "toggleStart"})");
+    ASSERT_TRUE(eventually([&] { return lastTrayDrawing(run).menu.contains(QStringLiteral("Start")); }));
+    // The restart under way brings the new kernel up, once, and gives it the configuration
+    // without a listener.
+    ASSERT_TRUE(eventually(
+        [&] { return kernelMethodsOf(run, before).contains(QStringLiteral("setupConfig")); }, 60000))
+        << kernelMethodsOf(run, before).join(QLatin1String(", ")).toStdString();
+    const QStringList sent = kernelMethodsOf(run, before);
+    EXPECT_EQ(sent.count(QStringLiteral("getIsInit")), 1) << sent.join(QLatin1String(", ")).toStdString();
+    EXPECT_EQ(kernelChildren(process.processId()).size(), 1u);
+    EXPECT_LE(sent.count(QStringLiteral("startListener")), sent.count(QStringLiteral("stopListener")))
+        << sent.join(QLatin1String(", ")).toStdString();
+    EXPECT_FALSE(systemProxyEnabled(run));
+    terminateCleanly(process);
+}

@@ -203,7 +203,9 @@ TEST_F(ConnectivityPauseTest, JoiningATrustedNetworkWhileConnectedPausesTheProxy
     EXPECT_NE(std::find(logs.app.begin(), logs.app.end(), "info Wi-fi SSID: Home "), logs.app.end());
 }
 
-TEST_F(ConnectivityPauseTest, AReportWithoutWifiClearsTheSsidAtOnceAndEndsThePause)
+// Leaving the trusted network ends the pause, but the system proxy points the machine at the
+// mixed port only once the kernel has been told to listen there again and has answered.
+TEST_F(ConnectivityPauseTest, AReportWithoutWifiClearsTheSsidAtOnceAndEndsThePauseOnceTheKernelListens)
 {
     connect();
     join("Home");
@@ -212,23 +214,35 @@ TEST_F(ConnectivityPauseTest, AReportWithoutWifiClearsTheSsidAtOnceAndEndsThePau
     const std::size_t sent = proxy.texts().size();
     const int ipChecks = checkIpNum();
 
+    auto answer = kernel.hold(ActionMethod::startListener);
     service.report({ConnectivityResult::ethernet});
     EXPECT_EQ(ssid(), std::nullopt);
     EXPECT_EQ(wifi.queries.size(), 1u) << "no query without Wi-Fi";
-    ASSERT_TRUE(settle([&] { return proxy.texts().size() == sent + 1; }));
-    EXPECT_EQ(proxy.texts().back(), kProxySet) << "the system proxy is set again at once";
+    EXPECT_FALSE(state().read(proxyStateProvider).isStart) << "nothing listens on the port yet";
+    timers.advance(Debouncer::kDefaultDuration - 1ms);
+    settle([] { return true; });
     EXPECT_FALSE(listening()) << "the listener only after the delay";
-    timers.advance(Debouncer::kDefaultDuration);
+    timers.advance(1ms);
     ASSERT_TRUE(settle([&] { return listening(); }));
-    EXPECT_EQ(checkIpNum(), ipChecks + 1);
+    elapse(500ms);
+    EXPECT_EQ(proxy.texts().size(), sent) << "not before the kernel answers";
+    EXPECT_FALSE(state().read(proxyStateProvider).isStart);
+
+    answer.complete(ScriptedKernel::result(ActionMethod::startListener, true));
+    ASSERT_TRUE(settle([&] { return proxy.texts().size() == sent + 1; }));
+    EXPECT_EQ(proxy.texts().back(), kProxySet);
+    EXPECT_EQ(state().read(runPhaseProvider), RunPhase::connected);
+    EXPECT_EQ(checkIpNum(), ipChecks + 1) << "the IP check runs again, now through the proxy";
 }
 
 TEST_F(ConnectivityPauseTest, WhileStoppedNothingReachesTheKernel)
 {
+    const int ipChecks = checkIpNum();
     join("Home");
     join("Cafe");
     elapse(5s);
     EXPECT_TRUE(listenerCalls().empty());
+    EXPECT_EQ(checkIpNum(), ipChecks) << "no IP check asked by the pause while stopped";
     EXPECT_EQ(proxy.texts(), std::vector<std::string> {"stop"})
         << "the proxy state stayed stopped throughout";
 }
@@ -237,6 +251,7 @@ TEST_F(ConnectivityPauseTest, LeavingAndRejoiningWithinTheDelayActsOnceForTheLas
 {
     connect();
     const std::size_t before = kernel.sent.size();
+    const int ipChecks = checkIpNum();
     join("Home");
     timers.advance(300ms);
     join("Cafe");
@@ -248,6 +263,7 @@ TEST_F(ConnectivityPauseTest, LeavingAndRejoiningWithinTheDelayActsOnceForTheLas
     ASSERT_TRUE(settle([&] { return !listenerCalls(before).empty(); }));
     elapse(2s);
     EXPECT_EQ(listenerCalls(before), std::vector<std::string> {"stopListener"});
+    EXPECT_EQ(checkIpNum(), ipChecks + 1) << "one IP check, for the last state";
 }
 
 TEST_F(ConnectivityPauseTest, AFailedQueryCountsAsNoNetworkSoAPauseEnds)

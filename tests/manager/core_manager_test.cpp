@@ -142,23 +142,33 @@ TEST_F(Listener, AKernelLostWhileStartedEndsTheRunWithOneReadableMessage)
     EXPECT_EQ(state().read(runTimeProvider), std::nullopt);
 }
 
-// The kernel dies on the configuration it is given (a start, or the restart a second press
-// makes): the load's lost reply adds no second message, and no started state is left behind; a
-// press after that fails the same way, once, without the app trying again by itself.
+// The kernel dies on the configuration it is given (start-up's start, then the restart the
+// user's next press makes): the load's lost reply adds no second message, and no started state is
+// left behind; each try fails once, without the app restarting the kernel by itself.
 TEST_F(Listener, AKernelThatDiesOnTheLoadLeavesNoStartAndOneMessagePerTry)
 {
     attach();
+    lifecycle.preloadAnswer = [this]() -> QCoro::Task<std::string> {
+        kernel.connected = true;
+        co_return std::string();
+    };
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);
         host.notes.clear();
         lifecycle.shutdowns.clear();
-        state().notifier(coreStatusProvider)->setState(CoreStatus::connected);
         auto load = kernel.hold(ActionMethod::setupConfig);
-        auto starting = startVoid(setup()->updateStatus(true, true));
-        ASSERT_TRUE(settle([&] { return kernel.count(ActionMethod::setupConfig) == std::size_t(attempt); }));
+        if (attempt == 1)
+            state().notifier(coreStatusProvider)->setState(CoreStatus::connected);
+        // Start-up's own start, then the user's press, which brings a new kernel up first.
+        auto starting = startVoid(setup()->updateStatus(true, attempt == 1));
+        ASSERT_TRUE(settle([&] {
+            timers.advance(100ms);
+            return kernel.count(ActionMethod::setupConfig) == std::size_t(attempt);
+        }));
         EXPECT_EQ(state().read(runTimeProvider), std::optional<std::int64_t>(0))
             << "counts as started meanwhile";
 
+        kernel.connected = false;
         manager->onCrash("core done");
         // The shutdown releases the waiting load with no reply.
         load.complete(std::nullopt);
@@ -168,8 +178,8 @@ TEST_F(Listener, AKernelThatDiesOnTheLoadLeavesNoStartAndOneMessagePerTry)
         EXPECT_FALSE(state().read(proxyStateProvider).isStart);
         EXPECT_FALSE(setup()->statisticsTimerArmed());
         EXPECT_EQ(host.notes, std::vector<std::string> {AppLocalizations().coreStopped().toStdString()});
-        EXPECT_EQ(lifecycle.shutdowns, std::vector<bool> {false});
-        EXPECT_EQ(lifecycle.preloads, 0) << "the app does not restart the kernel by itself";
+        EXPECT_EQ(lifecycle.shutdowns, std::vector<bool>(std::size_t(attempt), false));
+        EXPECT_EQ(lifecycle.preloads, attempt - 1) << "the app does not restart the kernel by itself";
         kernel.replies.erase(ActionMethod::setupConfig);
     }
 }

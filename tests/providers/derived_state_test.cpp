@@ -1,6 +1,7 @@
 // The derived proxy, profile, run and tray state: what each holder shows and which changes reach
 // which holder.
 #include "providers_fixture.h"
+#include "run_phase_access.h"
 
 #include "providers/kernel_state_holders.h"
 #include "providers/profile_state_holders.h"
@@ -329,50 +330,66 @@ TEST_F(DerivedState, EditorHoldersLiveOnlyInTheirScope)
     EXPECT_EQ(openRuleEditor(*container, std::nullopt)->container().read(ruleProvider), Rule::init());
 }
 
+// Every reader of a run decides from its phase alone: started for the toggle and the tray's menu,
+// connected for the tray's icon, routed for the system proxy.
 TEST_F(DerivedState, RunAndTrayState)
 {
-    notifier(excludeSSIDsProvider)->setState(Shared(std::vector<std::string> {"Home"}));
-    // A start still applying the profile: started, not yet connected.
-    notifier(runTimeProvider)->setState(std::int64_t {0});
-    EXPECT_TRUE(read(isStartProvider));
-    EXPECT_TRUE(read(trayStateProvider).isStart);
-    EXPECT_FALSE(read(trayStateProvider).connected);
-    EXPECT_FALSE(read(isConnectedProvider));
-    EXPECT_FALSE(read(proxyStateProvider).isStart)
-        << "no system proxy before the kernel listens on a configuration";
-    notifier(configLoadedProvider)->setState(true);
-    EXPECT_FALSE(read(isConnectedProvider)) << "a configuration loaded is not yet a listener on it";
-    notifier(sessionConnectedProvider)->setState(true);
-    EXPECT_TRUE(read(isConnectedProvider));
-    EXPECT_TRUE(read(isRoutedProvider));
-    EXPECT_TRUE(read(trayStateProvider).connected);
-    // The kernel restarts under the connection: a start under way again, the traffic kept on the
-    // proxy until it connects again.
-    notifier(restartCarryProvider)->setState(true);
-    notifier(sessionConnectedProvider)->setState(false);
-    EXPECT_FALSE(read(isConnectedProvider));
-    EXPECT_FALSE(read(trayStateProvider).connected);
-    EXPECT_TRUE(read(trayStateProvider).isStart);
-    EXPECT_TRUE(read(isRoutedProvider));
-    EXPECT_TRUE(read(proxyStateProvider).isStart);
-    notifier(sessionConnectedProvider)->setState(true);
-    notifier(restartCarryProvider)->setState(false);
-    EXPECT_TRUE(read(isConnectedProvider));
+    struct Case {
+        RunPhase phase;
+        bool started;
+        bool connected;
+        bool routed;
+    };
+    const Case cases[] = {
+        {RunPhase::stopped, false, false, false},
+        // The profile still applies, or the kernel comes up: nothing listens yet.
+        {RunPhase::starting, true, false, false},
+        {RunPhase::connected, true, true, true},
+        // On a trusted Wi-Fi network: shown as the connection it is, routed nowhere.
+        {RunPhase::paused, true, true, false},
+        // The kernel restarts under a connection: traffic stays on the proxy until it listens.
+        {RunPhase::reconnecting, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(enumName(c.phase)));
+        RunPhaseTestAccess::set(*container, c.phase);
+        EXPECT_EQ(read(isStartProvider), c.started);
+        EXPECT_EQ(read(trayStateProvider).isStart, c.started);
+        EXPECT_EQ(read(isConnectedProvider), c.connected);
+        EXPECT_EQ(read(trayStateProvider).connected, c.connected);
+        EXPECT_EQ(read(isRoutedProvider), c.routed);
+        EXPECT_EQ(read(proxyStateProvider).isStart, c.routed);
+        notifier(configLoadedProvider)->setState(!read(configLoadedProvider));
+        EXPECT_EQ(read(isConnectedProvider), c.connected) << "the kernel's configuration alone says nothing";
+    }
+    // The move table: a run goes through starting, and only a connection is carried or paused.
+    EXPECT_TRUE(isRunPhaseMove(RunPhase::stopped, RunPhase::starting));
+    EXPECT_FALSE(isRunPhaseMove(RunPhase::stopped, RunPhase::connected));
+    EXPECT_FALSE(isRunPhaseMove(RunPhase::starting, RunPhase::reconnecting));
+    EXPECT_TRUE(isRunPhaseMove(RunPhase::connected, RunPhase::reconnecting));
+    EXPECT_TRUE(isRunPhaseMove(RunPhase::paused, RunPhase::starting));
+    for (const RunPhase from :
+        {RunPhase::starting, RunPhase::connected, RunPhase::paused, RunPhase::reconnecting})
+        EXPECT_TRUE(isRunPhaseMove(from, RunPhase::stopped)) << enumName(from);
 
-    notifier(runTimeProvider)->setState(std::int64_t {5});
+    notifier(excludeSSIDsProvider)->setState(Shared(std::vector<std::string> {"Home"}));
+    RunPhaseTestAccess::set(*container, RunPhase::connected);
     auto& proxy = hear(proxyStateProvider);
     auto& tray = hear(trayStateProvider);
     EXPECT_TRUE(read(proxyStateProvider).isStart);
 
+    // The pause flag alone moves nothing: the run pauses through its phase, which the pause's
+    // reaction moves.
     notifier(currentSSIDProvider)->setState(std::string("Home"));
-    EXPECT_TRUE(read(isStartProvider));
     EXPECT_TRUE(read(suspendProvider));
+    EXPECT_TRUE(read(proxyStateProvider).isStart);
+    RunPhaseTestAccess::set(*container, RunPhase::paused);
     EXPECT_TRUE(read(trayStateProvider).isStart);
     EXPECT_FALSE(read(proxyStateProvider).isStart);
-    notifier(currentSSIDProvider)->setState(std::string("Office"));
+    RunPhaseTestAccess::set(*container, RunPhase::connected);
     EXPECT_TRUE(read(proxyStateProvider).isStart);
     EXPECT_EQ(proxy.calls.size(), 2u) << "paused, then back";
-    EXPECT_TRUE(tray.calls.empty());
+    EXPECT_TRUE(tray.calls.empty()) << "the tray shows a paused run as the connection it is";
 
     for (std::optional<std::string> ssid :
         {std::optional<std::string>("home"), std::optional<std::string>()}) {
@@ -389,10 +406,9 @@ TEST_F(DerivedState, RunAndTrayState)
     ASSERT_EQ(tray.calls.size(), 1u);
     EXPECT_EQ(tray.calls[0].second.brightness, Brightness::dark);
 
-    notifier(runTimeProvider)->setState(std::nullopt);
+    RunPhaseTestAccess::set(*container, RunPhase::stopped);
     EXPECT_FALSE(read(isStartProvider));
     EXPECT_FALSE(read(trayStateProvider).isStart);
-    EXPECT_FALSE(read(isConnectedProvider)) << "a loaded configuration alone is no connection";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The network card's check: debounce, the newest check only, the time-out display.
 #include "providers_fixture.h"
+#include "run_phase_access.h"
 
 #include "common/time/completer.h"
 #include "models/network/ip_checker.h"
@@ -64,13 +65,10 @@ protected:
         notifier(networkDetectionProvider)->startCheck();
         timers.advance(NetworkDetection::kDebounce);
     }
-    // Started and connected: the kernel listens on the configuration, so the check goes through it.
+    // Connected: the kernel listens on the configuration, so the check goes through it.
     void setStarted(bool started)
     {
-        notifier(sessionConnectedProvider)->setState(started);
-        notifier(runTimeProvider)->update([&](auto) {
-            return started ? std::optional<std::int64_t>(0) : std::nullopt;
-        });
+        RunPhaseTestAccess::set(*container, started ? RunPhase::connected : RunPhase::stopped);
     }
 
     ScriptedChecker checker;

@@ -103,9 +103,11 @@ QCoro::Task<> CoreAction::restartCore(bool startAfterRestart)
     diagnostic(std::string("restart start startAfterRestart=") + (startAfterRestart ? "true" : "false"));
     ProviderContainer& state = container();
     auto setup = state.notifier(setupActionProvider);
-    // The old kernel's listener goes with it; a connected session's traffic stays on the proxy
-    // until the new kernel listens or the restart ends not connected.
-    setup->carryThroughRestart();
+    auto done = std::make_shared<Completer<bool>>();
+    restarting_ = done;
+    // The old kernel's listener, configuration and work in flight go with it; a connected
+    // session's traffic stays on the proxy until the new kernel listens or the run ends.
+    setup->kernelRestarting();
     // Wait for the old kernel's disconnect only when one was thought to be there.
     const bool isUser = state.read(coreStatusProvider) != CoreStatus::disconnected;
     c.setStatus(CoreStatus::disconnected);
@@ -113,8 +115,6 @@ QCoro::Task<> CoreAction::restartCore(bool startAfterRestart)
     try {
         auto stopping = c.controller.shutdown(isUser);
         co_await std::move(stopping);
-        // The new kernel has nothing loaded until the apply below.
-        setup->forgetLoadedConfig();
         diagnostic(std::string("shutdown before restart done isUser=") + (isUser ? "true" : "false"));
         auto connecting = connectCore();
         co_await std::move(connecting);
@@ -123,35 +123,60 @@ QCoro::Task<> CoreAction::restartCore(bool startAfterRestart)
     } catch (...) {
         failure = std::current_exception();
     }
-    // A start still applying its profile counts as started (run time 0): the restart carries it
-    // through, as when the helper service it asked for was just installed.
-    const bool started = state.read(runTimeProvider).has_value();
+    const auto finish = [this, done] {
+        if (restarting_ == done)
+            restarting_.reset();
+        done->safeComplete(true);
+    };
     if (failure) {
-        if (!started && !startAfterRestart)
-            std::rethrow_exception(failure);
-        // No kernel to start on: the start this restart carries ends not connected, and is told.
+        finish();
         diagnostic("restart failed");
-        setup->endRunAfterFailedRestart(failure);
-        co_return;
+        // No kernel to start on: the run this restart carries ends, and is told.
+        if (setup->runAwaitsKernel()) {
+            setup->endRunAfterFailedRestart(failure);
+            co_return;
+        }
+        if (!startAfterRestart)
+            std::rethrow_exception(failure);
+        co_return; // the start that asked for it was stopped meanwhile
     }
-    if (!startAfterRestart && !started) {
-        auto applying = setup->applyProfileAndTell(SetupAction::ApplyOptions {.force = true});
-        co_await std::move(applying);
-    } else {
-        auto starting = setup->updateStatus(true, true);
+    setup->kernelRestarted();
+    std::exception_ptr later;
+    try {
+        if (!setup->runAwaitsKernel()) {
+            auto applying = setup->applyProfileAndTell(SetupAction::ApplyOptions {.force = true});
+            co_await std::move(applying);
+        }
+        // Also a start asked while the apply above ran: it waits for this restart, not a new one.
+        auto starting = setup->resumeRunAfterRestart();
         co_await std::move(starting);
+    } catch (...) {
+        later = std::current_exception();
     }
+    finish();
+    if (later)
+        std::rethrow_exception(later);
     diagnostic("restart done");
 }
 
 QCoro::Task<bool> CoreAction::tryStartCore()
 {
+    if (std::shared_ptr<Completer<bool>> under = restarting_) {
+        auto waiting = under->future();
+        co_await std::move(waiting);
+        co_return true;
+    }
     const Collaborators c = collaborators();
     if (c.controller.isCompleted())
         co_return false;
     auto restarting = restartCore(true);
     co_await std::move(restarting);
     co_return true;
+}
+
+bool CoreAction::kernelUsable() const
+{
+    return !restarting_ && collaborators().controller.isCompleted();
 }
 
 } // namespace quenzit

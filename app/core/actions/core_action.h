@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/time/completer.h"
 #include "common/time/timer_source.h"
 #include "core/actions/action_hooks.h"
 #include "core/kernel/core_controller.h"
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,12 +51,17 @@ public:
     // Initialises the kernel unless it already is; then only the proxy groups are refreshed.
     QCoro::Task<> initCore();
     // Shuts the kernel down (waiting for its disconnect only when it was thought connected),
-    // connects and initialises it again, then re-applies the profile, or starts when asked to or
-    // when proxying was started. A connected session keeps the system proxy set throughout; when
-    // the kernel cannot be brought up again, a start it carries ends not connected and is told.
+    // connects and initialises it again, then starts the run that waits for it (one that was
+    // under way when it began, or was asked meanwhile), or else re-applies the profile. A
+    // connected session keeps the system proxy set throughout; when the kernel cannot be brought
+    // up again, the run it carries ends and is told.
     QCoro::Task<> restartCore(bool startAfterRestart = false);
-    // False while the kernel is connected; otherwise restarts it with a start afterwards.
+    // False while the kernel is connected and no restart is under way; otherwise the restart
+    // under way, or a new one, brings the kernel up and starts the waiting run, and this yields
+    // true once it has.
     QCoro::Task<bool> tryStartCore();
+    // The kernel is connected and not being restarted.
+    bool kernelUsable() const;
 
 private:
     // The collaborators: given, or those of the container.
@@ -62,6 +69,9 @@ private:
     void diagnostic(std::string_view message) const;
 
     std::optional<Collaborators> given_;
+    // The restart under way, completed at its end: a start asked meanwhile waits for it rather
+    // than starting a second one.
+    std::shared_ptr<Completer<bool>> restarting_;
 };
 inline const NotifierProvider<CoreAction> coreActionProvider {"coreActionProvider", Lifetime::keepAlive};
 

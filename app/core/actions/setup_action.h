@@ -15,6 +15,7 @@
 #include "models/config/config.h"
 #include "models/kernel/setup_params.h"
 #include "models/profile/setup_state.h"
+#include "providers/run_state_holders.h"
 
 #include <QCoro/QCoroTask>
 
@@ -26,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quenzit {
 
@@ -96,36 +98,53 @@ public:
 
     // ---- start and stop ----------------------------------------------------------------------
 
-    // Starts or stops proxying. Starting with `isInit` applies the profile with force and starts
-    // the listener once "setupConfig" is under way; without it the kernel is (re)started when not
+    // Starts or stops proxying. A run of proxying has one phase (runPhaseProvider) that only
+    // this class moves: a start from stopped is starting at once, whatever it must do first; it
+    // is connected (or paused, on a trusted Wi-Fi network) once the kernel has accepted a
+    // configuration and answered the start handler's listener request, the listener then matching
+    // the pause as it is. Starting with `isInit` applies the profile with force and starts the
+    // listener once "setupConfig" is under way; without it the kernel is (re)started when not
     // connected, else, while the kernel has a configuration loaded, the start handler runs and a
     // forced silent apply follows 600 ms later; without one (or before start-up has ended) the
-    // start applies first, as with `isInit`. A start that applies first counts as started (run
-    // time 0) at once, so the toggle stops it. One asked while an apply runs (start-up's own, say)
-    // takes that apply's outcome instead of applying again. A start is connected
-    // (sessionConnectedProvider) once the kernel has accepted the configuration and the start
-    // handler's listener request is answered, the listener then matching the pause as it is. One
-    // whose apply fails with no configuration loaded is undone (not connected, the listener
-    // stopped) and the user is told what failed, once; with one loaded it goes on with it, and the
-    // user is told the new apply failed.
+    // start applies first, as with `isInit`. A start asked while an apply is under way takes that
+    // apply's outcome instead of applying again, and one asked while a run is still starting
+    // waits for it. A start whose apply fails with no configuration loaded ends the run and the
+    // user is told what failed, once; with one loaded it goes on with it, and the user is told
+    // the new apply failed.
     QCoro::Task<> updateStatus(bool isStart, bool isInit = false);
-    // Ends the connection at once (the system proxy follows), clears the start time and the
-    // statistics timer and stops the kernel's listener.
+    // Ends the run at once (the system proxy follows), clears the start time and the statistics
+    // timer and stops the kernel's listener.
     QCoro::Task<> handleStop();
-    // The kernel went away under a running start: the run ends without a word to the dead kernel.
-    // The connection, the start time, the statistics timer, the figures and the run time are
-    // cleared, so the system proxy, the tray and the screens stop counting as connected.
-    void endRunAfterCoreLoss();
-    // A kernel restart begins: the listener and the configuration go with the old kernel. A
-    // connected session is carried (restartCarryProvider): the system proxy and the app's own
-    // requests stay on the proxy until the restart's start connects again or ends not connected.
-    void carryThroughRestart();
-    // The restart under a start could not bring the kernel up again: the run ends not connected,
-    // without a word to the kernel, and the user is told, as of the kernel's loss.
+    // The kernel went away: the run ends without a word to the dead kernel, and the work begun on
+    // it (an apply, a listener call) is dropped at its next step, so none of it reaches the next
+    // kernel or tells the user anything. The figures and the run time are cleared.
+    void kernelLost();
+    // A kernel restart begins: the old kernel's configuration, listener and work in flight go
+    // with it. A connected session is carried as reconnecting (the system proxy and the app's own
+    // requests stay on the proxy); a paused or starting one is starting. Applies asked meanwhile
+    // wait for the new kernel.
+    void kernelRestarting();
+    // The restarted kernel is initialised: applies may reach it again.
+    void kernelRestarted();
+    // Whether a run waits for the restart to bring the kernel up and start it again.
+    bool runAwaitsKernel() const;
+    // The restart's start: the run that waits for the kernel starts with the initial flag.
+    // Nothing when no run waits.
+    QCoro::Task<> resumeRunAfterRestart();
+    // The restart under a run could not bring the kernel up again: the run ends, without a word
+    // to the kernel, and the user is told, as of the kernel's loss.
     void endRunAfterFailedRestart(std::exception_ptr failure);
-    // Keeps a start time already set, samples at once, starts the listener unless paused, and
-    // arms the one statistics timer.
+    // The run's start handler: keeps a start time already set, samples at once, starts the
+    // listener unless paused, and arms the one statistics timer.
     QCoro::Task<> handleStart();
+    // The on-demand pause flag changed. A connected session pauses at once (the system proxy is
+    // cleared before the listener stops); a carried one starts again. Gives whether the listener
+    // is to follow after the delay: only for a connection.
+    bool suspendChanged(bool suspended);
+    // After the delay, the listener follows the last change: stopped while paused; started again
+    // when the pause ended, and only once the kernel answers is the session connected again (the
+    // system proxy set). The IP check runs again either way.
+    QCoro::Task<> settlePause(bool suspended);
     // Once per process, at application start: start when started before or auto-run is on, else
     // only apply the profile.
     QCoro::Task<> initStatus();
@@ -136,13 +155,11 @@ public:
     // Asks for an IP check when none has a result or is running.
     void tryCheckIp();
 
-    // A start handler has run and its start time stands (set, and before now): a start was made
-    // in this process, connected or not; isConnectedProvider says whether it is a connection.
+    RunPhase phase() const;
+    // A start handler has run and its start time stands (set, and before now).
     bool isStart() const;
     // The running kernel has accepted a configuration (configLoadedProvider).
     bool hasLoadedConfig() const;
-    // A new kernel is starting: it has no configuration until the next apply loads one.
-    void forgetLoadedConfig();
     const std::optional<Clock::WallTime>& startTime() const { return startTime_; }
     bool statisticsTimerArmed() const { return statisticsTimer_ && statisticsTimer_->isActive(); }
 
@@ -185,40 +202,76 @@ private:
         std::chrono::milliseconds scriptTimeLimit = kScriptTimeLimit;
     };
     Generation generation() const;
-    QCoro::Task<> setupConfig(ApplyOptions options);
+    // One run of proxying, from a start to its end. Work done for it checks, after each wait,
+    // that it is still the live run.
+    struct Run {
+        bool ended = false;
+        // Whether the kernel was asked to listen for it (it is not while paused).
+        bool listening = false;
+        // A kernel restart is to bring the kernel up and start it again.
+        bool awaitsKernel = false;
+        // Starts asked while it was starting, waiting for it to connect or end.
+        std::vector<Completer<bool>> settleWaiters;
+    };
+    // One apply from its asking to its end.
+    struct ApplyRun {
+        Completer<bool> done;
+        std::exception_ptr failure;
+        // The run it applies for (a start's own apply), or none.
+        std::shared_ptr<Run> owner;
+        // A start that took this apply's outcome as its own.
+        std::shared_ptr<Run> joinedBy;
+        // That start was live when the apply ended, and tells its failure.
+        bool tookOver = false;
+        // The kernel it began on; work for another kernel is dropped.
+        std::uint64_t kernel = 0;
+        bool finished = false;
+        // Its start ended while it waited for a kernel: it goes to none.
+        bool dropped = false;
+        // It ended for a kernel restart (the helper service just installed), which applies again.
+        bool restarting = false;
+    };
+    QCoro::Task<> setupConfig(ApplyOptions options, std::shared_ptr<ApplyRun> mine);
+    // Raises an error that is not told when the apply's kernel went away or restarted: nothing
+    // more of it may reach a kernel.
+    void checkStillWanted(const ApplyRun& apply) const;
     // applyProfile with its failure answered rather than thrown (null when it applied); a success
     // forgets the failure last shown. Wrapped: a task's result cannot be an exception_ptr itself.
     struct CaughtApply {
         std::exception_ptr failure;
-        // A start took this apply's outcome as its own, and tells its failure.
+        // A live start took this apply's outcome as its own, and tells its failure.
         bool joined = false;
         bool restarting = false;
     };
-    QCoro::Task<CaughtApply> applyProfileCaught(ApplyOptions options);
-    // One apply from its turn to its end. A start asked while it runs joins it: the apply's
-    // failure is then the start's to tell.
-    struct ApplyRun {
-        Completer<bool> done;
-        std::exception_ptr failure;
-        // The starts that joined it, in turn.
-        int joiners = 0;
-        // It ended for a kernel restart (the helper service just installed), which applies again.
-        bool restarting = false;
-    };
+    QCoro::Task<CaughtApply> applyProfileCaught(ApplyOptions options, std::shared_ptr<Run> owner = nullptr);
     QCoro::Task<> runApply(ApplyOptions options, std::shared_ptr<ApplyRun> mine);
-    // A start that applies first: started at once, the listener starts once "setupConfig" is
-    // under way (or, joining an apply already running, once it has loaded), and a failure with no
-    // configuration loaded undoes the start.
-    QCoro::Task<> startWithApply(bool isInit);
-    // The start handler, then `done` completed.
-    QCoro::Task<> handleStartThen(Completer<bool> done);
-    // The start of `stops` becomes a connection, unless it was stopped or the kernel holds no
-    // configuration: the listener is first made to match the pause as it is now (it changed, say,
-    // while the start was under way, when the pause reaction leaves the listener alone).
-    QCoro::Task<> establish(std::uint64_t stops);
-    void setConnected(bool connected);
+    // The forced silent apply 600 ms after a start on a loaded configuration, as the run's own.
+    void applyAfterStart(std::shared_ptr<Run> run);
+    QCoro::Task<> applyAndTell(ApplyOptions options, std::shared_ptr<Run> owner);
+    bool applyUnderWay() const;
+    // A start that applies first (or joins the apply under way): the listener starts once
+    // "setupConfig" is under way (joining, once that apply has loaded); a failure with no
+    // configuration loaded ends the run.
+    QCoro::Task<> startWithApply(std::shared_ptr<Run> run, bool isInit);
+    // The start handler for `run`, then `done` completed.
+    QCoro::Task<> handleStartFor(std::shared_ptr<Run> run);
+    QCoro::Task<> handleStartThen(std::shared_ptr<Run> run, Completer<bool> done);
+    // The run becomes a connection (or a paused one), unless it ended or its kernel changed: the
+    // listener is first made to match the pause as it is now (it changed, say, while the start
+    // was under way, when the pause reaction leaves the listener alone).
+    QCoro::Task<> establish(std::shared_ptr<Run> run, std::uint64_t kernel);
+    // Waits until `run` has left starting (or reconnecting), or ended.
+    QCoro::Task<> settled(std::shared_ptr<Run> run);
+    bool isLive(const std::shared_ptr<Run>& run) const { return run && run_ == run && !run->ended; }
+    std::shared_ptr<Run> beginRun();
+    // Ends the live run: stopped, and every start waiting for it resumes.
+    void endRun();
+    void moveTo(RunPhase next);
     void setLoadedConfig(bool loaded);
-    QCoro::Task<> loadConfig(std::string text, std::string digest, ApplyOptions options);
+    // The work in flight on the old kernel is dropped; applies wait for the next kernel.
+    void leaveKernel();
+    QCoro::Task<> loadConfig(
+        std::string text, std::string digest, ApplyOptions options, const ApplyRun& mine);
     QCoro::Task<> updateConfig();
     SetupParams setupParams() const;
     void log(const std::string& text) const;
@@ -226,14 +279,18 @@ private:
     std::optional<Generation> generation_;
     std::optional<Clock::WallTime> startTime_;
     std::unique_ptr<Timer> statisticsTimer_;
-    // Bumped by every stop: a start handler of an apply asked before a stop does nothing.
-    std::uint64_t stops_ = 0;
+    // The live run, none while stopped.
+    std::shared_ptr<Run> run_;
+    // Counts the kernels: raised when one goes away or restarts.
+    std::uint64_t kernel_ = 0;
+    // Whether applies may reach the kernel: not between its loss or a restart's start and the
+    // restart's end, when a request would wait for, and then reach, a kernel not yet initialised.
+    bool kernelReady_ = true;
+    std::vector<Completer<bool>> readyWaiters_;
     // The last apply asked for; the next one waits for its end.
     std::shared_ptr<ApplyRun> lastApply_;
-    // The apply whose turn it is, until it ends.
-    std::shared_ptr<ApplyRun> runningApply_;
-    // Whether the last start handler asked the kernel to listen (it does not while paused).
-    bool listening_ = false;
+    // The apply whose turn it is, until it ends: dropped when its kernel goes.
+    std::shared_ptr<ApplyRun> currentApply_;
     // Counts the applies asked for: the last one asked follows a change of the current profile.
     std::uint64_t applyRequests_ = 0;
     // What failed in the apply last told, until an apply succeeds: the same failure of a later

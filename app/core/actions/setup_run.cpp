@@ -69,14 +69,14 @@ bool SetupAction::isStart() const
     return startTime_ && *startTime_ < container().read(stateServicesProvider).clock->now();
 }
 
+RunPhase SetupAction::phase() const
+{
+    return container().read(runPhaseProvider);
+}
+
 bool SetupAction::hasLoadedConfig() const
 {
     return container().read(configLoadedProvider);
-}
-
-void SetupAction::forgetLoadedConfig()
-{
-    setLoadedConfig(false);
 }
 
 void SetupAction::setLoadedConfig(bool loaded)
@@ -84,12 +84,61 @@ void SetupAction::setLoadedConfig(bool loaded)
     container().notifier(configLoadedProvider)->setState(loaded);
 }
 
-void SetupAction::setConnected(bool connected)
+void SetupAction::moveTo(RunPhase next)
 {
     ProviderContainer& state = container();
-    // Connected first: a restart's carried session never drops the system proxy on the way.
-    state.notifier(sessionConnectedProvider)->setState(connected);
-    state.notifier(restartCarryProvider)->setState(false);
+    const auto holder = state.notifier(runPhaseProvider);
+    const RunPhase from = holder->state();
+    if (from == next)
+        return;
+    if (!isRunPhaseMove(from, next)) {
+        // A move the table has no row for is a fault of this class; the phase stays true to the
+        // last legal move rather than showing something that is not.
+        log("run phase: no move from " + std::string(enumName(from)) + " to " + std::string(enumName(next)));
+        return;
+    }
+    holder->put(next);
+    if (next != RunPhase::starting && next != RunPhase::reconnecting && run_) {
+        for (auto& waiter : std::exchange(run_->settleWaiters, {}))
+            waiter.safeComplete(true);
+    }
+    // A connection asks for the IP check now, through the proxy, however late the listener
+    // answered.
+    if (next == RunPhase::connected)
+        state.notifier(checkIpNumProvider)->add();
+}
+
+std::shared_ptr<SetupAction::Run> SetupAction::beginRun()
+{
+    run_ = std::make_shared<Run>();
+    moveTo(RunPhase::starting);
+    // Started from now on, while the profile is applied or the kernel comes up: the tray and the
+    // home offer the stop, and the toggle stops this start.
+    ProviderContainer& state = container();
+    if (!state.read(runTimeProvider))
+        state.notifier(runTimeProvider)->setState(0);
+    return run_;
+}
+
+void SetupAction::endRun()
+{
+    std::shared_ptr<Run> run = std::exchange(run_, nullptr);
+    container().notifier(runPhaseProvider)->put(RunPhase::stopped);
+    if (!run)
+        return;
+    run->ended = true;
+    for (auto& waiter : std::exchange(run->settleWaiters, {}))
+        waiter.safeComplete(false);
+}
+
+QCoro::Task<> SetupAction::settled(std::shared_ptr<Run> run)
+{
+    while (isLive(run) && (phase() == RunPhase::starting || phase() == RunPhase::reconnecting)) {
+        Completer<bool> waiter;
+        run->settleWaiters.push_back(waiter);
+        auto waiting = waiter.future();
+        co_await std::move(waiting);
+    }
 }
 
 // ---- start and stop ----------------------------------------------------------------------------
@@ -107,94 +156,107 @@ QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit)
         state.notifier(checkIpNumProvider)->add();
         co_return;
     }
-    if (isInit) {
-        auto starting = startWithApply(true);
-        co_await std::move(starting);
-        co_return;
-    }
+    if (isInit)
+        globalOf(hooks()).needInitialStatus = false;
     // A start is the user's new attempt: whatever it meets is told, also by the apply that follows
     // a start on a loaded configuration.
     lastToldFailure_.reset();
-    auto core = state.notifier(coreActionProvider);
-    auto trying = core->tryStartCore();
-    if (co_await std::move(trying))
-        co_return; // the restart started it
-    const bool initialised = state.read(initProvider);
-    if (!initialised || !hasLoadedConfig()) {
-        // Nothing to route by yet: listening now would carry traffic on no configuration. Before
-        // start-up has ended this is start-up's own start, asked early: the user pressed Start,
-        // and start-up's initial status then has nothing left to do; when its apply is already
-        // under way, the start takes that apply's outcome.
-        auto starting = startWithApply(!initialised);
+    if (std::shared_ptr<Run> run = run_) {
+        if (phase() == RunPhase::starting || phase() == RunPhase::reconnecting) {
+            // The run under way is this start: a second press starts no second apply or restart.
+            auto waiting = settled(run);
+            co_await std::move(waiting);
+            co_return;
+        }
+        // Started already: the start time stays, one timer stays armed, and the configuration is
+        // applied again unless an apply under way is about to load it.
+        if (applyUnderWay()) {
+            auto joining = startWithApply(run, false);
+            co_await std::move(joining);
+            co_return;
+        }
+        const std::uint64_t kernel = kernel_;
+        auto starting = handleStartFor(run);
         co_await std::move(starting);
+        auto establishing = establish(run, kernel);
+        co_await std::move(establishing);
+        applyAfterStart(run);
         co_return;
     }
-    const std::uint64_t stops = stops_;
-    auto starting = handleStart();
+    std::shared_ptr<Run> run = beginRun();
+    if (!isInit) {
+        auto core = state.notifier(coreActionProvider);
+        if (!core->kernelUsable()) {
+            // The restart brings the kernel up and starts this run on it.
+            run->awaitsKernel = true;
+            auto restarting = core->tryStartCore();
+            co_await std::move(restarting);
+            co_return;
+        }
+    }
+    const bool initialised = state.read(initProvider);
+    if (!isInit && initialised && hasLoadedConfig() && !applyUnderWay()) {
+        const std::uint64_t kernel = kernel_;
+        auto starting = handleStartFor(run);
+        co_await std::move(starting);
+        auto establishing = establish(run, kernel);
+        co_await std::move(establishing);
+        applyAfterStart(run);
+        co_return;
+    }
+    // Nothing to route by yet, or an apply about to load a new configuration: listening now would
+    // carry traffic on no configuration, or on the one being replaced. Before start-up has ended
+    // this is start-up's own start, asked early, and start-up's initial status then has nothing
+    // left to do.
+    auto starting = startWithApply(run, isInit || !initialised);
     co_await std::move(starting);
-    auto establishing = establish(stops);
-    co_await std::move(establishing);
-    applyProfileDebounce(true, true);
 }
 
-QCoro::Task<> SetupAction::startWithApply(bool isInit)
+bool SetupAction::applyUnderWay() const
 {
-    ProviderContainer& state = container();
+    return lastApply_ && !lastApply_->finished;
+}
+
+QCoro::Task<> SetupAction::startWithApply(std::shared_ptr<Run> run, bool isInit)
+{
     if (isInit)
         globalOf(hooks()).needInitialStatus = false;
-    const std::uint64_t stops = stops_;
-    // Started from now on while the profile is applied (for as long as a script runs): the tray
-    // and the home offer the stop, and the toggle stops this start. It is a connection only once
-    // the kernel listens on a configuration it accepted, so a profile that cannot be made into
-    // one, or one the kernel refuses, never sets the system proxy.
-    if (!state.read(runTimeProvider))
-        state.notifier(runTimeProvider)->setState(0);
+    const std::uint64_t kernel = kernel_;
     // The start handler's end, once "setupConfig" is under way.
     auto handler = std::make_shared<std::optional<Completer<bool>>>();
     std::exception_ptr failure;
-    // A start asked after this one took the same apply's outcome: it tells the failure.
-    bool joinedLater = false;
-    // The apply ended for a kernel restart, whose own start carries this one through.
-    bool restarting = false;
     bool applyOwn = true;
-    if (std::shared_ptr<ApplyRun> running = runningApply_) {
-        // An apply is under way (start-up's own, say) making the configuration this start would
-        // make: its outcome is this start's. Applying again would run a script twice, with the
-        // user waiting and told of one failure twice.
-        const int turn = ++running->joiners;
-        auto waiting = running->done.future();
+    if (std::shared_ptr<ApplyRun> under = applyUnderWay() ? lastApply_ : nullptr) {
+        // An apply is under way (start-up's own, a subscription's, or one queued behind them)
+        // making the configuration this start would make: its outcome is this start's. Applying
+        // again would run a script twice, with the user waiting and told of one failure twice.
+        under->joinedBy = run;
+        auto waiting = under->done.future();
         co_await std::move(waiting);
-        failure = running->failure;
-        joinedLater = running->joiners != turn;
-        restarting = running->restarting;
+        // Ended, or carried by a kernel restart that starts it again.
+        if (!isLive(run) || kernel_ != kernel)
+            co_return;
+        failure = under->failure;
         // It found nothing to load (the configuration unchanged, on a kernel that has none):
         // this start loads its own.
-        applyOwn = !failure && !restarting && !hasLoadedConfig() && stops_ == stops;
+        applyOwn = !failure && !under->restarting && !hasLoadedConfig();
     }
     if (applyOwn) {
         ApplyOptions options;
         options.force = true;
         options.userAsked = true;
-        options.preloadInvoke = [this, stops, handler] {
-            // A stop asked after this start wins.
-            if (stops_ != stops)
+        options.preloadInvoke = [this, run, handler] {
+            if (!isLive(run))
                 return;
             *handler = Completer<bool>();
-            runDetached(handleStartThen(**handler));
+            runDetached(handleStartThen(run, **handler));
         };
-        const CaughtApply caught = co_await applyProfileCaught(std::move(options));
+        const CaughtApply caught = co_await applyProfileCaught(std::move(options), run);
         failure = caught.failure;
-        joinedLater = caught.joined;
-        restarting = caught.restarting;
     }
-    if (stops_ != stops) {
-        // Stopped meanwhile: there is no start to undo, only the failure to tell.
-        if (failure && !joinedLater)
-            tellApplyFailure(failure, hasLoadedConfig() ? ApplyEnd::previousKept : ApplyEnd::plain, true);
-        co_return;
-    }
-    // The helper service was just installed: the kernel's restart carries this start through.
-    if (restarting && !failure)
+    // An ended run's work tells nothing: a stop, the kernel's loss (told as such), or a restart
+    // that carries the run and starts it again.
+    if (!isLive(run) || kernel_ != kernel)
         co_return;
     // Loaded, or an earlier configuration kept: the start goes on with what the kernel holds.
     if (hasLoadedConfig()) {
@@ -202,31 +264,31 @@ QCoro::Task<> SetupAction::startWithApply(bool isInit)
             auto handling = (*handler)->future();
             co_await std::move(handling);
         } else {
-            auto starting = handleStart();
+            auto starting = handleStartFor(run);
             co_await std::move(starting);
         }
-        auto establishing = establish(stops);
+        auto establishing = establish(run, kernel);
         co_await std::move(establishing);
-        if (failure)
+        if (failure && isLive(run))
             tellApplyFailure(failure, ApplyEnd::previousKept, true);
         co_return;
     }
-    // Nothing to run on: the start is undone, and whatever failed is told.
+    // Nothing to run on: the run ends, and whatever failed is told.
     if (*handler || startTime_) {
         auto stopping = updateStatus(false);
         co_await std::move(stopping);
     } else {
-        setConnected(false);
-        state.notifier(runTimeProvider)->setState(std::nullopt);
+        endRun();
+        container().notifier(runTimeProvider)->setState(std::nullopt);
     }
     if (failure)
         tellApplyFailure(failure, ApplyEnd::notConnected, true);
 }
 
-QCoro::Task<> SetupAction::handleStartThen(Completer<bool> done)
+QCoro::Task<> SetupAction::handleStartThen(std::shared_ptr<Run> run, Completer<bool> done)
 {
     try {
-        auto starting = handleStart();
+        auto starting = handleStartFor(std::move(run));
         co_await std::move(starting);
     } catch (...) {
         done.complete(false);
@@ -235,63 +297,103 @@ QCoro::Task<> SetupAction::handleStartThen(Completer<bool> done)
     done.complete(true);
 }
 
-QCoro::Task<> SetupAction::establish(std::uint64_t stops)
+QCoro::Task<> SetupAction::establish(std::shared_ptr<Run> run, std::uint64_t kernel)
 {
-    ProviderContainer& state = container();
     // The pause reaction leaves a start under way alone: whatever the pause did meanwhile, the
     // listener is made to match it now, until it does.
+    bool paused = false;
     for (;;) {
-        if (stops_ != stops || !hasLoadedConfig())
+        if (!isLive(run) || kernel_ != kernel || !hasLoadedConfig())
             co_return;
-        const bool paused = suspendOf(state);
-        if (listening_ != paused)
+        paused = suspendOf(container());
+        if (run->listening != paused)
             break;
-        listening_ = !paused;
+        run->listening = !paused;
         auto calling = paused ? controller().stopListener() : controller().startListener();
         co_await std::move(calling);
     }
-    setConnected(true);
+    moveTo(paused ? RunPhase::paused : RunPhase::connected);
 }
 
 QCoro::Task<> SetupAction::handleStop()
 {
-    // Not connected from now on: the system proxy is cleared before the port closes.
-    setConnected(false);
+    // Stopped from now on: the system proxy is cleared before the port closes.
+    endRun();
     startTime_.reset();
     statisticsTimer_.reset();
-    ++stops_;
-    listening_ = false;
     auto stopping = controller().stopListener();
     co_await std::move(stopping);
 }
 
-void SetupAction::endRunAfterCoreLoss()
+void SetupAction::leaveKernel()
 {
+    ++kernel_;
+    kernelReady_ = false;
     setLoadedConfig(false);
-    setConnected(false);
+    // The apply in progress is dropped at its next step; the ones behind it need not wait for
+    // that, and wait for the next kernel instead.
+    if (std::shared_ptr<ApplyRun> dropped = std::exchange(currentApply_, nullptr))
+        dropped->done.safeComplete(true);
+}
+
+void SetupAction::kernelLost()
+{
+    ProviderContainer& state = container();
+    endRun();
     startTime_.reset();
     statisticsTimer_.reset();
-    ++stops_;
-    listening_ = false;
-    ProviderContainer& state = container();
     state.notifier(trafficsProvider)->clear();
     state.notifier(totalTrafficProvider)->setState(Traffic {});
     state.notifier(runTimeProvider)->setState(std::nullopt);
     state.notifier(checkIpNumProvider)->add();
+    // Last: what resumes from here finds the run ended.
+    leaveKernel();
 }
 
-void SetupAction::carryThroughRestart()
+void SetupAction::kernelRestarting()
 {
-    ProviderContainer& state = container();
-    if (state.read(isConnectedProvider))
-        state.notifier(restartCarryProvider)->setState(true);
-    state.notifier(sessionConnectedProvider)->setState(false);
-    listening_ = false;
+    if (run_) {
+        run_->listening = false;
+        run_->awaitsKernel = true;
+        switch (phase()) {
+        case RunPhase::connected:
+            moveTo(RunPhase::reconnecting);
+            break;
+        case RunPhase::paused:
+            moveTo(RunPhase::starting);
+            break;
+        default:
+            break;
+        }
+    }
+    leaveKernel();
+}
+
+void SetupAction::kernelRestarted()
+{
+    kernelReady_ = true;
+    for (auto& waiter : std::exchange(readyWaiters_, {}))
+        waiter.safeComplete(true);
+}
+
+bool SetupAction::runAwaitsKernel() const
+{
+    return run_ && run_->awaitsKernel;
+}
+
+QCoro::Task<> SetupAction::resumeRunAfterRestart()
+{
+    std::shared_ptr<Run> run = run_;
+    if (!run || !run->awaitsKernel)
+        co_return;
+    run->awaitsKernel = false;
+    auto starting = startWithApply(run, true);
+    co_await std::move(starting);
 }
 
 void SetupAction::endRunAfterFailedRestart(std::exception_ptr failure)
 {
-    endRunAfterCoreLoss();
+    kernelLost();
     std::string detail = "unknown error";
     try {
         std::rethrow_exception(failure);
@@ -306,6 +408,12 @@ void SetupAction::endRunAfterFailedRestart(std::exception_ptr failure)
 
 QCoro::Task<> SetupAction::handleStart()
 {
+    auto starting = handleStartFor(run_);
+    co_await std::move(starting);
+}
+
+QCoro::Task<> SetupAction::handleStartFor(std::shared_ptr<Run> run)
+{
     ProviderContainer& state = container();
     const StateServices time = state.read(stateServicesProvider);
     if (!startTime_)
@@ -313,14 +421,15 @@ QCoro::Task<> SetupAction::handleStart()
     auto common = state.notifier(commonActionProvider);
     common->updateRunTime();
     runDetached(common->updateTraffic());
-    const std::uint64_t stops = stops_;
-    listening_ = !suspendOf(state);
-    if (listening_) {
+    const bool listen = !suspendOf(state);
+    if (run)
+        run->listening = listen;
+    if (listen) {
         auto starting = controller().startListener();
         co_await std::move(starting);
     }
     // A stop while the listener was starting leaves nothing ticking.
-    if (stops_ != stops)
+    if (run ? !isLive(run) : !startTime_)
         co_return;
     statisticsTimer_.reset();
     statisticsTimer_ = time.timers->startPeriodic(kStatisticsInterval, [common] {
@@ -328,6 +437,44 @@ QCoro::Task<> SetupAction::handleStart()
         // Not awaited: slow replies may overlap.
         runDetached(common->updateTraffic());
     });
+}
+
+bool SetupAction::suspendChanged(bool suspended)
+{
+    const RunPhase now = phase();
+    if (suspended && now == RunPhase::connected)
+        moveTo(RunPhase::paused);
+    else if (suspended && now == RunPhase::reconnecting)
+        moveTo(RunPhase::starting);
+    // A start under way makes the listener match the pause itself when it connects.
+    return isConnectedPhase(now);
+}
+
+QCoro::Task<> SetupAction::settlePause(bool suspended)
+{
+    std::shared_ptr<Run> run = run_;
+    // Stopped, failed or restarted within the delay: a listener started now would outlive the
+    // connection it was for.
+    if (!isLive(run) || phase() != RunPhase::paused)
+        co_return;
+    const std::uint64_t kernel = kernel_;
+    ProviderContainer& state = container();
+    if (suspended) {
+        run->listening = false;
+        auto stopping = controller().stopListener();
+        co_await std::move(stopping);
+        if (isLive(run))
+            state.notifier(checkIpNumProvider)->add();
+        co_return;
+    }
+    if (suspendOf(state))
+        co_return;
+    run->listening = true;
+    auto starting = controller().startListener();
+    co_await std::move(starting);
+    // Connected again only now that the kernel was told to listen: the system proxy follows.
+    if (isLive(run) && kernel_ == kernel && phase() == RunPhase::paused && !suspendOf(state))
+        moveTo(RunPhase::connected);
 }
 
 QCoro::Task<> SetupAction::initStatus()
@@ -397,7 +544,18 @@ QCoro::Task<> SetupAction::runApply(ApplyOptions options, std::shared_ptr<ApplyR
         auto waiting = previous->done.future();
         co_await std::move(waiting);
     }
-    runningApply_ = mine;
+    // Between the kernel's loss or a restart's start and the restart's end, a request would wait
+    // for the next kernel and reach it before it is initialised: the apply waits for it instead.
+    while (!kernelReady_ && !(mine->owner && mine->owner->ended)) {
+        Completer<bool> ready;
+        readyWaiters_.push_back(ready);
+        auto waiting = ready.future();
+        co_await std::move(waiting);
+    }
+    mine->kernel = kernel_;
+    // A start that ended while its apply waited for a kernel: nothing of it reaches the new one.
+    mine->dropped = mine->owner && mine->owner->ended && !kernelReady_;
+    currentApply_ = mine;
     // The current profile may change while this apply runs. When nothing was asked after it, the
     // change's own apply may have been dropped (before start-up ends only the start-up apply
     // runs), so the latest profile is applied here, once this one is through.
@@ -411,28 +569,40 @@ QCoro::Task<> SetupAction::runApply(ApplyOptions options, std::shared_ptr<ApplyR
     for (ApplyOptions next = std::move(options);; next = followUp) {
         failure = nullptr;
         try {
-            auto applying = setupConfig(std::move(next));
+            auto applying = setupConfig(std::move(next), mine);
             co_await std::move(applying);
         } catch (...) {
             failure = std::current_exception();
         }
-        if (applyRequests_ != request || currentId() == applied)
+        if (mine->dropped || mine->kernel != kernel_ || applyRequests_ != request || currentId() == applied)
             break;
         applied = currentId();
         log("setup again for the profile made current meanwhile");
     }
     mine->failure = failure;
-    if (runningApply_ == mine)
-        runningApply_.reset();
-    mine->done.complete(true);
+    mine->finished = true;
+    // Decided before the joined start resumes: it may end its run on this failure at once.
+    mine->tookOver = mine->joinedBy && isLive(mine->joinedBy) && mine->kernel == kernel_;
+    if (currentApply_ == mine)
+        currentApply_.reset();
+    mine->done.safeComplete(true);
     if (failure)
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<> SetupAction::setupConfig(ApplyOptions options)
+void SetupAction::checkStillWanted(const ApplyRun& apply) const
+{
+    // A stopped start's apply still loads its configuration on the kernel it began on (the kernel
+    // then holds the current profile); it never reaches another.
+    if (apply.dropped || apply.kernel != kernel_)
+        throw ToldError("dropped: the kernel it was for went away or restarted");
+}
+
+QCoro::Task<> SetupAction::setupConfig(ApplyOptions options, std::shared_ptr<ApplyRun> mine)
 {
     ProviderContainer& state = container();
     const ActionHooks& s = hooks();
+    checkStillWanted(*mine);
     std::optional<Profile> profile = currentProfileOf(state);
     if (profile && s.profileFiles) {
         auto checking = s.profileFiles->checkAndUpdateAndCopy(*profile);
@@ -440,6 +610,7 @@ QCoro::Task<> SetupAction::setupConfig(ApplyOptions options)
             state.notifier(profilesProvider)->put(*updated);
             profile = std::move(updated);
         }
+        checkStillWanted(*mine);
     }
     const std::optional<std::int64_t> profileId
         = profile ? std::optional<std::int64_t>(profile->id) : std::nullopt;
@@ -449,10 +620,10 @@ QCoro::Task<> SetupAction::setupConfig(ApplyOptions options)
     auto asking = requestAdmin(patch.tun.enable);
     const std::optional<bool> tun = co_await std::move(asking);
     if (!tun) {
-        if (runningApply_)
-            runningApply_->restarting = true;
+        mine->restarting = true;
         co_return;
     }
+    checkStillWanted(*mine);
 
     GlobalState& global = globalOf(s);
     GenerationSettings settings = GenerationSettings::of(state.read(configProvider), global.ua());
@@ -461,8 +632,11 @@ QCoro::Task<> SetupAction::setupConfig(ApplyOptions options)
 
     auto reading = setupStateOf(state, profileId);
     SetupState setup = co_await std::move(reading);
+    checkStillWanted(*mine);
     auto generating = getProfile(std::move(settings), std::move(setup));
     ProfileText generated = co_await std::move(generating);
+    // The script may have run for seconds: the kernel that parsed the profile may be gone.
+    checkStillWanted(*mine);
     if (global.lastConfigDigest == generated.b && !options.force)
         co_return;
 
@@ -473,7 +647,7 @@ QCoro::Task<> SetupAction::setupConfig(ApplyOptions options)
         state.notifier(loadingProvider(LoadingTag::proxies))->start();
     std::exception_ptr failure;
     try {
-        auto loading = loadConfig(std::move(generated.a), std::move(generated.b), std::move(options));
+        auto loading = loadConfig(std::move(generated.a), std::move(generated.b), std::move(options), *mine);
         co_await std::move(loading);
     } catch (...) {
         failure = std::current_exception();
@@ -484,7 +658,8 @@ QCoro::Task<> SetupAction::setupConfig(ApplyOptions options)
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<> SetupAction::loadConfig(std::string text, std::string digest, ApplyOptions options)
+QCoro::Task<> SetupAction::loadConfig(
+    std::string text, std::string digest, ApplyOptions options, const ApplyRun& mine)
 {
     const ActionHooks& s = hooks();
     CoreController& kernel = controller();
@@ -493,6 +668,8 @@ QCoro::Task<> SetupAction::loadConfig(std::string text, std::string digest, Appl
     replaceFileAtomically(g.paths->configFilePath(), QByteArray::fromStdString(text), true);
     auto sending = kernel.setupConfig(setupParams(), std::move(options.preloadInvoke));
     const std::optional<std::string> reply = co_await std::move(sending);
+    // Taken by a kernel that has gone since, or for a run that ended: nothing of it stands.
+    checkStillWanted(mine);
     if (!reply)
         throwNoAnswer(container(), "the kernel did not answer the configuration request");
     if (!reply->empty() && !endsWith(*reply, kEmptySuffix))
@@ -501,7 +678,11 @@ QCoro::Task<> SetupAction::loadConfig(std::string text, std::string digest, Appl
     globalOf(s).lastConfigDigest = std::move(digest);
     setLoadedConfig(true);
     ProviderContainer& state = container();
-    state.notifier(checkIpNumProvider)->add();
+    // A start under way asks for the IP check once it connects: asked now, it would go direct
+    // while nothing listens yet.
+    const RunPhase now = phase();
+    if (now != RunPhase::starting && now != RunPhase::reconnecting)
+        state.notifier(checkIpNumProvider)->add();
     auto updating = groupActionsOf(state).updateGroups();
     co_await std::move(updating);
     auto syncing = state.notifier(providersProvider)->syncProviders();
@@ -516,6 +697,13 @@ SetupParams SetupAction::setupParams() const
     return params;
 }
 
+void SetupAction::applyAfterStart(std::shared_ptr<Run> run)
+{
+    // The run's own: when the kernel goes with the run before it is through, it goes nowhere.
+    debouncerOf(hooks()).call(FunctionTag::applyProfile,
+        [this, run] { runDetached(applyAndTell(ApplyOptions {.force = true, .silence = true}, run)); });
+}
+
 void SetupAction::applyProfileDebounce(bool force, bool silence)
 {
     debouncerOf(hooks()).call(FunctionTag::applyProfile, [this, force, silence] {
@@ -523,9 +711,11 @@ void SetupAction::applyProfileDebounce(bool force, bool silence)
     });
 }
 
-QCoro::Task<SetupAction::CaughtApply> SetupAction::applyProfileCaught(ApplyOptions options)
+QCoro::Task<SetupAction::CaughtApply> SetupAction::applyProfileCaught(
+    ApplyOptions options, std::shared_ptr<Run> owner)
 {
     auto mine = std::make_shared<ApplyRun>();
+    mine->owner = std::move(owner);
     std::exception_ptr failure;
     try {
         auto applying = runApply(std::move(options), mine);
@@ -535,13 +725,19 @@ QCoro::Task<SetupAction::CaughtApply> SetupAction::applyProfileCaught(ApplyOptio
     }
     if (!failure)
         lastToldFailure_.reset();
-    co_return CaughtApply {failure, mine->joiners > 0, mine->restarting};
+    co_return CaughtApply {failure, mine->tookOver, mine->restarting};
 }
 
 QCoro::Task<> SetupAction::applyProfileAndTell(ApplyOptions options)
 {
+    auto applying = applyAndTell(std::move(options), nullptr);
+    co_await std::move(applying);
+}
+
+QCoro::Task<> SetupAction::applyAndTell(ApplyOptions options, std::shared_ptr<Run> owner)
+{
     const bool userAsked = options.userAsked;
-    const CaughtApply caught = co_await applyProfileCaught(std::move(options));
+    const CaughtApply caught = co_await applyProfileCaught(std::move(options), std::move(owner));
     // A start that joined this apply tells its failure, as the end of that start.
     if (caught.failure && !caught.joined)
         tellApplyFailure(

@@ -287,6 +287,10 @@ void CoreService::fireDeadlines()
 
 void CoreService::clearCompleter()
 {
+    // A call still waiting for a connection was asked of the kernel that is going: it must not
+    // reach the next one, which may not even be initialised when it connects.
+    for (auto& wait : std::exchange(connectWaits_, {}))
+        wait->settle(false);
     // Completing resumes callers, which may start new calls; walk a snapshot.
     std::vector<Completer<std::optional<ActionResult>>> open;
     for (auto& [sequence, call] : pending_)

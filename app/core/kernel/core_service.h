@@ -62,7 +62,8 @@ public:
     // Completes the matching waiting call, or raises the event a reply with the empty id carries.
     void handleResult(ActionResult result);
 
-    // Releases every waiting call with null at once; entries leave with their clean-up timers.
+    // Releases every waiting call with null at once, those still waiting for a connection too;
+    // entries leave with their clean-up timers.
     void clearCompleter();
 
     // The exit path's first step: the kernel is stopped because the app ends, so its disconnect

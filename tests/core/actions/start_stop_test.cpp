@@ -1,8 +1,8 @@
 // Starting and stopping proxying, the initial status, the kernel restart and the mode actions.
 #include "action_fixture.h"
 
-#include "../../manager/fake_shell.h"
 #include "core/startup/http_routing.h"
+#include "fake_shell.h"
 #include "l10n/app_localizations.h"
 #include "manager/holder_stream.h"
 #include "manager/proxy_manager.h"
@@ -238,7 +238,7 @@ TEST_F(StartStop, ToggleDuringAPendingStartStopsAndTheStartHandlerNeverFollows)
         parsed.complete(ScriptedKernel::result(ActionMethod::getConfig,
             Json {{"proxies", Json::array()}, {"proxy-groups", Json::array()}, {"rules", Json::array()}}));
         ASSERT_TRUE(settle([&] { return starting->done; }));
-        EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 1u);
+        EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 1u) << "the apply loads, on the same kernel";
         EXPECT_EQ(kernel.count(ActionMethod::startListener), 0u) << "the stop wins";
         EXPECT_FALSE(setup()->statisticsTimerArmed());
         EXPECT_EQ(runTime(), std::nullopt);
@@ -281,7 +281,8 @@ TEST_F(StartStop, APendingStartThatInstallsTheHelperEndsStartedAfterTheRestart)
 }
 
 // The kernel goes away while a start applies: the run ends as the loss says (the crash handler
-// told the user), and the start does not come back when the apply ends.
+// told the user), the start does not come back when the apply ends, and the apply sends nothing
+// more: its load would otherwise wait for, and reach, the next kernel.
 TEST_F(StartStop, AKernelLostDuringAPendingStartEndsIt)
 {
     profile = Profile::normal("p");
@@ -295,9 +296,9 @@ TEST_F(StartStop, AKernelLostDuringAPendingStartEndsIt)
 
     kernel.connected = false;
     state().notifier(coreStatusProvider)->setState(CoreStatus::disconnected);
-    setup()->endRunAfterCoreLoss();
+    setup()->kernelLost();
     EXPECT_EQ(runTime(), std::nullopt);
-    kernel.silence(ActionMethod::setupConfig);
+    EXPECT_EQ(state().read(runPhaseProvider), RunPhase::stopped);
     parsed.complete(ScriptedKernel::result(ActionMethod::getConfig,
         Json {{"proxies", Json::array()}, {"proxy-groups", Json::array()}, {"rules", Json::array()}}));
     ASSERT_TRUE(settle([&] { return starting->done; }));
@@ -305,6 +306,7 @@ TEST_F(StartStop, AKernelLostDuringAPendingStartEndsIt)
 
     EXPECT_FALSE(starting->error);
     EXPECT_EQ(runTime(), std::nullopt);
+    EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 0u);
     EXPECT_EQ(kernel.count(ActionMethod::startListener), 0u);
     EXPECT_FALSE(setup()->statisticsTimerArmed());
     EXPECT_FALSE(connected());
@@ -474,6 +476,163 @@ TEST_F(StartStop, ARestartOfAConnectedSessionKeepsTheSystemProxySetUntilItEndsNo
             EXPECT_EQ(host.notes, std::vector<std::string> {told});
         }
     }
+}
+
+// The kernel dies while the apply that follows a start on a loaded configuration runs the
+// script. The run ends with the kernel, and so does its apply: nothing of it reaches the kernel
+// that the next Start brings up, which is initialised before anything is loaded; that start tells
+// no refusal and ends connected.
+TEST_F(StartStop, AfterTheKernelsLossDuringTheFollowingApplyTheNextStartConnectsCleanly)
+{
+    createContainerWithProfile();
+    state().notifier(initProvider)->setState(true);
+    state().notifier(coreStatusProvider)->setState(CoreStatus::connected);
+    auto loading = startVoid(setup()->applyProfile(SetupAction::ApplyOptions {.force = true}));
+    ASSERT_TRUE(settle([&] { return loading->done && setup()->hasLoadedConfig(); }));
+    auto starting = startVoid(setup()->updateStatus(true));
+    ASSERT_TRUE(settle([&] { return starting->done && connected(); }));
+
+    auto parsed = kernel.hold(ActionMethod::getConfig); // the script runs
+    timers.advance(600ms);
+    ASSERT_TRUE(settle([&] { return kernel.count(ActionMethod::getConfig) == 2; }));
+    kernel.connected = false;
+    state().notifier(coreStatusProvider)->setState(CoreStatus::disconnected);
+    setup()->kernelLost();
+    EXPECT_EQ(state().read(runPhaseProvider), RunPhase::stopped);
+    EXPECT_FALSE(systemProxyOn());
+    parsed.complete(ScriptedKernel::result(ActionMethod::getConfig,
+        Json {{"proxies", Json::array()}, {"proxy-groups", Json::array()},
+            {"rules", Json::array({"MATCH,DIRECT"})}}));
+    timers.advance(6000ms);
+    ASSERT_TRUE(settle([&] { return true; }));
+    const std::size_t before = kernel.sent.size();
+    EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 1u) << "the ended run's apply loads nothing";
+
+    // The next Start: the kernel is restarted, initialised, then given the configuration.
+    QDir().mkpath(paths.homeDirPath());
+    for (const char* name : {"GEOIP.metadb", "GEOIP.dat", "GEOSITE.dat", "ASN.mmdb"}) {
+        QFile geo(QDir(paths.homeDirPath()).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(geo.open(QIODevice::WriteOnly));
+    }
+    lifecycle.preloadAnswer = [this]() -> QCoro::Task<std::string> {
+        kernel.connected = true;
+        co_return std::string();
+    };
+    kernel.answer(ActionMethod::getIsInit, false);
+    auto again = startVoid(setup()->updateStatus(true));
+    EXPECT_EQ(state().read(runPhaseProvider), RunPhase::starting) << "shown at once";
+    ASSERT_TRUE(settle([&] {
+        timers.advance(100ms);
+        return again->done && connected();
+    }));
+    const std::vector<ActionMethod> all = kernel.methods();
+    const std::vector<ActionMethod> after(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    const auto initialise = std::find(after.begin(), after.end(), ActionMethod::initClash);
+    const auto load = std::find(after.begin(), after.end(), ActionMethod::setupConfig);
+    ASSERT_NE(initialise, after.end());
+    ASSERT_NE(load, after.end());
+    EXPECT_EQ(after.front(), ActionMethod::getIsInit) << "the new kernel's first request";
+    EXPECT_LT(initialise, load);
+    EXPECT_EQ(std::count(after.begin(), after.end(), ActionMethod::setupConfig), 1);
+    EXPECT_TRUE(host.notes.empty()) << testing::PrintToString(host.notes);
+    EXPECT_TRUE(systemProxyOn());
+}
+
+// With the kernel down and slow to come up, a Start shows starting at once, and asking again (the
+// home's power control, the hotkey) waits for that start instead of restarting the kernel twice.
+TEST_F(StartStop, AStartWhileTheKernelIsDownShowsStartingAtOnceAndRestartsItOnce)
+{
+    createContainerWithProfile();
+    state().notifier(initProvider)->setState(true);
+    kernel.connected = false;
+    Completer<bool> kernelUp;
+    lifecycle.preloadAnswer = [this, kernelUp]() -> QCoro::Task<std::string> {
+        co_await kernelUp.future();
+        kernel.connected = true;
+        co_return std::string();
+    };
+    auto first = startVoid(setup()->updateStatus(true));
+    EXPECT_EQ(state().read(runPhaseProvider), RunPhase::starting);
+    EXPECT_TRUE(state().read(trayStateProvider).isStart) << "the tray offers the stop";
+    EXPECT_FALSE(state().read(trayStateProvider).connected);
+    EXPECT_EQ(runTime(), 0);
+    auto second = startVoid(setup()->updateStatus(true));
+    timers.advance(3000ms);
+    settle([] { return true; });
+    EXPECT_EQ(lifecycle.preloads, 1);
+
+    kernelUp.complete(true);
+    ASSERT_TRUE(settle([&] {
+        timers.advance(100ms);
+        return first->done && second->done;
+    }));
+    EXPECT_TRUE(connected());
+    EXPECT_EQ(lifecycle.preloads, 1);
+    EXPECT_EQ(lifecycle.shutdowns.size(), 1u);
+    EXPECT_EQ(kernel.count(ActionMethod::getIsInit), 1u);
+    EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 1u);
+    EXPECT_EQ(kernel.count(ActionMethod::startListener), 1u);
+}
+
+// A Start while an apply is under way (after a subscription download, or leaving the override
+// page) takes that apply's outcome: the script runs once for both, and no second apply follows.
+TEST_F(StartStop, AStartDuringAnyApplyUnderWayJoinsIt)
+{
+    for (const bool loadedBefore : {true, false}) {
+        SCOPED_TRACE(loadedBefore ? "the kernel holds a configuration" : "nothing loaded yet");
+        kernel.sent.clear();
+        kernel.replies.clear();
+        createContainerWithProfile();
+        state().notifier(initProvider)->setState(true);
+        if (loadedBefore) {
+            auto loading = startVoid(setup()->applyProfile(SetupAction::ApplyOptions {.force = true}));
+            ASSERT_TRUE(settle([&] { return loading->done; }));
+            kernel.sent.clear();
+        }
+        auto parsed = kernel.hold(ActionMethod::getConfig);
+        setup()->applyProfileDebounce(true, true); // what a subscription download asks
+        timers.advance(600ms);
+        ASSERT_TRUE(settle([&] { return kernel.count(ActionMethod::getConfig) == 1; }));
+
+        state().notifier(commonActionProvider)->updateStart();
+        ASSERT_TRUE(settle([&] { return runTime() == 0; }));
+        EXPECT_FALSE(connected()) << "not on the configuration being replaced";
+        parsed.complete(ScriptedKernel::result(ActionMethod::getConfig,
+            Json {{"proxies", Json::array()}, {"proxy-groups", Json::array()},
+                {"rules", Json::array({"MATCH,DIRECT"})}}));
+        ASSERT_TRUE(settle([&] { return connected(); }));
+        timers.advance(2000ms);
+        ASSERT_TRUE(settle([&] { return true; }));
+
+        EXPECT_EQ(kernel.count(ActionMethod::getConfig), 1u) << "the script ran once";
+        EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 1u);
+        const auto methods = kernel.methods();
+        EXPECT_LT(std::find(methods.begin(), methods.end(), ActionMethod::setupConfig),
+            std::find(methods.begin(), methods.end(), ActionMethod::startListener))
+            << "the listener starts on the new configuration";
+        EXPECT_TRUE(host.notes.empty());
+    }
+}
+
+// However late the kernel answers that it listens, the IP check is asked once the session is
+// connected, when the app's own requests go through the proxy; none is asked while nothing
+// listens, when it would go direct.
+TEST_F(StartStop, TheIpCheckFollowsTheConnectionNotTheLoad)
+{
+    createContainerWithProfile();
+    std::vector<bool> routedAtAsk;
+    auto watching = state().listen(checkIpNumProvider,
+        [&](const auto&, const int&) { routedAtAsk.push_back(state().read(isRoutedProvider)); });
+    auto listening = kernel.hold(ActionMethod::startListener);
+    auto starting = startVoid(setup()->updateStatus(true, true));
+    ASSERT_TRUE(settle([&] { return kernel.count(ActionMethod::startListener) == 1; }));
+    timers.advance(1500ms);
+    ASSERT_TRUE(settle([&] { return groupRefreshes == 1; }));
+    EXPECT_TRUE(routedAtAsk.empty()) << "loaded, but nothing listens yet";
+    listening.complete(ScriptedKernel::result(ActionMethod::startListener, true));
+    ASSERT_TRUE(settle([&] { return starting->done; }));
+    EXPECT_EQ(routedAtAsk, std::vector<bool> {true});
+    watching.close();
 }
 
 TEST_F(StartStop, InitialStatusActsOncePerProcess)

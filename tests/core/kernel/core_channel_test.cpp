@@ -150,11 +150,18 @@ TEST_F(CoreChannel, ShutdownReleasesEveryWaitingCallAtOnce)
     std::vector<std::shared_ptr<Outcome<std::optional<ActionResult>>>> calls;
     for (auto method : {ActionMethod::getProxies, ActionMethod::getTraffic, ActionMethod::asyncTestDelay})
         calls.push_back(call(method));
+    // Asked once the kernel had gone: it waits for a connection, and goes with the shutdown too,
+    // never reaching the kernel that connects next.
+    bridge.disconnected();
+    calls.push_back(call(ActionMethod::setupConfig));
+    const std::size_t sent = bridge.sent.size();
     service->clearCompleter();
     for (const auto& outcome : calls) {
         ASSERT_TRUE(outcome->done);
         EXPECT_FALSE(outcome->value->has_value());
     }
+    bridge.connected();
+    EXPECT_EQ(bridge.sent.size(), sent);
 }
 
 TEST_F(CoreChannel, AReplyOfTheRightKindWithANullCodeIsASuccess)

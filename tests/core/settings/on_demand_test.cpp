@@ -14,6 +14,7 @@
 #include "providers/selection_holders.h"
 #include "providers/settings_holders.h"
 #include "providers/traffic_holders.h"
+#include "run_phase_access.h"
 #include "skerrin.h"
 #include "wlan_table.h"
 
@@ -200,11 +201,12 @@ protected:
         wifi_ssid::Skerrin::RegisterWithRegistrar(cppRegistrar, std::move(owned));
         table->interfaces = {wifi_ssid::WlanTableInterface::connected("HomeNet")};
 
-        container.notifier(runTimeProvider)->setState(std::int64_t {1});
+        RunPhaseTestAccess::set(container, RunPhase::connected);
         pause.emplace(PauseReaction::Collaborators {holderStream(container, suspendProvider, false),
-            [this] { return container.read(isStartProvider); }, debouncer,
-            [this] { return listener("startListener"); }, [this] { return listener("stopListener"); },
-            [] {}});
+            [this](bool) { return container.read(isConnectedProvider); }, debouncer,
+            [this](bool suspended) -> QCoro::Task<> {
+                co_await listener(suspended ? "stopListener" : "startListener");
+            }});
         connectivity.emplace(ConnectivityManager::Collaborators {service, [this] { return wifi.getSsid(); },
             [this](std::optional<std::string> ssid) {
                 container.notifier(currentSSIDProvider)->setState(std::move(ssid));

@@ -1,6 +1,7 @@
 #pragma once
 
-// Fakes of the desktop shell's inputs and outputs for the manager tests.
+// Fakes of the desktop shell's inputs and outputs, for the manager tests and the action tests that
+// watch what the shell is asked.
 #include "common/time/completer.h"
 #include "core/shell/proxy_plugin.h"
 #include "core/shell/shell_log.h"
