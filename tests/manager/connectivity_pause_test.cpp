@@ -425,5 +425,36 @@ TEST_F(ConnectivityPauseTest, AStopWithinThePauseDelayIsNotUndoneByThePause)
     EXPECT_FALSE(listening());
 }
 
+// A connected session's kernel restarts (the traffic kept on the proxy meanwhile) and the machine
+// joins a trusted network before the new kernel is up: nothing is routed any more, so the system
+// proxy is cleared at once, and the restarted run comes back paused, its listener never started.
+TEST_F(ConnectivityPauseTest, APauseThatBeginsWhileTheKernelRestartsLeavesItPaused)
+{
+    connect();
+    Completer<bool> kernelUp;
+    lifecycle.preloadAnswer = [kernelUp]() -> QCoro::Task<std::string> {
+        co_await kernelUp.future();
+        co_return std::string();
+    };
+    auto restarting = startVoid(state().notifier(coreActionProvider)->restartCore());
+    EXPECT_EQ(state().read(runPhaseProvider), RunPhase::reconnecting);
+    EXPECT_EQ(proxy.texts().back(), kProxySet) << "kept on the proxy while the kernel restarts";
+    const std::size_t before = kernel.sent.size();
+
+    join("Home");
+    EXPECT_EQ(state().read(runPhaseProvider), RunPhase::starting);
+    ASSERT_TRUE(settle([&] { return proxy.texts().back() == "stop"; }));
+    kernelUp.complete(true);
+    ASSERT_TRUE(settle([&] {
+        timers.advance(100ms);
+        return restarting->done;
+    }));
+    elapse(2s);
+    EXPECT_EQ(state().read(runPhaseProvider), RunPhase::paused);
+    EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 2u);
+    EXPECT_TRUE(listenerCalls(before).empty()) << testing::PrintToString(listenerCalls(before));
+    EXPECT_EQ(proxy.texts().back(), "stop");
+}
+
 } // namespace
 } // namespace quenzit::test
