@@ -1,12 +1,15 @@
 #include "failed_apply_session.h"
 
 #include "app_run.h"
+#include "l10n/app_localizations.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <csignal>
 
 namespace quenzit::road {
 
@@ -320,6 +323,80 @@ std::optional<RoadFailure> FailedApplySession::autoRunFailureToldOnce()
                 }},
         },
         QStringLiteral("failed-apply-at-failure"));
+}
+
+std::optional<RoadFailure> FailedApplySession::startAfterTheKernelsLoss()
+{
+    qsizetype requests = 0;
+    const auto words
+        = [this] { return read(QStringLiteral("powerState"), QStringLiteral("text")).toString(); };
+    return runSteps(
+        {
+            {"signed in", [this] { return seedAndStart(); }},
+            {"connected from the home's power control", [this] { return powerTo(true); }},
+            {"the kernel killed: told once, not connected",
+                [&]() -> std::optional<std::string> {
+                    const qsizetype told = messages().size();
+                    const std::vector<qint64> kernels = e2e::kernelChildren(app_.processId());
+                    if (kernels.size() != 1)
+                        return std::to_string(kernels.size()) + " kernels";
+                    // The next kernel waits 3 s before it connects.
+                    QJsonObject kernelScript = kernelScript_;
+                    kernelScript[QStringLiteral("requestLog")]
+                        = home_.filePath(QStringLiteral("kernel-requests.log"));
+                    kernelScript[QStringLiteral("connectDelayMs")] = 3000;
+                    e2e::writeRunFile(home_.filePath(QStringLiteral("kernel.json")),
+                        QJsonDocument(kernelScript).toJson(QJsonDocument::Compact));
+                    ::kill(pid_t(kernels.front()), SIGKILL);
+                    if (auto failure = toldOnce(told, AppLocalizations().coreStopped().toUtf8()))
+                        return failure;
+                    if (!roadEventually([&] { return words() == QStringLiteral("未连接"); }, kFailedScreenMs))
+                        return "the home reads " + failedText(words());
+                    return std::nullopt;
+                }},
+            {"Start in the tray: connecting at once, before the new kernel is up",
+                [&]() -> std::optional<std::string> {
+                    requests = kernelMethods().size();
+                    if (!writeTray(R"({"id": 1, "choose": "toggleStart"})"))
+                        return std::string("cannot write the tray's steps");
+                    std::optional<std::string> late;
+                    if (!roadEventually(
+                            [&] {
+                                if (words() != QStringLiteral("正在连接")
+                                    || !trayMenu().contains(QStringLiteral("Stop")))
+                                    return false;
+                                if (!kernelMethods(requests).isEmpty())
+                                    late = "shown only once the new kernel was asked "
+                                        + kernelMethods(requests).join(QLatin1String(", ")).toStdString();
+                                return true;
+                            },
+                            kFailedScreenMs))
+                        return "the home reads " + failedText(words()) + ", the tray offers "
+                            + trayMenu().join(QLatin1String(", ")).toStdString();
+                    return late;
+                }},
+            {"connected on one restart",
+                [&]() -> std::optional<std::string> {
+                    if (!roadEventually(
+                            [&] {
+                                return words() == QStringLiteral("已连接") && systemProxyIs(true)
+                                    && trayIcon().contains(QLatin1String("status_2"));
+                            },
+                            2 * kFailedKernelMs))
+                        return "never connected: the home reads " + failedText(words())
+                            + "; the kernel was sent "
+                            + kernelMethods(requests).join(QLatin1String(", ")).toStdString();
+                    const QStringList sent = kernelMethods(requests);
+                    if (sent.count(QStringLiteral("getIsInit")) != 1
+                        || sent.front() != QStringLiteral("getIsInit")
+                        || sent.count(QStringLiteral("setupConfig")) != 1)
+                        return "the new kernel was sent " + sent.join(QLatin1String(", ")).toStdString();
+                    if (e2e::kernelChildren(app_.processId()).size() != 1)
+                        return std::string("not one kernel");
+                    return std::nullopt;
+                }},
+        },
+        QStringLiteral("kernel-loss-failure"));
 }
 
 std::optional<RoadFailure> FailedApplySession::startDuringStartUpsApply(bool scriptThrows)

@@ -50,6 +50,11 @@ public:
     // script ran once for it. With a script that then throws, the press is told once, not
     // connected, and nothing listens.
     std::optional<RoadFailure> startDuringStartUpsApply(bool scriptThrows);
+    // Connected from the home, the kernel killed: told once, the home reads not connected. With
+    // the next kernel slow to connect, Start in the tray has the home read that it is connecting
+    // and the tray offer "Stop" at once, before the new kernel is even asked anything; it then
+    // connects on one kernel restart.
+    std::optional<RoadFailure> startAfterTheKernelsLoss();
 
     void setLook(Look look) { look_ = std::move(look); }
     // The texts of the status messages shown so far, in order.

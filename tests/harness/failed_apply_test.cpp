@@ -91,3 +91,12 @@ TEST(FailedApply, AStartChosenDuringStartUpsFailingApplyIsToldOnce)
     FailedApplySession session(failedApplyOptions());
     reportFailedApply(session, session.startDuringStartUpsApply(true));
 }
+
+// Connected, then the kernel killed: told once. With the next kernel slow to connect, Start in the
+// tray shows at once that it is connecting, in the home's words and the tray's menu, and connects
+// on one kernel restart.
+TEST(FailedApply, AStartAfterTheKernelsLossShowsConnectingAtOnceAndConnects)
+{
+    FailedApplySession session(failedApplyOptions());
+    reportFailedApply(session, session.startAfterTheKernelsLoss());
+}
