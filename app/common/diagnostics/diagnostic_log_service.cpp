@@ -7,6 +7,7 @@
 #include "common/diagnostics/diagnostic_time.h"
 #include "common/diagnostics/system_diagnostic_facts.h"
 #include "common/files/file_utils.h"
+#include "common/log/console_line.h"
 #include "quenzit/text/one_line.h"
 
 #include <QDir>
@@ -110,8 +111,8 @@ void removeOldFiles(const fs::path& dir, const std::string& prefix, std::int64_t
 
 void printToStandardError(const QString& text)
 {
-    const QByteArray bytes = text.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+    const QByteArray bytes = text.toUtf8();
+    writeConsoleLine(stderr, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 } // namespace
