@@ -186,7 +186,9 @@ QString DiagnosticLogService::normaliseMessage(const QString& message)
     QString text = message;
     text.replace(lineBreaks, QStringLiteral(" "));
     text.replace(spaceRuns, QStringLiteral(" "));
-    return DiagnosticRedaction::cutBody(DiagnosticRedaction::maskSecrets(text.trimmed()));
+    // Escaped once cut, so that no escape is cut in two and the count is of the text as it came.
+    return DiagnosticRedaction::oneLine(
+        DiagnosticRedaction::cutBody(DiagnosticRedaction::maskSecrets(text.trimmed())));
 }
 
 QString DiagnosticLogService::makeFileToken(const QString& applicationId)
