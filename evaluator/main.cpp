@@ -1,14 +1,16 @@
 // quenzitScript: evaluates one override script for the client, in a process of its own, so that
 // the operating system bounds what the script takes and the client can end it whatever the engine
 // is doing. The time limit counts the evaluator's own processor time, so busy programs sharing its
-// core do not use it up; a wall-clock backstop well above it ends an evaluator that makes no
-// progress. A watchdog of its own ends it shortly past either, should no client do so. The request
-// and the answer are in quenzit/script_protocol.h, the bounds in quenzit/script_limits.h.
+// core do not use it up; the wall clock only ends an evaluator whose processor time has stopped
+// moving (quenzit/script_progress.h). A watchdog of its own ends it shortly past the limit, or once
+// it has stalled, should no client do so. The request and the answer are in
+// quenzit/script_protocol.h, the bounds in quenzit/script_limits.h.
 #include "process_bounds.h"
 #include "processor_clock.h"
 #include "script_engine.h"
 
 #include "quenzit/script_limits.h"
+#include "quenzit/script_progress.h"
 #include "quenzit/script_protocol.h"
 
 #include <algorithm>
@@ -67,28 +69,35 @@ std::size_t argument(const char* text, const char* what, std::size_t low, std::s
     return *value;
 }
 
-// Ends the process once it has taken `processorEnd` of processor time (kOutOfTime) or the wall
-// clock passes `wallEnd` (kStalled), whatever the engine is doing: a regular expression that
-// backtracks never reaches the engine's interrupt check, and a write the client no longer reads
-// blocks (holding the lock of the error output). The processor-time bound of the system does not
-// act everywhere (not under wine). It also ends a process whose client is gone. It touches no
-// stream and takes no lock of the C library's on its way.
-void startWatchdog(std::chrono::nanoseconds processorEnd, std::chrono::steady_clock::time_point wallEnd)
+// Ends the process once it has taken `processorEnd` of processor time (kOutOfTime), or once its
+// other threads have taken no processor time for kScriptStallWindow (kStalled), whatever the engine
+// is doing: a regular expression that backtracks never reaches the engine's interrupt check, and a
+// write the client no longer reads blocks (holding the lock of the error output). The
+// processor-time bound of the system does not act everywhere (not under wine). It also ends a
+// process whose client is gone. It touches no stream and takes no lock of the C library's on its
+// way.
+void startWatchdog(std::chrono::nanoseconds processorEnd)
 {
     try {
-        std::thread([processorEnd, wallEnd] {
+        std::thread([processorEnd] {
+            ScriptProgress progress(std::chrono::steady_clock::now());
             for (;;) {
                 if (clientIsGone())
                     endProcess(script_protocol::kRefused);
                 const std::chrono::nanoseconds used = processorTime();
                 if (used >= processorEnd)
                     endProcess(script_protocol::kOutOfTime);
-                const auto now = std::chrono::steady_clock::now();
-                if (now >= wallEnd)
+                // Its own looks left out: they take processor time whether the engine runs or not
+                // (under wine each takes far more than here). Where its own cannot be read, the
+                // whole still serves: a look takes microseconds.
+                const std::chrono::nanoseconds own = callingThreadProcessorTime();
+                const std::chrono::nanoseconds work
+                    = own == std::chrono::nanoseconds::max() ? used : used - own;
+                if (progress.stalled(work, std::chrono::steady_clock::now(), kScriptStallWindow))
                     endProcess(script_protocol::kStalled);
                 // The script's one thread takes processor time no faster than the wall clock runs.
-                std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(
-                    {processorEnd - used, wallEnd - now, kScriptWatchdogPoll}));
+                std::this_thread::sleep_for(
+                    std::min<std::chrono::nanoseconds>(processorEnd - used, kScriptWatchdogPoll));
             }
         }).detach();
     } catch (const std::system_error&) {
@@ -99,7 +108,6 @@ void startWatchdog(std::chrono::nanoseconds processorEnd, std::chrono::steady_cl
 struct Evaluation {
     std::size_t memoryLimit;
     std::chrono::milliseconds timeLimit;
-    std::chrono::steady_clock::time_point started;
 };
 
 // The evaluation itself, on a thread whose stack is the engine's twice over. Ends the process.
@@ -110,7 +118,6 @@ void evaluate(void* context)
     bounds.memory = evaluation.memoryLimit;
     bounds.stack = kScriptEngineStack;
     bounds.processorDeadline = evaluation.timeLimit;
-    bounds.wallDeadline = evaluation.started + scriptWallClockLimit(evaluation.timeLimit);
     try {
         // Made while the client is still writing the request.
         ScriptEngine engine(bounds);
@@ -140,8 +147,6 @@ void evaluate(void* context)
             answer(AnswerKind::memory, {});
         case ScriptOutcome::Kind::time:
             endProcess(script_protocol::kOutOfTime);
-        case ScriptOutcome::Kind::stalled:
-            endProcess(script_protocol::kStalled);
         }
         refuse("the engine ended in an unknown way");
     } catch (const std::bad_alloc&) {
@@ -153,7 +158,6 @@ void evaluate(void* context)
 
 int main(int argc, char** argv)
 {
-    const auto started = std::chrono::steady_clock::now();
     prepareEvaluatorProcess();
     if (argc != 3)
         refuse(
@@ -163,11 +167,9 @@ int main(int argc, char** argv)
         argument(argv[2], "the time limit", 1, kScriptTimeArgumentMaxMs));
     if (processorTime() == std::chrono::nanoseconds::max())
         refuse("the processor time cannot be read");
-    // Both counted from this process's start: the processor time the process has taken in all,
-    // and the wall clock from here.
-    startWatchdog(
-        timeLimit + kScriptWatchdogMargin, started + scriptWallClockLimit(timeLimit) + kScriptWatchdogMargin);
-    Evaluation evaluation {memoryLimit, timeLimit, started};
+    // Counted from this process's start: the processor time the process has taken in all.
+    startWatchdog(timeLimit + kScriptWatchdogMargin);
+    Evaluation evaluation {memoryLimit, timeLimit};
     if (!runOnThread(kScriptEngineThreadStack, evaluate, &evaluation))
         refuse("the engine's thread could not be started");
     refuse("the engine ended in an unknown way");

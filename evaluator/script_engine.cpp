@@ -26,10 +26,8 @@ struct ScriptEngine::State {
     JSContext* context = nullptr;
     // Set by the allocator when it refused an allocation at the bound (or the system refused one).
     bool memoryExhausted = false;
-    // Set by the interrupt handler when it stopped the script at its processor-time deadline, or
-    // at the wall-clock one first.
+    // Set by the interrupt handler when it stopped the script at its processor-time deadline.
     bool outOfTime = false;
-    bool stalled = false;
     // The interrupt handler stops nothing before the run: making the engine takes no time of the
     // script's.
     bool running = false;
@@ -128,7 +126,7 @@ std::size_t blockSize(const void* block)
 constexpr JSMallocFunctions kAllocator {allocate, release, reallocate, blockSize};
 
 // Polled by the engine between the script's steps: a script that reached the memory bound is
-// stopped even when it catches the engine's error, and one past either deadline is stopped. Both
+// stopped even when it catches the engine's error, and one past its deadline is stopped. Both
 // raise an error no script can catch.
 int interrupt(JSRuntime*, void* opaque)
 {
@@ -139,10 +137,6 @@ int interrupt(JSRuntime*, void* opaque)
         return 1;
     if (processorTime() >= state.bounds.processorDeadline) {
         state.outOfTime = true;
-        return 1;
-    }
-    if (std::chrono::steady_clock::now() >= state.bounds.wallDeadline) {
-        state.stalled = true;
         return 1;
     }
     return 0;
@@ -639,8 +633,6 @@ ScriptOutcome ScriptEngine::run(std::string_view script, std::string_view config
             return {Kind::memory, {}};
         if (state.outOfTime)
             return {Kind::time, {}};
-        if (state.stalled)
-            return {Kind::stalled, {}};
         return {kind, std::move(text)};
     };
     // String.prototype.slice as the engine made it, once it is taken.

@@ -18,7 +18,6 @@ struct ScriptOutcome {
         type, // what `main` returned instead of a plain object ("a number", "an array" ...)
         memory, // the script reached the memory bound; no text
         time, // the script was stopped at its processor-time deadline; no text
-        stalled, // the script was stopped at the wall-clock deadline, before the other; no text
     };
     Kind kind;
     std::string text;
@@ -48,11 +47,10 @@ public:
         // result takes some of the rest.
         std::size_t stack = kScriptEngineDefaultStack;
         // The script is interrupted once the process has taken this much processor time in all
-        // (processorTime()), or once the wall clock passes `wallDeadline`, whichever comes first;
-        // a run that never reaches the engine's interrupt check (one long built-in call) is left
-        // to the caller's bounds.
+        // (processorTime()); a run that never reaches the engine's interrupt check (one long
+        // built-in call) is left to the caller's bounds. The wall clock is none of the engine's:
+        // a script that reaches the check is running, and makes progress however slowly.
         std::chrono::nanoseconds processorDeadline = std::chrono::nanoseconds::max();
-        std::chrono::steady_clock::time_point wallDeadline = std::chrono::steady_clock::time_point::max();
     };
 
     // Creates the runtime and the context, on the thread that will run the script.

@@ -2,6 +2,7 @@
 
 #include "common/files/app_path.h"
 #include "common/log/common_print.h"
+#include "common/log/console_line.h"
 #include "database/icon_records_dao.h"
 #include "database/profiles_dao.h"
 #include "database/proxy_groups_dao.h"
@@ -65,10 +66,7 @@ QCoro::Task<void> Database::setProfileCustomData(
 Database& database()
 {
     // The opening runs on the worker during start-up, before the log list exists: console only.
-    static const auto print = [](const std::string& line) {
-        std::fprintf(stdout, "%s\n", appLogLine(line).c_str());
-        std::fflush(stdout);
-    };
+    static const auto print = [](const std::string& line) { writeConsoleLine(stdout, appLogLine(line)); };
     static Database instance(
         Database::Options {[] { return AppPath::instance().databasePath().toStdString(); },
             [](SqliteConnection& connection, int from, int to) {

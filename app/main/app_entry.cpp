@@ -14,6 +14,7 @@
 #include "common/files/app_path.h"
 #include "common/http/request.h"
 #include "common/log/common_print.h"
+#include "common/log/console_line.h"
 #include "common/log/qt_message_lines.h"
 #include "common/log/uncaught_error_report.h"
 #include "common/pickers/picker.h"
@@ -111,8 +112,7 @@ using namespace quenzit;
 
 void announce(const char* text)
 {
-    std::fprintf(stdout, "[APP] %s\n", text);
-    std::fflush(stdout);
+    writeConsoleLine(stdout, std::string(CommonPrint::kPrefix) + text);
 }
 
 // The kernel's providers, through the controller; the controller (and with it the pipe server)
@@ -466,10 +466,8 @@ extern "C" Q_DECL_EXPORT int QuenzitAppMain(int argc, char** argv, QzMessenger* 
     static Subscription coreConnectedLine = global.container().listen(
         coreStatusProvider,
         [](const CoreStatus*, const CoreStatus& next) {
-            if (next == CoreStatus::connected) {
-                std::fprintf(stdout, "[Core] connected\n");
-                std::fflush(stdout);
-            }
+            if (next == CoreStatus::connected)
+                writeConsoleLine(stdout, "[Core] connected");
         },
         false);
     QObject::disconnect(signalConnection);

@@ -33,20 +33,16 @@ void StatusManagerState::message(const std::string& text, std::optional<MessageA
     message.duration = std::chrono::milliseconds(3000);
     message.actionState = std::move(actionState);
     m_log("message: " + text);
-    if (m_held) {
-        // The same text raised again is the newest news, once.
-        std::erase_if(m_queue, [&text](const CommonMessage& each) { return each.text == text; });
-        m_queue.push_back(std::move(message));
-        keepNewestHeld();
-        return;
-    }
+    // The same text raised again is the newest news, once.
+    std::erase_if(m_queue, [&text](const CommonMessage& each) { return each.text == text; });
     m_queue.push_back(std::move(message));
+    keepNewestWaiting();
     processQueue();
 }
 
-void StatusManagerState::keepNewestHeld()
+void StatusManagerState::keepNewestWaiting()
 {
-    while (m_queue.size() > kHeldMessages)
+    while (m_queue.size() > kWaitingMessages)
         m_queue.pop_front();
 }
 
@@ -121,7 +117,7 @@ void StatusManagerState::setHeld(bool held)
     m_showing = false;
     for (auto it = showing.rbegin(); it != showing.rend(); ++it)
         m_queue.push_front(std::move(*it));
-    keepNewestHeld();
+    keepNewestWaiting();
     if (!showing.empty())
         publish({});
 }

@@ -3,6 +3,7 @@
 #include "common/files/app_path.h"
 #include "common/files/file_utils.h"
 #include "common/pickers/picker.h"
+#include "quenzit/text/one_line.h"
 
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -14,7 +15,9 @@ namespace quenzit {
 
 namespace {
 
-// The export's text: one line per entry in its text form.
+// The export's text: one line per entry in its text form. A kernel's line comes as the kernel wrote
+// it (a panic's trace, a terminal's colours), so each is escaped as the app's own lines are; a tab
+// stays, and the app's lines, escaped already, stay as they are.
 std::string encodeLogs(const FixedList<Log>& logs)
 {
     std::string text;
@@ -24,7 +27,7 @@ std::string encodeLogs(const FixedList<Log>& logs)
             text += '\n';
         }
         first = false;
-        text += toString(log);
+        appendOneLine(text, toString(log), EncodedSurrogate::eachByte, LineTab::kept);
     }
     return text;
 }

@@ -82,6 +82,7 @@ struct KernelControl {
     int connectDelayMs = 0;
     bool crashAtStart = false;
     bool outlivePipe = false;
+    // Written to the error output as the kernel starts, in one write, as a panic's trace comes.
     std::vector<std::string> stderrLines;
     std::string requestLog;
     std::string loadLog;

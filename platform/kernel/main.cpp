@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -18,8 +19,10 @@ int main(int argc, char** argv)
     const char* setting = std::getenv("QUENZIT_KERNEL_CONTROL");
     quenzit::kernel::KernelControlSource control(setting ? setting : "");
     const auto& start = control.current();
+    std::string errorOutput;
     for (const auto& line : start.stderrLines)
-        std::fprintf(stderr, "%s\n", line.c_str());
+        errorOutput += line + '\n';
+    std::fwrite(errorOutput.data(), 1, errorOutput.size(), stderr);
     std::fflush(stderr);
     if (start.crashAtStart)
         std::abort();

@@ -1,9 +1,10 @@
 // The evaluator program as the client starts it, on Linux: its time limit counts its own processor
-// time (a core shared with busy programs does not use it up), the wall-clock backstop ends one that
-// makes no progress (also one blocked writing output nobody reads), the system's own bound stays a
-// backstop behind its own limit and reads as that limit when it comes, the engine recurses as deep
-// as scripts over large profiles need on any stack the program is started with, and a killed
-// client takes its evaluator with it.
+// time (a core shared with busy programs does not use it up, however long it takes on the wall
+// clock), the wall clock ends only one that makes no progress (one waiting for a request that
+// never comes, one blocked writing output nobody reads), the system's own bound stays a backstop
+// behind its own limit and reads as that limit when it comes, the engine recurses as deep as
+// scripts over large profiles need on any stack the program is started with, and a killed client
+// takes its evaluator with it.
 #include "quenzit/script_limits.h"
 #include "quenzit/script_protocol.h"
 
@@ -207,86 +208,77 @@ Ended evaluate(const std::string& script, const char* timeLimitMs, const Options
     return finish(evaluator);
 }
 
-// A script of about 1.1 s of processor time alone, which also goes on until 4.5 s have passed on
-// the wall clock since `main` was called: on a core shared with six busy loops it gets a seventh of
-// it, so it answers well past its 4 s limit on the wall clock and well within it in processor time
-// (were the core its own, the 4.5 s would be processor time, and the limit would stop it).
-TEST(EvaluatorProcess, CountsItsOwnProcessorTimeOnACoreSharedWithBusyLoops)
+// A script that goes on until 6 s have passed on the wall clock since `main` was called, under a
+// limit of 1 s: on a core shared with fourteen busy loops it gets a fifteenth of it, about 0.4 s of
+// processor time, and answers, long after its limit and five times that have passed on the wall
+// clock (were the core its own, the 6 s would be processor time, and the limit would stop it).
+TEST(EvaluatorProcess, AnswersOnACrowdedCoreLongAfterItsLimitHasPassedOnTheWallClock)
 {
     const int cpu = sharedCore();
-    BusyLoops busy(cpu, 6);
+    BusyLoops busy(cpu, 14);
+    const auto started = std::chrono::steady_clock::now();
     const Ended ended = evaluate("function main(c) { const started = Date.now(); let x = 0;"
-                                 " for (let i = 0; i < 16e6; ++i) x = (x * 31 + i) % 1000003;"
-                                 " while (Date.now() - started < 4500) x = (x * 31 + 1) % 1000003;"
+                                 " for (let i = 0; i < 1e6; ++i) x = (x * 31 + i) % 1000003;"
+                                 " while (Date.now() - started < 6000) x = (x * 31 + 1) % 1000003;"
                                  " return { mode: c.mode, x: x >= 0 }; }",
-        "4000", {.cpu = cpu, .stack = {}, .processorTime = {}, .errorPipe = {}});
+        "1000", {.cpu = cpu, .stack = {}, .processorTime = {}, .errorPipe = {}});
     EXPECT_EQ(ended.exitCode, 0) << ended.errorOutput;
     EXPECT_EQ(ended.answer, "object\n{\"mode\":\"rule\",\"x\":true}");
-    EXPECT_LT(ended.processorTime, 4s);
+    EXPECT_LT(ended.processorTime, 1s);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 5 * 1000ms);
 }
 
 // An endless script ends at its processor-time limit (the engine's interrupt), a backtracking
 // regular expression, which never reaches the interrupt, at the watchdog's margin past it: both
-// exit kOutOfTime having taken at least that much processor time. On a machine so busy that the
-// evaluator gets less than a third of a core, the wall-clock backstop (five times the limit) comes
-// first: then it exits kStalled, only once that much time has passed, having taken less.
+// exit kOutOfTime having taken at least that much processor time, however busy the machine.
 TEST(EvaluatorProcess, AnEndlessScriptEndsAtItsProcessorTimeLimit)
 {
     const struct {
         const char* name;
         const char* script;
         std::chrono::milliseconds processorEnd;
-        std::chrono::milliseconds wallEnd;
     } cases[] = {
-        {"a loop", "function main(c) { for (;;) { try { for (;;) {} } catch (e) {} } }", 1000ms,
-            scriptWallClockLimit(1000ms)},
+        {"a loop", "function main(c) { for (;;) { try { for (;;) {} } catch (e) {} } }", 1000ms},
         {"a regular expression that backtracks",
             "function main(c) { /(a+)+$/.test('a'.repeat(40) + 'b'); return c; }",
-            1000ms + kScriptWatchdogMargin, scriptWallClockLimit(1000ms) + kScriptWatchdogMargin},
+            1000ms + kScriptWatchdogMargin},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto started = std::chrono::steady_clock::now();
         const Ended ended = evaluate(c.script, "1000");
-        const auto took = std::chrono::steady_clock::now() - started;
         EXPECT_EQ(ended.answer, "");
+        EXPECT_EQ(ended.exitCode, script_protocol::kOutOfTime) << ended.errorOutput;
         // The processor clock the kernel keeps and the one rusage reports round differently.
-        if (ended.exitCode == script_protocol::kStalled) {
-            EXPECT_GE(took, c.wallEnd);
-            EXPECT_LT(ended.processorTime, c.processorEnd + 20ms);
-        } else {
-            EXPECT_EQ(ended.exitCode, script_protocol::kOutOfTime) << ended.errorOutput;
-            EXPECT_GE(ended.processorTime, c.processorEnd - 20ms);
-        }
+        EXPECT_GE(ended.processorTime, c.processorEnd - 20ms);
     }
 }
 
 // An evaluator that makes no progress (here: its client never sends the request, so it takes no
-// processor time) ends at the wall-clock backstop, five times its limit, with kStalled.
-TEST(EvaluatorProcess, AnEvaluatorThatMakesNoProgressEndsAtTheWallClockBackstop)
+// processor time) ends once it has made none for the stall window, with kStalled.
+TEST(EvaluatorProcess, AnEvaluatorThatMakesNoProgressEndsOnceItHasStalled)
 {
     const auto started = std::chrono::steady_clock::now();
     Started evaluator = start("1000");
     const Ended ended = finish(evaluator);
     close(evaluator.input);
     EXPECT_EQ(ended.exitCode, script_protocol::kStalled);
-    EXPECT_GE(std::chrono::steady_clock::now() - started, scriptWallClockLimit(1000ms));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, kScriptStallWindow);
     EXPECT_LT(ended.processorTime, 1000ms);
 }
 
 // A script that floods its console while nobody reads the error output: the engine blocks in its
-// write holding the stream, takes no processor time, and the watchdog ends the process all the same,
-// at the wall-clock backstop (kStalled).
-TEST(EvaluatorProcess, AConsoleNobodyReadsEndsAtTheWallClockBackstop)
+// write holding the stream and takes no processor time, and the watchdog ends the process all the
+// same once the stall window has passed (kStalled).
+TEST(EvaluatorProcess, AConsoleNobodyReadsEndsOnceTheEvaluatorHasStalled)
 {
     const auto started = std::chrono::steady_clock::now();
     Started evaluator = start("1000", {.cpu = {}, .stack = {}, .processorTime = {}, .errorPipe = 4096});
     const int exited = static_cast<int>(syscall(SYS_pidfd_open, evaluator.pid, 0));
     ASSERT_GE(exited, 0) << std::strerror(errno);
     send(evaluator, "function main(c) { for (;;) console.log('x'.repeat(1000)); }");
-    // Bounded well past the backstop and the watchdog's margin: the watchdog's wake-up may be late
-    // on a loaded machine, not missing.
-    const auto longest = scriptWallClockLimit(1000ms) + kScriptWatchdogMargin + 60s;
+    // Bounded well past the window: the watchdog's wake-up may be late on a loaded machine, not
+    // missing.
+    const auto longest = kScriptStallWindow + kScriptWatchdogMargin + 60s;
     pollfd gone {exited, POLLIN, 0};
     const bool ended = poll(&gone, 1, static_cast<int>(longest.count())) == 1;
     EXPECT_TRUE(ended) << "the evaluator blocked on its error output did not end";
@@ -297,7 +289,7 @@ TEST(EvaluatorProcess, AConsoleNobodyReadsEndsAtTheWallClockBackstop)
     EXPECT_NE(errorOutput.find("[script] xxx"), std::string::npos) << "the script wrote nothing";
     const Ended end = finish(evaluator);
     EXPECT_EQ(end.exitCode, script_protocol::kStalled);
-    EXPECT_GE(std::chrono::steady_clock::now() - started, scriptWallClockLimit(1000ms));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, kScriptStallWindow);
     EXPECT_LT(end.processorTime, 1000ms);
 }
 

@@ -7,8 +7,8 @@
 # core shared with six busy loops, answers long after 4 s have passed. With no client to end them,
 # a regular expression that backtracks (never at the engine's interrupt check) is ended by the
 # evaluator's own watchdog and a console flood by the engine, within a few seconds of the time
-# limit, and one blocked writing to an error output nobody reads by the watchdog at the wall-clock
-# backstop; a name cut inside an emoji is answered as well-formed text, and a result nested
+# limit, and one blocked writing to an error output nobody reads by the watchdog once it has made no
+# progress for 10 s; a name cut inside an emoji is answered as well-formed text, and a result nested
 # without end is refused.
 #   evaluator_under_wine.sh <wine> <prefix> <quenzitScript.exe>
 # Exits with 77 (skipped) when wine cannot start on this machine at all.
@@ -32,9 +32,7 @@ failed=0
 # The command evaluate runs wine under (taskset, to pin it to a core), when set.
 pin=()
 # evaluate <name> <memory bound> <time limit ms> <script> <configuration> <exit code> <answer>
-#   [<most seconds>]: the exit code and the answer, and at most that long when given. Exit 3 (the
-#   processor-time limit) may be exit 4 (the wall-clock backstop) on a machine so busy that the
-#   evaluator got less than a third of a core, once five times the limit has passed.
+#   [<most seconds>]: the exit code and the answer, and at most that long when given.
 evaluate() {
   local name=$1 memory=$2 time=$3 script=$4 config=$5 code=$6 expected=$7 most=${8:-} answer status started took
   started=$(date +%s%N)
@@ -42,10 +40,6 @@ evaluate() {
     | timeout 120 "${pin[@]}" "$wine" "$program" "$memory" "$time" 2>/dev/null))
   status=$?
   took=$((($(date +%s%N) - started) / 1000000))
-  if [[ $code == 3 && $status == 4 && $took -ge $((time * 5)) ]]; then
-    status=3
-    name="$name, stalled on a busy machine"
-  fi
   if [[ $status == "$code" && $answer == "$expected" && (-z $most || $took -le $((most * 1000))) ]]; then
     echo "ok    $name (${took} ms)"
   else
@@ -97,8 +91,7 @@ evaluate "watchdog, backtracking" 536870912 2000 \
 evaluate "watchdog, console flood" 536870912 2000 \
   'function main(c) { for (;;) console.log("x".repeat(1000)); }' "$config" 3 '' 30
 # Blocked writing to an error output nobody reads, the engine takes no processor time: the watchdog
-# ends the process at the wall-clock backstop (10 s) and its 1 s margin, whatever the engine's thread
-# holds.
+# ends the process once that has lasted 10 s, whatever the engine's thread holds.
 unread "watchdog, console nobody reads" 2000 'function main(c) { for (;;) console.log("x".repeat(1000)); }' 4 45
 evaluate "emoji cut" 536870912 5000 \
   'function main(c) { return { names: c.proxies.map((p) => p.name.slice(0, 3)) }; }' \

@@ -83,29 +83,6 @@ TEST(ScriptEngine, EveryEndOfARunLeavesNothingBehind)
     }
 }
 
-// Whichever deadline comes first stops an endless script: its processor time, or the wall clock
-// (the backstop for an evaluator that makes no progress).
-TEST(ScriptEngine, EitherDeadlineStopsAnEndlessScript)
-{
-    const struct {
-        std::chrono::nanoseconds processor;
-        std::chrono::milliseconds wall;
-        Kind kind;
-    } cases[] = {
-        {200ms, 60s, Kind::time},
-        {std::chrono::nanoseconds::max(), 200ms, Kind::stalled},
-    };
-    for (const auto& c : cases) {
-        ScriptEngine::Bounds bounds;
-        bounds.processorDeadline
-            = c.processor == std::chrono::nanoseconds::max() ? c.processor : processorTime() + c.processor;
-        bounds.wallDeadline = std::chrono::steady_clock::now() + c.wall;
-        const ScriptOutcome outcome = runOnce("function main(c) { for (;;) {} }", bounds);
-        EXPECT_EQ(outcome.kind, c.kind);
-        EXPECT_EQ(outcome.text, "");
-    }
-}
-
 // The script writes to the error output, which the client forwards to its own: one line per call,
 // marked as the script's, its line breaks and other control characters escaped, so nothing it
 // writes reads as a line of the client's; up to the bound, a line that does not fit is dropped

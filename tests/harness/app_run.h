@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -215,6 +216,14 @@ public:
                     QString::fromUtf8(methods))
                 .arg(connectDelayMs)
                 .toUtf8());
+    }
+
+    // The kernel also writes these lines to its error output as it starts, all in one write.
+    void setKernelErrorLines(const QStringList& lines)
+    {
+        QJsonObject control = QJsonDocument::fromJson(readRunFile(kernelControlPath())).object();
+        control.insert(QStringLiteral("stderr"), QJsonArray::fromStringList(lines));
+        writeRunFile(kernelControlPath(), QJsonDocument(control).toJson(QJsonDocument::Compact));
     }
 
     // A variable of the client's environment beside the ones every run has.

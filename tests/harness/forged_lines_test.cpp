@@ -1,7 +1,8 @@
 // Texts from outside the client through the real runner: what an override script throws or writes
-// to its console, and the names a profile (as a subscription serves it) gives its proxies and
-// groups. None of them starts a line of the client's output, and none carries a control character
-// out raw; what the user is told still says it, escaped.
+// to its console, the names a profile (as a subscription serves it) gives its proxies and groups,
+// and what the kernel writes to its error output. None of them starts a line of the client's
+// output, and none carries a control character out raw; what the user is told still says it,
+// escaped, and a kernel's trace of several lines is as many lines of the client's.
 #include "app_run.h"
 
 #include <algorithm>
@@ -108,6 +109,17 @@ bool waitForWholeLine(QProcess& process, ClientOutput& output, const QByteArray&
         && linesEqualTo(output.out, line) > 0;
 }
 
+// Starts the runner and waits, bounded, for its start-up to be through.
+::testing::AssertionResult startThroughStartUp(const AppRun& run, QProcess& process, ClientOutput& output)
+{
+    run.start(process);
+    if (!process.waitForStarted(30000))
+        return ::testing::AssertionFailure() << "the runner did not start";
+    if (!waitForWholeLine(process, output, "[APP] start-up done"))
+        return ::testing::AssertionFailure() << output.all().constData();
+    return ::testing::AssertionSuccess();
+}
+
 void useEnglishTexts(AppRun& run)
 {
     run.setEnvironment(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
@@ -170,9 +182,7 @@ TEST(ForgedLines, AScriptsThrownAndWrittenTextsStartNoLineOfTheClientsOutput)
 
         QProcess process;
         ClientOutput output;
-        run.start(process);
-        ASSERT_TRUE(process.waitForStarted(30000));
-        ASSERT_TRUE(waitForWholeLine(process, output, "[APP] start-up done")) << output.all().constData();
+        ASSERT_TRUE(startThroughStartUp(run, process, output));
         EXPECT_TRUE(eventually([&] {
             output.collect(process);
             return !toldMessages(output).isEmpty();
@@ -226,9 +236,7 @@ rules:
 
     QProcess process;
     ClientOutput output;
-    run.start(process);
-    ASSERT_TRUE(process.waitForStarted(30000));
-    ASSERT_TRUE(waitForWholeLine(process, output, "[APP] start-up done")) << output.all().constData();
+    ASSERT_TRUE(startThroughStartUp(run, process, output));
     // The kernel loaded the names as the profile gave them, and the client logged its groups.
     ASSERT_TRUE(eventually([&] {
         return run.kernelLoads().contains(R"(x\n[APP] message: forged by a proxy name)");
@@ -251,5 +259,40 @@ rules:
     terminateCleanly(process);
     output.collect(process);
     EXPECT_EQ(toldMessages(output), QList<QByteArray> {}) << output.out.constData();
+    nothingForged(output);
+}
+
+// A kernel that writes a panic's trace of six lines at once to its error output as it starts: the
+// client's output gets six lines, the kernel's lines as app-log lines, in order, the tab of one
+// escaped.
+TEST(ForgedLines, AKernelsTraceOfSixLinesIsSixLinesOfTheClientsOutput)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    AppRun run(home);
+    const QStringList trace {
+        QStringLiteral("panic: runtime error: invalid memory address or nil pointer dereference"),
+        QStringLiteral("[signal SIGSEGV: segmentation violation code=0x1 addr=0x0 pc=0x4a1b2c]"),
+        QStringLiteral("goroutine 1 [running]:"), QStringLiteral("main.(*Tunnel).handle(0x0)"),
+        QStringLiteral("\t/build/tunnel.go:42 +0x1d"), QStringLiteral("created by main.main in goroutine 1")};
+    run.setKernelErrorLines(trace);
+
+    QProcess process;
+    ClientOutput output;
+    ASSERT_TRUE(startThroughStartUp(run, process, output));
+    terminateCleanly(process);
+    output.collect(process);
+
+    const QList<QByteArray> expected {
+        "[APP] panic: runtime error: invalid memory address or nil pointer dereference",
+        "[APP] [signal SIGSEGV: segmentation violation code=0x1 addr=0x0 pc=0x4a1b2c]",
+        "[APP] goroutine 1 [running]:", "[APP] main.(*Tunnel).handle(0x0)",
+        "[APP] \\t/build/tunnel.go:42 +0x1d", "[APP] created by main.main in goroutine 1"};
+    QList<QByteArray> logged;
+    for (const QByteArray& line : output.out.split('\n')) {
+        if (expected.contains(line))
+            logged << line;
+    }
+    EXPECT_EQ(logged, expected) << output.out.constData();
     nothingForged(output);
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quenzit {
 namespace {
 
@@ -120,7 +122,7 @@ TEST_F(StatusMessagesTest, OnlyTheNewestFewWaitWhileTheWindowIsNotSeen)
     state.setHeld(true);
     for (int i = 1; i <= 200; ++i)
         state.message("failure " + std::to_string(i));
-    EXPECT_EQ(state.waitingCount(), StatusManagerState::kHeldMessages);
+    EXPECT_EQ(state.waitingCount(), StatusManagerState::kWaitingMessages);
     EXPECT_EQ(lines.size(), 201U) << "each is still logged when raised";
     state.message("failure 198");
 
@@ -136,9 +138,40 @@ TEST_F(StatusMessagesTest, OnlyTheNewestFewWaitWhileTheWindowIsNotSeen)
     for (int i = 1; i <= 5; ++i)
         state.message("queued " + std::to_string(i));
     state.setHeld(true);
-    EXPECT_EQ(state.waitingCount(), StatusManagerState::kHeldMessages);
+    EXPECT_EQ(state.waitingCount(), StatusManagerState::kWaitingMessages);
     state.setHeld(false);
     EXPECT_EQ(shown(), "queued 3");
+}
+
+// The kernel writing one error line after another while the window is seen: a thousand different
+// failures in 10 s. Only the newest few wait, so what is held stays as small as that (one timer,
+// three waiting) and the newest shows within seconds of being raised, after the few before it.
+TEST_F(StatusMessagesTest, AFloodWhileTheWindowIsSeenKeepsOnlyTheNewestFewWaiting)
+{
+    std::size_t mostWaiting = 0;
+    std::size_t mostTimers = 0;
+    for (int i = 1; i <= 1000; ++i) {
+        state.message("failure " + std::to_string(i));
+        mostWaiting = std::max(mostWaiting, state.waitingCount());
+        mostTimers = std::max(mostTimers, timers.pendingCount());
+        timers.advance(10ms);
+    }
+    EXPECT_EQ(mostWaiting, StatusManagerState::kWaitingMessages);
+    EXPECT_EQ(mostTimers, 1U);
+    EXPECT_EQ(lines.size(), 1000U) << "each is still logged when raised";
+
+    // The last was raised 10 ms ago; what shows from here on, in turn.
+    std::string last = shown();
+    std::vector<std::string> after;
+    for (auto passed = 10ms; passed < 15s && last != "failure 1000"; passed += 100ms) {
+        timers.advance(100ms);
+        if (shown() != last) {
+            last = shown();
+            after.push_back(last);
+        }
+    }
+    EXPECT_EQ(after, (std::vector<std::string> {"failure 998", "failure 999", "failure 1000"}))
+        << "the newest shows within 15 s of being raised, after the two before it";
 }
 
 TEST_F(StatusMessagesTest, ClearingCancelsEveryTimerAndEmptiesTheState)

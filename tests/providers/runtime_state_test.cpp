@@ -310,8 +310,14 @@ protected:
     }
     QStringList temporaryFiles() const { return QDir(temp.path()).entryList(QDir::Files); }
 
+    // The kernel's lines come as it wrote them: a panic's trace, a terminal's colours.
     const std::vector<Log> lines {{LogLevel::warning, "first", "2025-01-01 08:00:00"},
-        {LogLevel::info, "second", "2025-01-01 08:00:01"}};
+        {LogLevel::info, "second", "2025-01-01 08:00:01"},
+        {LogLevel::error,
+            "panic: boom\n\tat C:\\src\\main.go\r\n\x1b[31m\xc2\x85"
+            "next\xe2\x80\xa8"
+            "节点 😀\tend",
+            "2025-01-01 08:00:02"}};
     QTemporaryDir temp;
     QTemporaryDir downloads;
     int nextId = 0;
@@ -329,13 +335,17 @@ TEST_F(LogExportTest, CancelledGivesFalseAndLeavesNoTemporaryFile)
     EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(u',').toStdString();
 }
 
+// One line per entry, whatever the entry holds; a tab, a path and other scripts read as written.
 TEST_F(LogExportTest, ChosenPlaceGetsOneLinePerEntry)
 {
     dialogs.saveAnswer = downloads.filePath(QStringLiteral("saved.log"));
     EXPECT_TRUE(awaitTask(notifier(logsProvider)->exportLogs()));
     QFile saved(*dialogs.saveAnswer);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll().toStdString(), toString(lines[0]) + "\n" + toString(lines[1]));
+    EXPECT_EQ(saved.readAll().toStdString(),
+        toString(lines[0]) + "\n" + toString(lines[1]) + "\n"
+            + "Log(logLevel: error, payload: panic: boom\\n\tat C:\\src\\main.go\\r\\n\\x1b[31m\\u0085next"
+              "\\u2028节点 😀\tend, dateTime: 2025-01-01 08:00:02)");
     EXPECT_TRUE(temporaryFiles().isEmpty());
 }
 

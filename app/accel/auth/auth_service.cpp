@@ -1,5 +1,6 @@
 #include "accel/auth/auth_service.h"
 
+#include "common/log/console_line.h"
 #include "quenzit/text/one_line.h"
 
 #include <cstdio>
@@ -12,7 +13,7 @@ namespace {
 
 void writeToStandardError(std::string_view line)
 {
-    std::fprintf(stderr, "%s\n", oneLine(line).c_str());
+    writeConsoleLine(stderr, oneLine(line));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "common/diagnostics/diagnostic_time.h"
 #include "common/diagnostics/system_diagnostic_facts.h"
 #include "common/files/file_utils.h"
+#include "common/log/console_line.h"
 #include "quenzit/text/one_line.h"
 
 #include <QDir>
@@ -110,8 +111,8 @@ void removeOldFiles(const fs::path& dir, const std::string& prefix, std::int64_t
 
 void printToStandardError(const QString& text)
 {
-    const QByteArray bytes = text.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+    const QByteArray bytes = text.toUtf8();
+    writeConsoleLine(stderr, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 } // namespace
@@ -185,7 +186,9 @@ QString DiagnosticLogService::normaliseMessage(const QString& message)
     QString text = message;
     text.replace(lineBreaks, QStringLiteral(" "));
     text.replace(spaceRuns, QStringLiteral(" "));
-    return DiagnosticRedaction::cutBody(DiagnosticRedaction::maskSecrets(text.trimmed()));
+    // Escaped once cut, so that no escape is cut in two and the count is of the text as it came.
+    return DiagnosticRedaction::oneLine(
+        DiagnosticRedaction::cutBody(DiagnosticRedaction::maskSecrets(text.trimmed())));
 }
 
 QString DiagnosticLogService::makeFileToken(const QString& applicationId)

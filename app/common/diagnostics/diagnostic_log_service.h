@@ -91,7 +91,9 @@ public:
     QString exportFileName() const;
 
     // Messages as they appear in lines: line breaks and white-space runs collapsed, trimmed,
-    // secrets masked, cut at 400 characters.
+    // secrets masked, cut at 400 characters, and what else could end or steer a line (a lone
+    // control, C1 or separator character from a server's header or the kernel's crash text)
+    // escaped as the app log escapes it; a lone tab stays.
     static QString normaliseMessage(const QString& message);
     // The application id trimmed, each character other than an ASCII letter or digit turned
     // into "-", lower-cased.

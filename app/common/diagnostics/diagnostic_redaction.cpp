@@ -1,6 +1,7 @@
 #include "common/diagnostics/diagnostic_redaction.h"
 
 #include "common/text/text_utils.h"
+#include "quenzit/text/one_line.h"
 
 #include <QStringList>
 
@@ -179,6 +180,14 @@ std::string DiagnosticRedaction::cutUtf8Body(std::string_view utf8)
     const std::size_t read = std::min(utf8.size(), static_cast<std::size_t>(kBodyLimit) * 4 + 4);
     const QString head = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(read));
     return cutBody(QStringView(head), utf16Length(utf8)).toStdString();
+}
+
+QString DiagnosticRedaction::oneLine(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    const std::string line = quenzit::oneLine(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), LineTab::kept);
+    return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
 }
 
 QString DiagnosticRedaction::maskUrl(const QUrl& url)

@@ -29,6 +29,10 @@ public:
     static QString cutBody(QStringView head, qsizetype totalLength);
     // The same cut for a UTF-8 text, reading no more of a long one than its beginning and length.
     static std::string cutUtf8Body(std::string_view utf8);
+    // The text as one line of a log file: line breaks, other controls, C1 and the line and
+    // paragraph separators escaped by the rule of every line the client writes
+    // (quenzit/text/one_line.h); a tab stays, as a file's line holds it.
+    static QString oneLine(const QString& text);
     // An address fit for a log: scheme, host and port stay, user information is dropped, and the
     // path with the query (where subscription addresses carry the subscriber's credential) is
     // masked by maskValue. "https://h.example" + maskValue("/api/sub?token=...").

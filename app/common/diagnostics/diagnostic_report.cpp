@@ -1,5 +1,6 @@
 #include "common/diagnostics/diagnostic_report.h"
 
+#include "common/diagnostics/diagnostic_redaction.h"
 #include "common/diagnostics/diagnostic_time.h"
 
 #include <QRegularExpression>
@@ -78,7 +79,7 @@ QString DiagnosticReport::safeValue(const QString& value)
     }
     while (text.contains(QStringLiteral("  ")))
         text.replace(QStringLiteral("  "), QStringLiteral(" "));
-    return text;
+    return DiagnosticRedaction::oneLine(text);
 }
 
 QString DiagnosticReport::maskDeviceName(const QString& name)
@@ -88,7 +89,7 @@ QString DiagnosticReport::maskDeviceName(const QString& name)
         return QStringLiteral("<empty>");
     if (text.size() < 5)
         return QStringLiteral("****");
-    return text.left(2) + QStringLiteral("***") + text.right(2);
+    return DiagnosticRedaction::oneLine(text.left(2) + QStringLiteral("***") + text.right(2));
 }
 
 QString DiagnosticReport::moduleOf(const QString& logLine)

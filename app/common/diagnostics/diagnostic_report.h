@@ -23,9 +23,12 @@ class DiagnosticReport {
 public:
     static constexpr const char* kHeader = "VORLANE-DIAG-LOG-V1";
 
-    // Trimmed; "<empty>" when empty; tabs and line breaks become spaces, runs of spaces one.
+    // Trimmed; "<empty>" when empty; tabs and line breaks become spaces, runs of spaces one, and
+    // the other characters that could end or steer a line are escaped (a domain the account
+    // service's configuration names is outside text).
     static QString safeValue(const QString& value);
-    // "<empty>", "****" below 5 characters, else the first 2, "***" and the last 2.
+    // "<empty>", "****" below 5 characters, else the first 2, "***" and the last 2, escaped as a
+    // safe value is.
     static QString maskDeviceName(const QString& name);
     // The second bracketed word of a line (the first is its level), or "Other".
     static QString moduleOf(const QString& line);

@@ -1,5 +1,6 @@
 #include "common/log/common_print.h"
 
+#include "common/log/console_line.h"
 #include "quenzit/text/one_line.h"
 
 #include <cstdio>
@@ -11,12 +12,7 @@ namespace {
 
 void writeToStandardOutput(std::string_view line)
 {
-    // Worker threads may print as well; whole lines must not interleave.
-    static std::mutex mutex;
-    const std::lock_guard lock(mutex);
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    writeConsoleLine(stdout, line);
 }
 
 } // namespace

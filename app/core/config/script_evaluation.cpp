@@ -5,15 +5,14 @@
 #include "common/time/future_result.h"
 #include "core/config/real_profile.h"
 
+#include "quenzit/script_progress.h"
 #include "quenzit/script_protocol.h"
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -60,7 +59,7 @@ std::string loggedText(Kind kind, std::uint64_t figure, const std::string& text)
     case Kind::processorTime:
         return script + "did not finish within " + limitText(figure) + " of processor time and was stopped";
     case Kind::elapsedTime:
-        return script + "did not finish within " + limitText(figure) + " of elapsed time and was stopped";
+        return script + "made no progress for " + limitText(figure) + " and was stopped";
     case Kind::memory:
         return script + "used more than " + sizeText(figure) + " of memory and was stopped";
     case Kind::resultSize:
@@ -191,14 +190,14 @@ Returned returnedOf(const Json& value)
     }
 }
 
-// Watches a running evaluation against its bounds: the evaluator's processor time, the time on the
-// clock, and the cancellation.
+// Watches a running evaluation against its bounds: the evaluator's processor time, whether it still
+// makes progress, and the cancellation.
 class EvaluationWatch {
 public:
     explicit EvaluationWatch(const ScriptSandbox& sandbox)
         : sandbox_(sandbox)
         , processorLimit_(sandbox.timeLimit + kScriptWatchdogMargin)
-        , wallClock_(scriptWallClockLimit(sandbox.timeLimit), Qt::PreciseTimer)
+        , progress_(std::chrono::steady_clock::now())
     { }
 
     // Raises what ends the evaluation now, if anything does; the evaluator is killed first.
@@ -208,20 +207,25 @@ public:
             endEvaluator(evaluator);
             throw ScriptCancelled();
         }
-        if (wallClock_.hasExpired()) {
+        if (evaluator.state() == QProcess::NotRunning)
+            return;
+        std::optional<std::chrono::milliseconds> used;
+        if (evaluator.state() == QProcess::Running) {
+            used = sandbox_.processorTime ? sandbox_.processorTime(evaluator.processId())
+                                          : processorTimeOf(evaluator.processId());
+        }
+        if (used)
+            lastRead_ = *used;
+        if (used && *used > processorLimit_) {
+            endEvaluator(evaluator);
+            throw processorTime();
+        }
+        // The evaluator ends itself once stalled; this is for one that cannot (stopped, or its
+        // watchdog never scheduled), so it waits the margin longer.
+        if (progress_.stalled(
+                used, std::chrono::steady_clock::now(), kScriptStallWindow + kScriptWatchdogMargin)) {
             endEvaluator(evaluator);
             throw elapsedTime();
-        }
-        if (evaluator.state() == QProcess::Running) {
-            const std::optional<std::chrono::milliseconds> used = sandbox_.processorTime
-                ? sandbox_.processorTime(evaluator.processId())
-                : processorTimeOf(evaluator.processId());
-            if (used)
-                lastRead_ = *used;
-            if (used && *used > processorLimit_) {
-                endEvaluator(evaluator);
-                throw processorTime();
-            }
         }
     }
 
@@ -244,20 +248,18 @@ public:
     }
 
     // How long to wait for the evaluator before looking again.
-    int waitMs() const
+    static int waitMs()
     {
-        return static_cast<int>(
-            std::clamp<qint64>(wallClock_.remainingTime(), 0, qint64(kLookInterval.count())));
+        return static_cast<int>(kLookInterval.count());
     }
 
     ScriptError processorTime() const
     {
         return ScriptError(Kind::processorTime, std::uint64_t(sandbox_.timeLimit.count()));
     }
-    ScriptError elapsedTime() const
+    static ScriptError elapsedTime()
     {
-        return ScriptError(
-            Kind::elapsedTime, std::uint64_t(scriptWallClockLimit(sandbox_.timeLimit).count()));
+        return ScriptError(Kind::elapsedTime, std::uint64_t(kScriptStallWindow.count()));
     }
 
     // Ends the evaluator at once: it holds nothing worth a clean end.
@@ -270,7 +272,7 @@ public:
 private:
     const ScriptSandbox& sandbox_;
     const std::chrono::milliseconds processorLimit_;
-    const QDeadlineTimer wallClock_;
+    mutable ScriptProgress progress_;
     // The evaluator's processor time as last read.
     mutable std::optional<std::chrono::milliseconds> lastRead_;
 };

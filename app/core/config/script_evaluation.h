@@ -28,7 +28,7 @@ public:
         thrown, // the script raised an exception: text() is the engine's text of it
         thrownWithoutText, // an exception whose text is empty or blank (`throw ""`)
         processorTime, // stopped at the time limit (figure, ms) of the evaluator's processor time
-        elapsedTime, // stopped at the wall-clock limit (figure, ms): the evaluator made no progress
+        elapsedTime, // stopped having made no progress for a while (figure, ms): the evaluator stalled
         memory, // stopped at the memory bound (figure, bytes)
         resultSize, // the answer grew past the result limit (figure, bytes)
         notStarted, // the evaluator could not be started: text() is the system's reason
@@ -133,12 +133,12 @@ struct ScriptSandbox {
 // Every evaluation runs in a new evaluator process, started and waited for on a worker thread; the
 // calling thread (which must run a Qt event loop) is not blocked. The evaluator's engine bounds the
 // script's memory, stack and time, the operating system bounds the process, and the client ends it
-// once its processor time passes the time limit by kScriptWatchdogMargin, or once
-// scriptWallClockLimit of the time limit has passed on the clock (an evaluator that makes no
-// progress), so nothing a script does reaches the client. Raises ScriptError for an exception (one
-// without text is told as such), a run past either time bound, a script that reached the memory
-// bound, a result longer than the result limit, an evaluator that cannot be started, stops
-// unexpectedly (a crash, a signal) or answers something that cannot be read; ScriptTypeError when
+// once its processor time passes the time limit by kScriptWatchdogMargin, or once that time has not
+// moved for kScriptStallWindow and the margin (an evaluator that makes no progress; one that works
+// slowly on a crowded core is never ended for it), so nothing a script does reaches the client. Raises
+// ScriptError for an exception (one without text is told as such), a run past either time bound, a script
+// that reached the memory bound, a result longer than the result limit, an evaluator that cannot be started,
+// stops unexpectedly (a crash, a signal) or answers something that cannot be read; ScriptTypeError when
 // `main` returns anything but a plain object (undefined, null, a primitive, an array, a function, a
 // promise, an object whose JSON form is not an object); ScriptCancelled when the sandbox's
 // cancellation ends it.

@@ -5,9 +5,13 @@
 #include "common/time/completer.h"
 #include "common/time/wait_until.h"
 #include "models/kernel/core_event.h"
+#include "quenzit/text/line_splitter.h"
 
 #include <QCoreApplication>
 #include <QProcess>
+
+#include <memory>
+#include <string_view>
 
 #ifndef _WIN32
 #include <csignal>
@@ -129,12 +133,10 @@ QCoro::Task<bool> CoreRunner::startChild()
 {
     ChildProcess child(new QProcess());
     child->setStandardOutputFile(QProcess::nullDevice());
-    errorDecoder_.resetState();
-    QObject::connect(
-        child.get(), &QProcess::readyReadStandardError, child.get(), [this] { logErrorOutput(); });
+    QProcess* raw = child.get();
+    logErrorOutput(*raw);
 
     Completer<std::optional<QString>> started;
-    QProcess* raw = child.get();
     tieKernelChildToClient(*raw);
     QObject::connect(child.get(), &QProcess::started, child.get(), [this, started, raw]() mutable {
 #ifdef _WIN32
@@ -166,14 +168,25 @@ QCoro::Task<bool> CoreRunner::startChild()
     co_return false;
 }
 
-void CoreRunner::logErrorOutput()
+void CoreRunner::logErrorOutput(QProcess& child)
 {
-    if (!process_)
-        return;
-    // Chunks as they come, not joined into lines; a cut character waits for its next bytes.
-    const QString text = errorDecoder_.decode(process_->readAllStandardError());
-    if (!text.isEmpty())
-        log_(LogLevel::warning, text.toStdString());
+    // Every line of the app log is one line: a panic's trace of many lines written at once would
+    // read as one, full of escaped line breaks. So the output is cut into lines, each logged as it
+    // ends; a partial line waits for the rest, and what is left when the kernel ends is logged
+    // then, also while it is being stopped. Blank lines say nothing.
+    auto lines = std::make_shared<LineSplitter>(kErrorLineBytes, [log = log_](const std::string& line) {
+        if (!line.empty())
+            log(LogLevel::warning, line);
+    });
+    const auto take = [lines, &child] {
+        const QByteArray bytes = child.readAllStandardError();
+        lines->feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    };
+    QObject::connect(&child, &QProcess::readyReadStandardError, &child, take);
+    QObject::connect(&child, &QProcess::finished, &child, [take, lines] {
+        take();
+        lines->finish();
+    });
 }
 
 QCoro::Task<std::string> CoreRunner::preload()

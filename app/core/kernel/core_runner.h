@@ -10,9 +10,9 @@
 #include "core/shell/system.h"
 
 #include <QCoro/QCoroTask>
-#include <QStringDecoder>
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -35,6 +35,9 @@ public:
     static constexpr std::chrono::milliseconds kStopLimit {1000};
     static constexpr std::chrono::milliseconds kKillLimit {500};
     static constexpr std::chrono::milliseconds kPollInterval {50};
+    // The longest line of the kernel child's error output the app log takes; the rest of a longer
+    // one is dropped, so output without line breaks cannot grow the client's memory.
+    static constexpr std::size_t kErrorLineBytes = 16 * 1024;
 
     struct Collaborators {
         CoreService& service;
@@ -75,7 +78,8 @@ private:
     using ChildProcess = std::unique_ptr<QProcess, ProcessDeleter>;
 
     QCoro::Task<bool> startChild();
-    void logErrorOutput();
+    // Logs the child's error output as warnings, one app-log line per line.
+    void logErrorOutput(QProcess& child);
     // Asks the child to end and waits for it, killing it when it does not end in time.
     QCoro::Task<> endChild(ChildProcess child);
     // True once the child has ended, false when `limit` passed first.
@@ -89,7 +93,6 @@ private:
     TimerSource& timers_;
     CoreLogSink log_;
     ChildProcess process_;
-    QStringDecoder errorDecoder_ {QStringDecoder::Utf8};
     std::string lastFailure_;
 };
 

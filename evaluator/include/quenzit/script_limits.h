@@ -17,19 +17,26 @@ namespace quenzit {
 // engine's regular expressions are many times slower than a JIT's), over 30,000 proxies 19 s. The
 // client's window stays responsive meanwhile: the evaluation runs on a worker.
 inline constexpr std::chrono::milliseconds kScriptTimeLimit {60'000};
-// How long an evaluation may last on the wall clock, as a multiple of its time limit: only a
-// backstop for an evaluator that makes no progress at all (exit kStalled). The fixture above over
-// 30,000 proxies (19 s alone) took 57 s with two busy loops on its core, and with three it was
-// stopped at 60 s when the limit still counted the wall clock.
-inline constexpr int kScriptWallClockFactor = 5;
-inline constexpr std::chrono::milliseconds scriptWallClockLimit(std::chrono::milliseconds timeLimit)
-{
-    return timeLimit * kScriptWallClockFactor;
-}
-// How long past its processor-time limit, or past its wall-clock backstop, the evaluator's
-// watchdog ends it whatever the engine is doing (a regular expression that backtracks never
-// reaches the engine's interrupt check; a write the client no longer reads blocks), should no
-// client do so; and how often, at most, the watchdog looks at the processor time and the parent.
+// How long an evaluator may go without making progress, on the wall clock, before it is ended
+// (exit kStalled). Its work is bounded by its processor time alone, the limit above: a script on a
+// crowded core takes its share of it every few tens of milliseconds (a core shared with a hundred
+// busy loops still gives it 100 ms in this window), however long it then takes on the wall clock.
+// An evaluator whose processor time does not move for so long is not running at all: blocked
+// writing output nobody reads, waiting for a request that never comes, or stopped. The wall clock
+// once ended any evaluation at five times its limit: a large script was stopped after 312 s with
+// 31 s of processor time taken (half its limit), and 1.2 s of work under a 2.6 s limit beside 19
+// busy loops at 13 s.
+inline constexpr std::chrono::milliseconds kScriptStallWindow {10'000};
+// How much processor time counts as progress within that window: more than a count kept in whole
+// clock ticks can gain by its rounding alone (10 ms on Linux, 15.6 ms on Windows; the process's and
+// a thread's counts, each rounded), and far more than the evaluator's watchdog takes looking. A
+// script getting a five-hundredth of a core still makes it.
+inline constexpr std::chrono::milliseconds kScriptStallProgress {20};
+// How long past its processor-time limit the evaluator's watchdog ends it whatever the engine is
+// doing (a regular expression that backtracks never reaches the engine's interrupt check), should
+// no client do so, and how much longer than the stall window the client waits before it ends a
+// stalled evaluator itself (one stopped cannot end itself); and how often, at most, the watchdog
+// looks at the processor time and the parent.
 inline constexpr std::chrono::milliseconds kScriptWatchdogMargin {1000};
 inline constexpr std::chrono::milliseconds kScriptWatchdogPoll {250};
 // The operating system's own processor-time bound on the evaluator (RLIMIT_CPU; a job's user-time

@@ -7,8 +7,9 @@
 // its start): the evaluator stops the script itself once it has taken that much, its watchdog
 // ends it kScriptWatchdogMargin later whatever the engine is doing, and the system's own
 // processor-time bound, scriptSystemTimeBound(limit), is a backstop well above both. The wall
-// clock only bounds an evaluation that makes no progress: scriptWallClockLimit(limit) from the
-// evaluator's start. Their ranges and every other bound: quenzit/script_limits.h.
+// clock only bounds an evaluation that makes no progress: one whose processor time has not moved
+// for kScriptStallWindow (quenzit/script_progress.h). Their ranges and every other bound:
+// quenzit/script_limits.h.
 //
 // Request, on standard input: the script's length in bytes in decimal and a line break, the
 // script, then the configuration's JSON text up to the end of the input.
@@ -17,8 +18,8 @@
 // with kRefused, answering nothing and saying why on its error output, when its arguments are out
 // of range or cannot be read, the request cannot be read or the bounds cannot be set; with
 // kOutOfTime, answering nothing, when it stopped the script at the processor-time limit itself
-// (or the system warned it at its own bound); and with kStalled, answering nothing, when the
-// wall-clock backstop came first. What the script writes to the console goes to its error output,
+// (or the system warned it at its own bound); and with kStalled, answering nothing, when it made no
+// progress for kScriptStallWindow. What the script writes to the console goes to its error output,
 // one line per call, each starting "[script] ".
 // Free of Qt, as the evaluator is.
 #include <charconv>
@@ -48,8 +49,8 @@ struct Request {
 
 inline constexpr int kRefused = 2;
 inline constexpr int kOutOfTime = 3;
-// The evaluation reached the wall-clock backstop (scriptWallClockLimit) before its processor time
-// reached the limit: the evaluator made no progress (its core taken, the request never sent).
+// The evaluator took no processor time for kScriptStallWindow: it made no progress (blocked writing
+// output nobody reads, the request never sent).
 inline constexpr int kStalled = 4;
 // The longest kind word and its line break: the answer is this much longer than its text at most.
 inline constexpr std::size_t kAnswerHeadRoom = 10;

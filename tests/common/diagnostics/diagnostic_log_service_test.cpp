@@ -18,6 +18,7 @@
 namespace quenzit {
 namespace {
 
+using namespace std::string_literals;
 using testkit::awaitTask;
 using testkit::EnvelopeRecipient;
 using testkit::FakeDiagnosticFacts;
@@ -95,6 +96,20 @@ TEST_F(DiagnosticLogServiceTest, FormsOneCleanLinePerEntry)
             "2025-01-02 03:04:05.006 [INFO] [Core] login token=abcd***ijkl"},
         {&DiagnosticLogService::info, std::string(500, 'z'),
             "2025-01-02 03:04:05.006 [INFO] [Core] " + QString(400, u'z') + "...(500 chars)"},
+        // Outside text (a server's header, the kernel's crash text): what could end or steer the
+        // line is escaped; honest text reads as written.
+        {&DiagnosticLogService::error,
+            "crash\x1b[31mred\x0b"
+            "vt\x0c"
+            "ff\0nul\xc2\x85"
+            "nel\xe2\x80\xa8"
+            "ls\xe2\x80\xa9"
+            "ps\xc2\x9b"
+            "csi\x7f"s,
+            "2025-01-02 03:04:05.006 [ERROR] [Core] "
+            "crash\\x1b[31mred\\x0bvt\\x0cff\\x00nul\\u0085nel\\u2028ls\\u2029ps\\u009bcsi\\x7f"},
+        {&DiagnosticLogService::info, "节点 😀 C:\\Users\\a\\new.txt\tliteral \\n",
+            "2025-01-02 03:04:05.006 [INFO] [Core] 节点 😀 C:\\Users\\a\\new.txt\tliteral \\n"},
     };
     for (const Case& c : cases)
         (service_.get()->*c.write)("Core", c.message);

@@ -30,6 +30,12 @@ TEST(DiagnosticReport, SafeValuesAndMaskedNames)
     EXPECT_EQ(DiagnosticReport::maskDeviceName("ABCD"), "****");
     EXPECT_EQ(DiagnosticReport::maskDeviceName("ABCDE"), "AB***DE");
     EXPECT_EQ(DiagnosticReport::maskDeviceName(" DESKTOP-1234 "), "DE***34");
+    // A domain from the account service's configuration is outside text: it stays on its line.
+    EXPECT_EQ(DiagnosticReport::safeValue(QString::fromUtf8("https://a.example\x1b[2K\xc2\x85"
+                                                            "b\xe2\x80\xa8"
+                                                            "c")),
+        "https://a.example\\x1b[2K\\u0085b\\u2028c");
+    EXPECT_EQ(DiagnosticReport::maskDeviceName(QString::fromUtf8("\x1b]0;PC-1234\x07")), "\\x1b]***4\\x07");
 }
 
 TEST(DiagnosticReport, GroupsLinesByModuleKnownOnesFirst)

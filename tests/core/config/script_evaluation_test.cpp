@@ -24,11 +24,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <ctime>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -222,10 +225,13 @@ TEST(ScriptEvaluation, OneStepAllocationsAndHugeResultsAreTheScriptsError)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // The limit counts the evaluator's processor time: on a loaded machine the run may take
-        // longer on the clock, up to the wall-clock backstop, never past it.
-        const auto started = std::chrono::steady_clock::now();
-        EXPECT_THROW(evaluate(c.script, kConfig, 4s), ScriptError);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, scriptWallClockLimit(4s) + 2s);
+        // longer on the clock, and is still ended by its own bounds, never as stalled.
+        try {
+            (void)evaluate(c.script, kConfig, 4s);
+            ADD_FAILURE() << "no error";
+        } catch (const ScriptError& error) {
+            EXPECT_NE(error.kind(), ScriptError::Kind::elapsedTime) << error.what();
+        }
     }
 #ifndef __SANITIZE_ADDRESS__
     // AddressSanitizer keeps freed blocks in quarantine (256 MiB by default), so the client's freed
@@ -288,9 +294,8 @@ TEST(ScriptEvaluation, AnEvaluatorThatFailsIsTheScriptsError)
             "the override script did not finish within " + std::to_string(kScriptTimeLimit.count() / 1000)
                 + " s of processor time and was stopped"},
         {standIn("stalled", "exit 4"),
-            "the override script did not finish within "
-                + std::to_string(scriptWallClockLimit(kScriptTimeLimit).count() / 1000)
-                + " s of elapsed time and was stopped"},
+            "the override script made no progress for " + std::to_string(kScriptStallWindow.count() / 1000)
+                + " s and was stopped"},
         {standIn("memory", "printf 'memory\\n'"),
             "the override script used more than 512 MiB of memory and was stopped"},
     };
@@ -359,60 +364,105 @@ TEST(ScriptEvaluation, TheProcessorTimeReadIsTheProcesssOwn)
 }
 
 // The client ends an evaluator whose processor time passes the limit by the watchdog's margin, and
-// one that has run scriptWallClockLimit of the limit on the clock, whatever its processor time;
-// each is told with what was counted. The stand-in evaluator sleeps: only the client ends it.
-TEST(ScriptEvaluation, TheClientCountsTheEvaluatorsProcessorTimeWithTheClockAsABackstop)
+// one whose processor time has not moved for the stall window and that margin (stopped, it cannot
+// end itself), but not one that works slowly for longer than that; each is told with what was
+// counted. The stand-in evaluator sleeps, so the processor time is the test's, but for the real
+// evaluator the test stops (SIGSTOP). The rows run at once.
+TEST(ScriptEvaluation, TheClientEndsAnEvaluatorPastItsLimitOrStalledNotOneThatWorksSlowly)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString pidFile = dir.filePath(QStringLiteral("pid"));
     const QString sleeper = dir.filePath(QStringLiteral("sleeper"));
     {
         QFile file(sleeper);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\ncat >/dev/null\necho $$ >'" + pidFile.toUtf8() + "'\nexec sleep 600\n");
+        file.write("#!/bin/sh\ncat >/dev/null\nexec sleep 600\n");
     }
     QFile::setPermissions(sleeper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     constexpr auto limit = 200ms;
     using Reader = std::function<std::optional<std::chrono::milliseconds>(std::int64_t)>;
+    // Each row's evaluator, as its reader last saw it.
+    std::mutex seenLock;
+    std::map<std::string, std::int64_t> seen;
+    const auto noting
+        = [&](const std::string& row,
+              std::function<std::optional<std::chrono::milliseconds>(std::int64_t)> read) -> Reader {
+        return [&, row, read](std::int64_t pid) {
+            {
+                const std::lock_guard lock(seenLock);
+                seen[row] = pid;
+            }
+            return read(pid);
+        };
+    };
     const auto reads
-        = [](std::chrono::milliseconds used) -> Reader { return [used](std::int64_t) { return used; }; };
+        = [](std::chrono::milliseconds used) { return [used](std::int64_t) { return std::optional(used); }; };
+    // A tenth of a core from its first look on: it reaches the limit and the margin after 12 s.
+    const auto slowly = [started = std::optional<std::chrono::steady_clock::time_point>()](
+                            std::int64_t) mutable {
+        const auto now = std::chrono::steady_clock::now();
+        if (!started)
+            started = now;
+        return std::optional(std::chrono::duration_cast<std::chrono::milliseconds>(now - *started) / 10);
+    };
+    std::atomic<bool> stopped {false};
+    const auto stopping = [&stopped](std::int64_t pid) {
+        if (!stopped.exchange(true))
+            ::kill(static_cast<pid_t>(pid), SIGSTOP);
+        return processorTimeOf(pid);
+    };
+    const std::string stalled = "the override script made no progress for "
+        + std::to_string(kScriptStallWindow.count() / 1000) + " s and was stopped";
+    const std::string pastLimit
+        = "the override script did not finish within 200 ms of processor time and was stopped";
     const struct {
-        const char* name;
+        std::string name;
+        QString evaluator;
+        std::chrono::milliseconds limit;
         Reader processorTime;
         ScriptError::Kind kind;
         std::uint64_t figure;
         std::string message;
     } rows[] = {
-        {"past the limit and the margin", reads(limit + kScriptWatchdogMargin + 1ms),
-            ScriptError::Kind::processorTime, 200,
-            "the override script did not finish within 200 ms of processor time and was stopped"},
-        {"at the limit and the margin", reads(limit + kScriptWatchdogMargin), ScriptError::Kind::elapsedTime,
-            1000, "the override script did not finish within 1 s of elapsed time and was stopped"},
-        {"as the system counts it", {}, ScriptError::Kind::elapsedTime, 1000,
-            "the override script did not finish within 1 s of elapsed time and was stopped"},
+        {"past the limit and the margin", sleeper, limit, reads(limit + kScriptWatchdogMargin + 1ms),
+            ScriptError::Kind::processorTime, 200, pastLimit},
+        {"at the limit and the margin, and no further", sleeper, limit, reads(limit + kScriptWatchdogMargin),
+            ScriptError::Kind::elapsedTime, std::uint64_t(kScriptStallWindow.count()), stalled},
+        // Stopped long before its limit, whenever the client first looks.
+        {"a real evaluator, stopped", QStringLiteral(QUENZIT_TEST_EVALUATOR_PATH), kScriptTimeLimit, stopping,
+            ScriptError::Kind::elapsedTime, std::uint64_t(kScriptStallWindow.count()), stalled},
+        {"working slowly", sleeper, limit, slowly, ScriptError::Kind::processorTime, 200, pastLimit},
     };
+    std::vector<QCoro::Task<Json>> runs;
     for (const auto& row : rows) {
+        ScriptSandbox bounded = sandbox(row.limit);
+        bounded.evaluator = row.evaluator;
+        bounded.processorTime = noting(row.name, row.processorTime);
+        runs.push_back(handleEvaluate("function main(c) { for (;;) {} }", kConfig, bounded));
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const auto& row = rows[i];
         SCOPED_TRACE(row.name);
-        QFile::remove(pidFile);
-        ScriptSandbox bounded = sandbox(limit);
-        bounded.evaluator = sleeper;
-        bounded.processorTime = row.processorTime;
+        // Every run is awaited whatever comes out: the readers hold this test's locals.
         try {
-            (void)awaitTask(handleEvaluate("function main(c) { return c; }", kConfig, bounded));
+            (void)awaitTask(std::move(runs[i]));
             ADD_FAILURE() << "no error";
         } catch (const ScriptError& error) {
             EXPECT_EQ(error.kind(), row.kind);
             EXPECT_EQ(error.figure(), row.figure);
             EXPECT_EQ(error.what(), row.message);
+        } catch (const std::exception& other) {
+            ADD_FAILURE() << other.what();
         }
         // The evaluator is gone by the time the error is raised.
-        QFile file(pidFile);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray pid = file.readAll().trimmed();
-            EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid)))
-                << "the evaluator " << pid.constData() << " still runs";
+        std::int64_t pid = 0;
+        {
+            const std::lock_guard lock(seenLock);
+            pid = seen[row.name];
         }
+        EXPECT_GT(pid, 0);
+        EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1").arg(pid)))
+            << "the evaluator " << pid << " still runs";
     }
 }
 

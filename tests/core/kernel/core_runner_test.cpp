@@ -75,11 +75,11 @@ protected:
         makeRunner(windows.get());
     }
     QString bin() const { return dir.filePath(QStringLiteral("bin")); }
-    void installKernel()
+    void installKernel(const char* script = kKernelScript)
     {
         QFile file(paths.corePath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kKernelScript);
+        file.write(script);
         file.close();
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -91,6 +91,16 @@ protected:
     bool kernelRan()
     {
         return pumpUntil([&] { return !kernelArgs().isEmpty(); });
+    }
+    // The app-log lines at warning level, in order.
+    std::vector<std::string> warnings() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& [level, text] : log.lines) {
+            if (level == LogLevel::warning)
+                texts.push_back(text);
+        }
+        return texts;
     }
     // Moves the hand-driven clock in small steps, handling events between them, until `done`.
     bool advanceUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
@@ -124,7 +134,7 @@ protected:
     std::unique_ptr<CoreRunner> runner;
 };
 
-TEST_F(KernelStart, ChildGetsThePipeNameAndItsErrorOutputIsLogged)
+TEST_F(KernelStart, ChildGetsThePipeNameAndItsErrorOutputIsLoggedByLine)
 {
     installKernel();
     auto started = test::start(runner->start());
@@ -137,9 +147,27 @@ TEST_F(KernelStart, ChildGetsThePipeNameAndItsErrorOutputIsLogged)
     ASSERT_TRUE(advanceUntil([&] { return started->done; }, 100ms));
     EXPECT_EQ(started->value, true);
 
-    ASSERT_TRUE(pumpUntil([&] { return log.contains(LogLevel::warning, "kernel says"); }));
-    // Chunks are logged as they come, lines together.
-    EXPECT_TRUE(log.contains(LogLevel::warning, "kernel says\nsecond line\n"));
+    // Written at once, logged a line at a time.
+    ASSERT_TRUE(pumpUntil([&] { return log.contains(LogLevel::warning, "second line"); }));
+    EXPECT_EQ(warnings(), (std::vector<std::string> {"kernel says", "second line"}));
+}
+
+// A kernel that ends after a trace whose lines end in a carriage return and a line feed, with a
+// blank line among them and its last line without an end: every line logged but the blank one, the
+// last once the kernel has gone.
+TEST_F(KernelStart, AnEndedKernelsLastLineIsLoggedWithoutItsEnd)
+{
+    installKernel("#!/bin/sh\n"
+                  "echo \"$@\" > \"$(dirname \"$0\")/args\"\n"
+                  "printf 'panic: boom\\r\\n\\r\\ngoroutine 1 [running]:\\r\\n\\tmain.go:12 +0x1d' >&2\n"
+                  "exit 2\n");
+    auto started = test::start(runner->start());
+    ASSERT_TRUE(kernelRan());
+    ASSERT_TRUE(pumpUntil([&] { return log.contains(LogLevel::warning, "\tmain.go:12"); }));
+    EXPECT_EQ(warnings(),
+        (std::vector<std::string> {"panic: boom", "goroutine 1 [running]:", "\tmain.go:12 +0x1d"}));
+    bridge.connected();
+    ASSERT_TRUE(advanceUntil([&] { return started->done; }, 100ms));
 }
 
 TEST_F(KernelStart, ThroughTheHelperWhenAdminAndItStartsTheKernel)
@@ -283,14 +311,10 @@ TEST_F(KernelShutdown, StopsTheChildPostsStopAndReleasesWaitingCalls)
 // completes when it is gone.
 TEST_F(KernelStart, AKernelThatIgnoresTheStopIsKilledAfterTheLimit)
 {
-    QFile file(paths.corePath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\n"
-               "trap '' TERM\n"
-               "echo \"$@\" > \"$(dirname \"$0\")/args\"\n"
-               "exec sleep 30\n");
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    installKernel("#!/bin/sh\n"
+                  "trap '' TERM\n"
+                  "echo \"$@\" > \"$(dirname \"$0\")/args\"\n"
+                  "exec sleep 30\n");
     auto started = test::start(runner->start());
     ASSERT_TRUE(kernelRan());
     bridge.connected();

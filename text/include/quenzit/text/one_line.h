@@ -1,10 +1,10 @@
 #pragma once
 
-// One line of output, whatever text it carries. The client's log and the override-script
-// evaluator's console write every line through here, so a text from a script, a subscription or
-// the kernel (a thrown error, a proxy's name) can neither end the line it is in nor start one that
-// reads as the client's own, nor steer the terminal that shows it. Header only, free of Qt, built
-// for Windows with mingw as well.
+// One line of output, whatever text it carries. The client's log, its diagnostic log and the logs
+// it exports, and the override-script evaluator's console write every line through here, so a text
+// from a script, a subscription or the kernel (a thrown error, a proxy's name) can neither end the
+// line it is in nor start one that reads as the client's own, nor steer the terminal that shows
+// it. Header only, free of Qt, built for Windows with mingw as well.
 #include "quenzit/text/utf8.h"
 
 #include <cstddef>
@@ -13,9 +13,14 @@
 
 namespace quenzit {
 
+// Whether a tab is escaped as well. A file whose every line stands alone (the diagnostic log, an
+// exported log) keeps a tab a text holds: it ends nothing there and reads as written; a terminal's
+// line escapes it with the rest.
+enum class LineTab { escaped, kept };
+
 // Appends `text` to `line`, mended as UTF-8 first (decodeUtf8Lossy: an ill-formed sequence becomes
 // U+FFFD, so no stray byte is read by a terminal as a control of its own), with
-//   - line feed, carriage return and tab written as \n, \r and \t;
+//   - line feed, carriage return and tab written as \n, \r and \t (the tab kept with LineTab::kept);
 //   - the other C0 controls (VT, FF, ESC among them) and DEL as \x and two hex digits: \x1b;
 //   - U+0080 to U+009F (NEL among them) as \u and four hex digits: \u0085;
 //   - the line and paragraph separators U+2028 and U+2029 as \u2028 and \u2029;
@@ -23,8 +28,8 @@ namespace quenzit {
 // steers nothing, and paths and rule patterns then read as they were written. So an escape in a
 // line is not told apart from the same characters in the text, but a line is never taken for
 // another. An escaped text holds nothing to escape: escaping it again changes nothing.
-inline void appendOneLine(
-    std::string& line, std::string_view text, EncodedSurrogate surrogates = EncodedSurrogate::eachByte)
+inline void appendOneLine(std::string& line, std::string_view text,
+    EncodedSurrogate surrogates = EncodedSurrogate::eachByte, LineTab tab = LineTab::escaped)
 {
     constexpr char hex[] = "0123456789abcdef";
     const std::string mended = decodeUtf8Lossy(text, surrogates);
@@ -43,7 +48,8 @@ inline void appendOneLine(
         } else if (c == '\r') {
             escape(at, 1, "\\r");
         } else if (c == '\t') {
-            escape(at, 1, "\\t");
+            if (tab == LineTab::escaped)
+                escape(at, 1, "\\t");
         } else if (c < 0x20 || c == 0x7F) {
             const char escaped[] = {'\\', 'x', hex[c >> 4], hex[c & 0xF]};
             escape(at, 1, std::string_view(escaped, sizeof escaped));
@@ -65,10 +71,10 @@ inline void appendOneLine(
 }
 
 // The text as one line, mended and escaped as appendOneLine does.
-inline std::string oneLine(std::string_view text)
+inline std::string oneLine(std::string_view text, LineTab tab = LineTab::escaped)
 {
     std::string line;
-    appendOneLine(line, text);
+    appendOneLine(line, text, EncodedSurrogate::eachByte, tab);
     return line;
 }
 
