@@ -24,8 +24,8 @@ public:
     { }
 
     // True once `work` has stayed below the mark for `window` since it last passed it.
-    bool stalled(std::optional<std::chrono::nanoseconds> work, Clock::time_point now,
-        std::chrono::milliseconds window)
+    bool stalled(
+        std::optional<std::chrono::nanoseconds> work, Clock::time_point now, std::chrono::milliseconds window)
     {
         if (work && *work >= mark_ + kScriptStallProgress) {
             mark_ = *work;
