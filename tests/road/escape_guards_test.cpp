@@ -459,6 +459,19 @@ private:
             return failure;
         if (auto failure = gone(QStringLiteral("ruleContentField"), "once the rule was confirmed"))
             return at + *failure;
+        // The new rule slides in first and moves the others down: a press while the rows still
+        // move lands on whichever row passes under it.
+        QJsonObject lastPlace;
+        if (!roadEventually(
+                [&] {
+                    QJsonObject place = call({{QStringLiteral("op"), QStringLiteral("find")},
+                        {QStringLiteral("name"), QStringLiteral("rowCheckBox")}});
+                    const bool still = place.value(QStringLiteral("found")).toBool() && place == lastPlace;
+                    lastPlace = place;
+                    return still;
+                },
+                kScreenMs))
+            return at + "the rules never stop moving";
         if (auto failure = click(QStringLiteral("rowCheckBox")))
             return failure;
         if (!roadEventually([&] { return shown(QStringLiteral("selectAllButton")); }, kScreenMs))

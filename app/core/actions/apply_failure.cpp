@@ -58,8 +58,8 @@ QString scriptFailureText(const ScriptError& error)
         return texts.scriptThrewNothing();
     case Kind::processorTime:
         return texts.scriptOutOfProcessorTime(durationText(error.figure()));
-    case Kind::elapsedTime:
-        return texts.scriptOutOfElapsedTime(durationText(error.figure()));
+    case Kind::stalled:
+        return texts.scriptStalled(durationText(error.figure()));
     case Kind::memory:
         return texts.scriptOutOfMemory(sizeText(error.figure()));
     case Kind::resultSize:

@@ -58,7 +58,7 @@ std::string loggedText(Kind kind, std::uint64_t figure, const std::string& text)
         return script + "raised an exception without a message";
     case Kind::processorTime:
         return script + "did not finish within " + limitText(figure) + " of processor time and was stopped";
-    case Kind::elapsedTime:
+    case Kind::stalled:
         return script + "made no progress for " + limitText(figure) + " and was stopped";
     case Kind::memory:
         return script + "used more than " + sizeText(figure) + " of memory and was stopped";
@@ -225,7 +225,7 @@ public:
         if (progress_.stalled(
                 used, std::chrono::steady_clock::now(), kScriptStallWindow + kScriptWatchdogMargin)) {
             endEvaluator(evaluator);
-            throw elapsedTime();
+            throw stalledError();
         }
     }
 
@@ -257,9 +257,9 @@ public:
     {
         return ScriptError(Kind::processorTime, std::uint64_t(sandbox_.timeLimit.count()));
     }
-    static ScriptError elapsedTime()
+    static ScriptError stalledError()
     {
-        return ScriptError(Kind::elapsedTime, std::uint64_t(kScriptStallWindow.count()));
+        return ScriptError(Kind::stalled, std::uint64_t(kScriptStallWindow.count()));
     }
 
     // Ends the evaluator at once: it holds nothing worth a clean end.
@@ -385,7 +385,7 @@ Json evaluateScript(std::string_view script, std::string_view configJson, const 
         case script_protocol::kOutOfTime:
             throw watch.processorTime();
         case script_protocol::kStalled:
-            throw watch.elapsedTime();
+            throw watch.stalledError();
         default:
             break;
         }

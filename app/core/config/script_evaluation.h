@@ -28,7 +28,7 @@ public:
         thrown, // the script raised an exception: text() is the engine's text of it
         thrownWithoutText, // an exception whose text is empty or blank (`throw ""`)
         processorTime, // stopped at the time limit (figure, ms) of the evaluator's processor time
-        elapsedTime, // stopped having made no progress for a while (figure, ms): the evaluator stalled
+        stalled, // stopped having made no progress for a while (figure, ms): the evaluator stalled
         memory, // stopped at the memory bound (figure, bytes)
         resultSize, // the answer grew past the result limit (figure, bytes)
         notStarted, // the evaluator could not be started: text() is the system's reason

@@ -72,7 +72,7 @@ std::vector<std::pair<std::string, std::exception_ptr>> scriptFailures()
     using Returned = ScriptTypeError::Returned;
     std::vector<std::pair<std::string, std::exception_ptr>> failures;
     const std::pair<Kind, std::uint64_t> kinds[] = {{Kind::thrownWithoutText, 0},
-        {Kind::processorTime, 60000}, {Kind::processorTime, 300}, {Kind::elapsedTime, 300000},
+        {Kind::processorTime, 60000}, {Kind::processorTime, 300}, {Kind::stalled, 300000},
         {Kind::memory, std::uint64_t(512) << 20}, {Kind::memory, 1000},
         {Kind::resultSize, std::uint64_t(64) << 20}, {Kind::notStarted, 0}, {Kind::refused, 0},
         {Kind::unreadableAnswer, 0}, {Kind::signal, 11}, {Kind::crashCode, 0xC0000005}, {Kind::exitCode, 7}};

@@ -230,7 +230,7 @@ TEST(ScriptEvaluation, OneStepAllocationsAndHugeResultsAreTheScriptsError)
             (void)evaluate(c.script, kConfig, 4s);
             ADD_FAILURE() << "no error";
         } catch (const ScriptError& error) {
-            EXPECT_NE(error.kind(), ScriptError::Kind::elapsedTime) << error.what();
+            EXPECT_NE(error.kind(), ScriptError::Kind::stalled) << error.what();
         }
     }
 #ifndef __SANITIZE_ADDRESS__
@@ -427,10 +427,10 @@ TEST(ScriptEvaluation, TheClientEndsAnEvaluatorPastItsLimitOrStalledNotOneThatWo
         {"past the limit and the margin", sleeper, limit, reads(limit + kScriptWatchdogMargin + 1ms),
             ScriptError::Kind::processorTime, 200, pastLimit},
         {"at the limit and the margin, and no further", sleeper, limit, reads(limit + kScriptWatchdogMargin),
-            ScriptError::Kind::elapsedTime, std::uint64_t(kScriptStallWindow.count()), stalled},
+            ScriptError::Kind::stalled, std::uint64_t(kScriptStallWindow.count()), stalled},
         // Stopped long before its limit, whenever the client first looks.
         {"a real evaluator, stopped", QStringLiteral(QUENZIT_TEST_EVALUATOR_PATH), kScriptTimeLimit, stopping,
-            ScriptError::Kind::elapsedTime, std::uint64_t(kScriptStallWindow.count()), stalled},
+            ScriptError::Kind::stalled, std::uint64_t(kScriptStallWindow.count()), stalled},
         {"working slowly", sleeper, limit, slowly, ScriptError::Kind::processorTime, 200, pastLimit},
     };
     std::vector<QCoro::Task<Json>> runs;
