@@ -232,8 +232,10 @@ private:
         bool restarting = false;
     };
     QCoro::Task<> setupConfig(ApplyOptions options, std::shared_ptr<ApplyRun> mine);
-    // Raises an error that is not told when the apply's kernel went away or restarted: nothing
-    // more of it may reach a kernel.
+    // Whether the apply's kernel went away or restarted (or its start ended while it waited for
+    // the next one): nothing more of it may reach a kernel.
+    bool isDropped(const ApplyRun& apply) const;
+    // Raises an error that is not told when the apply is dropped.
     void checkStillWanted(const ApplyRun& apply) const;
     // applyProfile with its failure answered rather than thrown (null when it applied); a success
     // forgets the failure last shown. Wrapped: a task's result cannot be an exception_ptr itself.
@@ -241,7 +243,6 @@ private:
         std::exception_ptr failure;
         // A live start took this apply's outcome as its own, and tells its failure.
         bool joined = false;
-        bool restarting = false;
     };
     QCoro::Task<CaughtApply> applyProfileCaught(ApplyOptions options, std::shared_ptr<Run> owner = nullptr);
     QCoro::Task<> runApply(ApplyOptions options, std::shared_ptr<ApplyRun> mine);
@@ -249,6 +250,9 @@ private:
     void applyAfterStart(std::shared_ptr<Run> run);
     QCoro::Task<> applyAndTell(ApplyOptions options, std::shared_ptr<Run> owner);
     bool applyUnderWay() const;
+    // A start on the configuration the kernel holds: the start handler, the listener matched to
+    // the pause, then the forced silent apply 600 ms later.
+    QCoro::Task<> startOnLoaded(std::shared_ptr<Run> run);
     // A start that applies first (or joins the apply under way): the listener starts once
     // "setupConfig" is under way (joining, once that apply has loaded); a failure with no
     // configuration loaded ends the run.

@@ -175,12 +175,8 @@ QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit)
             co_await std::move(joining);
             co_return;
         }
-        const std::uint64_t kernel = kernel_;
-        auto starting = handleStartFor(run);
+        auto starting = startOnLoaded(run);
         co_await std::move(starting);
-        auto establishing = establish(run, kernel);
-        co_await std::move(establishing);
-        applyAfterStart(run);
         co_return;
     }
     std::shared_ptr<Run> run = beginRun();
@@ -196,12 +192,8 @@ QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit)
     }
     const bool initialised = state.read(initProvider);
     if (!isInit && initialised && hasLoadedConfig() && !applyUnderWay()) {
-        const std::uint64_t kernel = kernel_;
-        auto starting = handleStartFor(run);
+        auto starting = startOnLoaded(run);
         co_await std::move(starting);
-        auto establishing = establish(run, kernel);
-        co_await std::move(establishing);
-        applyAfterStart(run);
         co_return;
     }
     // Nothing to route by yet, or an apply about to load a new configuration: listening now would
@@ -210,6 +202,16 @@ QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit)
     // left to do.
     auto starting = startWithApply(run, isInit || !initialised);
     co_await std::move(starting);
+}
+
+QCoro::Task<> SetupAction::startOnLoaded(std::shared_ptr<Run> run)
+{
+    const std::uint64_t kernel = kernel_;
+    auto starting = handleStartFor(run);
+    co_await std::move(starting);
+    auto establishing = establish(run, kernel);
+    co_await std::move(establishing);
+    applyAfterStart(run);
 }
 
 bool SetupAction::applyUnderWay() const
@@ -574,7 +576,7 @@ QCoro::Task<> SetupAction::runApply(ApplyOptions options, std::shared_ptr<ApplyR
         } catch (...) {
             failure = std::current_exception();
         }
-        if (mine->dropped || mine->kernel != kernel_ || applyRequests_ != request || currentId() == applied)
+        if (isDropped(*mine) || applyRequests_ != request || currentId() == applied)
             break;
         applied = currentId();
         log("setup again for the profile made current meanwhile");
@@ -590,11 +592,16 @@ QCoro::Task<> SetupAction::runApply(ApplyOptions options, std::shared_ptr<ApplyR
         std::rethrow_exception(failure);
 }
 
-void SetupAction::checkStillWanted(const ApplyRun& apply) const
+bool SetupAction::isDropped(const ApplyRun& apply) const
 {
     // A stopped start's apply still loads its configuration on the kernel it began on (the kernel
     // then holds the current profile); it never reaches another.
-    if (apply.dropped || apply.kernel != kernel_)
+    return apply.dropped || apply.kernel != kernel_;
+}
+
+void SetupAction::checkStillWanted(const ApplyRun& apply) const
+{
+    if (isDropped(apply))
         throw ToldError("dropped: the kernel it was for went away or restarted");
 }
 
@@ -668,7 +675,7 @@ QCoro::Task<> SetupAction::loadConfig(
     replaceFileAtomically(g.paths->configFilePath(), QByteArray::fromStdString(text), true);
     auto sending = kernel.setupConfig(setupParams(), std::move(options.preloadInvoke));
     const std::optional<std::string> reply = co_await std::move(sending);
-    // Taken by a kernel that has gone since, or for a run that ended: nothing of it stands.
+    // Taken by a kernel that has gone since: nothing of it stands.
     checkStillWanted(mine);
     if (!reply)
         throwNoAnswer(container(), "the kernel did not answer the configuration request");
@@ -725,7 +732,7 @@ QCoro::Task<SetupAction::CaughtApply> SetupAction::applyProfileCaught(
     }
     if (!failure)
         lastToldFailure_.reset();
-    co_return CaughtApply {failure, mine->tookOver, mine->restarting};
+    co_return CaughtApply {failure, mine->tookOver};
 }
 
 QCoro::Task<> SetupAction::applyProfileAndTell(ApplyOptions options)
