@@ -2,6 +2,7 @@
 
 #include "common/time/run_detached.h"
 #include "core/actions/action_hooks.h"
+#include "core/actions/core_action.h"
 #include "core/actions/setup_action.h"
 #include "core/kernel/core_controller.h"
 #include "core/kernel/core_event_manager.h"
@@ -151,22 +152,9 @@ void CoreManager::onCrash(const std::string& message)
     const ActionHooks& services = hooksOf(container_);
     if (services.diagnosticError)
         services.diagnosticError(kDiagnosticModule, "crash message=" + message);
-    if (container_.read(coreStatusProvider) != CoreStatus::connected)
-        return;
-    container_.notifier(coreStatusProvider)->setState(CoreStatus::disconnected);
-    // Nothing listens on the mixed port any more: a run left standing would keep the system proxy
-    // pointing at it and the screens showing a connection; work begun on the dead kernel would
-    // reach the next one.
-    container_.notifier(setupActionProvider)->kernelLost();
-    // The kernel's own words ("core done", a panic line) are for the log; the user reads what
-    // happened and what to do.
-    (services.log ? services.log : consoleCoreLog())(LogLevel::warning, "kernel lost: " + message);
-    if (!isResumed_ || isResumed_())
-        globalOf(services).showNotifier(AppLocalizations().coreStopped());
-    runDetached([](CoreController& controller) -> QCoro::Task<> {
-        auto stopping = controller.shutdown(false);
-        co_await std::move(stopping);
-    }(kernelController(container_)));
+    // Nothing listens on the mixed port any more: the kernel's owner ends the run on it, so the
+    // system proxy stops pointing at it and no work begun on it reaches the next one.
+    container_.notifier(coreActionProvider)->kernelEnded(message, !isResumed_ || isResumed_());
 }
 
 } // namespace quenzit

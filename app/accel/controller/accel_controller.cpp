@@ -126,7 +126,6 @@ QCoro::Task<> AccelController::handleFullLogout()
 
     container_.notifier(trafficsProvider)->clear();
     container_.notifier(totalTrafficProvider)->setState(Traffic {});
-    container_.notifier(runTimeProvider)->setState(std::nullopt);
 
     const std::vector<Profile> profiles = container_.read(profilesProvider).get();
     for (const Profile& profile : profiles) {

@@ -66,14 +66,13 @@ QString VorlaneHttpOverrides::handleFindProxy(const QUrl& url) const
     static const QString direct = QStringLiteral("DIRECT");
     if (url.host() == u"127.0.0.1")
         return direct;
-    const bool started = inputs_.isStart && inputs_.isStart();
-    const bool paused = inputs_.isSuspend && inputs_.isSuspend();
+    const bool routed = inputs_.isRouted && inputs_.isRouted();
     if (inputs_.log) {
         const QString line = QStringLiteral("find %1 proxy: %2")
-                                 .arg(DiagnosticRedaction::maskUrl(url), started ? u"true" : u"false");
+                                 .arg(DiagnosticRedaction::maskUrl(url), routed ? u"true" : u"false");
         inputs_.log(line.toStdString());
     }
-    if (started && !paused)
+    if (routed)
         return QStringLiteral("PROXY localhost:%1").arg(inputs_.mixedPort ? inputs_.mixedPort() : 7890);
     return direct;
 }

@@ -12,15 +12,15 @@ class QNetworkAccessManager;
 
 namespace quenzit {
 
-// The one proxy decision of the app's own HTTP requests. While proxying is started and not
-// paused they go through the kernel's mixed port; the address 127.0.0.1 (the helper service and
+// The one proxy decision of the app's own HTTP requests. While the run is routed (connected, or a
+// connection carried through a kernel restart; never while paused) they go through the kernel's
+// mixed port; the address 127.0.0.1 (the helper service and
 // other loopback peers) and everything else go direct. Server certificates are verified as usual:
 // only the routing changes.
 class VorlaneHttpOverrides {
 public:
     struct Inputs {
-        std::function<bool()> isStart; // connected, or its kernel restarting (isRoutedProvider)
-        std::function<bool()> isSuspend; // the on-demand Wi-Fi pause is in force
+        std::function<bool()> isRouted; // the run's phase routes traffic (isRoutedProvider)
         std::function<int()> mixedPort;
         std::function<void(std::string_view line)> log; // the app log
     };

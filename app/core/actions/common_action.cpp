@@ -5,26 +5,15 @@
 #include "core/kernel/core_controller.h"
 #include "providers/run_state_holders.h"
 #include "providers/settings_holders.h"
-#include "providers/state_services.h"
 #include "providers/traffic_holders.h"
 #include "state/holder_base.h"
 
-#include <chrono>
-
 namespace quenzit {
-
-namespace {
-
-std::int64_t epochMilliseconds(Clock::WallTime time)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
-}
-
-} // namespace
 
 void CommonAction::updateStart()
 {
-    // A start still applying the profile counts as started (run time 0): the toggle stops it.
+    // Any phase of a run but stopped is started: a start still applying the profile or waiting
+    // for its kernel is stopped by the toggle too.
     const bool started = container().read(isStartProvider);
     runDetached(container().notifier(setupActionProvider)->updateStatus(!started));
 }
@@ -45,18 +34,6 @@ void CommonAction::updateMode()
         }
         return config;
     });
-}
-
-void CommonAction::updateRunTime()
-{
-    ProviderContainer& state = container();
-    const auto& startTime = state.notifier(setupActionProvider)->startTime();
-    std::optional<std::int64_t> runTime;
-    if (startTime) {
-        const Clock::WallTime now = state.read(stateServicesProvider).clock->now();
-        runTime = epochMilliseconds(now) - epochMilliseconds(*startTime);
-    }
-    state.notifier(runTimeProvider)->setState(runTime);
 }
 
 QCoro::Task<> CommonAction::updateTraffic()

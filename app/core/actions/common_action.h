@@ -8,17 +8,15 @@
 
 namespace quenzit {
 
-// The start toggle, the mode cycle, the run-time and traffic sampling and the update check at
-// start-up. Obtained by reading the notifier of commonActionProvider.
+// The start toggle, the mode cycle, the traffic sampling and the update check at start-up (the
+// run time is the run's, SetupAction's). Obtained by reading the notifier of commonActionProvider.
 class CommonAction : public ActionNotifier {
 public:
-    // Starts when stopped, stops when started (a run time is present), without waiting.
+    // Starts when stopped, stops when started (any phase of a run but stopped), without waiting.
     void updateStart();
     // The next outbound mode in the cycle rule, global, direct; the kernel learns of it through
     // the live update.
     void updateMode();
-    // Milliseconds since the start time, none without one.
-    void updateRunTime();
     // One per-second sample and the totals; no reply counts as zero.
     QCoro::Task<> updateTraffic();
     // The account module's update check when the setting asks for it.

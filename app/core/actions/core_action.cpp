@@ -1,7 +1,10 @@
 #include "core/actions/core_action.h"
 
+#include "common/time/run_detached.h"
 #include "common/time/sleep.h"
 #include "core/actions/setup_action.h"
+#include "l10n/app_localizations.h"
+#include "providers/global_state.h"
 #include "providers/kernel_state_holders.h"
 #include "providers/platform_holders.h"
 #include "providers/state_services.h"
@@ -49,6 +52,8 @@ QCoro::Task<> CoreAction::connectCore()
     const auto& setStatus_ = c.setStatus;
     diagnostic("connect start");
     setStatus_(CoreStatus::connecting);
+    // Whatever was asked of the kernel before it is initialised waits for that.
+    controller_.holdUntilInitialised();
     // Both run together: the status stays connecting for at least the delay.
     auto preloading = controller_.preload();
     auto delaying = sleepFor(timers_, kMinimumConnecting);
@@ -64,6 +69,9 @@ QCoro::Task<> CoreAction::connectCore()
         setStatus_(CoreStatus::disconnected);
         std::rethrow_exception(error);
     }
+    // It may have connected and gone again within the minimum time.
+    if (failure.empty() && !controller_.isCompleted())
+        failure = "the core stopped as it connected";
     if (!failure.empty()) {
         setStatus_(CoreStatus::disconnected);
         diagnostic("connect failed: " + failure);
@@ -85,6 +93,7 @@ QCoro::Task<> CoreAction::initCore()
     const bool isInit = co_await std::move(asking);
     const std::int64_t version = version_();
     if (isInit) {
+        controller_.kernelInitialised();
         diagnostic("already init update groups");
         auto updating = updateGroups_();
         co_await std::move(updating);
@@ -92,9 +101,36 @@ QCoro::Task<> CoreAction::initCore()
     }
     auto initialising = controller_.init(version);
     const bool result = co_await std::move(initialising);
+    controller_.kernelInitialised();
     const std::string text = result ? "true" : "false";
     log_(LogLevel::info, "init result: " + text);
     diagnostic("init result=" + text + " version=" + std::to_string(version));
+}
+
+void CoreAction::endLife()
+{
+    ready_ = false;
+    CancelToken ended = std::exchange(life_, CancelToken());
+    ended.cancel();
+}
+
+void CoreAction::becomeReady()
+{
+    ready_ = true;
+    for (auto& waiter : std::exchange(readyWaiters_, {}))
+        waiter.safeComplete(true);
+}
+
+QCoro::Task<> CoreAction::awaitKernelReady(CancelToken unless)
+{
+    while (!ready_ && !unless.isCancelled()) {
+        Completer<bool> ready;
+        readyWaiters_.push_back(ready);
+        const CancelToken::Id id = unless.onCancel([ready]() mutable { ready.safeComplete(false); });
+        auto waiting = ready.future();
+        co_await std::move(waiting);
+        unless.remove(id);
+    }
 }
 
 QCoro::Task<> CoreAction::restartCore(bool startAfterRestart)
@@ -107,10 +143,18 @@ QCoro::Task<> CoreAction::restartCore(bool startAfterRestart)
     restarting_ = done;
     // The old kernel's listener, configuration and work in flight go with it; a connected
     // session's traffic stays on the proxy until the new kernel listens or the run ends.
+    endLife();
     setup->kernelRestarting();
-    // Wait for the old kernel's disconnect only when one was thought to be there.
+    // Wait for the old kernel's disconnect only when one was thought to be there. Its end is no
+    // loss: the status says disconnected before it goes.
     const bool isUser = state.read(coreStatusProvider) != CoreStatus::disconnected;
     c.setStatus(CoreStatus::disconnected);
+    const auto finish = [this, done] {
+        if (restarting_ == done)
+            restarting_.reset();
+        done->safeComplete(true);
+    };
+    const CancelToken life = life_;
     std::exception_ptr failure;
     try {
         auto stopping = c.controller.shutdown(isUser);
@@ -118,16 +162,22 @@ QCoro::Task<> CoreAction::restartCore(bool startAfterRestart)
         diagnostic(std::string("shutdown before restart done isUser=") + (isUser ? "true" : "false"));
         auto connecting = connectCore();
         co_await std::move(connecting);
+        if (!c.controller.isCompleted())
+            throw CoreError("the kernel could not be started");
         auto initialising = initCore();
         co_await std::move(initialising);
+        if (!life.isCancelled() && !c.controller.isCompleted())
+            throw CoreError("the kernel stopped during its initialisation");
     } catch (...) {
         failure = std::current_exception();
     }
-    const auto finish = [this, done] {
-        if (restarting_ == done)
-            restarting_.reset();
-        done->safeComplete(true);
-    };
+    if (life.isCancelled()) {
+        // The new kernel ended while it was being initialised: its end ended the run on it and
+        // told the user; nothing more of this restart reaches anyone.
+        finish();
+        diagnostic("restart ended with its kernel");
+        co_return;
+    }
     if (failure) {
         finish();
         diagnostic("restart failed");
@@ -140,14 +190,15 @@ QCoro::Task<> CoreAction::restartCore(bool startAfterRestart)
             std::rethrow_exception(failure);
         co_return; // the start that asked for it was stopped meanwhile
     }
-    setup->kernelRestarted();
+    becomeReady();
     std::exception_ptr later;
     try {
         if (!setup->runAwaitsKernel()) {
             auto applying = setup->applyProfileAndTell(SetupAction::ApplyOptions {.force = true});
             co_await std::move(applying);
         }
-        // Also a start asked while the apply above ran: it waits for this restart, not a new one.
+        // Also a start asked while the apply above ran and did not join it: it waits for this
+        // restart, not a new one.
         auto starting = setup->resumeRunAfterRestart();
         co_await std::move(starting);
     } catch (...) {
@@ -166,8 +217,7 @@ QCoro::Task<bool> CoreAction::tryStartCore()
         co_await std::move(waiting);
         co_return true;
     }
-    const Collaborators c = collaborators();
-    if (c.controller.isCompleted())
+    if (kernelUsable())
         co_return false;
     auto restarting = restartCore(true);
     co_await std::move(restarting);
@@ -176,7 +226,32 @@ QCoro::Task<bool> CoreAction::tryStartCore()
 
 bool CoreAction::kernelUsable() const
 {
-    return !restarting_ && collaborators().controller.isCompleted();
+    return !restarting_ && ready_ && collaborators().controller.isCompleted();
+}
+
+void CoreAction::kernelEnded(const std::string& message, bool tell)
+{
+    ProviderContainer& state = container();
+    // A kernel still being connected fails its start instead; one being stopped is no loss.
+    if (state.read(coreStatusProvider) != CoreStatus::connected)
+        return;
+    const Collaborators c = collaborators();
+    c.setStatus(CoreStatus::disconnected);
+    // Its life first: whatever waits on it finds it over when it resumes. Then the run on it,
+    // without a word to the dead kernel, before any call released by its end resumes.
+    endLife();
+    state.notifier(setupActionProvider)->kernelLost();
+    // The kernel's own words ("core done", a panic line) are for the log; the user reads what
+    // happened and what to do.
+    c.log(LogLevel::warning, "kernel lost: " + message);
+    if (tell) {
+        const ActionHooks& s = hooks();
+        (s.global ? *s.global : GlobalState::instance()).showNotifier(AppLocalizations().coreStopped());
+    }
+    runDetached([](CoreController& controller) -> QCoro::Task<> {
+        auto stopping = controller.shutdown(false);
+        co_await std::move(stopping);
+    }(c.controller));
 }
 
 } // namespace quenzit

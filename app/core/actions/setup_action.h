@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/files/app_path.h"
+#include "common/http/cancel_token.h"
 #include "common/time/clock.h"
 #include "common/time/completer.h"
 #include "common/time/timer_source.h"
@@ -30,6 +31,8 @@
 #include <vector>
 
 namespace quenzit {
+
+class CoreAction;
 
 // The settings one configuration generation reads, taken by the caller at the moment of the
 // generation (nothing here subscribes to a holder).
@@ -106,15 +109,21 @@ public:
     // listener once "setupConfig" is under way; without it the kernel is (re)started when not
     // connected, else, while the kernel has a configuration loaded, the start handler runs and a
     // forced silent apply follows 600 ms later; without one (or before start-up has ended) the
-    // start applies first, as with `isInit`. A start asked while an apply is under way takes that
-    // apply's outcome instead of applying again, and one asked while a run is still starting
-    // waits for it. A start whose apply fails with no configuration loaded ends the run and the
-    // user is told what failed, once; with one loaded it goes on with it, and the user is told
-    // the new apply failed.
+    // start applies first, as with `isInit`. A start asked while an apply is under way (start-up's,
+    // a download's, a restart's own) takes that apply's outcome instead of applying again, and
+    // waits for nothing queued behind it; one asked while a run is still starting waits for it.
+    // Once the app has begun to end (endForExit) a start does nothing. A start whose apply fails with no
+    // configuration loaded ends the run and the user is told what failed, once; with one loaded it goes on
+    // with it, and the user is told the new apply failed.
     QCoro::Task<> updateStatus(bool isStart, bool isInit = false);
     // Ends the run at once (the system proxy follows), clears the start time and the statistics
-    // timer and stops the kernel's listener.
+    // timer and stops the kernel's listener, when a kernel is up to take it: a stop during a
+    // restart sends the new kernel nothing.
     QCoro::Task<> handleStop();
+    // The app ends (exit, a termination request, the session's end): the run ends before anything
+    // else, so nothing it began (a listener answer the kernel has not given yet, say) can move it
+    // to connected and set the system proxy again once the exit has cleared it; no start follows.
+    void endForExit();
     // The kernel went away: the run ends without a word to the dead kernel, and the work begun on
     // it (an apply, a listener call) is dropped at its next step, so none of it reaches the next
     // kernel or tells the user anything. The figures and the run time are cleared.
@@ -124,8 +133,6 @@ public:
     // requests stay on the proxy); a paused or starting one is starting. Applies asked meanwhile
     // wait for the new kernel.
     void kernelRestarting();
-    // The restarted kernel is initialised: applies may reach it again.
-    void kernelRestarted();
     // Whether a run waits for the restart to bring the kernel up and start it again.
     bool runAwaitsKernel() const;
     // The restart's start: the run that waits for the kernel starts with the initial flag.
@@ -156,8 +163,6 @@ public:
     void tryCheckIp();
 
     RunPhase phase() const;
-    // A start handler has run and its start time stands (set, and before now).
-    bool isStart() const;
     // The running kernel has accepted a configuration (configLoadedProvider).
     bool hasLoadedConfig() const;
     const std::optional<Clock::WallTime>& startTime() const { return startTime_; }
@@ -202,10 +207,11 @@ private:
         std::chrono::milliseconds scriptTimeLimit = kScriptTimeLimit;
     };
     Generation generation() const;
-    // One run of proxying, from a start to its end. Work done for it checks, after each wait,
-    // that it is still the live run.
+    // One run of proxying, from a start to its end.
     struct Run {
-        bool ended = false;
+        // Cancelled when the run ends, first of all: by a stop, a start that failed, the
+        // kernel's loss, the exit.
+        CancelToken ended;
         // Whether the kernel was asked to listen for it (it is not while paused).
         bool listening = false;
         // A kernel restart is to bring the kernel up and start it again.
@@ -213,6 +219,15 @@ private:
         // Starts asked while it was starting, waiting for it to connect or end.
         std::vector<Completer<bool>> settleWaiters;
     };
+    // What a step of a run works for: the run, on the kernel it is on when the step begins. The
+    // step goes on past each wait only while both last (goesOn): the one form every step of a run
+    // asks whether it is still wanted.
+    struct RunWork {
+        std::shared_ptr<Run> run;
+        CancelToken kernel;
+    };
+    RunWork workFor(std::shared_ptr<Run> run) const;
+    bool goesOn(const RunWork& work) const;
     // One apply from its asking to its end.
     struct ApplyRun {
         Completer<bool> done;
@@ -223,8 +238,8 @@ private:
         std::shared_ptr<Run> joinedBy;
         // That start was live when the apply ended, and tells its failure.
         bool tookOver = false;
-        // The kernel it began on; work for another kernel is dropped.
-        std::uint64_t kernel = 0;
+        // The life of the kernel it began on; ended, nothing more of the apply reaches a kernel.
+        CancelToken kernel;
         bool finished = false;
         // Its start ended while it waited for a kernel: it goes to none.
         bool dropped = false;
@@ -249,7 +264,9 @@ private:
     // The forced silent apply 600 ms after a start on a loaded configuration, as the run's own.
     void applyAfterStart(std::shared_ptr<Run> run);
     QCoro::Task<> applyAndTell(ApplyOptions options, std::shared_ptr<Run> owner);
-    bool applyUnderWay() const;
+    // The apply that has its turn now, when one is under way on the kernel that runs: a start
+    // takes its outcome. One queued behind it is not under way yet.
+    std::shared_ptr<ApplyRun> applyUnderWay() const;
     // A start on the configuration the kernel holds: the start handler, the listener matched to
     // the pause, then the forced silent apply 600 ms later.
     QCoro::Task<> startOnLoaded(std::shared_ptr<Run> run);
@@ -263,17 +280,27 @@ private:
     // The run becomes a connection (or a paused one), unless it ended or its kernel changed: the
     // listener is first made to match the pause as it is now (it changed, say, while the start
     // was under way, when the pause reaction leaves the listener alone).
-    QCoro::Task<> establish(std::shared_ptr<Run> run, std::uint64_t kernel);
+    QCoro::Task<> establish(RunWork work);
     // Waits until `run` has left starting (or reconnecting), or ended.
     QCoro::Task<> settled(std::shared_ptr<Run> run);
-    bool isLive(const std::shared_ptr<Run>& run) const { return run && run_ == run && !run->ended; }
+    bool isLive(const std::shared_ptr<Run>& run) const
+    {
+        return run && run_ == run && !run->ended.isCancelled();
+    }
     std::shared_ptr<Run> beginRun();
-    // Ends the live run: stopped, and every start waiting for it resumes.
+    // Ends the live run: cancelled first, then stopped, the run time cleared, and every start
+    // waiting for it resumes.
     void endRun();
+    // The run time, its one writer: none while stopped, 0 while a start has not yet run its start
+    // handler, else the time since the start.
+    void writeRunTime();
+    // The kernel that ran goes, with the configuration it held: the apply in progress on it is
+    // dropped at its next step, and the ones queued behind it wait for the next kernel.
+    void dropKernelWork();
+    CoreAction& core() const;
+    void logListenerAfterEnd() const;
     void moveTo(RunPhase next);
     void setLoadedConfig(bool loaded);
-    // The work in flight on the old kernel is dropped; applies wait for the next kernel.
-    void leaveKernel();
     QCoro::Task<> loadConfig(
         std::string text, std::string digest, ApplyOptions options, const ApplyRun& mine);
     QCoro::Task<> updateConfig();
@@ -285,12 +312,8 @@ private:
     std::unique_ptr<Timer> statisticsTimer_;
     // The live run, none while stopped.
     std::shared_ptr<Run> run_;
-    // Counts the kernels: raised when one goes away or restarts.
-    std::uint64_t kernel_ = 0;
-    // Whether applies may reach the kernel: not between its loss or a restart's start and the
-    // restart's end, when a request would wait for, and then reach, a kernel not yet initialised.
-    bool kernelReady_ = true;
-    std::vector<Completer<bool>> readyWaiters_;
+    // The app has begun to end: no run starts any more.
+    bool closing_ = false;
     // The last apply asked for; the next one waits for its end.
     std::shared_ptr<ApplyRun> lastApply_;
     // The apply whose turn it is, until it ends: dropped when its kernel goes.

@@ -1,87 +1,54 @@
-// SetupAction's start and stop, initial status, apply pipeline and live update.
-#include "common/files/atomic_file.h"
+// SetupAction's run of proxying: its phase and its end, start and stop, the start handler, the
+// on-demand pause and the initial status. The applies it starts or joins are in setup_apply.cpp;
+// the kernel's life is CoreAction's.
 #include "common/time/run_detached.h"
 #include "common/time/timer_source.h"
 #include "core/actions/common_action.h"
 #include "core/actions/core_action.h"
 #include "core/actions/setup_action.h"
-#include "core/profiles/profile_extension.h"
 #include "l10n/app_localizations.h"
-#include "providers/busy_holders.h"
 #include "providers/global_state.h"
 #include "providers/kernel_state_holders.h"
-#include "providers/log_holders.h"
 #include "providers/network_detection.h"
 #include "providers/network_holders.h"
-#include "providers/platform_holders.h"
-#include "providers/profiles_holders.h"
-#include "providers/proxy_state_holders.h"
 #include "providers/run_state_holders.h"
 #include "providers/settings_holders.h"
+#include "providers/state_services.h"
 #include "providers/traffic_holders.h"
 #include "state/holder_base.h"
 
-#include <QByteArray>
-
+#include <chrono>
 #include <exception>
 
 namespace quenzit {
 
 namespace {
 
-using namespace std::chrono_literals;
-
-GlobalState& globalOf(const ActionHooks& services)
+GlobalState& runGlobal(const ActionHooks& services)
 {
     return services.global ? *services.global : GlobalState::instance();
 }
 
-Debouncer& debouncerOf(const ActionHooks& services)
-{
-    return services.debouncer ? *services.debouncer : debouncer();
-}
-
-bool endsWith(const std::string& text, std::string_view suffix)
-{
-    return text.size() >= suffix.size()
-        && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// A request that got no reply. When the kernel went away meanwhile, the crash handler has told the
-// user already; otherwise the kernel is there but silent.
-[[noreturn]] void throwNoAnswer(ProviderContainer& state, const std::string& detail)
-{
-    if (state.read(coreStatusProvider) != CoreStatus::connected)
-        throw ToldError(detail + " before the kernel went away");
-    throw ShownError(AppLocalizations().coreNoAnswer(), detail);
-}
-
 } // namespace
-
-void SetupAction::log(const std::string& text) const
-{
-    const CoreLogSink& sink = hooks().log;
-    (sink ? sink : consoleCoreLog())(LogLevel::info, text);
-}
-
-bool SetupAction::isStart() const
-{
-    return startTime_ && *startTime_ < container().read(stateServicesProvider).clock->now();
-}
 
 RunPhase SetupAction::phase() const
 {
     return container().read(runPhaseProvider);
 }
 
-bool SetupAction::hasLoadedConfig() const
+CoreAction& SetupAction::core() const
 {
-    return container().read(configLoadedProvider);
+    return *container().notifier(coreActionProvider);
 }
 
-void SetupAction::setLoadedConfig(bool loaded)
+SetupAction::RunWork SetupAction::workFor(std::shared_ptr<Run> run) const
 {
-    container().notifier(configLoadedProvider)->setState(loaded);
+    return RunWork {std::move(run), core().kernelLife()};
+}
+
+bool SetupAction::goesOn(const RunWork& work) const
+{
+    return isLive(work.run) && !work.kernel.isCancelled();
 }
 
 void SetupAction::moveTo(RunPhase next)
@@ -108,25 +75,50 @@ void SetupAction::moveTo(RunPhase next)
         state.notifier(checkIpNumProvider)->add();
 }
 
+void SetupAction::logListenerAfterEnd() const
+{
+    // The kernel's answer, or its release by the kernel's end or the exit, came after the run
+    // ended: nothing routes through it.
+    log("listener request ended after its run: nothing routed");
+}
+
+void SetupAction::writeRunTime()
+{
+    ProviderContainer& state = container();
+    std::optional<std::int64_t> runTime;
+    if (run_) {
+        runTime = 0;
+        if (startTime_) {
+            const auto since = state.read(stateServicesProvider).clock->now() - *startTime_;
+            runTime = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+        }
+    }
+    state.notifier(runTimeProvider)->setState(runTime);
+}
+
 std::shared_ptr<SetupAction::Run> SetupAction::beginRun()
 {
     run_ = std::make_shared<Run>();
-    moveTo(RunPhase::starting);
     // Started from now on, while the profile is applied or the kernel comes up: the tray and the
     // home offer the stop, and the toggle stops this start.
-    ProviderContainer& state = container();
-    if (!state.read(runTimeProvider))
-        state.notifier(runTimeProvider)->setState(0);
+    moveTo(RunPhase::starting);
+    writeRunTime();
     return run_;
 }
 
 void SetupAction::endRun()
 {
     std::shared_ptr<Run> run = std::exchange(run_, nullptr);
+    // Cancelled before anything else moves: whatever of the run resumes from here on, a call
+    // released by the kernel's end among them, finds it over.
+    if (run)
+        run->ended.cancel();
+    startTime_.reset();
+    statisticsTimer_.reset();
     container().notifier(runPhaseProvider)->put(RunPhase::stopped);
+    writeRunTime();
     if (!run)
         return;
-    run->ended = true;
     for (auto& waiter : std::exchange(run->settleWaiters, {}))
         waiter.safeComplete(false);
 }
@@ -147,17 +139,20 @@ QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit)
 {
     ProviderContainer& state = container();
     if (!isStart) {
+        const bool kernelUp = core().kernelUsable();
         auto stopping = handleStop();
         co_await std::move(stopping);
-        controller().resetTraffic();
+        if (kernelUp)
+            controller().resetTraffic();
         state.notifier(trafficsProvider)->clear();
         state.notifier(totalTrafficProvider)->setState(Traffic {});
-        state.notifier(runTimeProvider)->setState(std::nullopt);
         state.notifier(checkIpNumProvider)->add();
         co_return;
     }
+    if (closing_)
+        co_return;
     if (isInit)
-        globalOf(hooks()).needInitialStatus = false;
+        runGlobal(hooks()).needInitialStatus = false;
     // A start is the user's new attempt: whatever it meets is told, also by the apply that follows
     // a start on a loaded configuration.
     lastToldFailure_.reset();
@@ -180,15 +175,20 @@ QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit)
         co_return;
     }
     std::shared_ptr<Run> run = beginRun();
-    if (!isInit) {
-        auto core = state.notifier(coreActionProvider);
-        if (!core->kernelUsable()) {
+    CoreAction& kernel = core();
+    if (!isInit && !kernel.kernelUsable()) {
+        // A restart that has brought its kernel up and is applying the profile on it: the start
+        // takes that apply's outcome, as it would any other's, instead of running it again.
+        if (!(kernel.restarting() && kernel.kernelReady() && applyUnderWay())) {
             // The restart brings the kernel up and starts this run on it.
             run->awaitsKernel = true;
-            auto restarting = core->tryStartCore();
+            auto restarting = kernel.tryStartCore();
             co_await std::move(restarting);
             co_return;
         }
+        auto joining = startWithApply(run, false);
+        co_await std::move(joining);
+        co_return;
     }
     const bool initialised = state.read(initProvider);
     if (!isInit && initialised && hasLoadedConfig() && !applyUnderWay()) {
@@ -206,37 +206,33 @@ QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit)
 
 QCoro::Task<> SetupAction::startOnLoaded(std::shared_ptr<Run> run)
 {
-    const std::uint64_t kernel = kernel_;
+    const RunWork work = workFor(run);
     auto starting = handleStartFor(run);
     co_await std::move(starting);
-    auto establishing = establish(run, kernel);
+    auto establishing = establish(work);
     co_await std::move(establishing);
-    applyAfterStart(run);
-}
-
-bool SetupAction::applyUnderWay() const
-{
-    return lastApply_ && !lastApply_->finished;
+    if (goesOn(work))
+        applyAfterStart(run);
 }
 
 QCoro::Task<> SetupAction::startWithApply(std::shared_ptr<Run> run, bool isInit)
 {
     if (isInit)
-        globalOf(hooks()).needInitialStatus = false;
-    const std::uint64_t kernel = kernel_;
+        runGlobal(hooks()).needInitialStatus = false;
+    const RunWork work = workFor(run);
     // The start handler's end, once "setupConfig" is under way.
     auto handler = std::make_shared<std::optional<Completer<bool>>>();
     std::exception_ptr failure;
     bool applyOwn = true;
-    if (std::shared_ptr<ApplyRun> under = applyUnderWay() ? lastApply_ : nullptr) {
-        // An apply is under way (start-up's own, a subscription's, or one queued behind them)
-        // making the configuration this start would make: its outcome is this start's. Applying
-        // again would run a script twice, with the user waiting and told of one failure twice.
+    if (std::shared_ptr<ApplyRun> under = applyUnderWay()) {
+        // An apply is under way (start-up's own, a subscription's, a restart's) making the
+        // configuration this start would make: its outcome is this start's. Applying again would
+        // run a script twice, with the user waiting and told of one failure twice.
         under->joinedBy = run;
         auto waiting = under->done.future();
         co_await std::move(waiting);
         // Ended, or carried by a kernel restart that starts it again.
-        if (!isLive(run) || kernel_ != kernel)
+        if (!goesOn(work))
             co_return;
         failure = under->failure;
         // It found nothing to load (the configuration unchanged, on a kernel that has none):
@@ -256,9 +252,9 @@ QCoro::Task<> SetupAction::startWithApply(std::shared_ptr<Run> run, bool isInit)
         const CaughtApply caught = co_await applyProfileCaught(std::move(options), run);
         failure = caught.failure;
     }
-    // An ended run's work tells nothing: a stop, the kernel's loss (told as such), or a restart
-    // that carries the run and starts it again.
-    if (!isLive(run) || kernel_ != kernel)
+    // An ended run's work tells nothing: a stop, the kernel's loss (told as such), the exit, or a
+    // restart that carries the run and starts it again.
+    if (!goesOn(work))
         co_return;
     // Loaded, or an earlier configuration kept: the start goes on with what the kernel holds.
     if (hasLoadedConfig()) {
@@ -269,19 +265,19 @@ QCoro::Task<> SetupAction::startWithApply(std::shared_ptr<Run> run, bool isInit)
             auto starting = handleStartFor(run);
             co_await std::move(starting);
         }
-        auto establishing = establish(run, kernel);
+        auto establishing = establish(work);
         co_await std::move(establishing);
-        if (failure && isLive(run))
+        if (failure && goesOn(work))
             tellApplyFailure(failure, ApplyEnd::previousKept, true);
         co_return;
     }
-    // Nothing to run on: the run ends, and whatever failed is told.
+    // Nothing to run on: the run ends (its listener stopped when it was asked for one), and
+    // whatever failed is told.
     if (*handler || startTime_) {
         auto stopping = updateStatus(false);
         co_await std::move(stopping);
     } else {
         endRun();
-        container().notifier(runTimeProvider)->setState(std::nullopt);
     }
     if (failure)
         tellApplyFailure(failure, ApplyEnd::notConnected, true);
@@ -299,57 +295,55 @@ QCoro::Task<> SetupAction::handleStartThen(std::shared_ptr<Run> run, Completer<b
     done.complete(true);
 }
 
-QCoro::Task<> SetupAction::establish(std::shared_ptr<Run> run, std::uint64_t kernel)
+QCoro::Task<> SetupAction::establish(RunWork work)
 {
     // The pause reaction leaves a start under way alone: whatever the pause did meanwhile, the
     // listener is made to match it now, until it does.
     bool paused = false;
     for (;;) {
-        if (!isLive(run) || kernel_ != kernel || !hasLoadedConfig())
+        if (!goesOn(work) || !hasLoadedConfig())
             co_return;
         paused = suspendOf(container());
-        if (run->listening != paused)
+        if (work.run->listening != paused)
             break;
-        run->listening = !paused;
+        work.run->listening = !paused;
         auto calling = paused ? controller().stopListener() : controller().startListener();
         co_await std::move(calling);
+        if (!goesOn(work)) {
+            logListenerAfterEnd();
+            co_return;
+        }
     }
     moveTo(paused ? RunPhase::paused : RunPhase::connected);
 }
 
 QCoro::Task<> SetupAction::handleStop()
 {
+    // Only a kernel that is up takes the stop: one being brought up gets nothing before its
+    // initialisation, and the run it would have started is over now.
+    const bool kernelUp = core().kernelUsable();
     // Stopped from now on: the system proxy is cleared before the port closes.
     endRun();
-    startTime_.reset();
-    statisticsTimer_.reset();
+    if (!kernelUp)
+        co_return;
     auto stopping = controller().stopListener();
     co_await std::move(stopping);
 }
 
-void SetupAction::leaveKernel()
+void SetupAction::endForExit()
 {
-    ++kernel_;
-    kernelReady_ = false;
-    setLoadedConfig(false);
-    // The apply in progress is dropped at its next step; the ones behind it need not wait for
-    // that, and wait for the next kernel instead.
-    if (std::shared_ptr<ApplyRun> dropped = std::exchange(currentApply_, nullptr))
-        dropped->done.safeComplete(true);
+    closing_ = true;
+    endRun();
 }
 
 void SetupAction::kernelLost()
 {
     ProviderContainer& state = container();
     endRun();
-    startTime_.reset();
-    statisticsTimer_.reset();
     state.notifier(trafficsProvider)->clear();
     state.notifier(totalTrafficProvider)->setState(Traffic {});
-    state.notifier(runTimeProvider)->setState(std::nullopt);
     state.notifier(checkIpNumProvider)->add();
-    // Last: what resumes from here finds the run ended.
-    leaveKernel();
+    dropKernelWork();
 }
 
 void SetupAction::kernelRestarting()
@@ -368,14 +362,7 @@ void SetupAction::kernelRestarting()
             break;
         }
     }
-    leaveKernel();
-}
-
-void SetupAction::kernelRestarted()
-{
-    kernelReady_ = true;
-    for (auto& waiter : std::exchange(readyWaiters_, {}))
-        waiter.safeComplete(true);
+    dropKernelWork();
 }
 
 bool SetupAction::runAwaitsKernel() const
@@ -420,8 +407,8 @@ QCoro::Task<> SetupAction::handleStartFor(std::shared_ptr<Run> run)
     const StateServices time = state.read(stateServicesProvider);
     if (!startTime_)
         startTime_ = time.clock->now();
+    writeRunTime();
     auto common = state.notifier(commonActionProvider);
-    common->updateRunTime();
     runDetached(common->updateTraffic());
     const bool listen = !suspendOf(state);
     if (run)
@@ -431,11 +418,14 @@ QCoro::Task<> SetupAction::handleStartFor(std::shared_ptr<Run> run)
         co_await std::move(starting);
     }
     // A stop while the listener was starting leaves nothing ticking.
-    if (run ? !isLive(run) : !startTime_)
+    if (run ? !isLive(run) : !run_) {
+        if (listen)
+            logListenerAfterEnd();
         co_return;
+    }
     statisticsTimer_.reset();
-    statisticsTimer_ = time.timers->startPeriodic(kStatisticsInterval, [common] {
-        common->updateRunTime();
+    statisticsTimer_ = time.timers->startPeriodic(kStatisticsInterval, [this, common] {
+        writeRunTime();
         // Not awaited: slow replies may overlap.
         runDetached(common->updateTraffic());
     });
@@ -454,394 +444,49 @@ bool SetupAction::suspendChanged(bool suspended)
 
 QCoro::Task<> SetupAction::settlePause(bool suspended)
 {
-    std::shared_ptr<Run> run = run_;
     // Stopped, failed or restarted within the delay: a listener started now would outlive the
     // connection it was for.
-    if (!isLive(run) || phase() != RunPhase::paused)
+    if (!isLive(run_) || phase() != RunPhase::paused)
         co_return;
-    const std::uint64_t kernel = kernel_;
+    const RunWork work = workFor(run_);
     ProviderContainer& state = container();
     if (suspended) {
-        run->listening = false;
+        work.run->listening = false;
         auto stopping = controller().stopListener();
         co_await std::move(stopping);
-        if (isLive(run))
+        if (goesOn(work))
             state.notifier(checkIpNumProvider)->add();
         co_return;
     }
     if (suspendOf(state))
         co_return;
-    run->listening = true;
+    work.run->listening = true;
     auto starting = controller().startListener();
     co_await std::move(starting);
+    if (!goesOn(work)) {
+        logListenerAfterEnd();
+        co_return;
+    }
     // Connected again only now that the kernel was told to listen: the system proxy follows.
-    if (isLive(run) && kernel_ == kernel && phase() == RunPhase::paused && !suspendOf(state))
+    if (phase() == RunPhase::paused && !suspendOf(state))
         moveTo(RunPhase::connected);
 }
 
 QCoro::Task<> SetupAction::initStatus()
 {
-    GlobalState& global = globalOf(hooks());
+    GlobalState& global = runGlobal(hooks());
     if (!global.needInitialStatus) {
         log("init status cancel");
         co_return;
     }
     log("init status");
-    if (isStart() || container().read(appSettingProvider).autoRun) {
+    if (isStartedPhase(phase()) || container().read(appSettingProvider).autoRun) {
         auto starting = updateStatus(true, true);
         co_await std::move(starting);
     } else {
         auto applying = applyProfileAndTell(ApplyOptions {.force = true});
         co_await std::move(applying);
     }
-}
-
-void SetupAction::fullSetup()
-{
-    ProviderContainer& state = container();
-    if (!state.read(initProvider))
-        return;
-    state.notifier(delayDataSourceProvider)->setState(Shared<DelayMap> {});
-    // Another profile made current: the user's own choice, told whatever came before.
-    runDetached(applyProfileAndTell(ApplyOptions {.force = true, .userAsked = true}));
-    state.notifier(logsProvider)->setState(Shared(FixedList<Log>(kFullSetupListSize)));
-    state.notifier(requestsProvider)->setState(Shared(FixedList<TrackerInfo>(kFullSetupListSize)));
-}
-
-void SetupAction::changeMode(Mode mode)
-{
-    ProviderContainer& state = container();
-    state.notifier(patchClashConfigProvider)->update([mode](PatchClashConfig config) {
-        config.mode = mode;
-        return config;
-    });
-    if (mode == Mode::global) {
-        groupActionsOf(state).updateCurrentGroupName("GLOBAL");
-    }
-    state.notifier(checkIpNumProvider)->add();
-}
-
-void SetupAction::tryCheckIp()
-{
-    ProviderContainer& state = container();
-    const NetworkDetectionState detection = state.read(networkDetectionProvider);
-    if (!detection.ipInfo && !detection.isLoading)
-        state.notifier(checkIpNumProvider)->add();
-}
-
-// ---- apply -------------------------------------------------------------------------------------
-
-QCoro::Task<> SetupAction::applyProfile(ApplyOptions options)
-{
-    auto applying = runApply(std::move(options), std::make_shared<ApplyRun>());
-    co_await std::move(applying);
-}
-
-QCoro::Task<> SetupAction::runApply(ApplyOptions options, std::shared_ptr<ApplyRun> mine)
-{
-    // One at a time in the order asked, so an older, slower apply never loads over a newer one.
-    std::shared_ptr<ApplyRun> previous = std::exchange(lastApply_, mine);
-    const std::uint64_t request = ++applyRequests_;
-    if (previous) {
-        auto waiting = previous->done.future();
-        co_await std::move(waiting);
-    }
-    // Between the kernel's loss or a restart's start and the restart's end, a request would wait
-    // for the next kernel and reach it before it is initialised: the apply waits for it instead.
-    while (!kernelReady_ && !(mine->owner && mine->owner->ended)) {
-        Completer<bool> ready;
-        readyWaiters_.push_back(ready);
-        auto waiting = ready.future();
-        co_await std::move(waiting);
-    }
-    mine->kernel = kernel_;
-    // A start that ended while its apply waited for a kernel: nothing of it reaches the new one.
-    mine->dropped = mine->owner && mine->owner->ended && !kernelReady_;
-    currentApply_ = mine;
-    // The current profile may change while this apply runs. When nothing was asked after it, the
-    // change's own apply may have been dropped (before start-up ends only the start-up apply
-    // runs), so the latest profile is applied here, once this one is through.
-    const auto currentId = [this] {
-        const std::optional<Profile> profile = currentProfileOf(container());
-        return profile ? std::optional<std::int64_t>(profile->id) : std::nullopt;
-    };
-    const ApplyOptions followUp {options.force, {}, options.silence, options.userAsked};
-    std::optional<std::int64_t> applied = currentId();
-    std::exception_ptr failure;
-    for (ApplyOptions next = std::move(options);; next = followUp) {
-        failure = nullptr;
-        try {
-            auto applying = setupConfig(std::move(next), mine);
-            co_await std::move(applying);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (isDropped(*mine) || applyRequests_ != request || currentId() == applied)
-            break;
-        applied = currentId();
-        log("setup again for the profile made current meanwhile");
-    }
-    mine->failure = failure;
-    mine->finished = true;
-    // Decided before the joined start resumes: it may end its run on this failure at once.
-    mine->tookOver = mine->joinedBy && isLive(mine->joinedBy) && mine->kernel == kernel_;
-    if (currentApply_ == mine)
-        currentApply_.reset();
-    mine->done.safeComplete(true);
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
-bool SetupAction::isDropped(const ApplyRun& apply) const
-{
-    // A stopped start's apply still loads its configuration on the kernel it began on (the kernel
-    // then holds the current profile); it never reaches another.
-    return apply.dropped || apply.kernel != kernel_;
-}
-
-void SetupAction::checkStillWanted(const ApplyRun& apply) const
-{
-    if (isDropped(apply))
-        throw ToldError("dropped: the kernel it was for went away or restarted");
-}
-
-QCoro::Task<> SetupAction::setupConfig(ApplyOptions options, std::shared_ptr<ApplyRun> mine)
-{
-    ProviderContainer& state = container();
-    const ActionHooks& s = hooks();
-    checkStillWanted(*mine);
-    std::optional<Profile> profile = currentProfileOf(state);
-    if (profile && s.profileFiles) {
-        auto checking = s.profileFiles->checkAndUpdateAndCopy(*profile);
-        if (std::optional<Profile> updated = co_await std::move(checking)) {
-            state.notifier(profilesProvider)->put(*updated);
-            profile = std::move(updated);
-        }
-        checkStillWanted(*mine);
-    }
-    const std::optional<std::int64_t> profileId
-        = profile ? std::optional<std::int64_t>(profile->id) : std::nullopt;
-    log("setup ===> " + (profileId ? std::to_string(*profileId) : std::string("null")));
-
-    const PatchClashConfig patch = state.read(patchClashConfigProvider);
-    auto asking = requestAdmin(patch.tun.enable);
-    const std::optional<bool> tun = co_await std::move(asking);
-    if (!tun) {
-        mine->restarting = true;
-        co_return;
-    }
-    checkStillWanted(*mine);
-
-    GlobalState& global = globalOf(s);
-    GenerationSettings settings = GenerationSettings::of(state.read(configProvider), global.ua());
-    settings.patchClashConfig = patch;
-    settings.patchClashConfig.tun.enable = *tun;
-
-    auto reading = setupStateOf(state, profileId);
-    SetupState setup = co_await std::move(reading);
-    checkStillWanted(*mine);
-    auto generating = getProfile(std::move(settings), std::move(setup));
-    ProfileText generated = co_await std::move(generating);
-    // The script may have run for seconds: the kernel that parsed the profile may be gone.
-    checkStillWanted(*mine);
-    if (global.lastConfigDigest == generated.b && !options.force)
-        co_return;
-
-    // The loading indicator stays on for the load, and for its minimum time, also when it fails;
-    // the failure goes to the caller, which tells the user what failed.
-    const bool indicate = !options.silence;
-    if (indicate)
-        state.notifier(loadingProvider(LoadingTag::proxies))->start();
-    std::exception_ptr failure;
-    try {
-        auto loading = loadConfig(std::move(generated.a), std::move(generated.b), std::move(options), *mine);
-        co_await std::move(loading);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (indicate)
-        state.notifier(loadingProvider(LoadingTag::proxies))->stop();
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
-QCoro::Task<> SetupAction::loadConfig(
-    std::string text, std::string digest, ApplyOptions options, const ApplyRun& mine)
-{
-    const ActionHooks& s = hooks();
-    CoreController& kernel = controller();
-    const Generation g = generation();
-    // The file carries the controller's secret: owner-only, and never half written.
-    replaceFileAtomically(g.paths->configFilePath(), QByteArray::fromStdString(text), true);
-    auto sending = kernel.setupConfig(setupParams(), std::move(options.preloadInvoke));
-    const std::optional<std::string> reply = co_await std::move(sending);
-    // Taken by a kernel that has gone since: nothing of it stands.
-    checkStillWanted(mine);
-    if (!reply)
-        throwNoAnswer(container(), "the kernel did not answer the configuration request");
-    if (!reply->empty() && !endsWith(*reply, kEmptySuffix))
-        throw ConfigRefusedError(*reply);
-    // Kept only once the kernel took it, so a refused or lost load is tried again.
-    globalOf(s).lastConfigDigest = std::move(digest);
-    setLoadedConfig(true);
-    ProviderContainer& state = container();
-    // A start under way asks for the IP check once it connects: asked now, it would go direct
-    // while nothing listens yet.
-    const RunPhase now = phase();
-    if (now != RunPhase::starting && now != RunPhase::reconnecting)
-        state.notifier(checkIpNumProvider)->add();
-    auto updating = groupActionsOf(state).updateGroups();
-    co_await std::move(updating);
-    auto syncing = state.notifier(providersProvider)->syncProviders();
-    co_await std::move(syncing);
-}
-
-SetupParams SetupAction::setupParams() const
-{
-    SetupParams params;
-    params.selectedMap = container().read(selectedMapProvider);
-    params.testUrl = container().read(appSettingProvider).testUrl;
-    return params;
-}
-
-void SetupAction::applyAfterStart(std::shared_ptr<Run> run)
-{
-    // The run's own: when the kernel goes with the run before it is through, it goes nowhere.
-    debouncerOf(hooks()).call(FunctionTag::applyProfile,
-        [this, run] { runDetached(applyAndTell(ApplyOptions {.force = true, .silence = true}, run)); });
-}
-
-void SetupAction::applyProfileDebounce(bool force, bool silence)
-{
-    debouncerOf(hooks()).call(FunctionTag::applyProfile, [this, force, silence] {
-        runDetached(applyProfileAndTell(ApplyOptions {.force = force, .silence = silence}));
-    });
-}
-
-QCoro::Task<SetupAction::CaughtApply> SetupAction::applyProfileCaught(
-    ApplyOptions options, std::shared_ptr<Run> owner)
-{
-    auto mine = std::make_shared<ApplyRun>();
-    mine->owner = std::move(owner);
-    std::exception_ptr failure;
-    try {
-        auto applying = runApply(std::move(options), mine);
-        co_await std::move(applying);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure)
-        lastToldFailure_.reset();
-    co_return CaughtApply {failure, mine->tookOver};
-}
-
-QCoro::Task<> SetupAction::applyProfileAndTell(ApplyOptions options)
-{
-    auto applying = applyAndTell(std::move(options), nullptr);
-    co_await std::move(applying);
-}
-
-QCoro::Task<> SetupAction::applyAndTell(ApplyOptions options, std::shared_ptr<Run> owner)
-{
-    const bool userAsked = options.userAsked;
-    const CaughtApply caught = co_await applyProfileCaught(std::move(options), std::move(owner));
-    // A start that joined this apply tells its failure, as the end of that start.
-    if (caught.failure && !caught.joined)
-        tellApplyFailure(
-            caught.failure, hasLoadedConfig() ? ApplyEnd::previousKept : ApplyEnd::plain, userAsked);
-}
-
-void SetupAction::tellApplyFailure(std::exception_ptr error, ApplyEnd end, bool userAsked)
-{
-    const ApplyFailure failure = describeApplyFailure(std::move(error));
-    const CoreLogSink& sink = hooks().log;
-    (sink ? sink : consoleCoreLog())(LogLevel::warning, "apply failed ===> " + failure.logged);
-    if (failure.told)
-        return;
-    // What failed, not the sentence around it: "Not connected. X" and, a moment later, "X" from
-    // the apply after a download are one failure to the user.
-    if (!userAsked && lastToldFailure_ == failure.reason)
-        return;
-    lastToldFailure_ = failure.reason;
-    globalOf(hooks()).showNotifier(applyFailureMessage(failure, end));
-}
-
-void SetupAction::autoApplyProfile()
-{
-    const ActionHooks& s = hooks();
-    auto apply = [this] { runDetached(applyProfileAndTell(ApplyOptions {.userAsked = true})); };
-    if (s.afterFrame) {
-        s.afterFrame(std::move(apply));
-    } else {
-        container().read(stateServicesProvider).timers->runAfter(0ms, std::move(apply));
-    }
-}
-
-QCoro::Task<std::string> SetupAction::getProfileWithId(std::optional<std::int64_t> profileId)
-{
-    const ActionHooks& s = hooks();
-    GlobalState& global = globalOf(s);
-    std::string failure;
-    try {
-        auto reading = setupStateOf(container(), profileId);
-        SetupState setup = co_await std::move(reading);
-        auto generating
-            = getProfile(GenerationSettings::of(container().read(configProvider), global.ua()), setup);
-        ProfileText generated = co_await std::move(generating);
-        co_return std::move(generated.a);
-    } catch (const std::exception& error) {
-        failure = error.what();
-    }
-    global.showNotifier(QString::fromStdString(failure));
-    co_return std::string();
-}
-
-void SetupAction::updateConfigDebounce()
-{
-    debouncerOf(hooks()).call(FunctionTag::updateConfig, [this] {
-        auto guarded = globalOf(hooks()).safeRun([this] { return updateConfig(); });
-        runDetached(std::move(guarded));
-    });
-}
-
-QCoro::Task<> SetupAction::updateConfig()
-{
-    UpdateParams params = updateParamsOf(container());
-    auto asking = requestAdmin(params.tun.enable);
-    const std::optional<bool> tun = co_await std::move(asking);
-    if (!tun)
-        co_return;
-    params.tun.enable = *tun;
-    auto sending = controller().updateConfig(params);
-    const std::optional<std::string> reply = co_await std::move(sending);
-    if (!reply)
-        throwNoAnswer(container(), "the kernel did not answer the settings update");
-    if (!reply->empty())
-        throw CoreError(*reply);
-}
-
-QCoro::Task<std::optional<bool>> SetupAction::requestAdmin(bool tun)
-{
-    ProviderContainer& state = container();
-    bool wanted = tun;
-    if (tun && !state.read(realTunEnableProvider)) {
-        const auto& authorize = hooks().authorizeCore;
-        AuthorizeCode code = AuthorizeCode::none;
-        if (authorize) {
-            auto asking = authorize();
-            code = co_await std::move(asking);
-        }
-        if (code == AuthorizeCode::success) {
-            // The helper service was just installed: the restart starts the kernel through it and
-            // applies again. Not awaited, as that apply waits for this one to end.
-            runDetached(state.notifier(coreActionProvider)->restartCore());
-            co_return std::nullopt;
-        }
-        if (code == AuthorizeCode::error)
-            wanted = false;
-    }
-    state.notifier(realTunEnableProvider)->setState(wanted);
-    co_return wanted;
 }
 
 } // namespace quenzit

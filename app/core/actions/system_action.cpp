@@ -1,6 +1,7 @@
 #include "core/actions/system_action.h"
 
 #include "common/time/sleep.h"
+#include "core/actions/setup_action.h"
 #include "core/config/script_evaluation.h"
 #include "core/kernel/core_controller.h"
 #include "providers/layout_holders.h"
@@ -53,12 +54,6 @@ QCoro::Task<> SystemAction::handleExit()
     ProviderContainer& state = container();
     DesktopShell& shell = this->shell();
     const CoreLogSink log = hooks().log;
-    // An override script may run for a minute yet, and the process waits for its worker before it
-    // ends: no evaluation is waited for from here on.
-    ScriptCancellation::client().cancel();
-    // Never cancelled: the process ends by then whatever the steps below do.
-    state.read(stateServicesProvider).timers->runAfter(kExitDeadline, [&shell] { shell.exit(); });
-
     // Every step runs whatever became of the one before: a plug-in that fails to clear the system
     // proxy must not leave the kernel running. The first failure is raised once the exit is under
     // way.
@@ -76,6 +71,20 @@ QCoro::Task<> SystemAction::handleExit()
             log(LogLevel::warning, std::string("exit: ") + step + " failed");
         }
     };
+
+    // The run ends first, before anything is awaited: a listener answer the kernel has not given
+    // yet, or the kernel's shutdown releasing it, must find the run over rather than move it to
+    // connected and set the system proxy again after it was cleared below.
+    try {
+        state.notifier(setupActionProvider)->endForExit();
+    } catch (...) {
+        failed("ending the run");
+    }
+    // An override script may run for a minute yet, and the process waits for its worker before it
+    // ends: no evaluation is waited for from here on.
+    ScriptCancellation::client().cancel();
+    // Never cancelled: the process ends by then whatever the steps below do.
+    state.read(stateServicesProvider).timers->runAfter(kExitDeadline, [&shell] { shell.exit(); });
 
     // Both requests go out before either is awaited; the plug-in's answer does not matter.
     std::optional<QCoro::Task<std::optional<bool>>> clearing;

@@ -53,6 +53,9 @@ public:
 
     // True while the kernel is connected.
     bool isCompleted() const { return handler_.isConnected(); }
+    // The kernel being brought up takes nothing but its initialisation until kernelInitialised.
+    void holdUntilInitialised() { handler_.holdUntilInitialised(); }
+    void kernelInitialised() { handler_.kernelInitialised(); }
 
     // Starting and stopping the kernel, handed on to the runner (CoreLifecycle).
     QCoro::Task<std::string> preload() { return lifecycle_.preload(); }

@@ -34,6 +34,15 @@ public:
 
     // True while the kernel is connected.
     virtual bool isConnected() const = 0;
+
+    // The kernel's life, as its owner sees it. A kernel being brought up is held: nothing but
+    // "getIsInit" and "initClash" reaches it until it is initialised, so nothing begun before it
+    // (a stop, a call of the kernel before it) arrives ahead of its initialisation. A kernel that
+    // ended takes no call: until the next one is started, calls end at once with null rather than
+    // waiting for whichever kernel comes next. Handlers with no kernel life of their own (a test's
+    // scripted kernel) ignore both.
+    virtual void holdUntilInitialised() { }
+    virtual void kernelInitialised() { }
 };
 
 } // namespace quenzit

@@ -104,6 +104,8 @@ QCoro::Task<bool> CoreRunner::start()
         co_return false;
     }
 
+    // Calls asked from here on are for this kernel: they wait for it rather than end at once.
+    service_.kernelStarting();
     auto asking = system_.checkIsAdmin();
     bool byHelper = co_await std::move(asking);
     if (byHelper) {
@@ -117,12 +119,20 @@ QCoro::Task<bool> CoreRunner::start()
             co_return false;
     }
 
-    std::function<bool()> connected = [this] { return service_.isConnected(); };
-    auto connecting = waitUntil(timers_, connected, kConnectLimit, kPollInterval);
-    if (co_await std::move(connecting))
+    // A child that ends before it connects never will: the wait ends with it, not at the limit.
+    const QProcess* child = process_.get();
+    std::function<bool()> settled = [this, child] {
+        return service_.isConnected() || (child && process_.get() == child && childEnded_);
+    };
+    auto connecting = waitUntil(timers_, settled, kConnectLimit, kPollInterval);
+    co_await std::move(connecting);
+    if (service_.isConnected())
         co_return true;
 
-    lastFailure_ = "Core did not connect within " + std::to_string(kConnectLimit.count()) + " ms";
+    if (child && process_.get() == child && childEnded_)
+        lastFailure_ = "Core stopped before it connected (" + childEnd_ + ")";
+    else
+        lastFailure_ = "Core did not connect within " + std::to_string(kConnectLimit.count()) + " ms";
     log_(LogLevel::error, lastFailure_);
     auto stopping = shutdown(false);
     co_await std::move(stopping);
@@ -153,6 +163,16 @@ QCoro::Task<bool> CoreRunner::startChild()
             if (error == QProcess::FailedToStart)
                 started.safeComplete(raw->errorString());
         });
+    QObject::connect(child.get(), &QProcess::finished, child.get(),
+        [this, raw](int exitCode, QProcess::ExitStatus status) {
+            if (process_.get() != raw)
+                return;
+            childEnded_ = true;
+            childEnd_ = status == QProcess::CrashExit ? std::string("it crashed")
+                                                      : "exit code " + std::to_string(exitCode);
+        });
+    childEnded_ = false;
+    childEnd_.clear();
     process_ = std::move(child);
     raw->start(paths_.corePath(), {QString::fromStdString(service_.transport().pipeName())});
 
@@ -208,7 +228,8 @@ QCoro::Task<bool> CoreRunner::shutdown(bool isUser)
 
     service_.transport().disconnected();
     ChildProcess child = std::move(process_);
-    service_.clearCompleter();
+    // Whatever waits on this kernel ends now, and nothing asked from here on waits for the next.
+    service_.kernelEnded();
     // Waited for, so that a restart never meets the old kernel on its ports and an exit never
     // leaves one behind.
     if (child) {

@@ -93,6 +93,9 @@ private:
     TimerSource& timers_;
     CoreLogSink log_;
     ChildProcess process_;
+    // The kernel child (process_) has ended, and how.
+    bool childEnded_ = false;
+    std::string childEnd_;
     std::string lastFailure_;
 };
 

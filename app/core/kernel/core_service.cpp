@@ -156,19 +156,71 @@ QCoro::Task<> CoreService::initServer()
     const bool ready = co_await transport_.init();
     if (alive.expired() || !ready)
         co_return;
-    transport_.setOnDisconnected([this] {
+    transport_.setOnDisconnected([this](bool wasConnected) {
         // A kernel the exit path stopped did not crash: the diagnostic report would otherwise
         // carry a crash for every clean exit, and the user a notice while the app goes.
-        if (!closing_)
+        if (!closing_) {
+            // The crash handler first: it ends the run on this kernel, so that none of the calls
+            // released below reads its end as an answer.
             events_.sendEvent(CoreEvent {CoreEventType::crash, "core done"});
+            // A kernel a shutdown already let go of may report its end late, when the next one
+            // is being started: its end is no end of that one.
+            if (wasConnected)
+                kernelEnded();
+        }
         shutdownCompleter_.safeComplete(true);
     });
     transport_.setDataHandler([this](QByteArray payload) { handlePayload(std::move(payload)); });
-    transport_.setOnConnected([this] {
-        auto waiting = std::exchange(connectWaits_, {});
-        for (auto& wait : waiting)
-            wait->settle(true);
+    transport_.setOnConnected([this] { settleConnectWaits(); });
+}
+
+void CoreService::settleConnectWaits()
+{
+    if (!isConnected())
+        return;
+    // Settling resumes callers, which may add waits: walk what is there now.
+    std::vector<std::shared_ptr<ConnectWait>> ready;
+    std::erase_if(connectWaits_, [&](const std::shared_ptr<ConnectWait>& wait) {
+        if (held_ && !wait->initCall)
+            return false;
+        ready.push_back(wait);
+        return true;
     });
+    for (auto& wait : ready)
+        wait->settle(true);
+}
+
+void CoreService::holdUntilInitialised()
+{
+    held_ = true;
+}
+
+void CoreService::kernelInitialised()
+{
+    held_ = false;
+    settleConnectWaits();
+}
+
+void CoreService::kernelEnded()
+{
+    gone_ = true;
+    held_ = false;
+    clearCompleter();
+}
+
+void CoreService::clearCompleter()
+{
+    // A call still waiting for a connection was asked of the kernel that is going: it must not
+    // reach the next one, which may not even be initialised when it connects.
+    for (auto& wait : std::exchange(connectWaits_, {}))
+        wait->settle(false);
+    // Completing resumes callers, which may start new calls; walk a snapshot.
+    std::vector<Completer<std::optional<ActionResult>>> open;
+    for (auto& [sequence, call] : pending_)
+        if (!call.completer.isCompleted())
+            open.push_back(call.completer);
+    for (auto& completer : open)
+        completer.safeComplete(std::nullopt);
 }
 
 void CoreService::ConnectWait::settle(bool value)
@@ -192,9 +244,15 @@ QCoro::Task<std::optional<ActionResult>> CoreService::invokeGuarded(
 {
     if (closed_)
         co_return std::nullopt;
-    if (!isConnected()) {
+    const bool initCall = method == ActionMethod::getIsInit || method == ActionMethod::initClash;
+    if (gone_) {
+        log_(LogLevel::info, "Invoke pre " + std::string(enumName(method)) + ": no kernel runs");
+        co_return std::nullopt;
+    }
+    if (!isConnected() || (held_ && !initCall)) {
         std::weak_ptr<int> alive = alive_;
         auto wait = std::make_shared<ConnectWait>();
+        wait->initCall = initCall;
         std::weak_ptr<ConnectWait> weakWait = wait;
         wait->limit = timers_.startSingleShot(kConnectTimeout, [this, weakWait] {
             auto expired = weakWait.lock();
@@ -208,6 +266,9 @@ QCoro::Task<std::optional<ActionResult>> CoreService::invokeGuarded(
         if (alive.expired() || closed_)
             co_return std::nullopt;
         if (!connected) {
+            // Released by the kernel's end: the call was for a kernel that is gone.
+            if (gone_)
+                co_return std::nullopt;
             log_(LogLevel::error,
                 "Invoke pre " + std::string(enumName(method)) + " timeout no kernel connection within "
                     + std::to_string(kConnectTimeout.count()) + " ms");
@@ -283,21 +344,6 @@ void CoreService::fireDeadlines()
         completer.safeComplete(std::nullopt);
     }
     armDeadlineTimer();
-}
-
-void CoreService::clearCompleter()
-{
-    // A call still waiting for a connection was asked of the kernel that is going: it must not
-    // reach the next one, which may not even be initialised when it connects.
-    for (auto& wait : std::exchange(connectWaits_, {}))
-        wait->settle(false);
-    // Completing resumes callers, which may start new calls; walk a snapshot.
-    std::vector<Completer<std::optional<ActionResult>>> open;
-    for (auto& [sequence, call] : pending_)
-        if (!call.completer.isCompleted())
-            open.push_back(call.completer);
-    for (auto& completer : open)
-        completer.safeComplete(std::nullopt);
 }
 
 void CoreService::handlePayload(QByteArray payload)

@@ -54,6 +54,14 @@ public:
     QCoro::Task<std::optional<ActionResult>> invokeGuarded(ActionMethod method, Json data, ReplyKind kind,
         std::optional<std::chrono::milliseconds> timeout = {}) override;
     bool isConnected() const override { return transport_.connectedCompleter().isCompleted(); }
+    void holdUntilInitialised() override;
+    void kernelInitialised() override;
+    // A kernel is being started: calls wait for it again (bounded) instead of ending at once.
+    void kernelStarting() { gone_ = false; }
+    // No kernel runs: every call waiting for one or for its reply ends with null at once, and
+    // later calls end so too until the next start.
+    void kernelEnded();
+    bool kernelGone() const { return gone_; }
 
     // Sends one request and waits for its reply (no connection wait of its own).
     QCoro::Task<std::optional<ActionResult>> invoke(ActionMethod method, Json data, ReplyKind kind,
@@ -110,6 +118,8 @@ private:
     // A call waiting for the kernel connection; any later connected frame ends it, not only
     // the one of the completion in place when it began.
     struct ConnectWait {
+        // "getIsInit" or "initClash": goes to a held kernel once it is connected.
+        bool initCall = false;
         bool settled = false;
         bool connected = false;
         std::coroutine_handle<> waiter;
@@ -126,6 +136,8 @@ private:
     };
 
     QCoro::Task<> initServer();
+    // Settles every connection wait the kernel as it is now can take.
+    void settleConnectWaits();
     void schedule(Clock::MonotonicTime when, Deadline deadline);
     void armDeadlineTimer();
     void fireDeadlines();
@@ -159,6 +171,10 @@ private:
     Completer<bool> shutdownCompleter_;
     bool closing_ = false;
     bool closed_ = false;
+    // A kernel is being brought up and is not initialised yet.
+    bool held_ = false;
+    // The last kernel ended and no other was started since.
+    bool gone_ = false;
     DecodeCounts decodeCounts_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

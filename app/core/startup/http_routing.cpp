@@ -19,14 +19,7 @@ std::shared_ptr<const VorlaneHttpOverrides> stateHttpOverrides(ProviderContainer
     VorlaneHttpOverrides::Inputs inputs;
     // Through the kernel once it listens on a configuration, and through a restart of that
     // connection: the app's requests never go direct behind the user's back meanwhile.
-    inputs.isStart = [&container] { return container.read(isRoutedProvider); };
-    inputs.isSuspend = [&container] {
-        const auto ssid = container.read(currentSSIDProvider);
-        if (!ssid)
-            return false;
-        const auto listed = container.read(excludeSSIDsProvider);
-        return std::find(listed->begin(), listed->end(), *ssid) != listed->end();
-    };
+    inputs.isRouted = [&container] { return container.read(isRoutedProvider); };
     inputs.mixedPort
         = [&container] { return static_cast<int>(container.read(patchClashConfigProvider).mixedPort); };
     inputs.log = [](std::string_view line) { commonPrint().log(line); };

@@ -144,7 +144,6 @@ TEST_F(AccelControllerTest, SignOutWipesEverythingEvenWhenTheKernelNeverStops)
             writeProfileFile(id);
     }
     container_->notifier(currentProfileIdProvider)->setState(1);
-    container_->notifier(runTimeProvider)->setState(1234);
     container_->notifier(totalTrafficProvider)->setState(Traffic {5, 6});
     // Signed out from the user centre.
     container_->notifier(currentPageLabelProvider)->setState(PageLabel::profile);
@@ -160,7 +159,6 @@ TEST_F(AccelControllerTest, SignOutWipesEverythingEvenWhenTheKernelNeverStops)
     EXPECT_FALSE(QFile::exists(dir_.filePath("3.yaml")));
     EXPECT_TRUE(container_->read(profilesProvider)->empty());
     EXPECT_EQ(container_->read(currentProfileIdProvider), std::nullopt);
-    EXPECT_EQ(container_->read(runTimeProvider), std::nullopt);
     EXPECT_EQ(container_->read(totalTrafficProvider), Traffic {});
     EXPECT_EQ(container_->read(logsProvider)->maxLength(), 500);
     EXPECT_EQ(container_->read(requestsProvider)->maxLength(), 500);

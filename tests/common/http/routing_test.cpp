@@ -25,8 +25,7 @@ using quenzit::testkit::awaitTask;
 constexpr const char* kSecret = "s3cr3tSubscriberToken0123456789";
 
 struct Switches {
-    bool started = false;
-    bool paused = false;
+    bool routed = false;
     int port = 7890;
 };
 
@@ -42,8 +41,7 @@ protected:
     std::shared_ptr<const VorlaneHttpOverrides> overrides()
     {
         VorlaneHttpOverrides::Inputs inputs;
-        inputs.isStart = [this] { return switches.started; };
-        inputs.isSuspend = [this] { return switches.paused; };
+        inputs.isRouted = [this] { return switches.routed; };
         inputs.mixedPort = [this] { return switches.port; };
         inputs.log = [this](std::string_view line) { lines.emplace_back(line); };
         return std::make_shared<const VorlaneHttpOverrides>(std::move(inputs));
@@ -75,26 +73,25 @@ protected:
     std::unique_ptr<Request> request;
 };
 
-TEST_F(RoutingTest, DecisionFollowsStartPauseAndTheLoopbackAddress)
+// The pause is a phase of its own, not routed: the run's phase alone decides (the phases' own
+// table is in the derived-state test).
+TEST_F(RoutingTest, DecisionFollowsTheRoutedPhaseAndTheLoopbackAddress)
 {
     struct Case {
-        bool started;
-        bool paused;
+        bool routed;
         const char* url;
         const char* directive;
     };
     const std::vector<Case> cases {
-        {true, false, "http://sub.example/a", "PROXY localhost:7891"},
-        {true, true, "http://sub.example/a", "DIRECT"},
-        {false, false, "http://sub.example/a", "DIRECT"},
-        {true, false, "http://127.0.0.1:47890/ping", "DIRECT"},
+        {true, "http://sub.example/a", "PROXY localhost:7891"},
+        {false, "http://sub.example/a", "DIRECT"},
+        {true, "http://127.0.0.1:47890/ping", "DIRECT"},
         // Only the exact address is exempt; a name for the loopback goes through the kernel.
-        {true, false, "http://localhost:80/", "PROXY localhost:7891"},
+        {true, "http://localhost:80/", "PROXY localhost:7891"},
     };
     switches.port = 7891;
     for (const Case& each : cases) {
-        switches.started = each.started;
-        switches.paused = each.paused;
+        switches.routed = each.routed;
         EXPECT_EQ(VorlaneHttpOverrides::installed()->handleFindProxy(QUrl(each.url)), each.directive)
             << each.url;
     }
@@ -128,9 +125,9 @@ TEST(UrlMasking, KeepsTheHostAndMasksThePathAndQuery)
     EXPECT_TRUE(masked.startsWith(QStringLiteral("Error transferring https://sub.example/s?t***")));
 }
 
-// Started and not paused, a download reaches the mixed port as a proxy request (absolute
-// address in the request line) with the user agent of that moment; paused, it goes direct.
-TEST_F(RoutingTest, DownloadsGoThroughTheMixedPortOnlyWhileStartedAndNotPaused)
+// Routed, a download reaches the mixed port as a proxy request (absolute address in the request
+// line) with the user agent of that moment; not routed (stopped, starting, paused), it goes direct.
+TEST_F(RoutingTest, DownloadsGoThroughTheMixedPortOnlyWhileRouted)
 {
     LocalHttpServer proxy;
     LocalHttpServer origin;
@@ -140,14 +137,14 @@ TEST_F(RoutingTest, DownloadsGoThroughTheMixedPortOnlyWhileStartedAndNotPaused)
     const QString address
         = QStringLiteral("http://localhost:%1/api/subscribe?token=%2").arg(origin.port()).arg(kSecret);
 
-    switches.started = true;
+    switches.routed = true;
     auto viaProxy = awaitTask(request->getFileResponseForUrl(address));
     EXPECT_EQ(viaProxy.body, "via proxy");
     ASSERT_EQ(proxy.requests().size(), 1);
     EXPECT_EQ(proxy.requests()[0].path, address.toUtf8());
     EXPECT_EQ(proxy.requests()[0].headers.value("user-agent"), "agent/1");
 
-    switches.paused = true;
+    switches.routed = false;
     userAgent = "agent/2";
     auto direct = awaitTask(request->getFileResponseForUrl(address));
     EXPECT_EQ(direct.body, "direct");
@@ -155,11 +152,9 @@ TEST_F(RoutingTest, DownloadsGoThroughTheMixedPortOnlyWhileStartedAndNotPaused)
     EXPECT_EQ(origin.requests()[0].path, QByteArray("/api/subscribe?token=") + kSecret);
     EXPECT_EQ(origin.requests()[0].headers.value("user-agent"), "agent/2");
 
-    // Stopped: direct as well; "127.0.0.1" is direct even while started.
-    switches.paused = false;
-    switches.started = false;
+    // Direct again; "127.0.0.1" is direct even while routed.
     awaitTask(request->getTextResponseForUrl(address));
-    switches.started = true;
+    switches.routed = true;
     EXPECT_EQ(awaitTask(request->getTextResponseForUrl(origin.url("/x").toString())), "direct");
     EXPECT_EQ(origin.requests().size(), 3);
     EXPECT_EQ(proxy.requests().size(), 1);

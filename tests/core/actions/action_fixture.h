@@ -176,6 +176,7 @@ protected:
     {
         ensureQtApp();
         setUncaughtTimerErrorHandler([this](const std::string& message) { uncaught.push_back(message); });
+        lifecycle.connect = [this] { kernel.connected = true; };
         services.debouncer = &debouncer;
         services.log = log.sink();
         services.diagnostic = [this](std::string_view module, std::string_view message) {

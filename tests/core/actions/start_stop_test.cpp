@@ -295,8 +295,7 @@ TEST_F(StartStop, AKernelLostDuringAPendingStartEndsIt)
     ASSERT_EQ(runTime(), 0);
 
     kernel.connected = false;
-    state().notifier(coreStatusProvider)->setState(CoreStatus::disconnected);
-    setup()->kernelLost();
+    state().notifier(coreActionProvider)->kernelEnded("core done", false);
     EXPECT_EQ(runTime(), std::nullopt);
     EXPECT_EQ(state().read(runPhaseProvider), RunPhase::stopped);
     parsed.complete(ScriptedKernel::result(ActionMethod::getConfig,
@@ -496,8 +495,7 @@ TEST_F(StartStop, AfterTheKernelsLossDuringTheFollowingApplyTheNextStartConnects
     timers.advance(600ms);
     ASSERT_TRUE(settle([&] { return kernel.count(ActionMethod::getConfig) == 2; }));
     kernel.connected = false;
-    state().notifier(coreStatusProvider)->setState(CoreStatus::disconnected);
-    setup()->kernelLost();
+    state().notifier(coreActionProvider)->kernelEnded("core done", false);
     EXPECT_EQ(state().read(runPhaseProvider), RunPhase::stopped);
     EXPECT_FALSE(systemProxyOn());
     parsed.complete(ScriptedKernel::result(ActionMethod::getConfig,
@@ -832,6 +830,219 @@ TEST_F(StartStop, ConfigurationFileIsPrivate)
     ASSERT_TRUE(file.exists());
     EXPECT_EQ(
         file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions {});
+}
+
+// The app ends while the kernel has not yet answered "startListener": after a start, or at the end
+// of the on-demand pause. The exit ends the run first, so the late answer (or its release by the
+// kernel's shutdown) moves nothing: the system proxy stays off, and no start follows the exit.
+TEST_F(StartStop, TheExitEndsTheRunBeforeAListenerAnswerStillToCome)
+{
+    for (const bool atPauseEnd : {false, true}) {
+        SCOPED_TRACE(atPauseEnd ? "at the pause's end" : "after a start");
+        kernel.sent.clear();
+        kernel.replies.clear();
+        suspended = false;
+        createContainerWithProfile();
+        FakeSystemProxy proxy;
+        ProxyManager proxyManager(holderStream(state(), proxyStateProvider, true), proxy);
+        std::optional<ScriptedKernel::Reply> listening;
+        if (atPauseEnd) {
+            startedWithInit();
+            ASSERT_TRUE(connected());
+            suspended = true;
+            ASSERT_TRUE(setup()->suspendChanged(true));
+            auto pausing = startVoid(setup()->settlePause(true));
+            ASSERT_TRUE(settle([&] { return pausing->done; }));
+            suspended = false;
+            listening = kernel.hold(ActionMethod::startListener);
+            auto resuming = startVoid(setup()->settlePause(false));
+            ASSERT_TRUE(settle([&] { return kernel.count(ActionMethod::startListener) == 2; }));
+        } else {
+            listening = kernel.hold(ActionMethod::startListener);
+            auto starting = startVoid(setup()->updateStatus(true, true));
+            ASSERT_TRUE(settle([&] { return kernel.count(ActionMethod::startListener) == 1; }));
+        }
+        ASSERT_FALSE(systemProxyOn());
+        const std::size_t requests = proxy.texts().size();
+
+        setup()->endForExit();
+        EXPECT_EQ(state().read(runPhaseProvider), RunPhase::stopped);
+        // Released by the kernel's shutdown, as the exit's destroy does: no answer, and no run.
+        listening->complete(std::nullopt);
+        auto again = startVoid(setup()->updateStatus(true));
+        ASSERT_TRUE(settle([&] { return again->done; }));
+        timers.advance(2000ms);
+        ASSERT_TRUE(settle([&] { return true; }));
+
+        EXPECT_EQ(state().read(runPhaseProvider), RunPhase::stopped);
+        EXPECT_FALSE(systemProxyOn());
+        const std::vector<std::string> texts = proxy.texts();
+        for (std::size_t i = requests; i < texts.size(); ++i)
+            EXPECT_EQ(texts[i].rfind("start", 0), std::string::npos) << "set again after the exit";
+        EXPECT_EQ(runTime(), std::nullopt);
+        EXPECT_TRUE(log.contains(LogLevel::info, "listener request ended after its run: nothing routed"));
+    }
+}
+
+// A stop while a restart brings the new kernel up sends that kernel nothing: no "stopListener" or
+// "resetTraffic" reaches it ahead of its initialisation, and no listener after it.
+TEST_F(StartStop, AStopDuringARestartSendsTheNewKernelNothing)
+{
+    createContainerWithProfile();
+    state().notifier(initProvider)->setState(true);
+    state().notifier(coreStatusProvider)->setState(CoreStatus::connected);
+    startedWithInit();
+    Completer<bool> kernelUp;
+    lifecycle.preloadAnswer = [kernelUp]() -> QCoro::Task<std::string> {
+        co_await kernelUp.future();
+        co_return std::string();
+    };
+    auto restarting = startVoid(state().notifier(coreActionProvider)->restartCore());
+    ASSERT_EQ(state().read(runPhaseProvider), RunPhase::reconnecting);
+    kernel.sent.clear();
+
+    auto stopping = startVoid(setup()->updateStatus(false));
+    ASSERT_TRUE(settle([&] { return stopping->done; }));
+    EXPECT_EQ(state().read(runPhaseProvider), RunPhase::stopped);
+    EXPECT_TRUE(kernel.sent.empty()) << "nothing for a kernel not yet up";
+    kernelUp.complete(true);
+    ASSERT_TRUE(settle([&] {
+        timers.advance(100ms);
+        return restarting->done;
+    }));
+    const auto methods = kernel.methods();
+    ASSERT_FALSE(methods.empty());
+    EXPECT_EQ(methods.front(), ActionMethod::getIsInit);
+    for (const ActionMethod method :
+        {ActionMethod::stopListener, ActionMethod::startListener, ActionMethod::resetTraffic})
+        EXPECT_EQ(kernel.count(method), 0u) << enumName(method);
+    EXPECT_FALSE(systemProxyOn());
+}
+
+// Start pressed while a restart applies the profile on its new kernel (one no run asked for, as
+// after installing the helper service or the dashboard's restart): the start takes that apply's
+// outcome. The script runs once, the configuration loads once, and the listener follows it.
+TEST_F(StartStop, AStartDuringARestartsOwnApplyTakesItsOutcome)
+{
+    createContainerWithProfile();
+    state().notifier(initProvider)->setState(true);
+    state().notifier(coreStatusProvider)->setState(CoreStatus::connected);
+    auto parsed = kernel.hold(ActionMethod::getConfig);
+    auto restarting = startVoid(state().notifier(coreActionProvider)->restartCore());
+    ASSERT_TRUE(settle([&] {
+        timers.advance(100ms);
+        return kernel.count(ActionMethod::getConfig) == 1;
+    }));
+
+    state().notifier(commonActionProvider)->updateStart();
+    ASSERT_TRUE(settle([&] { return runTime() == 0; }));
+    parsed.complete(ScriptedKernel::result(ActionMethod::getConfig,
+        Json {{"proxies", Json::array()}, {"proxy-groups", Json::array()},
+            {"rules", Json::array({"MATCH,DIRECT"})}}));
+    ASSERT_TRUE(settle([&] { return restarting->done && connected(); }));
+    timers.advance(2000ms);
+    ASSERT_TRUE(settle([&] { return true; }));
+
+    EXPECT_EQ(lifecycle.preloads, 1) << "one restart";
+    EXPECT_EQ(kernel.count(ActionMethod::getConfig), 1u) << "the script ran once";
+    EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 1u);
+    const auto methods = kernel.methods();
+    EXPECT_LT(std::find(methods.begin(), methods.end(), ActionMethod::setupConfig),
+        std::find(methods.begin(), methods.end(), ActionMethod::startListener));
+    EXPECT_TRUE(host.notes.empty());
+}
+
+// Start chosen while start-up's apply runs a slow script, with a download's apply queued behind
+// it: the start connects once start-up's apply has loaded, not once the queued one is through.
+TEST_F(StartStop, AStartDuringAnApplyConnectsWhenThatApplyLoadsNotAfterOneQueuedBehindIt)
+{
+    createContainerWithProfile();
+    global().needInitialStatus = true;
+    auto startUps = kernel.hold(ActionMethod::getConfig);
+    auto downloads = kernel.hold(ActionMethod::getConfig);
+    auto initial = startVoid(setup()->initStatus());
+    ASSERT_TRUE(settle([&] { return kernel.count(ActionMethod::getConfig) == 1; }));
+    state().notifier(initProvider)->setState(true);
+    setup()->applyProfileDebounce(true, true); // what a subscription download asks
+    timers.advance(600ms);
+
+    state().notifier(commonActionProvider)->updateStart();
+    ASSERT_TRUE(settle([&] { return runTime() == 0; }));
+    startUps.complete(ScriptedKernel::result(ActionMethod::getConfig,
+        Json {{"proxies", Json::array()}, {"proxy-groups", Json::array()},
+            {"rules", Json::array({"MATCH,DIRECT"})}}));
+    ASSERT_TRUE(settle([&] { return connected(); })) << "waits for the queued apply's script";
+    EXPECT_EQ(kernel.count(ActionMethod::getConfig), 2u) << "the queued apply has begun";
+    EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 1u);
+    downloads.complete(ScriptedKernel::result(ActionMethod::getConfig,
+        Json {{"proxies", Json::array()}, {"proxy-groups", Json::array()},
+            {"rules", Json::array({"MATCH,DIRECT"})}}));
+    ASSERT_TRUE(settle([&] { return initial->done && kernel.count(ActionMethod::setupConfig) == 2; }));
+    EXPECT_TRUE(connected());
+    EXPECT_TRUE(host.notes.empty());
+}
+
+// A restart whose new kernel ends (at its start, before it connects; or while it is being
+// initialised) ends the run it carries and tells the user once that the core stopped; nothing
+// more of that restart reaches anyone, and the next start brings a fresh kernel up and connects.
+TEST_F(StartStop, ARestartWhoseKernelEndsEndsTheRunAndIsToldOnce)
+{
+    const std::string stopped = AppLocalizations().coreStopped().toStdString();
+    for (const bool duringInit : {false, true}) {
+        SCOPED_TRACE(duringInit ? "ends during its initialisation" : "ends at its start");
+        kernel.sent.clear();
+        kernel.replies.clear();
+        host.notes.clear();
+        createContainerWithProfile();
+        state().notifier(initProvider)->setState(true);
+        FakeSystemProxy proxy;
+        ProxyManager proxyManager(holderStream(state(), proxyStateProvider, true), proxy);
+        kernel.connected = false;
+        std::optional<ScriptedKernel::Reply> asked;
+        if (duringInit) {
+            asked = kernel.hold(ActionMethod::getIsInit);
+        } else {
+            lifecycle.preloadAnswer = []() -> QCoro::Task<std::string> {
+                co_return std::string("Core stopped before it connected (exit code 2)");
+            };
+        }
+        state().notifier(commonActionProvider)->updateStart();
+        ASSERT_TRUE(settle([&] {
+            timers.advance(100ms);
+            return duringInit ? kernel.count(ActionMethod::getIsInit) == 1
+                              : state().read(runPhaseProvider) == RunPhase::stopped;
+        }));
+        if (duringInit) {
+            ASSERT_EQ(state().read(runPhaseProvider), RunPhase::starting);
+            // The kernel's pipe goes: its owner learns first, then the call is released.
+            kernel.connected = false;
+            state().notifier(coreActionProvider)->kernelEnded("core done", true);
+            asked->complete(std::nullopt);
+        }
+        ASSERT_TRUE(settle([&] {
+            timers.advance(100ms);
+            return !state().notifier(coreActionProvider)->restarting();
+        }));
+        timers.advance(30000ms);
+        ASSERT_TRUE(settle([&] { return true; }));
+        EXPECT_EQ(state().read(runPhaseProvider), RunPhase::stopped);
+        EXPECT_EQ(host.notes, std::vector<std::string> {stopped});
+        EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 0u);
+        EXPECT_EQ(kernel.count(ActionMethod::startListener), 0u);
+        EXPECT_FALSE(systemProxyOn());
+
+        // Mended: the next start brings a fresh kernel up and connects.
+        const int preloads = lifecycle.preloads;
+        lifecycle.preloadAnswer = []() -> QCoro::Task<std::string> { co_return std::string(); };
+        kernel.replies.clear();
+        state().notifier(commonActionProvider)->updateStart();
+        ASSERT_TRUE(settle([&] {
+            timers.advance(100ms);
+            return connected();
+        }));
+        EXPECT_EQ(lifecycle.preloads, preloads + 1);
+        EXPECT_EQ(host.notes, std::vector<std::string> {stopped});
+    }
 }
 
 } // namespace

@@ -493,12 +493,47 @@ TEST_F(CoreChannel, ADisconnectRaisesCoreDoneResetsTheConnectionAndCompletesShut
     timers.runDue();
     EXPECT_EQ(listener.calls, (std::vector<std::string> {"crash:core done"}));
 
-    // The next call waits for the next connection.
+    // No kernel runs: a call ends at once with null rather than wait for whichever comes next.
+    auto refused = call(ActionMethod::getTraffic, ReplyKind::text);
+    EXPECT_TRUE(refused->done);
+    EXPECT_FALSE(refused->value->has_value());
+    // Once the next kernel is being started, a call waits for its connection.
+    service->kernelStarting();
     auto outcome = call(ActionMethod::getIsInit);
     EXPECT_TRUE(bridge.sent.empty());
     bridge.connected();
     EXPECT_EQ(bridge.sent.size(), 1u);
     EXPECT_FALSE(outcome->done);
+}
+
+// A kernel being brought up takes its initialisation first: whatever was asked before it (a stop,
+// a sample) waits until it is initialised, and the kernel's end releases what waits, with null.
+TEST_F(CoreChannel, AHeldKernelTakesItsInitialisationFirstAndItsEndReleasesEveryWait)
+{
+    service->holdUntilInitialised();
+    auto stop = call(ActionMethod::stopListener);
+    auto isInit = call(ActionMethod::getIsInit);
+    bridge.connected();
+    ASSERT_EQ(bridge.sent.size(), 1u);
+    EXPECT_NE(bridge.sent[0].find("getIsInit"), std::string::npos) << bridge.sent[0];
+    auto init = call(ActionMethod::initClash);
+    ASSERT_EQ(bridge.sent.size(), 2u);
+    EXPECT_NE(bridge.sent[1].find("initClash"), std::string::npos) << bridge.sent[1];
+    EXPECT_FALSE(stop->done);
+    service->kernelInitialised();
+    ASSERT_EQ(bridge.sent.size(), 3u);
+    EXPECT_NE(bridge.sent[2].find("stopListener"), std::string::npos) << bridge.sent[2];
+
+    // Held again for the next kernel, which ends before it connects: the waits end at once.
+    service->holdUntilInitialised();
+    auto sample = call(ActionMethod::getTraffic, ReplyKind::text);
+    service->kernelEnded();
+    EXPECT_TRUE(sample->done);
+    EXPECT_FALSE(sample->value->has_value());
+    EXPECT_TRUE(stop->done) << "a call sent to the kernel that ended is released too";
+    EXPECT_FALSE(stop->value->has_value());
+    EXPECT_TRUE(isInit->done);
+    EXPECT_TRUE(init->done);
 }
 
 TEST_F(CoreChannel, AServerThatCannotStartLeavesEveryCallToItsConnectionTimeOut)

@@ -227,6 +227,31 @@ TEST_F(KernelStart, KernelThatNeverConnectsIsStoppedAfterTheLimit)
     EXPECT_TRUE(pumpUntil([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }));
 }
 
+// A kernel that ends before it connects never will: the start fails as soon as the child has
+// ended (the fake clock never reaches the connection limit here), saying so, and a call asked
+// while it was being started is released rather than held for the next kernel.
+TEST_F(KernelStart, AKernelThatEndsBeforeItConnectsFailsTheStartAtOnce)
+{
+    installKernel("#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/args\"\nexit 3\n");
+    const auto began = clock.monotonicNow();
+    auto preloaded = test::start(runner->preload());
+    auto waiting = test::start(service->invokeGuarded(ActionMethod::getTraffic, nullptr, ReplyKind::text));
+    ASSERT_TRUE(kernelRan());
+    ASSERT_TRUE(pumpUntil([&] { return runner->process()->state() == QProcess::NotRunning; }));
+    EXPECT_FALSE(preloaded->done);
+    // The next look at the connection sees the child's end.
+    ASSERT_TRUE(pumpUntil([&] {
+        timers.advance(CoreRunner::kPollInterval);
+        return preloaded->done;
+    }));
+    EXPECT_EQ(*preloaded->value, "Core stopped before it connected (exit code 3)");
+    EXPECT_LT(clock.monotonicNow() - began, CoreRunner::kConnectLimit);
+    EXPECT_EQ(runner->process(), nullptr);
+    ASSERT_TRUE(waiting->done);
+    EXPECT_FALSE(waiting->value->has_value());
+    EXPECT_TRUE(bridge.sent.empty()) << "nothing waits for a kernel that is gone";
+}
+
 TEST_F(KernelStart, PipeServerThatNeverGetsReadyStartsNoKernel)
 {
     installKernel();

@@ -102,6 +102,8 @@ inline std::shared_ptr<Outcome<bool>> startVoid(QCoro::Task<> task)
 struct ScriptedLifecycle final : CoreLifecycle {
     std::function<QCoro::Task<std::string>()> preloadAnswer
         = []() -> QCoro::Task<std::string> { co_return std::string(); };
+    // Run when a preload answers that the kernel is up, as the real start leaves it connected.
+    std::function<void()> connect;
     int preloads = 0;
     std::vector<bool> shutdowns; // isUser of each
     int destroys = 0;
@@ -109,7 +111,11 @@ struct ScriptedLifecycle final : CoreLifecycle {
     QCoro::Task<std::string> preload() override
     {
         ++preloads;
-        return preloadAnswer();
+        auto answering = preloadAnswer();
+        std::string failure = co_await std::move(answering);
+        if (failure.empty() && connect)
+            connect();
+        co_return failure;
     }
     QCoro::Task<bool> shutdown(bool isUser) override
     {

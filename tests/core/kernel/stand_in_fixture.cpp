@@ -47,6 +47,9 @@ void StandInKernel::startKernel(Json control)
     file.close();
 
     stopKernel();
+    // As the runner does: calls asked from here on wait for this kernel.
+    if (service)
+        service->kernelStarting();
     kernel = std::make_unique<QProcess>();
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QUENZIT_KERNEL_CONTROL"), path("control.json"));
@@ -65,6 +68,9 @@ void StandInKernel::stopKernel()
         kernel->waitForFinished(30000);
     }
     kernel.reset();
+    // Its end reaches the client before the next kernel starts, as a shutdown makes sure of.
+    if (service)
+        pump([&] { return !service->isConnected(); });
 }
 
 bool StandInKernel::pump(const std::function<bool()>& done)

@@ -15,7 +15,8 @@ Rectangle {
     // The navigator the node card pushes the proxies page on; the nearest one by default.
     property var navigator: null
 
-    readonly property var _phase: AccelHolders.bind("runPhaseProvider")
+    readonly property var _started: AccelHolders.bind("isStartProvider")
+    readonly property var _connected: AccelHolders.bind("isConnectedProvider")
     readonly property var _patch: AccelHolders.bind("patchClashConfigProvider")
     readonly property var _groups: AccelHolders.bind("currentGroupsStateProvider")
     readonly property var _groupList: _groups && _groups.value ? (_groups.value.value || _groups.value.groups || _groups.value) : []
@@ -23,13 +24,12 @@ Rectangle {
     // The first group's choice is a member of a family: only bindMember reaches it.
     readonly property var _selected: _firstGroup.length > 0 ? Holders.bindMember("selectedProxyNameProvider", _firstGroup) : null
 
-    readonly property string phase: _phase && _phase.value ? _phase.value : "stopped"
     // Started in every phase of a run: also while a start still applies the profile or the kernel
     // restarts under it; a tap then stops.
-    property bool started: phase !== "stopped"
+    property bool started: _started ? _started.value === true : false
     // Connected once the kernel listens on a configuration it accepted (or would, but for the
     // on-demand pause).
-    property bool connected: phase === "connected" || phase === "paused"
+    property bool connected: _connected ? _connected.value === true : false
     readonly property bool starting: started && !connected
     property string mode: _patch && _patch.value ? _patch.value.mode : "rule"
     property bool tunEnable: _patch && _patch.value && _patch.value.tun ? _patch.value.tun.enable === true : false
