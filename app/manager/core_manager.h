@@ -45,8 +45,8 @@ public:
     void onRequest(const TrackerInfo& connection) override;
     // Fetches the provider into the list; a group refresh follows 5 s after the last of a burst.
     void onLoaded(const std::string& providerName) override;
-    // While connected: disconnected, a running start ended (run time, figures, system proxy), the
-    // catalogue's message shown in the foreground, the kernel shut down.
+    // Hands the kernel's end to its owner (CoreAction::kernelEnded): while connected, the run on
+    // it ends, the catalogue's message is shown in the foreground, the kernel is shut down.
     void onCrash(const std::string& message) override;
 
 private:

@@ -149,8 +149,7 @@ void registerProxyScreenHolders(HolderRegistry& registry)
     registry.addFamily(
         overwriteTypeProvider, proxyScreenOptionalIdKey, [](OverwriteType type) { return nameOf(type); });
 
-    // Running.
-    registry.add(runPhaseProvider, [](RunPhase phase) { return nameOf(phase); });
+    // Running: screens read the run's phase through what it means to them, as the C++ readers do.
     registry.add(isStartProvider);
     registry.add(isConnectedProvider);
     registry.add(suspendProvider);

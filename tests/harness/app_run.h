@@ -26,6 +26,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <functional>
 #include <map>
 #include <optional>
@@ -436,5 +437,117 @@ inline bool trayShown(const AppRun& run)
     }
     return visible;
 }
+
+// The tray as it was last drawn: its icon and its menu's labels.
+struct TrayDrawn {
+    QByteArray icon;
+    QStringList menu;
+};
+
+inline TrayDrawn lastTrayDrawing(const AppRun& run)
+{
+    TrayDrawn drawn;
+    for (const QByteArray& line : run.shellLog().split('\n')) {
+        const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        if (entry.value(QStringLiteral("piece")).toString() != QLatin1String("tray"))
+            continue;
+        drawn.icon = entry.value(QStringLiteral("icon")).toString().toUtf8();
+        drawn.menu.clear();
+        for (const QJsonValue& label : entry.value(QStringLiteral("menu")).toArray())
+            drawn.menu << label.toString();
+    }
+    return drawn;
+}
+
+// The status messages the client logged in `seen` so far.
+inline QList<QByteArray> toldIn(QProcess& process, QByteArray& seen)
+{
+    while (process.waitForReadyRead(0)) { }
+    seen += process.readAllStandardOutput();
+    QList<QByteArray> shown;
+    for (const QByteArray& line : seen.split('\n')) {
+        if (line.startsWith("[APP] message: "))
+            shown << line.mid(int(qstrlen("[APP] message: ")));
+    }
+    return shown;
+}
+
+// The client's own texts in English, whatever the machine's language.
+inline void useEnglish(AppRun& run)
+{
+    run.setEnvironment(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    run.setEnvironment(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    run.setEnvironment(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+}
+
+// The kernel's requests as its log has them, method names in order, from the `from`-th on.
+inline QStringList kernelMethodsOf(const AppRun& run, qsizetype from = 0)
+{
+    QStringList methods;
+    for (const QByteArray& line : run.kernelRequests().split('\n')) {
+        const QString method
+            = QJsonDocument::fromJson(line).object().value(QStringLiteral("method")).toString();
+        if (!method.isEmpty())
+            methods << method;
+    }
+    return methods.mid(from);
+}
+
+// Kills the kernel the client runs and waits until the client has noticed.
+inline ::testing::AssertionResult killKernel(QProcess& process, QByteArray& seen)
+{
+    const std::vector<qint64> kernels = kernelChildren(process.processId());
+    if (kernels.size() != 1)
+        return ::testing::AssertionFailure() << kernels.size() << " kernels";
+    ::kill(pid_t(kernels.front()), SIGKILL);
+    if (!eventually([&] {
+            toldIn(process, seen);
+            return seen.contains("kernel lost");
+        }))
+        return ::testing::AssertionFailure() << "the loss went unnoticed:\n" << seen.constData();
+    return ::testing::AssertionSuccess();
+}
+
+// The fake account service on a port of its own, with the address and key the client needs.
+struct AccountFake {
+    QProcess process;
+    QString configUrls;
+    QString configKey;
+
+    ::testing::AssertionResult start()
+    {
+        process.start(QStringLiteral(QUENZIT_ROAD_ACCOUNT_FAKE), {});
+        if (!process.waitForStarted(30000))
+            return ::testing::AssertionFailure() << "the fake account service did not start";
+        QByteArray printed;
+        if (!eventually([&] {
+                process.waitForReadyRead(50);
+                printed += process.readAllStandardOutput();
+                return printed.contains("QUENZIT_CONFIG_PRIVATE_KEY=") && printed.endsWith('\n');
+            }))
+            return ::testing::AssertionFailure() << "no address printed: " << printed.constData();
+        for (const QByteArray& line : printed.split('\n')) {
+            const QString value = QString::fromUtf8(line.mid(line.indexOf('=') + 1));
+            if (line.startsWith("QUENZIT_CONFIG_URLS="))
+                configUrls = value;
+            else if (line.startsWith("QUENZIT_CONFIG_PRIVATE_KEY="))
+                configKey = value;
+        }
+        return ::testing::AssertionSuccess();
+    }
+    // The client of `run` signs in against this service.
+    void serve(AppRun& run) const
+    {
+        run.setEnvironment(QStringLiteral("QUENZIT_CONFIG_URLS"), configUrls);
+        run.setEnvironment(QStringLiteral("QUENZIT_CONFIG_PRIVATE_KEY"), configKey);
+    }
+    ~AccountFake()
+    {
+        process.terminate();
+        if (!process.waitForFinished(10000))
+            process.kill();
+        process.waitForFinished(5000);
+    }
+};
 
 } // namespace quenzit::e2e

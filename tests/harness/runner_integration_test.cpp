@@ -88,52 +88,6 @@ TEST(RunnerEndToEnd, SeededProfileIsAppliedThenPowerOnAndExitThroughTheTray)
     kernelStoppedBeforeTheEnd(process);
 }
 
-namespace {
-
-// The tray as it was last drawn: its icon and its menu's labels.
-struct TrayDrawn {
-    QByteArray icon;
-    QStringList menu;
-};
-
-TrayDrawn lastTrayDrawing(const AppRun& run)
-{
-    TrayDrawn drawn;
-    for (const QByteArray& line : run.shellLog().split('\n')) {
-        const QJsonObject entry = QJsonDocument::fromJson(line).object();
-        if (entry.value(QStringLiteral("piece")).toString() != QLatin1String("tray"))
-            continue;
-        drawn.icon = entry.value(QStringLiteral("icon")).toString().toUtf8();
-        drawn.menu.clear();
-        for (const QJsonValue& label : entry.value(QStringLiteral("menu")).toArray())
-            drawn.menu << label.toString();
-    }
-    return drawn;
-}
-
-// The status messages the client logged in `seen` so far.
-QList<QByteArray> toldIn(QProcess& process, QByteArray& seen)
-{
-    while (process.waitForReadyRead(0)) { }
-    seen += process.readAllStandardOutput();
-    QList<QByteArray> shown;
-    for (const QByteArray& line : seen.split('\n')) {
-        if (line.startsWith("[APP] message: "))
-            shown << line.mid(int(qstrlen("[APP] message: ")));
-    }
-    return shown;
-}
-
-// The client's own texts in English, whatever the machine's language.
-void useEnglish(AppRun& run)
-{
-    run.setEnvironment(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
-    run.setEnvironment(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
-    run.setEnvironment(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
-}
-
-} // namespace
-
 // A start whose apply fails is no connection. With auto-run off start-up applies the current
 // profile without starting; when that apply fails (an override script that throws, a profile file
 // the kernel refuses to parse, one that is missing, a folder in its place) start-up still finishes
@@ -458,52 +412,6 @@ TEST(RunnerEndToEnd, KilledClientTakesItsKernelAndTheNextStartClearsTheSystemPro
     terminateCleanly(next);
     EXPECT_FALSE(next.readAllStandardOutput().contains("[Core] connected"));
 }
-
-namespace {
-
-// The fake account service on a port of its own, with the address and key the client needs.
-struct AccountFake {
-    QProcess process;
-    QString configUrls;
-    QString configKey;
-
-    ::testing::AssertionResult start()
-    {
-        process.start(QStringLiteral(QUENZIT_ROAD_ACCOUNT_FAKE), {});
-        if (!process.waitForStarted(30000))
-            return ::testing::AssertionFailure() << "the fake account service did not start";
-        QByteArray printed;
-        if (!eventually([&] {
-                process.waitForReadyRead(50);
-                printed += process.readAllStandardOutput();
-                return printed.contains("QUENZIT_CONFIG_PRIVATE_KEY=") && printed.endsWith('\n');
-            }))
-            return ::testing::AssertionFailure() << "no address printed: " << printed.constData();
-        for (const QByteArray& line : printed.split('\n')) {
-            const QString value = QString::fromUtf8(line.mid(line.indexOf('=') + 1));
-            if (line.startsWith("QUENZIT_CONFIG_URLS="))
-                configUrls = value;
-            else if (line.startsWith("QUENZIT_CONFIG_PRIVATE_KEY="))
-                configKey = value;
-        }
-        return ::testing::AssertionSuccess();
-    }
-    // The client of `run` signs in against this service.
-    void serve(AppRun& run) const
-    {
-        run.setEnvironment(QStringLiteral("QUENZIT_CONFIG_URLS"), configUrls);
-        run.setEnvironment(QStringLiteral("QUENZIT_CONFIG_PRIVATE_KEY"), configKey);
-    }
-    ~AccountFake()
-    {
-        process.terminate();
-        if (!process.waitForFinished(10000))
-            process.kill();
-        process.waitForFinished(5000);
-    }
-};
-
-} // namespace
 
 // Clearing all data while connected ends the client through its exit path: the settings and the
 // database are gone, and the system proxy does not stay pointed at the port of a kernel that is
@@ -986,38 +894,6 @@ TEST(RunnerEndToEnd, TheStoredThemeColourTintsTheWindowFromTheFirstFrame)
         << std::hex << headerRgb().value_or(0) << " against " << expected;
     terminateCleanly(process);
 }
-
-namespace {
-
-// The kernel's requests as its log has them, method names in order, from the `from`-th on.
-QStringList kernelMethodsOf(const AppRun& run, qsizetype from = 0)
-{
-    QStringList methods;
-    for (const QByteArray& line : run.kernelRequests().split('\n')) {
-        const QString method
-            = QJsonDocument::fromJson(line).object().value(QStringLiteral("method")).toString();
-        if (!method.isEmpty())
-            methods << method;
-    }
-    return methods.mid(from);
-}
-
-// Kills the kernel the client runs and waits until the client has noticed.
-::testing::AssertionResult killKernel(QProcess& process, QByteArray& seen)
-{
-    const std::vector<qint64> kernels = kernelChildren(process.processId());
-    if (kernels.size() != 1)
-        return ::testing::AssertionFailure() << kernels.size() << " kernels";
-    ::kill(pid_t(kernels.front()), SIGKILL);
-    if (!eventually([&] {
-            toldIn(process, seen);
-            return seen.contains("kernel lost");
-        }))
-        return ::testing::AssertionFailure() << "the loss went unnoticed:\n" << seen.constData();
-    return ::testing::AssertionSuccess();
-}
-
-} // namespace
 
 // Connected, the apply that follows the start runs a 3-second script when the kernel dies. That
 // apply ends with its kernel: the next Start restarts the kernel, whose first requests initialise

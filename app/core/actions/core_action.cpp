@@ -179,6 +179,8 @@ QCoro::Task<> CoreAction::restartCore(bool startAfterRestart)
         co_return;
     }
     if (failure) {
+        // A kernel that connected and went again is no loss to report later: its end is this.
+        c.setStatus(CoreStatus::disconnected);
         finish();
         diagnostic("restart failed");
         // No kernel to start on: the run this restart carries ends, and is told.
@@ -241,6 +243,8 @@ void CoreAction::kernelEnded(const std::string& message, bool tell)
     // without a word to the dead kernel, before any call released by its end resumes.
     endLife();
     state.notifier(setupActionProvider)->kernelLost();
+    // Only now are the calls still waiting on the dead kernel released: each finds its run over.
+    c.controller.kernelEnded();
     // The kernel's own words ("core done", a panic line) are for the log; the user reads what
     // happened and what to do.
     c.log(LogLevel::warning, "kernel lost: " + message);

@@ -56,6 +56,9 @@ public:
     // The kernel being brought up takes nothing but its initialisation until kernelInitialised.
     void holdUntilInitialised() { handler_.holdUntilInitialised(); }
     void kernelInitialised() { handler_.kernelInitialised(); }
+    // The kernel ended: every call waiting on it ends with no answer at once, and later calls too
+    // until the next kernel is started.
+    void kernelEnded() { handler_.kernelEnded(); }
 
     // Starting and stopping the kernel, handed on to the runner (CoreLifecycle).
     QCoro::Task<std::string> preload() { return lifecycle_.preload(); }

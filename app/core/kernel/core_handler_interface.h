@@ -43,6 +43,7 @@ public:
     // scripted kernel) ignore both.
     virtual void holdUntilInitialised() { }
     virtual void kernelInitialised() { }
+    virtual void kernelEnded() { }
 };
 
 } // namespace quenzit

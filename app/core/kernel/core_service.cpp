@@ -156,18 +156,13 @@ QCoro::Task<> CoreService::initServer()
     const bool ready = co_await transport_.init();
     if (alive.expired() || !ready)
         co_return;
-    transport_.setOnDisconnected([this](bool wasConnected) {
+    transport_.setOnDisconnected([this] {
         // A kernel the exit path stopped did not crash: the diagnostic report would otherwise
-        // carry a crash for every clean exit, and the user a notice while the app goes.
-        if (!closing_) {
-            // The crash handler first: it ends the run on this kernel, so that none of the calls
-            // released below reads its end as an answer.
+        // carry a crash for every clean exit, and the user a notice while the app goes. The calls
+        // still waiting on the kernel are released by its owner once it has ended the run on it
+        // (kernelEnded), so none of them reads the kernel's end as an answer.
+        if (!closing_)
             events_.sendEvent(CoreEvent {CoreEventType::crash, "core done"});
-            // A kernel a shutdown already let go of may report its end late, when the next one
-            // is being started: its end is no end of that one.
-            if (wasConnected)
-                kernelEnded();
-        }
         shutdownCompleter_.safeComplete(true);
     });
     transport_.setDataHandler([this](QByteArray payload) { handlePayload(std::move(payload)); });

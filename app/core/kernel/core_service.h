@@ -60,7 +60,7 @@ public:
     void kernelStarting() { gone_ = false; }
     // No kernel runs: every call waiting for one or for its reply ends with null at once, and
     // later calls end so too until the next start.
-    void kernelEnded();
+    void kernelEnded() override;
     bool kernelGone() const { return gone_; }
 
     // Sends one request and waits for its reply (no connection wait of its own).

@@ -90,14 +90,12 @@ void IPCCoreTransport::handleFrame(QByteArray frame)
         if (onConnected_)
             onConnected_();
         return;
-    case static_cast<unsigned char>(IpcFrameType::disconnected): {
+    case static_cast<unsigned char>(IpcFrameType::disconnected):
         log_(LogLevel::info, "IPC Disconnected");
-        const bool wasConnected = connected_.isCompleted();
         connected_ = Completer<bool>();
         if (onDisconnected_)
-            onDisconnected_(wasConnected);
+            onDisconnected_();
         return;
-    }
     case static_cast<unsigned char>(IpcFrameType::data): {
         // Dropping the first byte of an unshared array moves its start instead of its bytes.
         frame.remove(0, 1);

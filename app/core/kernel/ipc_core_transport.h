@@ -34,12 +34,7 @@ public:
 
     // The one listener of data payloads; payloads that came earlier are handed over at once.
     void setDataHandler(DataHandler handler);
-    // Run by every disconnected frame, told whether the kernel counted as connected then (a
-    // shutdown forgets the connection before the old kernel's frame arrives).
-    void setOnDisconnected(std::function<void(bool wasConnected)> callback)
-    {
-        onDisconnected_ = std::move(callback);
-    }
+    void setOnDisconnected(std::function<void()> callback) { onDisconnected_ = std::move(callback); }
     // Run by every connected frame.
     void setOnConnected(std::function<void()> callback) { onConnected_ = std::move(callback); }
 
@@ -70,7 +65,7 @@ private:
     bool reading_ = false;
     Completer<bool> connected_;
     Completer<bool> ready_;
-    std::function<void(bool wasConnected)> onDisconnected_;
+    std::function<void()> onDisconnected_;
     std::function<void()> onConnected_;
     DataHandler dataHandler_;
     std::deque<QByteArray> unread_; // payloads before the data handler is set

@@ -9,8 +9,8 @@ namespace quenzit {
 class GlobalState;
 class ProviderContainer;
 
-// The proxy decision over the app's state: started is a run time set, paused the current Wi-Fi
-// network listed for the on-demand pause, the port the mixed port of the kernel overrides.
+// The proxy decision over the app's state: through the kernel while the run's phase routes traffic
+// (isRoutedProvider), to the mixed port of the kernel overrides.
 std::shared_ptr<const VorlaneHttpOverrides> stateHttpOverrides(ProviderContainer& container);
 
 // Start-up's step after the account module's initialisation: installs the decision for the whole

@@ -493,7 +493,9 @@ TEST_F(CoreChannel, ADisconnectRaisesCoreDoneResetsTheConnectionAndCompletesShut
     timers.runDue();
     EXPECT_EQ(listener.calls, (std::vector<std::string> {"crash:core done"}));
 
-    // No kernel runs: a call ends at once with null rather than wait for whichever comes next.
+    // Its owner, told through that event, ends the kernel: no kernel runs, and a call ends at once
+    // with null rather than wait for whichever comes next.
+    service->kernelEnded();
     auto refused = call(ActionMethod::getTraffic, ReplyKind::text);
     EXPECT_TRUE(refused->done);
     EXPECT_FALSE(refused->value->has_value());
