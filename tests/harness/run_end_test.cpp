@@ -91,13 +91,15 @@ TEST_P(ExitWhileTheListenerIsPending, TheSystemProxyIsOffOnceTheClientHasEnded)
         run.setKernelControl(false, late);
         // Back on the wired network: 600 ms later the listener is asked for again.
         writeShell(run, R"({"id": 1, "choose": "toggleStart"})", false);
-        ASSERT_TRUE(eventually([&] { return kernelMethodsOf(run).count(QStringLiteral("startListener")) == 2; }))
-            << kernelMethodsOf(run).join(QLatin1String(", ")).toStdString();
+        ASSERT_TRUE(eventually([&] {
+            return kernelMethodsOf(run).count(QStringLiteral("startListener")) == 2;
+        })) << kernelMethodsOf(run).join(QLatin1String(", ")).toStdString();
     } else {
         run.setKernelControl(false, late);
         writeShell(run, R"({"id": 1, "choose": "toggleStart"})", false);
-        ASSERT_TRUE(eventually([&] { return kernelMethodsOf(run).contains(QStringLiteral("startListener")); }))
-            << kernelMethodsOf(run).join(QLatin1String(", ")).toStdString();
+        ASSERT_TRUE(eventually([&] {
+            return kernelMethodsOf(run).contains(QStringLiteral("startListener"));
+        })) << kernelMethodsOf(run).join(QLatin1String(", ")).toStdString();
     }
 
     if (c.ending == Ending::exitEntry)
@@ -160,8 +162,8 @@ TEST(RunEnd, ASignOutWhileTheListenerIsPendingLeavesTheSystemProxyOff)
     };
     const auto click = [&](const char* name) {
         reveal(name);
-        driver.call(
-            {{QStringLiteral("op"), QStringLiteral("click")}, {QStringLiteral("name"), QString::fromLatin1(name)}});
+        driver.call({{QStringLiteral("op"), QStringLiteral("click")},
+            {QStringLiteral("name"), QString::fromLatin1(name)}});
     };
     // The account's notice opens over any page once its text has loaded: it is closed first, and
     // the press made again until it took.
@@ -190,12 +192,13 @@ TEST(RunEnd, ASignOutWhileTheListenerIsPendingLeavesTheSystemProxyOff)
     run.setKernelControl(false, R"("startListener": {"delayMs": 8000})");
     const qsizetype before = kernelMethodsOf(run).size();
     run.writeControl(R"({"id": 1, "choose": "toggleStart"})");
-    ASSERT_TRUE(
-        eventually([&] { return kernelMethodsOf(run, before).contains(QStringLiteral("startListener")); }))
-        << kernelMethodsOf(run, before).join(QLatin1String(", ")).toStdString();
+    ASSERT_TRUE(eventually([&] {
+        return kernelMethodsOf(run, before).contains(QStringLiteral("startListener"));
+    })) << kernelMethodsOf(run, before).join(QLatin1String(", ")).toStdString();
     ASSERT_TRUE(pressUntil("logoutButton", "confirmYes"));
     click("confirmYes");
-    ASSERT_TRUE(eventually([&] { return shown("emailInput"); }, 60000)) << "the sign-out ends on the sign-in page";
+    ASSERT_TRUE(eventually([&] { return shown("emailInput"); }, 60000))
+        << "the sign-out ends on the sign-in page";
     // The kernel's late answer reaches a run that has ended.
     ASSERT_TRUE(waitForLine(process, "listener request ended after its run: nothing routed", seen, 60000))
         << seen.constData();
@@ -236,7 +239,9 @@ TEST_P(AKernelThatEndsUnderTheRestart, TheStartEndsToldOnceAndTheNextStartConnec
     switch (death) {
     case Death::atItsStart:
         writeRunFile(run.kernelControlPath(),
-            QStringLiteral(R"({"requestLog": "%1", "crashAtStart": true})").arg(run.kernelRequestsPath()).toUtf8());
+            QStringLiteral(R"({"requestLog": "%1", "crashAtStart": true})")
+                .arg(run.kernelRequestsPath())
+                .toUtf8());
         break;
     case Death::duringItsConnect:
         run.setKernelControl(false, {}, 60000);
@@ -253,7 +258,8 @@ TEST_P(AKernelThatEndsUnderTheRestart, TheStartEndsToldOnceAndTheNextStartConnec
         ::kill(pid_t(kernelChildren(process.processId()).front()), SIGKILL);
     }
     // Told once more that the core stopped, and the start is over.
-    ASSERT_TRUE(eventually([&] { return toldIn(process, seen).count(stopped) == 2; }, 60000)) << seen.constData();
+    ASSERT_TRUE(eventually([&] { return toldIn(process, seen).count(stopped) == 2; }, 60000))
+        << seen.constData();
     EXPECT_TRUE(eventually([&] { return lastTrayDrawing(run).menu.contains(QStringLiteral("Start")); }));
     EXPECT_TRUE(eventually([&] { return kernelChildren(process.processId()).empty(); }));
     EXPECT_FALSE(systemProxyEnabled(run));

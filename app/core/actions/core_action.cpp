@@ -183,13 +183,12 @@ QCoro::Task<> CoreAction::restartCore(bool startAfterRestart)
         c.setStatus(CoreStatus::disconnected);
         finish();
         diagnostic("restart failed");
-        // No kernel to start on: the run this restart carries ends, and is told.
-        if (setup->runAwaitsKernel()) {
+        // No kernel to start on: the run this restart carries ends, and the user is told that
+        // the core stopped, as after a restart nobody's start asked for (the dashboard's).
+        if (setup->runAwaitsKernel() || !startAfterRestart) {
             setup->endRunAfterFailedRestart(failure);
             co_return;
         }
-        if (!startAfterRestart)
-            std::rethrow_exception(failure);
         co_return; // the start that asked for it was stopped meanwhile
     }
     becomeReady();

@@ -61,7 +61,8 @@ public:
     // under way when it began, or was asked meanwhile), or else re-applies the profile. A
     // connected session keeps the system proxy set throughout. When the new kernel cannot be
     // brought up (it ends at its start, during its connection or its initialisation), the run it
-    // carries ends and the user is told once that the core stopped.
+    // carries ends and the user is told once that the core stopped (also when no run waits, unless
+    // the start that asked for the restart was stopped meanwhile).
     QCoro::Task<> restartCore(bool startAfterRestart = false);
     // False while the kernel is usable; otherwise the restart under way, or a new one, brings the
     // kernel up and starts the waiting run, and this yields true once it has.

@@ -982,6 +982,29 @@ TEST_F(StartStop, AStartDuringAnApplyConnectsWhenThatApplyLoadsNotAfterOneQueued
     EXPECT_TRUE(host.notes.empty());
 }
 
+// A restart no start asked for (the dashboard's) whose kernel cannot be brought up tells the user
+// that the core stopped, rather than an error in the kernel's words, and leaves nothing started.
+TEST_F(StartStop, ARestartNobodysStartAskedForThatFailsSaysTheCoreStopped)
+{
+    createContainerWithProfile();
+    state().notifier(initProvider)->setState(true);
+    state().notifier(coreStatusProvider)->setState(CoreStatus::connected);
+    lifecycle.preloadAnswer = []() -> QCoro::Task<std::string> {
+        co_return std::string("Core stopped before it connected (exit code 2)");
+    };
+    kernel.connected = false;
+    auto restarting = startVoid(state().notifier(coreActionProvider)->restartCore());
+    ASSERT_TRUE(settle([&] {
+        timers.advance(100ms);
+        return restarting->done;
+    }));
+    EXPECT_FALSE(restarting->error);
+    EXPECT_EQ(host.notes, std::vector<std::string> {AppLocalizations().coreStopped().toStdString()});
+    EXPECT_EQ(state().read(runPhaseProvider), RunPhase::stopped);
+    EXPECT_EQ(state().read(coreStatusProvider), CoreStatus::disconnected);
+    EXPECT_EQ(kernel.count(ActionMethod::getIsInit), 0u);
+}
+
 // A restart whose new kernel ends (at its start, before it connects; or while it is being
 // initialised) ends the run it carries and tells the user once that the core stopped; nothing
 // more of that restart reaches anyone, and the next start brings a fresh kernel up and connects.
