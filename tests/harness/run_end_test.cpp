@@ -40,7 +40,7 @@ void writeShell(AppRun& run, const QByteArray& traySteps, bool onHomeWifi)
                                          << log.constData();
 }
 
-enum class Moment { afterStart, atPauseEnd };
+enum class Moment { afterStart, atPauseEnd, duringStartUpsLoad };
 enum class Ending { exitEntry, termination };
 
 struct PendingCase {
@@ -51,7 +51,9 @@ struct PendingCase {
 
 void PrintTo(const PendingCase& c, std::ostream* out)
 {
-    *out << (c.moment == Moment::afterStart ? "after a start, " : "at the pause's end, ")
+    *out << (c.moment == Moment::afterStart  ? "after a start, "
+            : c.moment == Moment::atPauseEnd ? "at the pause's end, "
+                                             : "during start-up's load, ")
          << (c.ending == Ending::exitEntry ? "the tray's exit, " : "a termination request, ") << "answer in "
          << c.answerMs << " ms";
 }
@@ -60,8 +62,9 @@ class ExitWhileTheListenerIsPending : public ::testing::TestWithParam<PendingCas
 
 // The kernel answers "startListener" late (as one binding its ports or bringing up TUN does). The
 // user leaves, through the tray's exit or a termination request, while that answer is still to
-// come: after a Start, or when the on-demand pause has just ended. Once the client has ended the
-// system proxy is off, whatever the kernel had not yet answered.
+// come: after a Start, or when the on-demand pause has just ended; or, with auto-run on, while the
+// kernel is still to answer start-up's "setupConfig". Once the client has ended the system proxy
+// is off, whatever the kernel had not yet answered.
 TEST_P(ExitWhileTheListenerIsPending, TheSystemProxyIsOffOnceTheClientHasEnded)
 {
     const PendingCase c = GetParam();
@@ -70,10 +73,26 @@ TEST_P(ExitWhileTheListenerIsPending, TheSystemProxyIsOffOnceTheClientHasEnded)
     AppRun run(home);
     quenzit::Config config;
     config.excludeSSIDs = {"Home"};
+    config.appSettingProps.autoRun = c.moment == Moment::duringStartUpsLoad;
     seedOneProfile(run, config);
     writeShell(run, {}, false);
     QProcess process;
     QByteArray seen;
+    if (c.moment == Moment::duringStartUpsLoad) {
+        run.setKernelControl(
+            false, QStringLiteral(R"("setupConfig": {"delayMs": %1})").arg(c.answerMs).toUtf8());
+        run.start(process);
+        ASSERT_TRUE(process.waitForStarted(30000));
+        ASSERT_TRUE(
+            eventually([&] { return kernelMethodsOf(run).contains(QStringLiteral("setupConfig")); }, 60000))
+            << kernelMethodsOf(run).join(QLatin1String(", ")).toStdString();
+        writeShell(run, R"({"id": 2, "choose": "exit"})", false);
+        finishesCleanly(process);
+        kernelStoppedBeforeTheEnd(process);
+        EXPECT_FALSE(systemProxyEnabled(run)) << run.shellLog().constData();
+        EXPECT_FALSE(run.shellLog().contains(R"("method":"StartProxy")")) << run.shellLog().constData();
+        return;
+    }
     ASSERT_TRUE(run.startReady(process, seen));
     ASSERT_TRUE(
         eventually([&] { return kernelMethodsOf(run).contains(QStringLiteral("setupConfig")); }, 60000))
@@ -115,7 +134,9 @@ TEST_P(ExitWhileTheListenerIsPending, TheSystemProxyIsOffOnceTheClientHasEnded)
 std::string pendingCaseName(const ::testing::TestParamInfo<PendingCase>& info)
 {
     const PendingCase& c = info.param;
-    return std::string(c.moment == Moment::afterStart ? "AfterAStart" : "AtThePausesEnd")
+    return std::string(c.moment == Moment::afterStart ? "AfterAStart"
+                   : c.moment == Moment::atPauseEnd   ? "AtThePausesEnd"
+                                                      : "DuringStartUpsLoad")
         + (c.ending == Ending::exitEntry ? "TheTraysExit" : "ATerminationRequest") + "AnswerIn"
         + std::to_string(c.answerMs) + "ms";
 }
@@ -125,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(RunEnd, ExitWhileTheListenerIsPending,
         PendingCase {Moment::afterStart, Ending::termination, 3000},
         PendingCase {Moment::afterStart, Ending::exitEntry, 500},
         PendingCase {Moment::atPauseEnd, Ending::exitEntry, 3000},
-        PendingCase {Moment::atPauseEnd, Ending::termination, 500}),
+        PendingCase {Moment::atPauseEnd, Ending::termination, 500},
+        PendingCase {Moment::duringStartUpsLoad, Ending::exitEntry, 3000}),
     pendingCaseName);
 
 // Signed in, the user connects and signs out from the user centre while the kernel has not yet
