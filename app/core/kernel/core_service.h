@@ -61,7 +61,6 @@ public:
     // No kernel runs: every call waiting for one or for its reply ends with null at once, and
     // later calls end so too until the next start.
     void kernelEnded() override;
-    bool kernelGone() const { return gone_; }
 
     // Sends one request and waits for its reply (no connection wait of its own).
     QCoro::Task<std::optional<ActionResult>> invoke(ActionMethod method, Json data, ReplyKind kind,
