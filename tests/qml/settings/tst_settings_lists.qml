@@ -358,7 +358,7 @@ TestCase {
         leave(() => outer.maybePop())
         leave(() => {
             const arrow = findChild(view.editor, "appBarBack")
-            tryVerify(() => arrow.visible, 1000, "the editor shows its back arrow")
+            tryVerify(() => arrow.visible, patience, "the editor shows its back arrow")
             tap(arrow)
         })
         outer.maybePop()
