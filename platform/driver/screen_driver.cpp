@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <optional>
 
 QT_BEGIN_NAMESPACE
 // Qt's entry for a key event from the window system, the one its own test library presses keys
@@ -210,6 +211,104 @@ QQuickItem* driverTopmostAt(QQuickItem* item, const QPointF& scene, qreal opacit
             return found;
     }
     return inside && item->flags().testFlag(QQuickItem::ItemHasContents) ? item : nullptr;
+}
+
+// Whether `over` is drawn above `item`, neither holding the other: where their holders part, by z,
+// then by their order among their parent's children.
+bool driverDrawnAbove(QQuickItem* over, QQuickItem* item)
+{
+    const auto holders = [](QQuickItem* node) {
+        QList<QQuickItem*> chain;
+        for (; node; node = node->parentItem())
+            chain.prepend(node);
+        return chain;
+    };
+    const QList<QQuickItem*> a = holders(over);
+    const QList<QQuickItem*> b = holders(item);
+    qsizetype at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    if (at == 0 || at == a.size() || at == b.size())
+        return false;
+    if (a[at]->z() != b[at]->z())
+        return a[at]->z() > b[at]->z();
+    const QList<QQuickItem*> siblings = a[at - 1]->childItems();
+    return siblings.indexOf(a[at]) > siblings.indexOf(b[at]);
+}
+
+QString driverItemName(const QQuickItem* item)
+{
+    return item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className())
+                                        : item->objectName();
+}
+
+// What in the window is still on the move, or nothing: a page stack between two pages, an open
+// container growing or shrinking, a dialog's or a sheet's route coming or going, or a popup opening
+// or closing. A key or a button given meanwhile may go to what is leaving.
+std::optional<QString> driverMotion(QQuickWindow* window)
+{
+    if (driverContainerMoving(window->contentItem()))
+        return QStringLiteral("an open container moves");
+    std::optional<QString> found;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* node) {
+        if (found || !node->isVisible())
+            return;
+        const bool stackMoving = node->inherits("QQuickStackView") && node->property("busy").toBool();
+        const bool sheetMoving = node->property("sheetRoute").toBool()
+            && (node->property("progress").toReal() < 1 || node->property("closing").toBool());
+        const bool dialogMoving = node->property("dialogRoute").toBool()
+            && (node->property("_progress").toReal() < 1 || node->property("closing").toBool());
+        // A popup's item belongs to the popup, which is opened once its entrance has played.
+        const bool popupMoving = node->inherits("QQuickPopupItem") && node->parent()
+            && !node->parent()->property("opened").toBool();
+        if (stackMoving || sheetMoving || dialogMoving || popupMoving) {
+            const QObject* mover = popupMoving ? node->parent() : node;
+            found = QStringLiteral("%1 is on the move")
+                        .arg(mover->objectName().isEmpty()
+                                ? QString::fromLatin1(mover->metaObject()->className())
+                                : mover->objectName());
+            return;
+        }
+        for (QQuickItem* child : node->childItems())
+            walk(child);
+    };
+    walk(window->contentItem());
+    return found;
+}
+
+// Why a press would not reach `item` now, or nothing: it is disabled; the window is between two
+// pages (a page stack in the middle of a transition takes no input, and what it shows moves); or a
+// modal layer that does not hold it is drawn over it: a dialog's or a sheet's route (its barrier
+// covers the window, also while it fades out) or a modal popup of the window's overlay.
+std::optional<QString> driverPressHindrance(QQuickWindow* window, QQuickItem* item)
+{
+    if (!item->isEnabled())
+        return QStringLiteral("it is disabled");
+    std::optional<QString> found;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* node) {
+        if (found || !node->isVisible())
+            return;
+        if (node->inherits("QQuickStackView") && node->property("busy").toBool()) {
+            found = QStringLiteral("%1 is between two pages").arg(driverItemName(node));
+            return;
+        }
+        const bool route = node->property("dialogRoute").toBool() || node->property("sheetRoute").toBool();
+        // A popup's item belongs to the popup, which says whether it is modal.
+        const bool modalPopup = node->inherits("QQuickPopupItem") && node->parent()
+            && node->parent()->property("modal").toBool();
+        if ((route || modalPopup) && driverDrawnAbove(node, item)) {
+            const QObject* layer = modalPopup ? node->parent() : node;
+            found = QStringLiteral("it is under %1")
+                        .arg(layer->objectName().isEmpty()
+                                ? QString::fromLatin1(layer->metaObject()->className())
+                                : layer->objectName());
+            return;
+        }
+        for (QQuickItem* child : node->childItems())
+            walk(child);
+    };
+    walk(window->contentItem());
+    return found;
 }
 
 QJsonValue driverValue(const QVariant& value)
@@ -441,6 +540,13 @@ QJsonObject driverAnswer(const QJsonObject& command)
         return reply;
     }
 
+    if (op == QLatin1String("settled")) {
+        const std::optional<QString> motion = driverMotion(window);
+        reply[QStringLiteral("settled")] = !motion;
+        if (motion)
+            reply[QStringLiteral("why")] = *motion;
+        return reply;
+    }
     if (op == QLatin1String("reveal")) {
         QQuickItem* item = driverAnyItem(window, name, where);
         if (!item)
@@ -452,6 +558,15 @@ QJsonObject driverAnswer(const QJsonObject& command)
 
     const QPointF at = driverAt(command);
     const QList<QQuickItem*> items = driverShownItems(window, name, where, at);
+    if (op == QLatin1String("pressable")) {
+        const std::optional<QString> hindrance = items.isEmpty()
+            ? std::optional<QString>(QStringLiteral("it is not on screen"))
+            : driverPressHindrance(window, items.first());
+        reply[QStringLiteral("pressable")] = !hindrance;
+        if (hindrance)
+            reply[QStringLiteral("why")] = *hindrance;
+        return reply;
+    }
     if (op == QLatin1String("find")) {
         reply[QStringLiteral("found")] = !items.isEmpty();
         if (!items.isEmpty()) {
@@ -477,6 +592,12 @@ QJsonObject driverAnswer(const QJsonObject& command)
         return reply;
     }
     if (op == QLatin1String("click")) {
+        driverClick(window, item, at);
+        return reply;
+    }
+    if (op == QLatin1String("press")) {
+        if (const std::optional<QString> hindrance = driverPressHindrance(window, item))
+            return driverFailure(QStringLiteral("\"%1\" cannot take a press: %2").arg(name, *hindrance));
         driverClick(window, item, at);
         return reply;
     }

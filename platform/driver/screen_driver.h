@@ -9,6 +9,16 @@
 //   {"op": "read", "name": N, "where": ..., "prop": P} -> {"value"}
 //   {"op": "list", "name": N, "prop": P}               -> {"values": [...]} of every shown match
 //   {"op": "click", "name": N, "where": ...}           a left press and release at its centre
+//   {"op": "press", "name": N, "where": ...}           the same once it would reach the item: a
+//                                                      failure, nothing pressed, while it is
+//                                                      disabled, a page stack is between two pages
+//                                                      or a dialog, sheet or modal popup lies over it
+//   {"op": "pressable", "name": N, "where": ...}       -> {"pressable", "why"}: whether "press" would
+//                                                      press it now, and what keeps it from that
+//   {"op": "settled"}                                  -> {"settled", "why"}: whether nothing in the
+//                                                      window moves (no page stack between pages,
+//                                                      no dialog, sheet, popup or open container
+//                                                      coming or going), and what does
 //   {"op": "hover", "name": N, "where": ...}           the pointer moved onto its centre
 //   {"op": "type", "name": N, "where": ..., "text": T} a click into it, then one key per character
 //   {"op": "key", "key": "Return", "mods": "alt"}      a key as the window system hands it over:
@@ -29,8 +39,8 @@
 //   {"op": "shot", "path": P}                          the main window as PNG
 //   {"op": "resize", "w": W, "h": H}
 // Only items shown on screen match: visible, of some size, their centre inside the window. "find",
-// "read", "click", "hover" and "type" take "at": [x, y], the point of the item that counts and is
-// pressed in place of its centre, as fractions of its width and height.
+// "read", "click", "press", "pressable", "hover" and "type" take "at": [x, y], the point of the
+// item that counts and is pressed in place of its centre, as fractions of its width and height.
 #pragma once
 
 namespace quenzit::driver {

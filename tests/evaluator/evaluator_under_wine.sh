@@ -6,73 +6,113 @@
 # (exit 3). The limit counts the evaluator's processor time: 1.1 s of work under a 4 s limit, on a
 # core shared with six busy loops, answers long after 4 s have passed. With no client to end them,
 # a regular expression that backtracks (never at the engine's interrupt check) is ended by the
-# evaluator's own watchdog and a console flood by the engine, within a few seconds of the time
-# limit, and one blocked writing to an error output nobody reads by the watchdog once it has made no
-# progress for 10 s; a name cut inside an emoji is answered as well-formed text, and a result nested
-# without end is refused.
+# evaluator's own watchdog and a console flood by the engine, shortly past the time limit in
+# processor time, and one blocked writing to an error output nobody reads by the watchdog once it
+# has made no progress for 10 s (exit 4, having taken little processor time); a name cut inside an
+# emoji is answered as well-formed text, and a result nested without end is refused.
+# Each case is judged by the evaluator's verdict: its exit code, its answer and the processor time
+# it took (what its limit counts, read from the system's account of the process once it ended).
+# The wall clock only catches a hang, minutes long: a crowded machine stretches every case (pinned
+# to two cores beside 24 busy loops, the backtracking one took a minute).
 #   evaluator_under_wine.sh <wine> <prefix> <quenzitScript.exe>
 # Exits with 77 (skipped) when wine cannot start on this machine at all.
 set -u
 wine=$1 prefix=$2 program=$3
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C
-if ! timeout 240 "$wine" cmd /c exit 0 >/dev/null 2>&1; then
-  echo "wine cannot start here; skipped"
-  exit 77
-fi
+# How long the first start of wine, which creates the prefix, and then each case may take before the
+# test calls it hung: minutes, where a crowded machine takes a minute at most.
+first_hang=600 hang=300
+timeout "$first_hang" "$wine" cmd /c exit 0 >/dev/null 2>&1
+case $? in
+  0) ;;
+  124)
+    echo "FAIL  wine did not start within $first_hang s"
+    exit 1
+    ;;
+  *)
+    echo "wine cannot start here; skipped"
+    exit 77
+    ;;
+esac
 # One wine server for the whole run: one started on demand ends a few seconds after the last
 # program, and a program started while it was ending once failed at once (exit 1 in 17 ms).
 wineserver="$(dirname "$wine")/wineserver"
 [[ -x $wineserver ]] || wineserver=wineserver
 "$wineserver" -p >/dev/null 2>&1
 busy=()
+scratch=$(mktemp -d)
 # Only the processes of this run and of its private prefix end here.
-trap 'kill "${busy[@]}" 2>/dev/null; "$wineserver" -k >/dev/null 2>&1' EXIT
+trap 'kill "${busy[@]}" 2>/dev/null; "$wineserver" -k >/dev/null 2>&1; rm -rf "$scratch"' EXIT
 
 failed=0
-# The command evaluate runs wine under (taskset, to pin it to a core), when set.
+# The command the evaluator runs under (taskset, to pin it to a core), when set.
 pin=()
-# evaluate <name> <memory bound> <time limit ms> <script> <configuration> <exit code> <answer>
-#   [<most seconds>]: the exit code and the answer, and at most that long when given.
-evaluate() {
-  local name=$1 memory=$2 time=$3 script=$4 config=$5 code=$6 expected=$7 most=${8:-} answer status started took
+# How long past its limit, in processor time, the evaluator's watchdog ends it whatever the engine
+# does (kScriptWatchdogMargin in evaluator/include/quenzit/script_limits.h); and how much later than
+# where it should end, in processor time, an evaluator may end: a look of its watchdog every 250 ms
+# of the wall clock, and the rounding of the two counts.
+margin=1000
+late=1000
+# run <error output: dropped or unread> <memory bound> <time limit ms> <script> <configuration>:
+# runs the evaluator under wine with the request on its standard input, and sets `status` (its exit
+# code, 128 and the signal for one ended by a signal), `answer` (its standard output), `processor`
+# (the processor time it took in all, in ms: the system's account of the process, as the watchdog
+# counts it) and `took` (the wall clock, in ms, for the report only). An error output "unread" is a
+# pipe of 4 KiB that nobody reads, so a script that writes to the console blocks in its write.
+run() {
+  local errors=$1 memory=$2 time=$3 script=$4 config=$5 started
   started=$(date +%s%N)
   answer=$( (printf '%s\n%s%s' "$(printf %s "$script" | wc -c)" "$script" "$config" \
-    | timeout 120 "${pin[@]}" "$wine" "$program" "$memory" "$time" 2>/dev/null))
+    | python3 -c '
+import fcntl, os, resource, subprocess, sys
+errors, account = sys.argv[1], sys.argv[2]
+error_output = subprocess.DEVNULL
+if errors == "unread":
+    # The read end stays open and unread until the evaluator has ended.
+    unread, error_output = os.pipe()
+    fcntl.fcntl(error_output, fcntl.F_SETPIPE_SZ, 4096)
+child = subprocess.run(sys.argv[3:], stdin=sys.stdin, stdout=sys.stdout, stderr=error_output)
+# Every process this one waited for, and what they waited for: the hang catcher and the evaluator
+# (wine runs the program in the process it was started as).
+usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+with open(account, "w") as out:
+    out.write(str(round((usage.ru_utime + usage.ru_stime) * 1000)))
+code = child.returncode
+sys.exit(code if code >= 0 else 128 - code)' "$errors" "$scratch/processor" \
+      timeout "$hang" "${pin[@]}" "$wine" "$program" "$memory" "$time" 2>/dev/null))
   status=$?
   took=$((($(date +%s%N) - started) / 1000000))
-  if [[ $status == "$code" && $answer == "$expected" && (-z $most || $took -le $((most * 1000))) ]]; then
-    echo "ok    $name (${took} ms)"
+  processor=$(cat "$scratch/processor" 2>/dev/null || echo unknown)
+  rm -f "$scratch/processor"
+}
+# verdict <name> <exit code> <answer> [<least> <most>]: the evaluator's last run ended with that exit
+# code and answer, and took from <least> to <most> ms of processor time when they are given.
+verdict() {
+  local name=$1 code=$2 expected=$3 least=${4:-} most=${5:-}
+  local within=1
+  if [[ -n $least ]]; then
+    [[ $processor =~ ^[0-9]+$ ]] && ((processor >= least && processor <= most)) || within=0
+  fi
+  if [[ $status == "$code" && $answer == "$expected" && $within == 1 ]]; then
+    echo "ok    $name (exit $status, $processor ms of processor time, $took ms)"
   else
-    printf 'FAIL  %s: exit %s, answer %q in %s ms (expected exit %s, answer %q, at most %s s)\n' \
-      "$name" "$status" "$answer" "$took" "$code" "$expected" "${most:-any}"
+    printf 'FAIL  %s: exit %s, answer %q, %s ms of processor time (expected exit %s, answer %q%s; %s ms)\n' \
+      "$name" "$status" "$answer" "$processor" "$code" "$expected" \
+      "${least:+, $least to $most ms of processor time}" "$took"
+    if ((status == 124)); then
+      echo "      wine was ended after $hang s: a hang"
+    fi
     failed=1
   fi
+}
+# evaluate <name> <memory bound> <time limit ms> <script> <configuration> <exit code> <answer>
+#   [<least> <most>]: runs the evaluator with its error output dropped and gives its verdict.
+evaluate() {
+  run dropped "$2" "$3" "$4" "$5"
+  verdict "$1" "${@:6}"
 }
 
 config='{"mode":"rule","proxies":[{"name":"HK 01"},{"name":"JP 02"}]}'
-# unread <name> <time limit ms> <script> <exit code> <most seconds>: as evaluate, with the error
-# output a pipe of 4 KiB that nobody reads, so a script that writes to the console blocks in its
-# write, and without an answer to compare.
-unread() {
-  local name=$1 time=$2 script=$3 code=$4 most=$5 status started took
-  started=$(date +%s%N)
-  printf '%s\n%s%s' "$(printf %s "$script" | wc -c)" "$script" "$config" | python3 -c '
-import fcntl, os, subprocess, sys
-# The read end stays open and unread until the evaluator has ended.
-unread, written = os.pipe()
-fcntl.fcntl(written, fcntl.F_SETPIPE_SZ, 4096)
-code = subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=written).returncode
-sys.exit(code if code >= 0 else 128 - code)' timeout 120 "$wine" "$program" 536870912 "$time"
-  status=$?
-  took=$((($(date +%s%N) - started) / 1000000))
-  if [[ $status == "$code" && $took -le $((most * 1000)) ]]; then
-    echo "ok    $name (${took} ms)"
-  else
-    printf 'FAIL  %s: exit %s in %s ms (expected exit %s, at most %s s)\n' "$name" "$status" "$took" "$code" "$most"
-    failed=1
-  fi
-}
-
 evaluate "object" 536870912 5000 \
   'function main(c) { const { proxies, ...rest } = c; const f = (n) => f(n + 1); let deep;
    try { f(0); } catch (e) { deep = String(e); }
@@ -84,15 +124,22 @@ evaluate "recursion 12,000 deep" 536870912 60000 \
 evaluate "memory" 50331648 20000 \
   'function main(c) { const kept = []; for (;;) kept.push(new Array(100000).fill(1)); }' "$config" 0 \
   $'memory'
-evaluate "time" 536870912 1000 'function main(c) { for (;;) {} }' "$config" 3 ''
-# The watchdog: 2 s of time limit, 1 s of margin, and the start of wine.
+# Each limit is met in processor time: the engine stops a script at its interrupt check once it has
+# taken its limit; the watchdog ends one that never reaches that check (a regular expression that
+# backtracks) the margin later. The counts of the system and of the evaluator round differently.
+evaluate "time" 536870912 1000 'function main(c) { for (;;) {} }' "$config" 3 '' \
+  $((1000 - 20)) $((1000 + late))
 evaluate "watchdog, backtracking" 536870912 2000 \
-  'function main(c) { /(a+)+$/.test("a".repeat(40) + "b"); return c; }' "$config" 3 '' 30
+  'function main(c) { /(a+)+$/.test("a".repeat(40) + "b"); return c; }' "$config" 3 '' \
+  $((2000 + margin - 20)) $((2000 + margin + late))
 evaluate "watchdog, console flood" 536870912 2000 \
-  'function main(c) { for (;;) console.log("x".repeat(1000)); }' "$config" 3 '' 30
+  'function main(c) { for (;;) console.log("x".repeat(1000)); }' "$config" 3 '' \
+  $((2000 - 20)) $((2000 + late))
 # Blocked writing to an error output nobody reads, the engine takes no processor time: the watchdog
-# ends the process once that has lasted 10 s, whatever the engine's thread holds.
-unread "watchdog, console nobody reads" 2000 'function main(c) { for (;;) console.log("x".repeat(1000)); }' 4 45
+# ends the process once that has lasted 10 s, whatever the engine's thread holds, as stalled (exit
+# 4), long before the script could have used its limit.
+run unread 536870912 2000 'function main(c) { for (;;) console.log("x".repeat(1000)); }' "$config"
+verdict "watchdog, console nobody reads" 4 '' 0 1000
 evaluate "emoji cut" 536870912 5000 \
   'function main(c) { return { names: c.proxies.map((p) => p.name.slice(0, 3)) }; }' \
   '{"proxies":[{"name":"🇭🇰 HK 01"}]}' 0 $'object\n{"names":["🇭\\ufffd"]}'

@@ -2,6 +2,7 @@
 #include "fake_launcher.h"
 #include "test_files.h"
 
+#include "quenzit/text/line_splitter.h"
 #include "service/hub/held_file.h"
 #include "service/hub/kernel_hub.h"
 #include "service/hub/pipe_name.h"
@@ -265,7 +266,9 @@ TEST_F(RoutesTest, LogsKeepEarlierKernelsLinesAndCutLongLines)
     ASSERT_TRUE(testing::eventually([&] { return hub.handleLogs() == "a\n\nb\n"; })) << hub.handleLogs();
     world.errorOutput = std::string(100, 'x') + "\nlast";
     ASSERT_EQ(hub.handleStart({kernel.string(), kPipe}), "");
-    const std::string expected = "a\n\nb\n\n" + std::string(64, 'x') + "\n\nlast\n";
+    // Cut at the limit of 64 bytes, and saying so.
+    const std::string expected
+        = "a\n\nb\n\n" + std::string(64, 'x') + LineSplitter::cutMark(36) + "\n\nlast\n";
     EXPECT_TRUE(testing::eventually([&] { return hub.handleLogs() == expected; })) << hub.handleLogs();
     EXPECT_EQ(send("GET", "/logs"), (HelperReply {200, "text/plain", expected}));
 }

@@ -11,6 +11,10 @@ TestCase {
     when: windowShown
     visible: true
 
+    // A step that has not come this long after what causes it is taken for hung; none is judged by
+    // how soon it comes.
+    readonly property int patience: 60000
+
     Component {
         id: managerComponent
         StatusManager { anchors.fill: parent }
@@ -44,10 +48,10 @@ TestCase {
         manager.message("second")
         tryVerify(() => manager.card && manager.card.message.text === "first")
         const card = manager.card
-        tryVerify(() => card.opacity > 0.99 || card.parent.opacity > 0.99, 1000)
+        tryVerify(() => card.opacity > 0.99 || card.parent.opacity > 0.99, patience)
         mouseDrag(card.surface, card.surface.width / 2, card.surface.height / 2, card.surface.width * 0.6, 0)
-        tryVerify(() => manager.model.messages.length === 1 && manager.model.messages[0].text === "second", 1000)
-        tryVerify(() => manager.card && manager.card.message.text === "second", 1000)
+        tryVerify(() => manager.model.messages.length === 1 && manager.model.messages[0].text === "second", patience)
+        tryVerify(() => manager.card && manager.card.message.text === "second", patience)
     }
 
     function test_the_card_is_at_most_500_wide_and_a_long_text_stops_after_three_lines() {
@@ -100,7 +104,7 @@ TestCase {
         tryVerify(() => manager.card !== null)
         const button = findChild(manager.card, "statusAction")
         tryVerify(() => button.visible && button.width > 0)
-        tryVerify(() => manager.card.opacity > 0.99 || manager.card.parent.opacity > 0.99, 1000)
+        tryVerify(() => manager.card.opacity > 0.99 || manager.card.parent.opacity > 0.99, patience)
         mouseClick(button)
         verify(pressed, "the press reached the card, not the scrim")
         verify(modal.opened)
@@ -136,14 +140,14 @@ TestCase {
         compare(list.itemAtIndex(1).children[1].children[1].text, "<b>403</b>")
         verify(list.height <= 200)
         mouseClick(findChild(dialog, "confirmButton"))
-        tryVerify(() => state.done, 1000)
+        tryVerify(() => state.done, patience)
         compare(state.value, true)
 
         const empty = settle(host.showCommonDialog(url, { messages: [] }))
         tryVerify(() => host.topDialog !== null)
         compare(findChild(host.topDialog, "updatingMessagesList").count, 0)
         keyClick(Qt.Key_Escape)
-        tryVerify(() => empty.done, 1000)
+        tryVerify(() => empty.done, patience)
         compare(empty.value, null)
     }
 

@@ -32,7 +32,7 @@
 namespace quenzit::road {
 namespace {
 
-constexpr int kScreenMs = 15000;
+constexpr int kScreenMs = kRoadStepMs;
 
 const QString kProfile = QStringLiteral("profilePage");
 const QString kTools = QStringLiteral("toolsPage");
@@ -203,20 +203,29 @@ private:
     // Types one letter into the editor's code; its save control then comes alive.
     std::optional<std::string> typeInEditor(const QString& letter)
     {
-        // The text item runs far wider than its view: pressed near its start, on the text. A press
-        // lost while the page still comes in is made again.
+        // The text item runs far wider than its view: pressed near its start, on the text, once the
+        // press would reach it (the page may still come in), and typed into once.
+        const QJsonObject where {{QStringLiteral("name"), QStringLiteral("codeEditor")},
+            {QStringLiteral("at"), QJsonArray {0.002, 0.5}}};
         QString error;
-        const bool typed = roadEventually(
+        const bool pressable = roadEventually(
             [&] {
-                const QJsonObject reply = call({{QStringLiteral("op"), QStringLiteral("type")},
-                    {QStringLiteral("name"), QStringLiteral("codeEditor")},
-                    {QStringLiteral("at"), QJsonArray {0.002, 0.5}}, {QStringLiteral("text"), letter}});
-                error = reply.value(QStringLiteral("error")).toString();
-                return reply.value(QStringLiteral("ok")).toBool()
-                    && roadEventually(
-                        [&] { return read(kEditor, QStringLiteral("canSave")).toBool(); }, 2000);
+                QJsonObject command = where;
+                command[QStringLiteral("op")] = QStringLiteral("pressable");
+                const QJsonObject reply = call(command);
+                error = reply.value(QStringLiteral("why")).toString();
+                return reply.value(QStringLiteral("pressable")).toBool();
             },
             kScreenMs);
+        if (!pressable)
+            return "the script editor cannot be typed into: " + text(error);
+        QJsonObject command = where;
+        command[QStringLiteral("op")] = QStringLiteral("type");
+        command[QStringLiteral("text")] = letter;
+        const QJsonObject reply = call(command);
+        error = reply.value(QStringLiteral("error")).toString();
+        const bool typed = reply.value(QStringLiteral("ok")).toBool()
+            && roadEventually([&] { return read(kEditor, QStringLiteral("canSave")).toBool(); }, kScreenMs);
         if (!typed)
             return "typing into the script editor changed nothing"
                 + (error.isEmpty() ? std::string() : ": " + text(error));

@@ -13,14 +13,14 @@ namespace quenzit::road {
 
 namespace {
 
-constexpr int kPaymentStartMs = 60000;
-constexpr int kPaymentScreenMs = 15000;
-// The dialogs look at the order every 5 s (3 s for deposits and resets) and close 500 ms after
-// they saw it paid; a loaded machine gets three times that.
-constexpr int kPaidSeenMs = 20000;
-// How long a payment's notice stays up, and how long it may take to go once that is over.
+// Hang catchers (kRoadStepMs). The dialogs look at the order every 5 s (3 s for deposits and
+// resets) and close 500 ms after they saw it paid.
+constexpr int kPaymentStartMs = kRoadStepMs;
+constexpr int kPaymentScreenMs = kRoadStepMs;
+constexpr int kPaidSeenMs = kRoadStepMs;
+// How long a payment's notice stays up; that it goes afterwards is waited for as any step.
 constexpr int kNoticeMs = 4000;
-constexpr int kNoticeGoneMs = 10000;
+constexpr int kNoticeGoneMs = kRoadStepMs;
 // The pace of the looks at the notice, and how close to the end of its 4 s one must have found it.
 constexpr int kLookMs = 30;
 constexpr int kLateLookMs = 1000;
@@ -90,17 +90,10 @@ std::optional<std::string> PaymentSession::start()
 
 std::optional<std::string> PaymentSession::toEntry(const QString& label, const QString& page)
 {
-    // A tap lost to something opening over the side bar is made again until the page shows.
-    std::optional<std::string> failure;
-    const bool reached = roadEventually(
-        [&] {
-            failure = click(QStringLiteral("accelNavItem_") + label);
-            return !failure && roadEventually([&] { return shown(page); }, 3000);
-        },
-        kPaymentScreenMs);
-    if (!reached)
-        return "the entry " + paymentText(label) + " does not show its page"
-            + (failure ? ": " + *failure : std::string());
+    if (auto failure = click(QStringLiteral("accelNavItem_") + label))
+        return failure;
+    if (!roadEventually([&] { return shown(page); }, kPaymentScreenMs))
+        return "the entry " + paymentText(label) + " does not show its page";
     return std::nullopt;
 }
 
@@ -109,19 +102,12 @@ std::optional<std::string> PaymentSession::open(
 {
     if (auto failure = waitShown(from, kPaymentScreenMs))
         return failure;
-    // A press that lands while a transition still runs is lost: pressed again until it shows.
-    std::optional<std::string> failure;
-    const bool opened = roadEventually(
-        [&] {
-            if (shown(page))
-                return true;
-            failure = click(entry);
-            return roadEventually([&] { return shown(page); }, 3000);
-        },
-        kPaymentScreenMs);
-    if (!opened)
-        return "\"" + paymentText(entry) + "\" does not open \"" + paymentText(page) + "\""
-            + (failure ? ": " + *failure : std::string());
+    if (!shown(page)) {
+        if (auto failure = click(entry))
+            return failure;
+    }
+    if (!roadEventually([&] { return shown(page); }, kPaymentScreenMs))
+        return "\"" + paymentText(entry) + "\" does not open \"" + paymentText(page) + "\"";
     return std::nullopt;
 }
 
@@ -341,10 +327,12 @@ std::optional<std::string> PaymentSession::orderFromHistory()
 std::optional<std::string> PaymentSession::trafficReset()
 {
     const QString profile = QStringLiteral("profilePage");
-    // The orders page of the previous payment is still pushed in the user centre's entry: a second
-    // tap on the entry returns to its first page.
+    // The orders page of the previous payment is still pushed in the user centre's entry: a tap on
+    // the entry shows it, and a second tap returns to the entry's first page.
+    if (auto failure = toEntry(QStringLiteral("profile"), QStringLiteral("ordersPage")))
+        return "the user centre does not show the orders page still pushed in it: " + *failure;
     if (auto failure = toEntry(QStringLiteral("profile"), profile))
-        return failure;
+        return "a second tap on the user centre's entry: " + *failure;
     if (auto failure = open(profile, QStringLiteral("resetTraffic"), QStringLiteral("confirmYes")))
         return "the traffic reset asks nothing: " + *failure;
     if (auto failure = click(QStringLiteral("confirmYes")))

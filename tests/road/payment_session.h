@@ -35,7 +35,7 @@ private:
     std::optional<std::string> deposit();
 
     std::optional<std::string> toEntry(const QString& label, const QString& page);
-    // Presses `entry` on `from` until `page` shows.
+    // Presses `entry` on `from`, unless `page` shows already, and waits until it does.
     std::optional<std::string> open(const QString& from, const QString& entry, const QString& page);
     // The waiting dialog is up: the order it waits for is paid on the payment page, and `notice`
     // must then show on `page` for its whole display time, and go afterwards.

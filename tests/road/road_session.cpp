@@ -66,10 +66,10 @@ std::string roadText(const QString& text)
     return text.toStdString();
 }
 
-// Time bounds. Generous for a loaded two-core machine; a healthy run stays far below them.
-constexpr int kStartMs = 60000;
-constexpr int kScreenMs = 30000;
-constexpr int kKernelMs = 20000;
+// Time bounds: hang catchers (kRoadStepMs); a healthy run stays far below them.
+constexpr int kStartMs = kRoadStepMs;
+constexpr int kScreenMs = kRoadStepMs;
+constexpr int kKernelMs = kRoadStepMs;
 
 } // namespace
 
@@ -357,26 +357,66 @@ bool RoadSession::reveal(const QString& name, const QJsonObject& where)
         .toBool();
 }
 
-std::optional<std::string> RoadSession::click(const QString& name, const QJsonObject& where)
+std::optional<std::string> RoadSession::click(
+    const QString& name, const QJsonObject& where, const QJsonArray& at)
 {
-    // The account's notice opens over any page once its text has loaded; a user closes it first.
-    if (name != QLatin1String("noticeClose")) {
-        if (auto failure = closeNotice())
-            return failure;
+    // The driver presses only once the press would reach the item, and otherwise says why and presses
+    // nothing: a button that waits on a reply (a purchase's pay button, until the payment methods
+    // have come) is pressed once it can be, as a user does, and a press never lands on a page
+    // between two others or on a layer opening or fading over it, to be lost there.
+    QJsonObject command {{QStringLiteral("op"), QStringLiteral("press")}, {QStringLiteral("name"), name},
+        {QStringLiteral("where"), where}};
+    if (!at.isEmpty())
+        command[QStringLiteral("at")] = at;
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        // The account's notice opens over any page once its text has loaded; a user closes it first.
+        if (name != QLatin1String("noticeClose")) {
+            if (auto failure = closeNotice())
+                return failure;
+        }
+        QJsonObject reply = call(command);
+        if (!reply.value(QStringLiteral("ok")).toBool() && reveal(name, where))
+            reply = call(command);
+        if (reply.value(QStringLiteral("ok")).toBool())
+            return std::nullopt;
+        if (timer.elapsed() > kScreenMs)
+            return "cannot press \"" + roadText(name)
+                + "\": " + roadText(reply.value(QStringLiteral("error")).toString());
+        QThread::msleep(50);
     }
-    // A button that waits on a reply (a purchase's pay button, until the payment methods have
-    // come) is pressed once it can be, as a user does; one that stays disabled is pressed anyway,
-    // so that what follows tells what did not happen.
-    roadEventually([&] { return read(name, QStringLiteral("enabled"), where).toBool(true); }, 5000);
-    const QJsonObject command {{QStringLiteral("op"), QStringLiteral("click")},
-        {QStringLiteral("name"), name}, {QStringLiteral("where"), where}};
-    QJsonObject reply = call(command);
-    if (!reply.value(QStringLiteral("ok")).toBool() && reveal(name, where))
-        reply = call(command);
-    if (reply.value(QStringLiteral("ok")).toBool())
+}
+
+std::optional<std::string> RoadSession::waitPressable(const QString& name, const QJsonObject& where)
+{
+    QString why;
+    const bool pressable = roadEventually(
+        [&] {
+            const QJsonObject reply = call({{QStringLiteral("op"), QStringLiteral("pressable")},
+                {QStringLiteral("name"), name}, {QStringLiteral("where"), where}});
+            why = reply.value(QStringLiteral("why")).toString();
+            return reply.value(QStringLiteral("pressable")).toBool();
+        },
+        kScreenMs);
+    if (pressable)
         return std::nullopt;
-    return "cannot press \"" + roadText(name)
-        + "\": " + roadText(reply.value(QStringLiteral("error")).toString());
+    return "\"" + roadText(name) + "\" cannot take a press: " + roadText(why);
+}
+
+std::optional<std::string> RoadSession::waitSettled()
+{
+    QString why;
+    const bool settled = roadEventually(
+        [&] {
+            const QJsonObject reply = call({{QStringLiteral("op"), QStringLiteral("settled")}});
+            why = reply.value(QStringLiteral("why")).toString();
+            return reply.value(QStringLiteral("settled")).toBool();
+        },
+        kScreenMs);
+    if (settled)
+        return std::nullopt;
+    return "the window does not settle: " + roadText(why);
 }
 
 std::optional<std::string> RoadSession::type(const QString& name, const QString& text)
@@ -412,21 +452,14 @@ std::optional<std::string> RoadSession::closeNotice()
     return std::nullopt;
 }
 
-// The node card on the account home leads to the proxies page. A press while the notice's
-// modal layer still fades out is lost, so the card is pressed again until the page shows.
+// The node card on the account home leads to the proxies page.
 std::optional<std::string> RoadSession::openProxies()
 {
-    if (auto failure = closeNotice())
+    if (auto failure = click(QStringLiteral("nodeCard")))
         return failure;
-    const bool opened = roadEventually(
-        [&] {
-            if (shown(QStringLiteral("proxiesPage")))
-                return true;
-            click(QStringLiteral("nodeCard"));
-            return roadEventually([&] { return shown(QStringLiteral("proxiesPage")); }, 2000);
-        },
-        kScreenMs);
-    return opened ? std::nullopt : std::optional<std::string>("the node card does not open the proxies page");
+    if (!roadEventually([&] { return shown(QStringLiteral("proxiesPage")); }, kScreenMs))
+        return "the node card does not open the proxies page";
+    return std::nullopt;
 }
 
 std::optional<std::string> RoadSession::shot(const QString& name)
@@ -529,17 +562,9 @@ std::optional<std::string> RoadSession::chooseProxyAndTestDelays()
     const QJsonObject chosen = roadWhere("name", chosenProxy_);
     if (auto failure = waitShown(QStringLiteral("proxyCard"), kScreenMs, chosen))
         return failure;
-    // Pressed again while the kernel has not heard of it: a press the notice's modal layer took
-    // as it opened is lost.
-    const bool changed = roadEventually(
-        [&] {
-            if (kernelChangedProxy(chosenGroup_, chosenProxy_))
-                return true;
-            click(QStringLiteral("proxyCard"), chosen);
-            return roadEventually([&] { return kernelChangedProxy(chosenGroup_, chosenProxy_); }, 2000);
-        },
-        kKernelMs);
-    if (!changed)
+    if (auto failure = click(QStringLiteral("proxyCard"), chosen))
+        return failure;
+    if (!roadEventually([&] { return kernelChangedProxy(chosenGroup_, chosenProxy_); }, kKernelMs))
         return "the kernel never got \"changeProxy\" for " + roadText(chosenGroup_) + " / "
             + roadText(chosenProxy_) + "; its requests:\n" + kernelRequests().toStdString();
     if (!roadEventually(

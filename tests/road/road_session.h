@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
@@ -30,6 +31,10 @@ struct RoadFailure {
     std::string detail;
 };
 
+// How long one step of a road may take before the road calls it hung: minutes, where a crowded
+// machine takes seconds. No step is judged by how soon it comes.
+inline constexpr int kRoadStepMs = 180000;
+
 // Polls with a bound; processes, files and the window are watched for readiness, never slept on.
 bool roadEventually(const std::function<bool()>& condition, int timeoutMs);
 
@@ -43,7 +48,7 @@ public:
     bool connectTo(const QString& path, int timeoutMs);
     // The reply, or {"ok": false, "error"} when the driver did not answer in time. Each command
     // carries its own id: the late answer to one given up on is never taken for the next's.
-    QJsonObject call(const QJsonObject& command, int timeoutMs = 15000);
+    QJsonObject call(const QJsonObject& command, int timeoutMs = kRoadStepMs);
     void disconnect();
 
 private:
@@ -104,7 +109,17 @@ protected:
     bool shown(const QString& name, const QJsonObject& where = {});
     std::optional<std::string> waitShown(const QString& name, int timeoutMs, const QJsonObject& where = {});
     bool reveal(const QString& name, const QJsonObject& where = {});
-    std::optional<std::string> click(const QString& name, const QJsonObject& where = {});
+    // Presses the item once (at `at`, fractions of its size, else its centre), as soon as the press
+    // would reach it (the driver's "press"): the account's notice closed first, scrolled into view.
+    // The caller waits for what the press causes.
+    std::optional<std::string> click(
+        const QString& name, const QJsonObject& where = {}, const QJsonArray& at = {});
+    // Waits until a press at the item would reach it (the driver's "pressable"): before a key or
+    // a pointer resting on it, which the driver gives as they come.
+    std::optional<std::string> waitPressable(const QString& name, const QJsonObject& where = {});
+    // Waits until nothing in the window moves (the driver's "settled"): before a key or a button
+    // of the mouse, which go where the focus and the pages are at that moment.
+    std::optional<std::string> waitSettled();
     std::optional<std::string> type(const QString& name, const QString& text);
     QJsonValue read(const QString& name, const QString& prop, const QJsonObject& where = {});
     std::optional<std::string> shot(const QString& name);

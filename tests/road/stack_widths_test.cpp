@@ -21,7 +21,7 @@
 namespace quenzit::road {
 namespace {
 
-constexpr int kScreenMs = 15000;
+constexpr int kScreenMs = kRoadStepMs;
 
 const QString kProfile = QStringLiteral("profilePage");
 const QString kTools = QStringLiteral("toolsPage");

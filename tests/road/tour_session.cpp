@@ -11,8 +11,8 @@ namespace quenzit::road {
 namespace {
 
 // Generous for a loaded two-core machine; a healthy tour stays far below them.
-constexpr int kTourStartMs = 60000;
-constexpr int kTourScreenMs = 15000;
+constexpr int kTourStartMs = kRoadStepMs;
+constexpr int kTourScreenMs = kRoadStepMs;
 
 std::string tourText(const QString& text)
 {
@@ -149,18 +149,10 @@ std::optional<std::string> TourSession::gone(const QString& name, const std::str
 
 std::optional<std::string> TourSession::toEntry(const QString& label, const QString& page)
 {
-    // A tap lost to something opening over the bar (the account's notice) is made again until the
-    // page shows.
-    std::optional<std::string> failure;
-    const bool reached = roadEventually(
-        [&] {
-            failure = click(entryName(label));
-            return !failure && roadEventually([&] { return shown(page); }, 3000);
-        },
-        kTourScreenMs);
-    if (!reached)
-        return "the entry " + tourText(label) + " does not show its page"
-            + (failure ? ": " + *failure : std::string());
+    if (auto failure = click(entryName(label)))
+        return failure;
+    if (!roadEventually([&] { return shown(page); }, kTourScreenMs))
+        return "the entry " + tourText(label) + " does not show its page";
     return dark(page);
 }
 
@@ -182,14 +174,11 @@ std::optional<std::string> TourSession::showToolTip(const QString& name)
 {
     if (auto failure = waitShown(name, kTourScreenMs))
         return failure;
-    // A move lost in a transition is made again until the tooltip shows.
-    const bool showing = roadEventually(
-        [&] {
-            call({{QStringLiteral("op"), QStringLiteral("hover")}, {QStringLiteral("name"), name}});
-            return roadEventually([&] { return shown(QStringLiteral("toolTipText")); }, 2000);
-        },
-        kTourScreenMs);
-    if (!showing)
+    // Rested on once nothing lies over it and no page moves: a move made in a transition is lost.
+    if (auto failure = waitPressable(name))
+        return failure;
+    call({{QStringLiteral("op"), QStringLiteral("hover")}, {QStringLiteral("name"), name}});
+    if (!roadEventually([&] { return shown(QStringLiteral("toolTipText")); }, kTourScreenMs))
         return "resting on \"" + tourText(name) + "\" shows no tooltip";
     return std::nullopt;
 }
@@ -236,19 +225,12 @@ std::optional<std::string> TourSession::open(const QString& from, const Page& pa
 {
     if (auto failure = waitShown(from, kTourScreenMs))
         return failure;
-    // A press that lands while a transition still runs is lost: pressed again until it shows.
-    std::optional<std::string> failure;
-    const bool opened = roadEventually(
-        [&] {
-            if (shown(page.page))
-                return true;
-            failure = click(page.entry);
-            return roadEventually([&] { return shown(page.page); }, 3000);
-        },
-        kTourScreenMs);
-    if (!opened)
-        return "\"" + tourText(page.entry) + "\" does not open \"" + tourText(page.page) + "\""
-            + (failure ? ": " + *failure : std::string());
+    if (!shown(page.page)) {
+        if (auto failure = click(page.entry))
+            return failure;
+    }
+    if (!roadEventually([&] { return shown(page.page); }, kTourScreenMs))
+        return "\"" + tourText(page.entry) + "\" does not open \"" + tourText(page.page) + "\"";
     visits_ << page.page;
     if (auto failure = newWarnings("opening \"" + tourText(page.page) + "\""))
         return failure;
@@ -257,6 +239,13 @@ std::optional<std::string> TourSession::open(const QString& from, const Page& pa
 
 std::optional<std::string> TourSession::pressBack(const QString& page, Way way, const QString& label)
 {
+    // A key or the mouse's back button while a popup (the account's notice) still fades out, or
+    // while the page still comes in, goes to what is leaving or coming, as for a user: given once
+    // the window has settled.
+    if (way == Way::escape || way == Way::altLeft || way == Way::mouseBack) {
+        if (auto failure = waitSettled())
+            return "leaving \"" + tourText(page) + "\" by " + wayName(way) + ": " + *failure;
+    }
     std::optional<std::string> failure;
     switch (way) {
     case Way::arrow: {
@@ -307,21 +296,6 @@ std::optional<std::string> TourSession::leave(
 {
     if (auto failure = pressBack(page, way, label))
         return failure;
-    // A key or the mouse's back button while a popup (the account's notice) still fades out is
-    // that popup's, as it is for a user: pressed again until the page goes. A press is given
-    // time enough for the page's own exit, so a second one never takes the user further back.
-    const bool pressed = way == Way::escape || way == Way::altLeft || way == Way::mouseBack;
-    for (int again = 0; pressed && again < 2 && !roadEventually([&] { return !shown(page); }, 5000);
-         ++again) {
-        if (way == Way::mouseBack) {
-            call({{QStringLiteral("op"), QStringLiteral("button")},
-                {QStringLiteral("button"), QStringLiteral("back")}});
-            continue;
-        }
-        if (auto failure = way == Way::escape ? keyPress(QStringLiteral("Escape"))
-                                              : keyPress(QStringLiteral("Left"), QStringLiteral("alt")))
-            return "leaving \"" + tourText(page) + "\" by " + wayName(way) + ": " + *failure;
-    }
     if (auto stays = gone(page, std::string("after ") + wayName(way)))
         return stays;
     if (auto failure = waitShown(to, kTourScreenMs))
@@ -1074,7 +1048,7 @@ std::optional<std::string> TourSession::textsWhole(const QString& where, const Q
     };
     // A page still moving in or filling may show a text half-way; one that is laid out wrong stays so.
     QJsonArray cut;
-    if (!roadEventually([&] { return (cut = texts("cutTexts")).isEmpty(); }, 5000)) {
+    if (!roadEventually([&] { return (cut = texts("cutTexts")).isEmpty(); }, kTourScreenMs)) {
         QStringList lines;
         for (const QJsonValue& text : cut) {
             const QJsonObject one = text.toObject();
@@ -1321,17 +1295,11 @@ std::optional<std::string> TourSession::sideSheetNarrowed()
 
 std::optional<std::string> TourSession::deleteFirstEntry()
 {
-    // The row's check box lies at its end; a press lost while the page settles is made again.
-    const bool ticked = roadEventually(
-        [&] {
-            call({{QStringLiteral("op"), QStringLiteral("click")},
-                {QStringLiteral("name"), QStringLiteral("entryArea0")},
-                {QStringLiteral("at"), QJsonArray {0.97, 0.5}}});
-            return roadEventually(
-                [&] { return read(QStringLiteral("entry0"), QStringLiteral("isSelected")).toBool(); }, 2000);
-        },
-        kTourScreenMs);
-    if (!ticked)
+    // The row's check box lies at its end.
+    if (auto failure = click(QStringLiteral("entryArea0"), {}, QJsonArray {0.97, 0.5}))
+        return failure;
+    if (!roadEventually([&] { return read(QStringLiteral("entry0"), QStringLiteral("isSelected")).toBool(); },
+            kTourScreenMs))
         return std::string("the list's entry cannot be selected");
     // The bar's actions change with the selection (delete and "Select all" come in): the delete
     // button is pressed once "Select all" no longer lies over it, as a user would.

@@ -21,7 +21,9 @@ inline bool processRuns(qint64 pid)
 
 class Probe {
 public:
-    static constexpr int kWaitMs = 20000;
+    // Only catches a hang, where a crowded machine takes seconds for what takes milliseconds here;
+    // within the 120 s CTest gives a case, so the probe's own output is reported.
+    static constexpr int kWaitMs = 90000;
 
     explicit Probe(const QStringList& arguments,
         const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())

@@ -1,5 +1,6 @@
 #include "common/log/qt_message_lines.h"
 
+#include "common/log/console_line.h"
 #include "quenzit/text/one_line.h"
 
 #include <QByteArray>
@@ -13,25 +14,31 @@ namespace quenzit {
 
 namespace {
 
-std::atomic<QtMessageHandler> passedOnTo {nullptr};
+std::atomic<std::FILE*> messageStream {nullptr};
+std::atomic<QtMessageHandler> replaced {nullptr};
 
-void oneLineMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+void writeMessageLine(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    const QByteArray bytes = message.toUtf8();
-    const std::string line
-        = oneLine(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (const QtMessageHandler next = passedOnTo.load())
-        next(type, context, QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    std::FILE* const stream = messageStream.load();
+    const QString formatted = qFormatLogMessage(type, context, message);
+    if (!stream || formatted.isNull())
+        return;
+    // The pattern may add what breaks a line too (a backtrace, a line break of its own), so the
+    // whole line is escaped, not the message alone.
+    const QByteArray bytes = formatted.toUtf8();
+    writeConsoleLine(
+        stream, oneLine(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
 }
 
 } // namespace
 
-QtMessageHandler keepQtMessagesOnOneLine()
+QtMessageHandler keepQtMessagesOnOneLine(std::FILE* stream)
 {
-    const QtMessageHandler previous = qInstallMessageHandler(oneLineMessage);
-    if (previous != oneLineMessage)
-        passedOnTo.store(previous);
-    return passedOnTo.load();
+    messageStream.store(stream);
+    const QtMessageHandler previous = qInstallMessageHandler(writeMessageLine);
+    if (previous != writeMessageLine)
+        replaced.store(previous);
+    return replaced.load();
 }
 
 } // namespace quenzit

@@ -36,7 +36,8 @@ public:
     static constexpr std::chrono::milliseconds kKillLimit {500};
     static constexpr std::chrono::milliseconds kPollInterval {50};
     // The longest line of the kernel child's error output the app log takes; the rest of a longer
-    // one is dropped, so output without line breaks cannot grow the client's memory.
+    // one is dropped, so output without line breaks cannot grow the client's memory, and the line
+    // logged ends saying it was cut and how much is missing (LineSplitter::cutMark).
     static constexpr std::size_t kErrorLineBytes = 16 * 1024;
 
     struct Collaborators {

@@ -1,11 +1,7 @@
 #include "common/log/common_print.h"
 #include "common/log/log.h"
-#include "common/log/qt_message_lines.h"
 #include "common/time/fake_timer_source.h"
 #include "common/view/render.h"
-
-#include <QDebug>
-#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -98,26 +94,6 @@ TEST_F(Logging, EachCallWritesOneLineWhateverTheTextHolds)
     EXPECT_EQ(logList[1], (Log {LogLevel::warning, lines[1], kStart}));
     // The lines written without the log read the same.
     EXPECT_EQ(quenzit::appLogLine("boom\n[APP] exit"), "[APP] boom\\n[APP] exit");
-}
-
-// Qt's own messages (the QML engine's warnings, qDebug lines naming a proxy) are passed on as one
-// line each to the handler that was in place.
-TEST(QtMessageLines, EachMessageIsPassedOnAsOneLine)
-{
-    static std::vector<std::string> passed;
-    passed.clear();
-    const QtMessageHandler before
-        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-              passed.push_back(message.toStdString());
-          });
-    quenzit::keepQtMessagesOnOneLine();
-    quenzit::keepQtMessagesOnOneLine(); // once is enough; again changes nothing
-    qWarning("group x\n[APP] message: forged by a proxy name");
-    qDebug().noquote() << QStringLiteral("[ProxyCard] proxy=a\u2028b\u0085c");
-    qInstallMessageHandler(before);
-    EXPECT_EQ(passed,
-        (std::vector<std::string> {
-            "group x\\n[APP] message: forged by a proxy name", "[ProxyCard] proxy=a\\u2028b\\u0085c"}));
 }
 
 TEST_F(Logging, AFailingLogListNeverReachesTheCaller)

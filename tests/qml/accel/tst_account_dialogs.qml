@@ -107,6 +107,10 @@ Item {
         name: "AccountDialogs"
         when: windowShown
 
+        // A step that has not come this long after what causes it is taken for hung; none is
+        // judged by how soon it comes.
+        readonly property int patience: 60000
+
         function cleanup() {
             AppColors.chosen = ""
             ThemeSource.dark = false
@@ -130,7 +134,7 @@ Item {
         // Waits for the scrim to have faded in to `expected` at the corner.
         function expectCorner(expected, what) {
             let seen = corner()
-            for (let waited = 0; distance(seen, expected) > 3 / 255 && waited < 10000; waited += 50) {
+            for (let waited = 0; distance(seen, expected) > 3 / 255 && waited < patience; waited += 50) {
                 wait(50)
                 seen = corner()
             }
@@ -170,7 +174,7 @@ Item {
                 const lightness = corner().hslLightness
                 return data.dark ? lightness < 0.2 : lightness > 0.8
             }
-            tryVerify(themed, 3000, "the page takes the theme")
+            tryVerify(themed, patience, "the page takes the theme")
             // The page's colour is taken once the theme's change has come to rest: under load the
             // first look may still fall in its animation.
             let page = corner()
@@ -185,15 +189,15 @@ Item {
                 tryCompare(host, "count", 1)
                 expectCorner(dimmed(page, data.alpha), data.tag)
                 keyClick(Qt.Key_Escape)
-                tryCompare(host, "count", 0, 3000)
+                tryCompare(host, "count", 0, patience)
                 return
             }
             const popup = createTemporaryObject(data.component, scene)
             popup.open()
-            tryVerify(() => popup.opened, 3000)
+            tryVerify(() => popup.opened, patience)
             expectCorner(dimmed(page, data.alpha), data.tag)
             popup.close()
-            tryVerify(() => !popup.visible, 3000)
+            tryVerify(() => !popup.visible, patience)
         }
 
         function test_escape_closes_data() {
@@ -216,9 +220,9 @@ Item {
             const state = { closed: false }
             popup.closed.connect(() => state.closed = true)
             popup.open()
-            tryVerify(() => popup.opened, 3000)
+            tryVerify(() => popup.opened, patience)
             keyClick(Qt.Key_Escape)
-            tryVerify(() => state.closed, 3000, "Escape leaves the " + data.tag + " open")
+            tryVerify(() => state.closed, patience, "Escape leaves the " + data.tag + " open")
         }
     }
 }

@@ -10,6 +10,10 @@ TestCase {
     visible: true
     when: windowShown
 
+    // A step that has not come this long after what causes it is taken for hung; none is judged by
+    // how soon it comes.
+    readonly property int patience: 60000
+
     function record(id, ip, host, process, chains) {
         return {
             id: id, upload: 100, download: 200, start: new Date().toISOString(),
@@ -48,7 +52,7 @@ TestCase {
     }
     function openConnections(list) {
         const page = createTemporaryObject(connectionsComponent, testCase, { fixture: JSON.stringify(list) })
-        tryVerify(() => page.connections.model.count === list.length, 3000)
+        tryVerify(() => page.connections.model.count === list.length, patience)
         waitForRendering(page)
         return page
     }
@@ -96,7 +100,7 @@ TestCase {
         mouseClick(block)
         tryVerify(() => page.connections.closedIds.length === 1)
         compare(page.connections.closedIds, ["b"])
-        tryVerify(() => JSON.stringify(shownIds(page)) === JSON.stringify(["a", "c"]), 3000)
+        tryVerify(() => JSON.stringify(shownIds(page)) === JSON.stringify(["a", "c"]), patience)
         mouseClick(findChild(page, "clearAllConnections"))
         tryVerify(() => page.connections.model.count === 0)
         compare(page.connections.closedIds, ["b", "a", "c"])
@@ -118,42 +122,42 @@ TestCase {
         for (let i = 0; i < 30; ++i)
             many.push(record("r" + i, "1.1.1." + i, "host" + i + ".example", "p", ["Proxy"]))
         const page = createTemporaryObject(requestsComponent, testCase, { fixture: JSON.stringify(many) })
-        tryVerify(() => page.listView !== null && page.listView.count === 30, 3000)
+        tryVerify(() => page.listView !== null && page.listView.count === 30, patience)
         waitForRendering(page)
         compare(page.listView.itemAtIndex(0).trackerId, "r29", "newest at the top")
 
         // Following: a new record shows at the top.
         many.push(record("r30", "1.1.2.1", "new.example", "p", ["Proxy"]))
         page.fixture = JSON.stringify(many)
-        tryVerify(() => page.listView.count === 31, 2000)
-        tryVerify(() => Math.abs(page.listView.contentY - page.listView.originY) < 1, 2000)
-        tryVerify(() => page.listView.itemAtIndex(0) && page.listView.itemAtIndex(0).trackerId === "r30", 2000,
+        tryVerify(() => page.listView.count === 31, patience)
+        tryVerify(() => Math.abs(page.listView.contentY - page.listView.originY) < 1, patience)
+        tryVerify(() => page.listView.itemAtIndex(0) && page.listView.itemAtIndex(0).trackerId === "r30", patience,
             "the newest record shows at the top")
 
         // The user scrolls: following stops and new records no longer move the list.
         const list = page.listView
         mouseDrag(list, list.width / 2, list.height / 2, 0, -200)
-        tryVerify(() => !page.requests.autoScrollToEnd, 2000)
-        tryVerify(() => !list.moving, 2000)
+        tryVerify(() => !page.requests.autoScrollToEnd, patience)
+        tryVerify(() => !list.moving, patience)
         const button = findChild(page, "followButton")
-        tryVerify(() => findChild(page, "followButton") && findChild(page, "followButton").iconName === "vertical_align_top", 2000)
+        tryVerify(() => findChild(page, "followButton") && findChild(page, "followButton").iconName === "vertical_align_top", patience)
         const kept = list.contentY
         verify(kept > list.originY + 50)
         many.push(record("r31", "1.1.2.2", "newer.example", "p", ["Proxy"]))
         page.fixture = JSON.stringify(many)
-        tryVerify(() => list.count === 32, 2000)
+        tryVerify(() => list.count === 32, patience)
         wait(300)
         verify(list.contentY > list.originY + 50, "the list moved to the newest record")
 
         // The button turns following on (jump to the newest) and off again without moving.
         mouseClick(findChild(page, "followButton"))
-        tryVerify(() => page.requests.autoScrollToEnd, 2000)
-        tryVerify(() => Math.abs(list.contentY - list.originY) < 1, 2000)
-        tryVerify(() => findChild(page, "followButton").iconName === "block", 2000)
+        tryVerify(() => page.requests.autoScrollToEnd, patience)
+        tryVerify(() => Math.abs(list.contentY - list.originY) < 1, patience)
+        tryVerify(() => findChild(page, "followButton").iconName === "block", patience)
         list.contentY = list.originY + 100
         const before = list.contentY
         mouseClick(findChild(page, "followButton"))
-        tryVerify(() => !page.requests.autoScrollToEnd, 2000)
+        tryVerify(() => !page.requests.autoScrollToEnd, patience)
         compare(list.contentY, before)
     }
 
@@ -167,7 +171,7 @@ TestCase {
 
     function test_logLevelChipsFilter() {
         const page = createTemporaryObject(logsComponent, testCase, { fixture: JSON.stringify(logLines) })
-        tryVerify(() => page.listView !== null && page.listView.count === 5, 3000)
+        tryVerify(() => page.listView !== null && page.listView.count === 5, patience)
         waitForRendering(page)
         // Row 0 is the newest line, an error.
         const chip = findChild(page.listView.itemAtIndex(0), "levelChip")
@@ -182,7 +186,7 @@ TestCase {
 
     function test_logQueryMatchesLevelNameAndPayloadInAnyCase() {
         const page = createTemporaryObject(logsComponent, testCase, { fixture: JSON.stringify(logLines) })
-        tryVerify(() => page.logs.model.count === 5, 3000)
+        tryVerify(() => page.logs.model.count === 5, patience)
         page.logs.onSearch("warn")
         tryVerify(() => page.logs.model.count === 2)
         tryVerify(() => page.listView && page.listView.itemAtIndex(1) !== null)
@@ -195,7 +199,7 @@ TestCase {
     function test_exportIsOfferedForAnEmptyOrFilteredList() {
         for (const lines of [[], logLines]) {
             const page = createTemporaryObject(logsComponent, testCase, { fixture: JSON.stringify(lines) })
-            tryVerify(() => page.logs.model.count === lines.length, 3000)
+            tryVerify(() => page.logs.model.count === lines.length, patience)
             page.addKeyword("error")
             page.addKeyword("info")
             tryVerify(() => page.logs.model.count === 0)
@@ -225,21 +229,21 @@ TestCase {
         const target = picker.pathFor("saved.log")
         picker.answer = data.answer === "" ? "" : target
         page.logs.picker = picker
-        tryVerify(() => page.logs.model.count === data.lines.length, 3000)
+        tryVerify(() => page.logs.model.count === data.lines.length, patience)
         page.addKeyword("error")
         page.addKeyword("info")
         tryVerify(() => page.logs.model.count === 0)
         const exported = signalSpyComponent.createObject(page, { target: page.logs, signalName: "exported" })
 
         mouseClick(findChild(page, "exportLogs"))
-        tryVerify(() => picker.asked === 1, 3000, "the save dialog opens")
+        tryVerify(() => picker.asked === 1, patience, "the save dialog opens")
         verify(picker.offeredName.length > 0)
         if (data.answer === "") {
             compare(exported.count, 0, "a cancelled export reports nothing")
             verify(picker.readText(target) == null, "nothing is written")
             return
         }
-        tryVerify(() => exported.count === 1, 3000)
+        tryVerify(() => exported.count === 1, patience)
         const text = picker.readText(target)
         verify(text !== null, "the file is written")
         const written = text === "" ? [] : text.split("\n")

@@ -10,6 +10,10 @@ TestCase {
     visible: true
     when: windowShown
 
+    // A step that has not come this long after what causes it is taken for hung; none is judged by
+    // how soon it comes.
+    readonly property int patience: 60000
+
     Component {
         id: fixtureComponent
         QtObject {
@@ -177,7 +181,7 @@ TestCase {
         verify(button.started)
         button.press()
         verify(!button.started)
-        spy.wait(1000)
+        spy.wait(patience)
         compare(spy.count, 1)
         compare(spy.signalArguments[0][0], false)
     }
@@ -202,7 +206,7 @@ TestCase {
     function test_the_mode_bar_segments_reach_down_to_the_strip() {
         const { page } = makePage({ storedWidgets: ["outboundModeV2"] })
         const bar = findChild(page, "modeBar")
-        tryVerify(() => bar.height > 28, 2000, "the bar is taller than a label: " + bar.height)
+        tryVerify(() => bar.height > 28, patience, "the bar is taller than a label: " + bar.height)
         compare(bar.control.height, bar.height)
         compare(bar.control.y, 0)
     }

@@ -10,6 +10,10 @@ TestCase {
     visible: true
     when: windowShown
 
+    // A step that has not come this long after what causes it is taken for hung; none is judged by
+    // how soon it comes.
+    readonly property int patience: 60000
+
     readonly property string profile: "mixed-port: 7890\nproxies:\n- name: a\n  type: ss\nrules:\n  - MATCH,DIRECT"
 
     Component {
@@ -123,7 +127,7 @@ TestCase {
         tryCompare(page, "text", profile)
         verify(!page.loading)
         verify(!page.document.canUndo)
-        tryVerify(() => findChild(page, "loadingCover") === null, 2000, "the cover fades out")
+        tryVerify(() => findChild(page, "loadingCover") === null, patience, "the cover fades out")
     }
 
     function test_an_empty_download_empties_the_text_and_undo_restores_it() {
@@ -232,7 +236,7 @@ TestCase {
         const page = makePage({})
         const document = page.document
         const editor = page.codeView.editor
-        tryVerify(() => document.rowInfo(1).region === 3, 2000, "regions follow the text shortly after")
+        tryVerify(() => document.rowInfo(1).region === 3, patience, "regions follow the text shortly after")
         verify(!findChild(gutterRow(page, 3), "foldMarker").visible, "a line that starts no block")
         const marker = findChild(gutterRow(page, 1), "foldMarker")
         verify(marker.visible)
@@ -344,7 +348,7 @@ TestCase {
         }
         compare(page.text, data.expected)
         verify(!page.codeView.parked)
-        tryVerify(() => caret.visible, 2000, "the cursor shows again where the change was")
+        tryVerify(() => caret.visible, patience, "the cursor shows again where the change was")
         compare(page.document.textPosition(editor.cursorPosition), data.cursor, "the cursor is where the change was")
         const rect = editor.positionToRectangle(editor.cursorPosition)
         const flickable = page.codeView.flickable

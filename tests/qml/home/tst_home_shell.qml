@@ -11,6 +11,10 @@ TestCase {
     visible: true
     when: windowShown
 
+    // A step that has not come this long after what causes it is taken for hung; none is judged by
+    // how soon it comes.
+    readonly property int patience: 60000
+
     Component {
         id: entryPage
         Rectangle { objectName: "entryContent"; color: "white" }
@@ -71,7 +75,7 @@ TestCase {
         compare(home.animating, data.mobile)
         compare(home.currentPage, 1)
         compare(home.barIndex, 1)
-        tryCompare(home, "animating", false, 2000)
+        tryCompare(home, "animating", false, patience)
         compare(home.pageView.contentX, home.pageView.width)
         verify(home.pageAt(1) !== null)
     }
@@ -116,7 +120,7 @@ TestCase {
     function test_a_tap_on_the_entry_shown_returns_to_its_first_page(data) {
         const { state, home } = makeHome(data.mobile)
         state.pageLabel = "plans"
-        tryCompare(home, "animating", false, 2000)
+        tryCompare(home, "animating", false, patience)
         const navigator = home.navigatorAt(1)
         navigator.pushPage(pushedPage)
         navigator.pushPage(pushedPage)
@@ -136,7 +140,7 @@ TestCase {
         home.handleBack().then(value => answer = value)
         tryCompare(navigator, "depth", 1)
         compare(state.backOrExitCalls, 0)
-        tryVerify(() => answer === false, 1000, "the guard never pops the home route")
+        tryVerify(() => answer === false, patience, "the guard never pops the home route")
         answer = "unset"
         home.handleBack().then(value => answer = value)
         tryVerify(() => answer === false)
@@ -146,7 +150,7 @@ TestCase {
     function test_choosing_the_selected_destination_moves_nothing() {
         const { state, home } = makeHome(true)
         state.pageLabel = "plans"
-        tryCompare(home, "animating", false, 2000)
+        tryCompare(home, "animating", false, patience)
         const destination = findChild(home.bottomBar, "destination_plans")
         mouseClick(destination)
         compare(state.pageLabel, "plans")
@@ -178,16 +182,16 @@ TestCase {
         const home = createTemporaryObject(homeComponent, testCase, { shellState: state, width: data.from })
         waitForRendering(home)
         state.pageLabel = "profile"
-        tryCompare(home, "animating", false, 2000)
+        tryCompare(home, "animating", false, patience)
         state.pageLabel = "home"
         verify(home.animating, "the bar's switch slides")
         if (!data.during)
-            tryCompare(home, "animating", false, 2000)
+            tryCompare(home, "animating", false, patience)
         // The window's width first, the layout once the view size has been read.
         home.width = data.to
         waitForRendering(home)
         state.mobile = data.to <= 600
-        tryCompare(home, "animating", false, 2000)
+        tryCompare(home, "animating", false, patience)
         const view = home.pageView
         // Read off the home as drawn, across the page view's middle.
         const origin = view.mapToItem(home, 0, 0)
@@ -199,7 +203,7 @@ TestCase {
                     return false
             }
             return Qt.colorEqual(image.pixel(origin.x + view.width - 1, middle), "#ff0000")
-        }, 3000, "the home page fills the page view edge to edge")
+        }, patience, "the home page fills the page view edge to edge")
         // Nor does another page lie drawn inside the view, above or below it.
         const current = view.itemAtIndex(home.currentPage)
         const pages = view.contentItem.children

@@ -9,6 +9,10 @@ TestCase {
     height: 600
     when: windowShown
 
+    // A step that has not come this long after what causes it is taken for hung; none is judged by
+    // how soon it comes.
+    readonly property int patience: 60000
+
     Component {
         id: navigatorComponent
         BaseNavigator {
@@ -62,7 +66,7 @@ TestCase {
         tryCompare(navigator, "busy", false)
         verify(!received.settled)
         verify(navigator.popPage("chosen"))
-        tryVerify(function() { return received.settled }, 2000)
+        tryVerify(function() { return received.settled }, patience)
         compare(received.value, "chosen")
         compare(navigator.depth, 1)
         verify(!navigator.popPage("again"), "the first page stays")

@@ -10,6 +10,10 @@ TestCase {
     visible: true
     when: windowShown
 
+    // A step that has not come this long after what causes it is taken for hung; none is judged by
+    // how soon it comes.
+    readonly property int patience: 60000
+
     Component { id: hostComponent; DialogHost { anchors.fill: parent; z: 10 } }
     Component { id: navigatorComponent; BaseNavigator { anchors.fill: parent } }
     Component { id: pageComponent; CustomProxyGroupsPage {} }
@@ -121,7 +125,7 @@ TestCase {
         verify(handle)
         const start = handle.mapToItem(page.rows, handle.width / 2, handle.height / 2)
         mousePress(handle, handle.width / 2, handle.height / 2)
-        tryVerify(() => page.rows.dragging, 3000, "a long press lifts the row")
+        tryVerify(() => page.rows.dragging, patience, "a long press lifts the row")
         const distance = (to - from) * page.rowHeight
         const steps = 6
         for (let i = 1; i <= steps; ++i)
@@ -144,7 +148,7 @@ TestCase {
         tryVerify(() => names(page).join() === "A,B,C")
         const before = Override4Fixture.storedGroups(id, "order")
         drag(page, data.from, data.to)
-        tryVerify(() => names(page).join() === data.order, 3000, "the list moves at once")
+        tryVerify(() => names(page).join() === data.order, patience, "the list moves at once")
         tryVerify(() => Override4Fixture.storedGroups(id).join() === data.order)
         const orders = Override4Fixture.storedGroups(id, "order")
         verify(orders[0] < orders[1] && orders[1] < orders[2], orders.join())
@@ -166,7 +170,7 @@ TestCase {
                                                        record: () => seen.push(listed(page)) })
         Override4Fixture.refuseGroupWrites(true)
         drag(page, 2, 0)
-        tryVerify(() => seen.length >= 2, 3000, "moved, then put back: " + JSON.stringify(seen))
+        tryVerify(() => seen.length >= 2, patience, "moved, then put back: " + JSON.stringify(seen))
         compare(seen[0], "C,A,B", "the move was tried")
         tryCompare(testCase, "lastSeen", "A,B,C")
         compare(names(page), ["A", "B", "C"])

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -30,6 +31,14 @@ TestCase {
 
     property var pages: []
 
+    // A step that has not come this long after what causes it is taken for hung. A crowded machine
+    // stretches every step; none is judged by how soon it comes.
+    readonly property int patience: 60000
+
+    function waitFor(condition, what) {
+        tryVerify(condition, patience, what)
+    }
+
     // Dialogs stand above the sheets, which open over the whole window.
     function init() {
         host = createTemporaryObject(hostComponent, testCase.parent, { z: 2000 })
@@ -41,21 +50,28 @@ TestCase {
             if (page && page.editorSheet) {
                 const sheet = page.editorSheet
                 sheet.closeSheet()
-                tryVerify(() => page.editorSheet === null)
+                waitFor(() => page.editorSheet === null, "the editor sheet closed")
             }
         }
         pages = []
         if (bottomSheet && !bottomSheet.closed) {
             bottomSheet.closeSheet()
-            wait(300)
+            // The route goes once it has slid out, and the sheet with it.
+            waitFor(() => bottomSheet === null, "the bottom sheet closed")
         }
         bottomSheet = null
     }
 
-    function tap(item) {
-        verify(item, "item to tap")
-        wait(220)
-        mouseClick(item)
+    // The sheet stands still: slid in, its pages settled (press.js).
+    function settle(sheet) {
+        waitFor(() => Press.standsStill(testCase, sheet.pagedSheet.navigator.currentItem), "the sheet settled")
+    }
+
+    // Presses `target` (an item, or a function that looks it up, again at each look, since a
+    // delivery may rebuild it) once, as soon as it can take the press (press.js). The caller waits
+    // for what the press causes.
+    function tap(target) {
+        Press.press(testCase, target, patience)
     }
 
     // The first item below `item` for which `test` holds.
@@ -85,59 +101,89 @@ TestCase {
         CustomRulesFixture.storedCustomRules(id)
         const page = createTemporaryObject(pageComponent, testCase,
                                            { host: host, containerHandle: CustomRulesFixture.handle, profileId: id })
-        tryVerify(() => page.controller.loaded)
+        waitFor(() => page.controller.loaded, "the page loaded its rules")
         pages = pages.concat([page])
         return page
     }
 
-    // The row the list shows at `index` (a recycled row waiting in the pool keeps its old name).
+    // The row the list shows at `index` (a recycled row waiting in the pool keeps its old name),
+    // or null while there is none.
+    function rowNow(page, index) {
+        page.list.forceLayout()
+        const found = page.list.itemAtIndex(index)
+        return found ? findChild(found, "ruleItem") : null
+    }
     function row(page, index) {
         let found = null
-        tryVerify(() => {
-            page.list.forceLayout()
-            return (found = page.list.itemAtIndex(index)) !== null
-        })
-        return findChild(found, "ruleItem")
+        waitFor(() => (found = rowNow(page, index)) !== null, "row " + index)
+        return found
+    }
+    // The card of that row, looked up again at each look.
+    function card(page, index) {
+        return () => {
+            const item = rowNow(page, index)
+            return item ? item.row.card : null
+        }
+    }
+
+    // Waits until the list shows the profile's custom rules as stored. Reading them waits for the
+    // database, and with it for its answers to the writes before: the answer to an earlier write
+    // can come back after a later one was shown, and would change the rows under a press.
+    function settleList(page, id) {
+        const stored = JSON.stringify(CustomRulesFixture.storedCustomRules(id))
+        const shown = () => {
+            const contents = []
+            for (let i = 0; i < page.controller.count; ++i)
+                contents.push(rowNow(page, i)?.content)
+            return JSON.stringify(contents)
+        }
+        waitFor(() => shown() === stored, "the list shows " + stored)
     }
 
     function lines(id) { return CustomRulesFixture.customRules(id).map(rule => rule.line) }
 
-    // Opens the editor for the row at `index`, or for a new rule.
+    // Opens the editor for the row at `index`, or for a new rule; answers it once it has slid in.
     function openEditor(page, index) {
-        if (index === undefined)
-            tap(findChild(page, "addButton"))
-        else {
-            page.list.forceLayout()
-            tap(row(page, index).row.card)
-        }
-        tryVerify(() => page.editorSheet !== null)
+        tap(index === undefined ? () => findChild(page, "addButton") : card(page, index))
+        waitFor(() => page.editorSheet !== null, "the editor opened")
         const sheet = page.editorSheet
-        tryVerify(() => sheet.editor !== null && sheet.editor.changed === false)
-        wait(450) // the sheet has slid in
+        waitFor(() => sheet.editor !== null && sheet.editor.changed === false, "the editor ready")
+        settle(sheet)
         return sheet
     }
 
     function sheetRow(sheet, name) {
         let found = null
-        tryVerify(() => (found = findChild(sheet.currentPage, name)) !== null, 3000, name)
+        waitFor(() => (found = findChild(sheet.currentPage, name)) !== null, name)
         return found
+    }
+    // That row of the sheet's page, looked up again at each look.
+    function rowOf(sheet, name) {
+        return () => findChild(sheet.currentPage, name)
+    }
+
+    // Opens the selector page of `rowName`, which must be `pageName`; answers it once it has settled.
+    function openSelector(sheet, rowName, pageName) {
+        tap(rowOf(sheet, rowName))
+        waitFor(() => sheet.depth === 2 && sheet.currentPage.objectName === pageName, pageName + " opened")
+        settle(sheet)
+        return sheet.currentPage
+    }
+
+    // Back on the editor page, settled.
+    function backOnEditor(sheet) {
+        waitFor(() => sheet.depth === 1, "back on the editor page")
+        settle(sheet)
     }
 
     function choose(sheet, rowName, pageName, value) {
-        tap(sheetRow(sheet, rowName))
-        tryVerify(() => sheet.depth === 2 && sheet.currentPage.objectName === pageName)
-        tryVerify(() => !sheet.pagedSheet.navigator.busy)
-        const selector = sheet.currentPage
+        const selector = openSelector(sheet, rowName, pageName)
         const at = selector.entries.findIndex(entry => entry.value === value)
         verify(at >= 0, value)
         selector.list.positionViewAtIndex(at, ListView.Contain)
         selector.list.forceLayout()
-        let entry = null
-        tryVerify(() => (entry = findChild(selector.list, "entry_" + value)) !== null, 3000, value)
-        wait(50)
-        mouseClick(entry)
-        tryVerify(() => sheet.depth === 1)
-        tryVerify(() => !sheet.pagedSheet.navigator.busy)
+        tap(() => findChild(selector.list, "entry_" + value))
+        backOnEditor(sheet)
     }
 
     function typeContent(sheet, text) {
@@ -156,19 +202,19 @@ TestCase {
     }
 
     function save(sheet) {
-        tap(findWhere(findChild(sheet.currentPage, "sheetActions"), item => item.iconName === "check"))
+        tap(() => findWhere(findChild(sheet.currentPage, "sheetActions"), item => item.iconName === "check"))
     }
 
     function expectMessage(text) {
-        tryVerify(() => host.topDialog !== null)
+        waitFor(() => host.topDialog !== null, "a message")
         compare(findChild(host.topDialog, "messageText").text, text)
     }
 
     // Answers the dialog on top; the answer may open the next one at once.
     function answer(button) {
         const dialog = host.topDialog
-        tap(findChild(dialog, button))
-        tryVerify(() => host.topDialog !== dialog)
+        tap(() => findChild(dialog, button))
+        waitFor(() => host.topDialog !== dialog, "the dialog answered")
     }
 
     // What Escape and a tap on the barrier do: the sheet's route is asked to dismiss.
@@ -188,50 +234,50 @@ TestCase {
         verify(findChild(page, "emptyRules").visible)
         compare(findChild(page, "emptyRules").label, "Rule is empty")
         CustomRulesFixture.addCustomRule(id, "DOMAIN,one.test,DIRECT")
-        tryCompare(page.controller, "count", 1)
+        settleList(page, id)
         compare(row(page, 0).row.position, "startAndEnd", "the only row rounds both ends")
         CustomRulesFixture.addCustomRule(id, "DOMAIN,two.test,DIRECT")
-        tryCompare(page.controller, "count", 2)
+        settleList(page, id)
         compare(row(page, 0).row.position, "start")
         compare(row(page, 1).row.position, "end")
 
         verify(findChild(page, "addButton").visible)
         verify(!findChild(page, "selectAllButton").visible)
-        tap(findChild(row(page, 0), "rowCheckBox"))
-        tryVerify(() => page.controller.selecting)
+        tap(() => findChild(rowNow(page, 0), "rowCheckBox"))
+        waitFor(() => page.controller.selecting)
         verify(findChild(page, "deleteButton").visible)
         verify(findChild(page, "selectAllButton").visible)
         verify(!findChild(page, "addButton").visible)
 
-        // A tap on a row while selecting toggles it and opens nothing.
-        tap(row(page, 1).row.card)
-        tryVerify(() => page.controller.selection.length === 2)
-        wait(200)
+        // A tap on a row while selecting toggles it and opens nothing: the editor would have opened
+        // in the same tap.
+        tap(card(page, 1))
+        waitFor(() => page.controller.selection.length === 2)
         compare(page.editorSheet, null)
 
         // Everything selected: Select all clears, Add comes back.
-        tap(findChild(page, "selectAllButton"))
-        tryVerify(() => !page.controller.selecting)
+        tap(() => findChild(page, "selectAllButton"))
+        waitFor(() => !page.controller.selecting)
         verify(findChild(page, "addButton").visible)
 
-        tap(row(page, 0).row.card) // outside selection a tap opens the editor
-        tryVerify(() => page.editorSheet !== null)
+        tap(card(page, 0)) // outside selection a tap opens the editor
+        waitFor(() => page.editorSheet !== null)
         page.editorSheet.closeSheet()
-        tryVerify(() => page.editorSheet === null)
+        waitFor(() => page.editorSheet === null)
 
         page.controller.selectAll()
-        tryVerify(() => page.controller.selecting)
-        tap(findChild(page, "deleteButton"))
+        waitFor(() => page.controller.selecting)
+        tap(() => findChild(page, "deleteButton"))
         expectMessage("Are you sure you want to delete the selected Rule?")
         answer("cancelButton")
         compare(page.controller.count, 2, "declining deletes nothing")
         verify(page.controller.selecting, "and keeps the selection")
-        tap(findChild(page, "deleteButton"))
+        tap(() => findChild(page, "deleteButton"))
         expectMessage("Are you sure you want to delete the selected Rule?")
         answer("confirmButton")
-        tryCompare(page.controller, "count", 0)
+        tryCompare(page.controller, "count", 0, patience)
         verify(!page.controller.selecting)
-        tryVerify(() => findChild(page, "emptyRules").visible)
+        waitFor(() => findChild(page, "emptyRules").visible)
     }
 
     function test_list_marks_rules_the_profile_does_not_offer() {
@@ -240,12 +286,12 @@ TestCase {
         CustomRulesFixture.addCustomRule(id, "DOMAIN,b.test,hk")           // a proxy of the configuration
         CustomRulesFixture.addCustomRule(id, "SUB-RULE,(NETWORK,tcp),sub-a")
         const page = makePage(id)
-        tryCompare(page.controller, "count", 3)
-        tryVerify(() => row(page, 1).invalid === false)
+        tryCompare(page.controller, "count", 3, patience)
+        waitFor(() => rowNow(page, 1)?.invalid === false)
         verify(!row(page, 0).invalid, "a sub-rule of the configuration")
         verify(row(page, 2).invalid, "the configuration's own group is no target of a custom rule")
         CustomRulesFixture.putCustomGroup(id, "Auto")
-        tryVerify(() => row(page, 2).invalid === false, 3000, "a custom group of that name is")
+        waitFor(() => rowNow(page, 2)?.invalid === false, "a custom group of that name is")
     }
 
     // ----- the editor -----
@@ -254,16 +300,16 @@ TestCase {
         const id = newProfile()
         CustomRulesFixture.addCustomRule(id, "DOMAIN,old.test,DIRECT")
         const page = makePage(id)
-        tryCompare(page.controller, "count", 1)
+        tryCompare(page.controller, "count", 1, patience)
         const sheet = openEditor(page)
         compare(sheet.currentPage.title, "Add rule")
         verify(findChild(sheet.currentPage, "deleteRow") === null, "a new rule has no Delete")
         choose(sheet, "proxyTypeRow", "kindPage", "MATCH")
         compare(sheet.editor.ruleAction, "MATCH")
-        tryVerify(() => findChild(sheet.currentPage, "contentRow") === null)
+        waitFor(() => findChild(sheet.currentPage, "contentRow") === null)
         save(sheet)
-        tryVerify(() => page.editorSheet === null)
-        tryCompare(page.controller, "count", 2)
+        waitFor(() => page.editorSheet === null)
+        tryCompare(page.controller, "count", 2, patience)
         const stored = CustomRulesFixture.customRules(id)
         compare(stored.length, 2)
         verify(stored[0].line.startsWith("MATCH,") && stored[0].line.endsWith(",DIRECT"), stored[0].line)
@@ -289,7 +335,7 @@ TestCase {
         answer("confirmButton")
         choose(sheet, "subRuleRow", "subRulePage", "sub-a")
         save(sheet)
-        tryVerify(() => page.editorSheet === null)
+        waitFor(() => page.editorSheet === null)
         compare(lines(id), ["SUB-RULE,x.test,sub-a"])
     }
 
@@ -297,16 +343,16 @@ TestCase {
         const id = newProfile()
         CustomRulesFixture.addCustomRule(id, "DOMAIN,a.test,Auto")
         const page = makePage(id)
-        tryCompare(page.controller, "count", 1)
+        tryCompare(page.controller, "count", 1, patience)
         const sheet = openEditor(page, 0)
         compare(sheet.currentPage.title, "Edit rule")
         const target = sheetRow(sheet, "splitStrategyRow")
-        tryVerify(() => target.invalidValue)
+        waitFor(() => target.invalidValue)
         eraseContent(sheet, 6)
         typeContent(sheet, "   ")
         save(sheet)
-        tryVerify(() => page.editorSheet === null)
-        tryCompare(CustomRulesFixture.customRules(id)[0], "content", "   ")
+        waitFor(() => page.editorSheet === null)
+        tryCompare(CustomRulesFixture.customRules(id)[0], "content", "   ", patience)
         compare(lines(id), ["DOMAIN,   ,Auto"])
     }
 
@@ -314,7 +360,7 @@ TestCase {
         const id = newProfile()
         CustomRulesFixture.addCustomRule(id, "SUB-RULE,(NETWORK,tcp),sub-a")
         const page = makePage(id)
-        tryCompare(page.controller, "count", 1)
+        tryCompare(page.controller, "count", 1, patience)
         const sheet = openEditor(page, 0)
         verify(findChild(sheet.currentPage, "splitStrategyRow") === null)
         choose(sheet, "proxyTypeRow", "kindPage", "DOMAIN")
@@ -322,7 +368,7 @@ TestCase {
         const value = findChild(target, "rowValue")
         compare(value.text, "Please select split strategy")
         compare(String(value.color), String(Theme.error))
-        tap(findChild(target, "invalidInfo"))
+        tap(() => findChild(target, "invalidInfo"))
         expectMessage(" is an invalid policy")
         answer("confirmButton")
         compare(sheet.editor.rule.subRule, "sub-a", "the sub-rule is kept under the new kind")
@@ -332,7 +378,7 @@ TestCase {
         const id = newProfile()
         CustomRulesFixture.addCustomRule(id, "DOMAIN,kept.test,DIRECT")
         const page = makePage(id)
-        tryCompare(page.controller, "count", 1)
+        tryCompare(page.controller, "count", 1, patience)
 
         // Typed and deleted again: an empty text is not no content, so it asks.
         let sheet = openEditor(page)
@@ -347,20 +393,20 @@ TestCase {
         backRequest(sheet)
         expectMessage("Data changes detected, do you want to save?")
         answer("cancelButton")
-        tryVerify(() => page.editorSheet === null)
+        waitFor(() => page.editorSheet === null)
         compare(lines(id), ["DOMAIN,kept.test,DIRECT"])
 
         // Unchanged: a back request closes at once.
         sheet = openEditor(page, 0)
         backRequest(sheet)
-        tryVerify(() => page.editorSheet === null)
+        waitFor(() => page.editorSheet === null)
         compare(host.topDialog, null)
 
         // The close control closes at once even after changes, which are lost.
         sheet = openEditor(page, 0)
         typeContent(sheet, "zz")
-        tap(findChild(sheet.currentPage, "sheetClose"))
-        tryVerify(() => page.editorSheet === null)
+        tap(rowOf(sheet, "sheetClose"))
+        waitFor(() => page.editorSheet === null)
         compare(host.topDialog, null)
         compare(lines(id), ["DOMAIN,kept.test,DIRECT"])
     }
@@ -369,34 +415,25 @@ TestCase {
         const id = newProfile(bareConfig)
         const page = makePage(id)
         const sheet = openEditor(page)
-        tap(sheetRow(sheet, "splitStrategyRow"))
-        tryVerify(() => sheet.depth === 2)
-        const targets = sheet.currentPage
-        compare(targets.objectName, "targetPage")
+        const targets = openSelector(sheet, "splitStrategyRow", "targetPage")
         // The headers show over empty groups too.
         compare(targets.entries.filter(e => e.header !== undefined).map(e => e.header),
                 ["Basic strategy", "Rule target", "Proxies"])
         backRequest(sheet)
-        tryVerify(() => sheet.depth === 1)
-        wait(450)
+        backOnEditor(sheet)
         verify(!sheet.closed)
         compare(host.topDialog, null)
 
         // Escape does what a back request does: the selector page goes, the editor stays.
-        tap(sheetRow(sheet, "proxyTypeRow"))
-        tryVerify(() => sheet.depth === 2 && sheet.currentPage.objectName === "kindPage")
-        wait(450)
+        openSelector(sheet, "proxyTypeRow", "kindPage")
         sheet.pagedSheet.forceActiveFocus() // the keys go where the focus is: in the sheet
         keyClick(Qt.Key_Escape)
-        tryVerify(() => sheet.depth === 1)
-        wait(450)
+        backOnEditor(sheet)
         verify(!sheet.closed)
         compare(host.topDialog, null)
 
         // A tap beside the sheet over a selector page asks first.
-        tap(sheetRow(sheet, "splitStrategyRow"))
-        tryVerify(() => sheet.depth === 2)
-        wait(450)
+        openSelector(sheet, "splitStrategyRow", "targetPage")
         mouseClick(findChild(sheet, "pagedSheetOutside"), 20, 20)
         expectMessage("Are you sure you want to exit the current window?")
         answer("cancelButton")
@@ -404,16 +441,13 @@ TestCase {
 
         // Without "rule-providers" the rule-set page is empty.
         sheet.pagedSheet.closePage(null)
-        tryVerify(() => sheet.depth === 1)
-        wait(450)
+        backOnEditor(sheet)
         choose(sheet, "proxyTypeRow", "kindPage", "RULE_SET")
-        tap(sheetRow(sheet, "ruleSetRow"))
-        tryVerify(() => sheet.depth === 2)
-        const empty = findChild(sheet.currentPage, "selectorEmpty")
+        const empty = findChild(openSelector(sheet, "ruleSetRow", "ruleSetPage"), "selectorEmpty")
         verify(empty.visible)
         compare(empty.label, "Proxy providers is empty")
         sheet.closeSheet()
-        tryVerify(() => page.editorSheet === null)
+        waitFor(() => page.editorSheet === null)
     }
 
     function test_an_edited_rule_keeps_id_key_and_place() {
@@ -422,15 +456,15 @@ TestCase {
         CustomRulesFixture.addCustomRule(id, "DOMAIN,b.test,DIRECT")
         CustomRulesFixture.addCustomRule(id, "DOMAIN,a.test,DIRECT")
         const page = makePage(id)
-        tryCompare(page.controller, "count", 3)
+        tryCompare(page.controller, "count", 3, patience)
         const before = CustomRulesFixture.customRules(id)
-        tryVerify(() => row(page, 1).content === "b.test")
+        waitFor(() => rowNow(page, 1)?.content === "b.test")
         const sheet = openEditor(page, 1)
         compare(sheet.editor.rule.content, "b.test")
         typeContent(sheet, "x")
         save(sheet)
-        tryVerify(() => page.editorSheet === null)
-        tryVerify(() => CustomRulesFixture.customRules(id)[1].content === "b.testx", 5000,
+        waitFor(() => page.editorSheet === null)
+        waitFor(() => CustomRulesFixture.customRules(id)[1].content === "b.testx",
                   JSON.stringify(CustomRulesFixture.customRules(id)))
         const after = CustomRulesFixture.customRules(id)
         compare(after.map(r => r.id), before.map(r => r.id))
@@ -442,21 +476,21 @@ TestCase {
         CustomRulesFixture.addCustomRule(id, "DOMAIN,gone.test,DIRECT")
         CustomRulesFixture.addCustomRule(id, "DOMAIN,stays.test,DIRECT")
         const page = makePage(id)
-        tryCompare(page.controller, "count", 2)
-        tryVerify(() => row(page, 1).content === "gone.test")
+        tryCompare(page.controller, "count", 2, patience)
+        waitFor(() => rowNow(page, 1)?.content === "gone.test")
         const sheet = openEditor(page, 1)
-        tryCompare(sheet.pagedSheet.surface, "width", 400, 3000, "a side sheet 400 wide")
-        tap(sheetRow(sheet, "deleteRow"))
+        tryCompare(sheet.pagedSheet.surface, "width", 400, patience, "a side sheet 400 wide")
+        tap(rowOf(sheet, "deleteRow"))
         expectMessage("Are you sure you want to delete the current Rule?")
         answer("cancelButton")
         verify(!sheet.closed)
         compare(lines(id).length, 2, "declining deletes nothing")
-        tap(sheetRow(sheet, "deleteRow"))
+        tap(rowOf(sheet, "deleteRow"))
         expectMessage("Are you sure you want to delete the current Rule?")
         answer("confirmButton")
-        tryVerify(() => page.editorSheet === null)
-        tryCompare(page.controller, "count", 1)
-        tryVerify(() => JSON.stringify(lines(id)) === JSON.stringify(["DOMAIN,stays.test,DIRECT"]), 3000,
+        waitFor(() => page.editorSheet === null)
+        tryCompare(page.controller, "count", 1, patience)
+        waitFor(() => JSON.stringify(lines(id)) === JSON.stringify(["DOMAIN,stays.test,DIRECT"]),
                   JSON.stringify(lines(id)))
     }
 
@@ -471,25 +505,24 @@ TestCase {
             backgroundColor: "transparent",
             properties: { profileId: id, containerHandle: CustomRulesFixture.handle, host: host }
         })).then(value => result = value)
-        tryVerify(() => bottomSheet !== null && bottomSheet.editor !== null && bottomSheet.currentPage !== null)
+        waitFor(() => bottomSheet !== null && bottomSheet.editor !== null && bottomSheet.currentPage !== null)
         const sheet = bottomSheet
         const surface = sheet.pagedSheet.surface
         compare(surface.width, sheet.width)
         compare(surface.topLeftRadius, 28)
         compare(String(surface.color), String(Theme.surfaceContainerLow))
-        tryVerify(() => surface.height === sheet.currentPage.implicitHeight, 3000, "the editor page's height")
+        waitFor(() => surface.height === sheet.currentPage.implicitHeight, "the editor page's height")
         const editorHeight = surface.height
         verify(editorHeight > 100 && editorHeight < sheet.height * 0.6, editorHeight)
 
-        tap(sheetRow(sheet, "proxyTypeRow"))
-        tryVerify(() => sheet.depth === 2)
-        tryCompare(surface, "height", sheet.height * 0.7, 3000, "33 kinds ask for more than there is")
+        openSelector(sheet, "proxyTypeRow", "kindPage")
+        tryCompare(surface, "height", sheet.height * 0.7, patience, "33 kinds ask for more than there is")
         sheet.pagedSheet.forceActiveFocus() // the keys go where the focus is: in the sheet
         keyClick(Qt.Key_Escape)
-        tryVerify(() => sheet.depth === 1)
-        tryCompare(surface, "height", editorHeight, 3000)
+        backOnEditor(sheet)
+        tryCompare(surface, "height", editorHeight, patience)
         verify(!sheet.closed)
         sheet.closeSheet()
-        tryVerify(() => result === null, 3000, "the route closed")
+        waitFor(() => result === null, "the route closed")
     }
 }

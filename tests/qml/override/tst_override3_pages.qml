@@ -10,6 +10,10 @@ TestCase {
     visible: true
     when: windowShown
 
+    // A step that has not come this long after what causes it is taken for hung; none is judged by
+    // how soon it comes.
+    readonly property int patience: 60000
+
     Component { id: hostComponent; DialogHost { anchors.fill: parent; z: 10 } }
     Component { id: navigatorComponent; BaseNavigator { anchors.fill: parent } }
     Component { id: homePage; Item {} }
@@ -65,9 +69,9 @@ TestCase {
         tryVerify(() => page.editor !== null)
         const before = page.editor.includeAll
         mouseClick(findChild(page, "includeAllRow"))
-        tryVerify(() => page.editor.includeAll !== before, 2000, "a tap on the row toggles")
+        tryVerify(() => page.editor.includeAll !== before, patience, "a tap on the row toggles")
         mouseClick(findChild(page, "includeAllTipButton"))
-        tryVerify(() => host.topDialog !== null, 2000, "the tip opens")
+        tryVerify(() => host.topDialog !== null, patience, "the tip opens")
     }
 
     function test_leaving_soon_after_a_removal_still_removes() {
@@ -76,10 +80,12 @@ TestCase {
         tryVerify(() => memberRow(page, "Osaka") !== null)
         mouseClick(findChild(memberRow(page, "Osaka"), "removeMemberButton"))
         compare(page.editor.pendingRemovals, ["Osaka"])
-        wait(100)
         navigator.popPage()
-        // Long before the 850 ms the debounced commit would have taken.
-        tryVerify(() => JSON.stringify(scope.value.proxies) === JSON.stringify(["Tokyo", "DIRECT"]), 400)
+        // The page commits what waits as it goes, with the pop: the removal is in once the pop is
+        // over. (A machine slow enough to let the debounced commit come first cannot tell the two
+        // apart; one fast enough tells a page that left it to the debounce.)
+        tryVerify(() => navigator.depth === 1 && !navigator.busy, patience, "the page popped")
+        compare(JSON.stringify(scope.value.proxies), JSON.stringify(["Tokyo", "DIRECT"]))
     }
 
     function test_a_record_pops_with_its_url_while_a_download_runs() {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -41,31 +42,20 @@ TestCase {
         return navigator.currentItem
     }
 
-    // Taps the item once the layouts around it have settled (bar actions move when the
-    // selection shows or hides them).
-    function tap(item) {
-        verify(item, "item to tap")
-        wait(220)
-        mouseClick(item)
-    }
+    // A step that has not come this long after what causes it is taken for hung; none is judged by
+    // how soon it comes.
+    readonly property int patience: 60000
 
-    // Taps what `find` returns once it is there and laid out, looked up again after the layouts
-    // settle: a delivery may build it anew meanwhile (the script list is rebuilt whenever the
-    // scripts are delivered again, and a stored write's query can briefly bring back the list as it
-    // was before the next write).
-    function tapFound(find, what) {
-        tryVerify(() => {
-            const item = find()
-            return item !== null && item.height > 0
-        }, 5000, what)
-        wait(220)
-        const item = find()
-        verify(item, what)
-        mouseClick(item)
+    // Presses `target` (an item, or a function that looks it up, again at each look: a delivery
+    // may build it anew, as the script list is rebuilt whenever the scripts are delivered again,
+    // and a stored write's query can briefly bring back the list as it was before the next write)
+    // once it can take the press (press.js); the caller waits for what the press causes.
+    function tap(target, what) {
+        Press.press(testCase, target, patience, what)
     }
 
     function scriptCard(page, index) { return findChild(page.content, "scriptCard" + index) }
-    function tapCard(page, index) { tapFound(() => scriptCard(page, index), "script card " + index) }
+    function tapCard(page, index) { tap(() => scriptCard(page, index), "script card " + index) }
 
     function test_script_choice_toggles_and_survives_mode_switches() {
         const id = OverrideFixture.newProfile("Scripts")
@@ -106,7 +96,7 @@ TestCase {
         verify(!findChild(scriptCard(page, 0), "scriptRadio").isChosen)
         compare(page.controller.scriptId, b)
 
-        tapFound(() => {
+        tap(() => {
             const entry = findChild(page.content, "configureScriptEntry")
             return entry ? entry.card : null
         }, "the entry to the scripts")

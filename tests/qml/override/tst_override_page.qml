@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -34,12 +35,15 @@ TestCase {
         return page
     }
 
-    // Taps the item once the layouts around it have settled (bar actions move when the
-    // selection shows or hides them).
-    function tap(item) {
-        verify(item, "item to tap")
-        wait(220)
-        mouseClick(item)
+    // A step that has not come this long after what causes it is taken for hung; none is judged by
+    // how soon it comes.
+    readonly property int patience: 60000
+
+    // Presses `target` (an item, or a function that looks it up, again at each look) once it can
+    // take the press (press.js: bar actions move when the selection shows or hides them, a dialog
+    // that closed covers the page until it is gone); the caller waits for what the press causes.
+    function tap(target) {
+        Press.press(testCase, target, patience)
     }
 
     function typeInto(field, text) {
@@ -64,6 +68,22 @@ TestCase {
     function rowItem(list, index) {
         const slot = list.rowAt(index)
         return slot ? findChild(slot, "ruleItem") : null
+    }
+
+    // Waits until the list shows the profile's added rules as stored. Reading them waits for the
+    // database, and with it for its answers to the writes before: the answer to an earlier write
+    // can come back after a later one was shown, and would change the rows under a press.
+    function settleRules(list, id) {
+        const stored = String(OverrideFixture.storedAddedRuleIds(id))
+        const shown = () => {
+            const ids = []
+            for (let i = 0; i < list.count; ++i) {
+                const row = rowItem(list, i)
+                ids.push(row ? row.rule.id : null)
+            }
+            return String(ids)
+        }
+        tryVerify(() => shown() === stored, patience, "the list shows the stored rules " + stored)
     }
 
     function test_tapping_the_chosen_mode_keeps_it_and_a_mode_stored_elsewhere_shows_at_once() {
@@ -114,7 +134,7 @@ TestCase {
         const ids = [0, 1, 2].map(i => rowItem(list, i).rule.id)
         tryVerify(() => String(OverrideFixture.storedAddedRuleIds(id)) === String(ids))
 
-        tap(rowItem(list, 1).row.card)
+        tap(() => rowItem(list, 1)?.row.card)
         tryVerify(() => host.topDialog !== null)
         compare(host.topDialog.title, "Edit rule")
         typeInto(host.topDialog.contentField, "edited.test")
@@ -129,25 +149,27 @@ TestCase {
     }
 
     function test_selection_select_all_back_and_cancelled_delete() {
-        const page = openPage(OverrideFixture.newProfile("Selecting"))
+        const id = OverrideFixture.newProfile("Selecting")
+        const page = openPage(id)
         const list = page.content.ruleList
         addRule(page, "x.test")
         addRule(page, "y.test")
         tryCompare(list, "count", 2)
+        settleRules(list, id)
         const controller = page.content.controller
 
-        tap(findChild(rowItem(list, 0), "rowCheckBox"))
+        tap(() => findChild(rowItem(list, 0), "rowCheckBox"))
         tryCompare(controller, "selecting", true)
         verify(findChild(page.content, "deleteButton").visible)
         verify(!findChild(page.content, "addButton").visible)
         // A tap on a row in selection mode toggles it rather than opening it.
-        tap(rowItem(list, 1).row.card)
+        tap(() => rowItem(list, 1)?.row.card)
         compare(controller.selection.length, 2)
         compare(host.topDialog, null)
 
         tap(findChild(page.content, "selectAllButton"))
         compare(controller.selection.length, 0, "select all with everything selected empties it")
-        tap(findChild(rowItem(list, 0), "rowCheckBox"))
+        tap(() => findChild(rowItem(list, 0), "rowCheckBox"))
         tap(findChild(page.content, "selectAllButton"))
         compare(controller.selection.length, 2)
 
@@ -173,7 +195,8 @@ TestCase {
         addRule(page, "keep.test")
         addRule(page, "drop.test")
         tryCompare(list, "count", 2)
-        tap(findChild(rowItem(list, 0), "rowCheckBox"))
+        settleRules(list, id)
+        tap(() => findChild(rowItem(list, 0), "rowCheckBox"))
         tap(findChild(page.content, "deleteButton"))
         tryVerify(() => host.topDialog !== null)
         compare(host.topDialog.message, "Are you sure you want to delete the selected Rule?")

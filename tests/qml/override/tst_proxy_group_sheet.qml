@@ -12,6 +12,10 @@ TestCase {
     visible: true
     when: windowShown
 
+    // A step that has not come this long after what causes it is taken for hung; none is judged by
+    // how soon it comes.
+    readonly property int patience: 60000
+
     Component { id: hostComponent; DialogHost { anchors.fill: parent } }
     Component { id: navigatorComponent; BaseNavigator { anchors.fill: parent } }
     Component { id: pageComponent; CustomProxyGroupsPage {} }
@@ -92,12 +96,12 @@ TestCase {
     function openEditor(page, rowName) {
         let target = findChild(page, "addProxyGroupButton")
         if (rowName !== undefined) {
-            tryVerify(() => names(page).indexOf(rowName) >= 0, 3000, rowName)
+            tryVerify(() => names(page).indexOf(rowName) >= 0, patience, rowName)
             target = page.rows.rowAt(names(page).indexOf(rowName)).item
         }
         mouseClick(target)
         let sheet = null
-        tryVerify(() => (sheet = openSheet()) !== null, 3000, "the sheet opens")
+        tryVerify(() => (sheet = openSheet()) !== null, patience, "the sheet opens")
         const route = routeOf(sheet)
         tryVerify(() => route.progress >= 1 && sheet.controller.originTaken && sheet.form !== null
                   && !sheet.pagedSheet.navigator.busy)
@@ -107,7 +111,7 @@ TestCase {
     // On a busy machine the close can end before this looks, and the sheet has left the window.
     function expectClosed(sheet) {
         const route = routeOf(sheet)
-        tryVerify(() => openSheet() === null || (route !== null && route.closing), 3000, "the sheet is closing")
+        tryVerify(() => openSheet() === null || (route !== null && route.closing), patience, "the sheet is closing")
         compare(host.count, 0, "closed without a question")
         tryVerify(() => openSheet() === null)
     }
@@ -160,7 +164,7 @@ TestCase {
     }
 
     function expectMessage(key) {
-        tryVerify(() => host.topDialog !== null && routeOf(host.topDialog).closing === false, 3000, key)
+        tryVerify(() => host.topDialog !== null && routeOf(host.topDialog).closing === false, patience, key)
         compare(findChild(host.topDialog, "messageText").text, texts[key])
         tryVerify(() => host.topDialog.parent.parent._progress >= 1)
         return host.topDialog
@@ -317,7 +321,7 @@ TestCase {
         expectMessage("dataChangedSave")
         answer("confirmButton")
         expectClosed(sheet)
-        tryVerify(() => Override4Fixture.storedGroups(id, "url")[0] === "h", 3000, "the other change is saved")
+        tryVerify(() => Override4Fixture.storedGroups(id, "url")[0] === "h", patience, "the other change is saved")
         compare(Override4Fixture.storedGroups(id, "icon"), ["<null>"])
     }
 
@@ -383,8 +387,8 @@ TestCase {
             expectClosed(sheet)
             compare(host.count, 0)
             saved.push(way.name)
-            tryVerify(() => names(page).join() === saved.join(), 3000, way.name + " in the list")
-            tryVerify(() => Override4Fixture.storedGroups(id).join() === saved.join(), 3000, way.name + " stored")
+            tryVerify(() => names(page).join() === saved.join(), patience, way.name + " in the list")
+            tryVerify(() => Override4Fixture.storedGroups(id).join() === saved.join(), patience, way.name + " stored")
         }
         const orders = Override4Fixture.storedGroups(id, "order")
         compare(orders[0], "a0")

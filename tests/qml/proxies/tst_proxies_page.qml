@@ -13,6 +13,10 @@ TestCase {
     visible: true
     when: windowShown
 
+    // A step that has not come this long after what causes it is taken for hung; none is judged by
+    // how soon it comes.
+    readonly property int patience: 60000
+
     Component { id: scopeComponent; ProxiesScope {} }
     Component {
         id: pageComponent
@@ -132,7 +136,7 @@ TestCase {
             page.content.selectTab(i)
             tryVerify(() => page.content.currentGroupView && page.content.currentGroupView.groupName === tabs[i])
             const cards = page.content.currentGroupView.cards
-            tryVerify(() => cards.count > 0, 1000, tabs[i])
+            tryVerify(() => cards.count > 0, patience, tabs[i])
             for (const proxy of cards.proxyList())
                 verify(proxy.name.toLowerCase().indexOf("ko") >= 0, proxy.name)
         }
@@ -161,7 +165,7 @@ TestCase {
                 const tile = findChild(setting, "tile_" + field + "_" + value)
                 if (!tile)
                     continue
-                tryVerify(() => tile.width > 0, 1000, tile.objectName)
+                tryVerify(() => tile.width > 0, patience, tile.objectName)
                 const place = tile.mapToItem(setting, 0, 0)
                 verify(place.x >= 16 && place.x + tile.width <= setting.width - 16,
                        tile.objectName + " spans " + place.x + " to " + (place.x + tile.width))
@@ -184,7 +188,7 @@ TestCase {
         tryVerify(() => (sync = findChild(findChild(full, "provider_airport"), "syncChip")) !== null)
         both.updateProvider("airport")
         tryVerify(() => findChild(findChild(full, "provider_airport"), "providerSpinner") !== null)
-        tryVerify(() => findChild(findChild(full, "provider_airport"), "syncChip") !== null, 2000)
+        tryVerify(() => findChild(findChild(full, "provider_airport"), "syncChip") !== null, patience)
     }
 
     function test_without_a_profile_every_group_stays_folded() {

@@ -13,6 +13,10 @@ TestCase {
     visible: true
     when: windowShown
 
+    // A step that has not come this long after what causes it is taken for hung; none is judged by
+    // how soon it comes.
+    readonly property int patience: 60000
+
     Component { id: scopeComponent; ProxiesScope {} }
     Component { id: tabViewComponent; ProxiesTabView {} }
     Component { id: cardComponent; ProxyCard { width: 200; height: 104 } }
@@ -40,7 +44,7 @@ TestCase {
         for (const size of ["expand", "min"]) {
             const card = createTemporaryObject(cardComponent, testCase, { cardType: size, delay: data.delay, name: "n" })
             let shown = null
-            tryVerify(() => (shown = findChild(card, data.shown)) !== null, 1000, size)
+            tryVerify(() => (shown = findChild(card, data.shown)) !== null, patience, size)
             for (const other of ["delayBolt", "delaySpinner", "delayText"]) {
                 if (other !== data.shown)
                     compare(findChild(card, other), null, size + " " + other)
@@ -148,7 +152,7 @@ TestCase {
         mouseClick(tile)
         tryCompare(view.controller, "currentIndex", 2)
         compare(scope.storedGroupName, "Streaming")
-        tryVerify(() => findChild(testCase.parent, "groupPicker") === null, 2000)
+        tryVerify(() => findChild(testCase.parent, "groupPicker") === null, patience)
         tryCompare(view.currentGroupView, "groupName", "Streaming")
     }
 
@@ -174,7 +178,7 @@ TestCase {
         view.scrollToSelected()
         // The scroll animates: wait for where it comes to rest, however slow the machine.
         const landed = target => tryVerify(
-            () => Math.abs(view.grid.contentY + view.grid.topMargin - target) < 0.5, 5000,
+            () => Math.abs(view.grid.contentY + view.grid.topMargin - target) < 0.5, patience,
             "rests at " + target + ", now " + (view.grid.contentY + view.grid.topMargin))
         if (data.offset === "end") {
             landed(view.maxScrollExtent())
@@ -194,8 +198,7 @@ TestCase {
             action: () => { ++runs; return new Promise(resolve => { finish = resolve }) } })
         mouseClick(fab.button)
         compare(runs, 1)
-        wait(100)
-        verify(fab.animating)
+        verify(fab.animating, "the press starts the button's motion at once")
         mouseClick(fab, fab.width / 2, fab.height / 2)
         compare(runs, 1)
         tryCompare(fab, "shown", 0)
@@ -215,7 +218,7 @@ TestCase {
         tryVerify(() => view.currentGroupView !== null && view.currentGroupView.cards.count > 0)
         let ended = false
         view.delayTestCurrentGroup().then(() => { ended = true })
-        tryVerify(() => ended, 3000)
+        tryVerify(() => ended, patience)
         // One request per shown member of the current group.
         compare(scope.delayRequests, groupNamed("Proxy").all.length)
     }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -9,6 +10,10 @@ TestCase {
     height: 800
     visible: true
     when: windowShown
+
+    // A step that has not come this long after what causes it is taken for hung; none is judged by
+    // how soon it comes.
+    readonly property int patience: 60000
 
     Component { id: sandboxComponent; SettingsSandbox {} }
     Component { id: hostComponent; DialogHost { anchors.fill: parent; z: 10 } }
@@ -45,13 +50,15 @@ TestCase {
         }
     }
 
+    // A row's area, pressed near its left end, or at its check box near its right end, once it can
+    // take the press (press.js: the header's buttons change with the selection).
     function tapRow(view, index) {
-        const area = child(view, "ssidArea" + index)
+        const area = Press.ready(testCase, () => findChild(view, "ssidArea" + index), patience, "row " + index)
         mouseClick(area, 20, area.height / 2)
     }
 
     function tapCheckBox(view, index) {
-        const area = child(view, "ssidArea" + index)
+        const area = Press.ready(testCase, () => findChild(view, "ssidArea" + index), patience, "row " + index)
         mouseClick(area, area.width - 20, area.height / 2)
     }
 
@@ -163,7 +170,7 @@ TestCase {
         const third = child(view, "ssidArea2")
         const below = third.mapToItem(first, 20, third.height - 2)
         mousePress(first, 20, first.height / 2)
-        tryVerify(() => view.list.dragIndex === 0, 2000, "a long press starts the drag")
+        tryVerify(() => view.list.dragIndex === 0, patience, "a long press starts the drag")
         mouseMove(first, 20, below.y / 2, -1, Qt.LeftButton)
         mouseMove(first, 20, below.y, -1, Qt.LeftButton)
         mouseRelease(first, 20, below.y)
@@ -197,18 +204,15 @@ TestCase {
         const view = open(["A", "B", "C"])
         verify(!child(view, "ssidsEmpty").visible)
         tapCheckBox(view, 0)
-        wait(300)
         tapCheckBox(view, 2)
         compare(view.pageState.selection, ["A", "C"])
-        waitForRendering(view)
-        mouseClick(child(view, "deleteButton"))
+        Press.press(testCase, () => findChild(view, "deleteButton"), patience)
         compare(host.topDialog, null, "no confirmation")
         compare(sandbox.excludeSsids(), ["B"])
         compare(view.pageState.selection, [])
 
         tapCheckBox(view, 0)
-        waitForRendering(view)
-        mouseClick(child(view, "deleteButton"))
+        Press.press(testCase, () => findChild(view, "deleteButton"), patience)
         compare(sandbox.excludeSsids(), [])
         const empty = child(view, "ssidsEmpty")
         verify(empty.visible)

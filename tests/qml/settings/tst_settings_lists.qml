@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -25,18 +26,16 @@ TestCase {
         host = createTemporaryObject(hostComponent, testCase)
     }
 
-    // Taps the item once the layouts around it have settled (bar actions move when the
-    // selection shows or hides them) and no page above it is still sliding out.
-    function tap(item) {
-        verify(item, "item to tap")
-        tryVerify(() => {
-            for (let p = item; p; p = p.parent)
-                if (p.busy === true)
-                    return false
-            return true
-        })
-        wait(220)
-        mouseClick(item)
+    // A step that has not come this long after what causes it is taken for hung; none is judged by
+    // how soon it comes.
+    readonly property int patience: 60000
+
+    // Presses `target` (an item, or a function that looks it up, again at each look: the rows are
+    // built anew when their list is delivered again) once it can take the press (press.js: bar
+    // actions move when the selection shows or hides them, a page above it may still slide out);
+    // the caller waits for what the press causes.
+    function tap(target, what) {
+        Press.press(testCase, target, patience, what)
     }
 
     function typeInto(field, text) {
@@ -74,6 +73,22 @@ TestCase {
         return slot ? findChild(slot, "ruleItem") : null
     }
 
+    // Waits until the list shows the global rules as stored. Reading them waits for the database,
+    // and with it for its answers to the writes before: the answer to an earlier write can come
+    // back after a later one was shown, and would change the rows under a press.
+    function settleRules(view) {
+        const stored = String(OverrideFixture.storedGlobalRules())
+        const shown = () => {
+            const contents = []
+            for (let i = 0; i < view.controller.count; ++i) {
+                const row = rowItem(view, i)
+                contents.push(row ? row.content : null)
+            }
+            return String(contents)
+        }
+        tryVerify(() => shown() === stored, patience, "the list shows the stored rules " + stored)
+    }
+
     function test_bar_follows_the_selection_and_back_clears_it_first() {
         const view = makeRules()
         verify(findChild(view, "emptyRules").visible)
@@ -85,8 +100,9 @@ TestCase {
         addRule(view, "one.test")
         addRule(view, "two.test")
         tryCompare(view.controller, "count", 2)
+        settleRules(view)
         compare(rowItem(view, 0).content, "two.test", "an added rule stands first")
-        tap(findChild(rowItem(view, 0), "rowCheckBox"))
+        tap(() => findChild(rowItem(view, 0), "rowCheckBox"))
         verify(findChild(view, "deleteButton").visible)
         verify(findChild(view, "selectAllButton").visible)
         verify(!findChild(view, "addButton").visible)
@@ -96,7 +112,7 @@ TestCase {
         compare(view.controller.selection.length, 0)
         verify(findChild(view, "addButton").visible)
 
-        tap(findChild(rowItem(view, 1), "rowCheckBox"))
+        tap(() => findChild(rowItem(view, 1), "rowCheckBox"))
         let popped = false
         view.askPop().then(answer => popped = answer)
         tryCompare(view.controller, "selecting", false)
@@ -115,6 +131,7 @@ TestCase {
         addRule(view, "c.test", "match")
         addRule(view, "d.test", "MyGroup")
         tryCompare(view.controller, "count", 4)
+        settleRules(view)
         compare(rowItem(view, 0).row.position, "start")
         compare(rowItem(view, 1).row.position, "middle")
         compare(rowItem(view, 3).row.position, "end")
@@ -127,7 +144,7 @@ TestCase {
             verify(!rowItem(view, i).invalid, rowItem(view, i).target)
             verify(!findChild(rowItem(view, i), "invalidInfo").visible)
         }
-        tap(findChild(invalid, "invalidInfo").button)
+        tap(() => findChild(rowItem(view, 0), "invalidInfo").button)
         tryVerify(() => host.topDialog !== null)
         compare(host.topDialog.message, "MyGroup is an invalid policy")
         host.dismissTop()
@@ -139,11 +156,12 @@ TestCase {
         for (const name of ["a.test", "b.test", "c.test", "d.test"])
             addRule(view, name)
         tryCompare(view.controller, "count", 4)
+        settleRules(view)
         const other = OverrideFixture.handle.ruleList()
         other.allowMatchTarget = true
         tryCompare(other, "count", 4)
         for (let i = 0; i < 3; ++i)
-            tap(findChild(rowItem(view, i), "rowCheckBox"))
+            tap(() => findChild(rowItem(view, i), "rowCheckBox"))
         compare(other.selection.length, 0, "two screens never share a selection")
 
         tap(findChild(view, "deleteButton"))
@@ -166,44 +184,39 @@ TestCase {
         for (const name of ["c.test", "b.test", "a.test"])
             addRule(view, name)
         tryCompare(view.controller, "count", 3)
+        settleRules(view)
         // Lift the first row with a long press and drop it below the last one.
-        wait(300)
         const list = view.ruleList
         const rowHeight = list.rowHeight
+        Press.ready(testCase, () => rowItem(view, 0), patience, "the first row")
         mousePress(list, 40, rowHeight / 2)
-        tryVerify(() => list.dragging, 3000)
+        tryVerify(() => list.dragging, patience, "a long press lifts the row")
         for (let step = 1; step <= 6; ++step)
             mouseMove(list, 40, rowHeight / 2 + step * rowHeight * 0.45, -1, Qt.LeftButton)
         mouseRelease(list, 40, rowHeight / 2 + 6 * rowHeight * 0.45)
         tryVerify(() => rowItem(view, 2).content === "a.test")
         compare(host.topDialog, null, "the drop opens nothing")
-        wait(200)
 
-        tap(rowItem(view, 1).row.card)
+        // Just after a drop a tap on a row is taken for the end of the drag, and opens nothing.
+        tap(() => list._tapAllowed() ? rowItem(view, 1)?.row.card : null, "a row that takes a tap")
         tryVerify(() => host.topDialog !== null)
         typeInto(host.topDialog.contentField, "c2.test")
         keyClick(Qt.Key_Return)
         tryVerify(() => host.topDialog === null)
-        wait(200)
+        tryVerify(() => String(OverrideFixture.storedGlobalRules()) === String(["b.test", "c2.test", "a.test"]),
+                  patience, "the stored order")
 
         // A second screen reads the list again.
         view.destroy()
-        wait(100)
+        wait(0) // the first screen goes
         const again = createTemporaryObject(rulesComponent, testCase, { host: host, containerHandle: OverrideFixture.handle })
         tryCompare(again.controller, "count", 3)
         compare([0, 1, 2].map(i => rowItem(again, i).content), ["b.test", "c2.test", "a.test"])
-        tryVerify(() => String(OverrideFixture.storedGlobalRules()) === String(["b.test", "c2.test", "a.test"]),
-                  5000, "the stored order")
     }
 
-    // The rows are rebuilt when the scripts change, so the row is found after the wait; a page
-    // still sliding out would take the click.
+    // The rows are rebuilt when the scripts change: the row is looked up again at each look.
     function tapScriptRow(view, index) {
-        tryVerify(() => !view.navigator.busy)
-        wait(220)
-        const row = findChild(view, "scriptRow" + index)
-        verify(row, "script row " + index)
-        mouseClick(row)
+        tap(() => findChild(view, "scriptRow" + index), "script row " + index)
     }
 
     function scriptsView() {
@@ -345,7 +358,7 @@ TestCase {
         leave(() => outer.maybePop())
         leave(() => {
             const arrow = findChild(view.editor, "appBarBack")
-            tryVerify(() => arrow.visible, 1000, "the editor shows its back arrow")
+            tryVerify(() => arrow.visible, patience, "the editor shows its back arrow")
             tap(arrow)
         })
         outer.maybePop()

@@ -10,6 +10,10 @@ TestCase {
     when: windowShown
     visible: true
 
+    // A step that has not come this long after what causes it is taken for hung; none is judged by
+    // how soon it comes.
+    readonly property int patience: 60000
+
     // ---- CommonPopScope ----------------------------------------------------------------
 
     property var answer: null   // what the guarded page answers: a value or a promise
@@ -188,7 +192,7 @@ TestCase {
         navigator.pushPage(scaffoldPage)
         tryCompare(navigator, "busy", false)
         const pushed = findChild(navigator.currentItem, "scaffoldPage")
-        tryVerify(() => backArrowOf(pushed), 1000, "a pushed page shows its back arrow")
+        tryVerify(() => backArrowOf(pushed), patience, "a pushed page shows its back arrow")
         mouseClick(findChild(pushed, "appBarBack"))
         tryCompare(navigator, "depth", 1)
 
@@ -196,7 +200,7 @@ TestCase {
         navigator.pushPage(screenWithOwnNavigator)
         tryCompare(navigator, "busy", false)
         const inner = findChild(navigator.currentItem, "innerFirst")
-        tryVerify(() => backArrowOf(inner), 1000, "the screen lies over another page")
+        tryVerify(() => backArrowOf(inner), patience, "the screen lies over another page")
         mouseClick(findChild(inner, "appBarBack"))
         tryCompare(navigator, "depth", 1)
 

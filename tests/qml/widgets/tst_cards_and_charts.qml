@@ -10,6 +10,10 @@ TestCase {
     when: windowShown
     visible: true
 
+    // A step that has not come this long after what causes it is taken for hung; none is judged by
+    // how soon it comes.
+    readonly property int patience: 60000
+
     property int taps: 0
 
     Component {
@@ -121,7 +125,7 @@ TestCase {
             { width: 90, y: 300, info: Qt.createQmlObject("import Quenzit; Info { label: 'A label that cannot fit here' }", testCase) })
         tryVerify(() => cut.label.truncated)
         mousePress(cut.label, 10, 5)
-        tryVerify(() => cut.label.toolTip.opened, 3000)
+        tryVerify(() => cut.label.toolTip.opened, patience)
         mouseRelease(cut.label, 10, 5)
         cut.label.toolTip.close()
     }

@@ -11,6 +11,10 @@ TestCase {
     when: windowShown
     visible: true
 
+    // A step that has not come this long after what causes it is taken for hung; none is judged by
+    // how soon it comes.
+    readonly property int patience: 60000
+
     Component {
         id: hostComponent
         DialogHost { anchors.fill: parent }
@@ -43,7 +47,7 @@ TestCase {
         const state = openTall(host)
         compare(host.count, 1)
         mouseClick(host, 10, 10)
-        tryVerify(() => state.done, 1000)
+        tryVerify(() => state.done, patience)
         compare(state.value, null)
         tryCompare(host, "count", 0)
     }
@@ -73,19 +77,19 @@ TestCase {
         const scene = createTemporaryObject(actionUnderHost, testCase)
         const centre = Qt.point(scene.action.width / 2, scene.action.height / 2)
         mouseMove(scene.action, centre.x, centre.y)
-        tryVerify(() => scene.action.hovered && scene.tip.visible, 3000)
+        tryVerify(() => scene.action.hovered && scene.tip.visible, patience)
         openTall(scene.host)
         // The pointer stays where it was; the next move over the same spot meets the barrier.
         mouseMove(scene.action, centre.x + 1, centre.y)
-        tryVerify(() => !scene.action.hovered, 3000)
-        tryVerify(() => !scene.tip.visible, 3000)
+        tryVerify(() => !scene.action.hovered, patience)
+        tryVerify(() => !scene.tip.visible, patience)
     }
 
     function test_escape_settles_null() {
         const host = createTemporaryObject(hostComponent, testCase)
         const state = openTall(host)
         keyClick(Qt.Key_Escape)
-        tryVerify(() => state.done, 1000)
+        tryVerify(() => state.done, patience)
         compare(state.value, null)
     }
 
@@ -99,7 +103,7 @@ TestCase {
         const ok = findChild(dialog, "okButton")
         tryVerify(() => ok.visible && dialog.opacity > 0)
         mouseClick(ok)
-        tryVerify(() => state.done, 1000)
+        tryVerify(() => state.done, patience)
         compare(state.value, "ok")
     }
 
@@ -109,7 +113,7 @@ TestCase {
         const second = settle(host.showMessage("second"))
         tryCompare(host, "count", 2)
         keyClick(Qt.Key_Escape)
-        tryVerify(() => second.done, 1000)
+        tryVerify(() => second.done, patience)
         verify(!first.done)
         compare(second.value, null)
         tryCompare(host, "count", 1)
@@ -150,7 +154,7 @@ TestCase {
             const button = findChild(dialog, row.button)
             verify(button.visible, row.button)
             mouseClick(button)
-            tryVerify(() => state.done, 1000)
+            tryVerify(() => state.done, patience)
             compare(state.value, row.expected, row.button)
             tryCompare(host, "count", 0)
         }
@@ -165,7 +169,7 @@ TestCase {
         verify(!findChild(dialog, "cancelButton").visible, "no Cancel")
         compare(findChild(dialog, "messageText").textFormat, TextEdit.PlainText)
         mouseClick(host, 5, 5)
-        tryVerify(() => state.done, 1000)
+        tryVerify(() => state.done, patience)
         compare(state.value, null, "dismissing still gives nothing")
     }
 

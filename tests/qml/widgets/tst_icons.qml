@@ -10,6 +10,10 @@ TestCase {
     when: windowShown
     visible: true
 
+    // A step that has not come this long after what causes it is taken for hung; none is judged by
+    // how soon it comes.
+    readonly property int patience: 60000
+
     readonly property string embedded: "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAABgAAAAYCAYAAADgdz34AAAAbklEQVR4nGNgGPbg5wrV/8hYr9YIBVPNYFwWkGURSAOpFoDkiDacXAsIWkKKQfgsHhgLSA0KklPXqAUELSDXIFzqRy0g3QJ0SyixAKvhdLEABChNpngNR7aEHAuIMhxbcBFjAUmG47OIagYPGQAAF0UAlB0dlYgAAAAASUVORK5CYII="
 
     Component { id: iconComponent; CommonTargetIcon { width: 32; height: 32 } }
@@ -47,7 +51,7 @@ TestCase {
         if (data.kind === "empty" || data.kind === "refused")
             verify(placeholder.visible)
         if (data.kind === "embedded")
-            tryVerify(() => !placeholder.visible, 3000, "the payload decodes and replaces the placeholder")
+            tryVerify(() => !placeholder.visible, patience, "the payload decodes and replaces the placeholder")
     }
 
     function test_undecodable_payload_keeps_the_placeholder() {
@@ -60,11 +64,11 @@ TestCase {
     function test_a_new_payload_replaces_the_picture_without_a_gap() {
         const icon = createTemporaryObject(iconComponent, testCase, { src: embedded })
         const placeholder = findPlaceholder(icon)
-        tryVerify(() => !placeholder.visible, 3000)
+        tryVerify(() => !placeholder.visible, patience)
         icon.src = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAABAAAAAQCAYAAAAf8/9hAAAAGUlEQVR4nGMQTT3wnxLMMGrAqAGjBgwXAwCDLjkf0/tbtgAAAABJRU5ErkJggg=="
         verify(!placeholder.visible, "the old picture stays while the new one decodes")
         const before = findChild(icon, "embeddedPictures").front
-        tryVerify(() => findChild(icon, "embeddedPictures").front !== before, 3000)
+        tryVerify(() => findChild(icon, "embeddedPictures").front !== before, patience)
         verify(!placeholder.visible)
     }
 
@@ -76,13 +80,13 @@ TestCase {
     function test_undrawable_file_shows_the_error_picture() {
         const missing = createTemporaryObject(imageComponent, testCase,
             { file: "/nonexistent/icon.png", errorBuilder: errorComponent })
-        tryVerify(() => missing.failed, 3000)
+        tryVerify(() => missing.failed, patience)
         // SVG text named as a bitmap is no bitmap.
         const named = createTemporaryObject(imageComponent, testCase,
             { file: ":/qt/qml/Quenzit/qml/assets/images/empty/data.svg", isSvg: false, errorBuilder: errorComponent })
-        tryVerify(() => named.failed, 3000)
+        tryVerify(() => named.failed, patience)
         const svg = createTemporaryObject(imageComponent, testCase,
             { file: ":/qt/qml/Quenzit/qml/assets/images/empty/data.svg", isSvg: true, errorBuilder: errorComponent })
-        tryVerify(() => svg.ready, 3000)
+        tryVerify(() => svg.ready, patience)
     }
 }

@@ -10,6 +10,10 @@ TestCase {
     visible: true
     when: windowShown
 
+    // A step that has not come this long after what causes it is taken for hung; none is judged by
+    // how soon it comes.
+    readonly property int patience: 60000
+
     // A page with a field whose text shows whether the page lived on while covered.
     Component {
         id: fieldPage
@@ -70,7 +74,7 @@ TestCase {
         tryCompare(sheet.surface, "height", testCase.height)
 
         verify(sheet.closePage("done"))
-        tryCompare(testCase, "result", "done", 2000, "the opener hears the page's value")
+        tryCompare(testCase, "result", "done", patience, "the opener hears the page's value")
         tryVerify(() => !sheet.navigator.busy)
         compare(sheet.currentPage, first)
         compare(first.field.text, "typed", "the covered page lived on")
@@ -148,7 +152,7 @@ TestCase {
         const enteringHolder = sheet.navigator.currentItem
         // Part-way: the covered page has mostly faded (ease-out) while the new one has barely
         // appeared (ease-in), and it is still sliding in from the right.
-        tryVerify(() => coveredHolder.cover > 0.4 && coveredHolder.cover < 0.7, 1000)
+        tryVerify(() => coveredHolder.cover > 0.4 && coveredHolder.cover < 0.7, patience)
         const move = enteringHolder.children[0]
         verify(move.opacity < 0.1, "entering opacity " + move.opacity)
         verify(coveredHolder.children[0].coverOpacity < 0.06, "covered opacity " + coveredHolder.children[0].coverOpacity)

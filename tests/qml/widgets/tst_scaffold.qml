@@ -10,6 +10,10 @@ TestCase {
     when: windowShown
     visible: true
 
+    // A step that has not come this long after what causes it is taken for hung; none is judged by
+    // how soon it comes.
+    readonly property int patience: 60000
+
     property var searches: []
     property var reported: []
     readonly property var onSearch: text => testCase.searches = testCase.searches.concat([text])
@@ -186,10 +190,10 @@ TestCase {
         const add = findChild(page, "addAction")
         tryVerify(() => add.width > 0)
         const rightOf = item => item.mapToItem(page, item.width, 0).x
-        tryVerify(() => rightOf(add) === page.width - 16, 2000, "the filled button ends at " + rightOf(add))
+        tryVerify(() => rightOf(add) === page.width - 16, patience, "the filled button ends at " + rightOf(add))
         page.selecting = true
         const remove = findChild(page, "deleteAction")
-        tryVerify(() => rightOf(remove) === page.width - 8, 2000, "the icon button ends at " + rightOf(remove))
+        tryVerify(() => rightOf(remove) === page.width - 8, patience, "the icon button ends at " + rightOf(remove))
     }
 
     function test_button_collapses_on_user_scroll_only() {

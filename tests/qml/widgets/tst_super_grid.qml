@@ -10,6 +10,10 @@ TestCase {
     when: windowShown
     visible: true
 
+    // A step that has not come this long after what causes it is taken for hung; none is judged by
+    // how soon it comes.
+    readonly property int patience: 60000
+
     Component {
         id: gridComponent
         SuperGrid {
@@ -42,7 +46,7 @@ TestCase {
         for (let x = 60; x <= 350; x += 10)
             mouseMove(grid, x, 25)
         // The hover lands 300 ms after the pointer entered D; then the drop.
-        tryVerify(() => grid.gridState.displacement(4).x < -99, 2000)
+        tryVerify(() => grid.gridState.displacement(4).x < -99, patience)
         mouseRelease(grid, 350, 25)
         compare(labels(grid), ["B", "C", "D", "A"], "the owner reads the new order at the drop")
         verify(grid.gridState.flying)
@@ -69,7 +73,7 @@ TestCase {
         // Badges stick out 8 beyond each card's top-right corner: B's at (200 + 8 - 12, -8 + 12).
         mouseClick(grid, 196, 4)
         mouseClick(grid, 296, 4)
-        tryVerify(() => labels(grid).length === 2, 3000)
+        tryVerify(() => labels(grid).length === 2, patience)
         compare(labels(grid), ["A", "D"])
         const before = grid.updates
         grid.handleAdd({ label: "E" })

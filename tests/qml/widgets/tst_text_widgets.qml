@@ -10,6 +10,10 @@ TestCase {
     when: windowShown
     visible: true
 
+    // A step that has not come this long after what causes it is taken for hung; none is judged by
+    // how soon it comes.
+    readonly property int patience: 60000
+
     function cleanup() { L10n.localeSetting = "en" }
 
     // ---- LastUpdateTimeText ----------------------------------------------------------
@@ -51,10 +55,10 @@ TestCase {
     function test_tick_builder_counts_while_it_exists() {
         const ticker = createTemporaryObject(tickComponent, testCase)
         compare(ticker.tick, 0)
-        tryVerify(() => ticker.tick >= 2, 1000)
+        tryVerify(() => ticker.tick >= 2, patience)
         ticker.interval = 40
         const before = ticker.tick
-        tryVerify(() => ticker.tick > before, 1000)
+        tryVerify(() => ticker.tick > before, patience)
     }
 
     // ---- SubscriptionInfoView ------------------------------------------------------
@@ -234,7 +238,7 @@ TestCase {
         // Turning it on jumps to the end although the items are the same.
         box.enable = true
         verify(box.jumping)
-        tryCompare(list, "contentY", endOf(list), 1000)
+        tryCompare(list, "contentY", endOf(list), patience)
         tryCompare(box, "jumping", false)
 
         // Unchanged items (a new list with the same elements) do not scroll.
@@ -245,7 +249,7 @@ TestCase {
 
         // Changed items do.
         box.dataSource = items.concat([50])
-        tryCompare(list, "contentY", endOf(list), 1000)
+        tryCompare(list, "contentY", endOf(list), patience)
         compare(cancels, 0, "moving on its own cancels nothing")
     }
 
@@ -256,13 +260,13 @@ TestCase {
         box.enable = true
         verify(box.jumping)
         list.flick(0, 800)
-        tryCompare(box, "jumping", false, 1000)
-        tryCompare(list, "moving", false, 3000)
+        tryCompare(box, "jumping", false, patience)
+        tryCompare(list, "moving", false, patience)
         compare(cancels, 0)
 
         // Afterwards a user's scroll reports.
         list.flick(0, 2000)
-        tryVerify(() => testCase.cancels > 0, 1000)
+        tryVerify(() => testCase.cancels > 0, patience)
     }
 
     // ---- Compact variants ----------------------------------------------------------

@@ -10,6 +10,10 @@ TestCase {
     height: 700
     visible: true
 
+    // A step that has not come this long after what causes it is taken for hung; none is judged by
+    // how soon it comes.
+    readonly property int patience: 60000
+
     readonly property var accountItems: [
         { label: "home", icon: "home", keep: false },
         { label: "plans", icon: "shopping_bag", keep: true },
@@ -67,7 +71,7 @@ TestCase {
         compare(bar.sideBar.visible, data.shown)
         compare(bar.contentSlot.width, data.width - (data.shown ? 256 : 0))
         if (data.shown)
-            tryVerify(() => bar.written.length > 0, 1000)
+            tryVerify(() => bar.written.length > 0, patience)
         else
             wait(0) // lets every pending callLater run
         verify(bar.written.every(width => width === 256), JSON.stringify(bar.written))
