@@ -236,10 +236,11 @@ bool driverDrawnAbove(QQuickItem* over, QQuickItem* item)
     return siblings.indexOf(a[at]) > siblings.indexOf(b[at]);
 }
 
-QString driverItemName(const QQuickItem* item)
+// An object as a failure names it: its object name, else its class.
+QString driverObjectName(const QObject* object)
 {
-    return item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className())
-                                        : item->objectName();
+    return object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className())
+                                          : object->objectName();
 }
 
 // What in the window is still on the move, or nothing: a page stack between two pages, an open
@@ -262,11 +263,8 @@ std::optional<QString> driverMotion(QQuickWindow* window)
         const bool popupMoving = node->inherits("QQuickPopupItem") && node->parent()
             && !node->parent()->property("opened").toBool();
         if (stackMoving || sheetMoving || dialogMoving || popupMoving) {
-            const QObject* mover = popupMoving ? node->parent() : node;
             found = QStringLiteral("%1 is on the move")
-                        .arg(mover->objectName().isEmpty()
-                                ? QString::fromLatin1(mover->metaObject()->className())
-                                : mover->objectName());
+                        .arg(driverObjectName(popupMoving ? node->parent() : node));
             return;
         }
         for (QQuickItem* child : node->childItems())
@@ -289,7 +287,7 @@ std::optional<QString> driverPressHindrance(QQuickWindow* window, QQuickItem* it
         if (found || !node->isVisible())
             return;
         if (node->inherits("QQuickStackView") && node->property("busy").toBool()) {
-            found = QStringLiteral("%1 is between two pages").arg(driverItemName(node));
+            found = QStringLiteral("%1 is between two pages").arg(driverObjectName(node));
             return;
         }
         const bool route = node->property("dialogRoute").toBool() || node->property("sheetRoute").toBool();
@@ -297,11 +295,8 @@ std::optional<QString> driverPressHindrance(QQuickWindow* window, QQuickItem* it
         const bool modalPopup = node->inherits("QQuickPopupItem") && node->parent()
             && node->parent()->property("modal").toBool();
         if ((route || modalPopup) && driverDrawnAbove(node, item)) {
-            const QObject* layer = modalPopup ? node->parent() : node;
-            found = QStringLiteral("it is under %1")
-                        .arg(layer->objectName().isEmpty()
-                                ? QString::fromLatin1(layer->metaObject()->className())
-                                : layer->objectName());
+            found
+                = QStringLiteral("it is under %1").arg(driverObjectName(modalPopup ? node->parent() : node));
             return;
         }
         for (QQuickItem* child : node->childItems())

@@ -156,9 +156,19 @@ std::optional<std::string> TourSession::toEntry(const QString& label, const QStr
     return dark(page);
 }
 
-std::optional<std::string> TourSession::keyPress(const QString& key, const QString& mods)
+// A key or the mouse's back button while a popup (the account's notice, also the one just
+// closed) still fades out, or while a page still comes in, goes to what is leaving or coming, as
+// it would for a user: they are given once the notice is closed and the window has settled.
+std::optional<std::string> TourSession::settledPastTheNotice()
 {
     if (auto failure = closeNotice())
+        return failure;
+    return waitSettled();
+}
+
+std::optional<std::string> TourSession::keyPress(const QString& key, const QString& mods)
+{
+    if (auto failure = settledPastTheNotice())
         return failure;
     QJsonObject command {{QStringLiteral("op"), QStringLiteral("key")}, {QStringLiteral("key"), key}};
     if (!mods.isEmpty())
@@ -239,13 +249,6 @@ std::optional<std::string> TourSession::open(const QString& from, const Page& pa
 
 std::optional<std::string> TourSession::pressBack(const QString& page, Way way, const QString& label)
 {
-    // A key or the mouse's back button while a popup (the account's notice) still fades out, or
-    // while the page still comes in, goes to what is leaving or coming, as for a user: given once
-    // the window has settled.
-    if (way == Way::escape || way == Way::altLeft || way == Way::mouseBack) {
-        if (auto failure = waitSettled())
-            return "leaving \"" + tourText(page) + "\" by " + wayName(way) + ": " + *failure;
-    }
     std::optional<std::string> failure;
     switch (way) {
     case Way::arrow: {
@@ -276,6 +279,8 @@ std::optional<std::string> TourSession::pressBack(const QString& page, Way way, 
         failure = keyPress(QStringLiteral("Left"), QStringLiteral("alt"));
         break;
     case Way::mouseBack: {
+        if ((failure = settledPastTheNotice()))
+            break;
         const QJsonObject reply = call({{QStringLiteral("op"), QStringLiteral("button")},
             {QStringLiteral("button"), QStringLiteral("back")}});
         if (!reply.value(QStringLiteral("ok")).toBool())

@@ -96,8 +96,10 @@ protected:
     // Opens the tools page from the user centre.
     std::optional<std::string> openTools();
     std::optional<std::string> gone(const QString& name, const std::string& why);
+    // A key as the window system hands it over, once the notice is closed and the window settled.
     std::optional<std::string> keyPress(const QString& key, const QString& mods = {});
-    // Rests the pointer on `name` until its tooltip shows.
+    std::optional<std::string> settledPastTheNotice();
+    // Rests the pointer on `name`, once nothing lies over it, and waits for its tooltip.
     std::optional<std::string> showToolTip(const QString& name);
     // The page's background, as drawn, is dark: the content area's mean brightness.
     std::optional<std::string> dark(const QString& page);
