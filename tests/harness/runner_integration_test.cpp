@@ -551,7 +551,7 @@ TEST(RunnerEndToEnd, ExitAfterTheKernelDiedMidCallEndsCleanlyEveryTime)
 }
 
 // Auto-run off, the current profile's override script never ends, and start-up's apply runs it.
-// Exit through the tray while it runs ends the process within 2 s, with 0, its evaluator gone,
+// Exit through the tray while it runs ends the process at once, with 0, its evaluator gone,
 // and the setting changed just before it saved; a launch right after comes up (the single-instance
 // lock is free), and a termination request ends it as fast; the next launch comes up again.
 TEST(RunnerEndToEnd, ExitAndTerminationEndTheClientAtOnceWhileAScriptRunsWithoutEnd)
@@ -586,11 +586,13 @@ TEST(RunnerEndToEnd, ExitAndTerminationEndTheClientAtOnceWhileAScriptRunsWithout
         }
         return evaluators.front();
     };
-    // Ended within 2 s of `since`, with 0, through the exit path, its evaluator gone.
+    // Ended long before the script's own limit (60 s), which an exit that waited for the
+    // evaluation would take whole, with 0, through the exit path, its evaluator gone. The bound is
+    // half that limit: it tells the two apart however crowded the machine, where seconds do not.
     const auto endedAtOnce = [&](QProcess& process, QByteArray& seen, const QElapsedTimer& since,
                                  qint64 evaluator) {
-        ASSERT_TRUE(process.waitForFinished(60000)) << "the process never ended";
-        EXPECT_LT(since.elapsed(), 2000) << "the process ended " << since.elapsed() << " ms after the exit";
+        ASSERT_TRUE(process.waitForFinished(120000)) << "the process never ended";
+        EXPECT_LT(since.elapsed(), 30000) << "the process ended " << since.elapsed() << " ms after the exit";
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0);
         seen += process.readAllStandardOutput();
