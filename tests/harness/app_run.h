@@ -166,6 +166,66 @@ inline bool pressWhenShown(UiDriverClient& driver, const char* name)
     });
 }
 
+// The window at the wide layout, 1280 by 800, once the driver takes the command.
+inline bool widenWindow(UiDriverClient& driver)
+{
+    return eventually([&] {
+        return driver
+            .call({{QStringLiteral("op"), QStringLiteral("resize")}, {QStringLiteral("w"), 1280},
+                {QStringLiteral("h"), 800}})
+            .value(QStringLiteral("ok"))
+            .toBool();
+    });
+}
+
+// Scrolls an item below the fold into view, as a user would; whether it was found.
+inline bool revealItem(UiDriverClient& driver, const char* name)
+{
+    return driver
+        .call({{QStringLiteral("op"), QStringLiteral("reveal")},
+            {QStringLiteral("name"), QString::fromLatin1(name)}})
+        .value(QStringLiteral("found"))
+        .toBool();
+}
+
+// Reveals the item and clicks it.
+inline void clickRevealed(UiDriverClient& driver, const char* name)
+{
+    revealItem(driver, name);
+    driver.call({{QStringLiteral("op"), QStringLiteral("click")},
+        {QStringLiteral("name"), QString::fromLatin1(name)}});
+}
+
+// Presses `name` until `next` shows. The account's notice opens over any page once its text has
+// loaded: the user closes it first, and presses again until the press took (one made as the
+// notice opened is lost).
+inline bool pressPastTheNotice(UiDriverClient& driver, const char* name, const char* next)
+{
+    return eventually([&] {
+        if (isShown(driver, "noticeClose")) {
+            clickRevealed(driver, "noticeClose");
+            eventually([&] { return !isShown(driver, "noticeClose"); }, 5000);
+        }
+        clickRevealed(driver, name);
+        return eventually([&] { return isShown(driver, next) || revealItem(driver, next); }, 5000);
+    });
+}
+
+// Signs in as the demo user from the sign-in page, and waits for the account's home.
+inline ::testing::AssertionResult signInAsDemo(UiDriverClient& driver)
+{
+    if (!eventually([&] { return isShown(driver, "emailInput"); }, 60000))
+        return ::testing::AssertionFailure() << "no sign-in page";
+    if (!typeInto(driver, "emailInput", quenzit::road::kDemoEmail)
+        || !typeInto(driver, "passwordInput", quenzit::road::kDemoPassword))
+        return ::testing::AssertionFailure() << "the sign-in fields take no text";
+    if (!pressWhenShown(driver, "primaryButton"))
+        return ::testing::AssertionFailure() << "no sign-in button";
+    if (!eventually([&] { return isShown(driver, "powerButton"); }, 60000))
+        return ::testing::AssertionFailure() << "the account's home never showed";
+    return ::testing::AssertionSuccess();
+}
+
 // One run of the real runner over a home of its own, with the shell and kernel stand-ins
 // controlled through files the test can rewrite while the app runs.
 class AppRun {

@@ -166,49 +166,13 @@ TEST(RunEnd, ASignOutWhileTheListenerIsPendingLeavesTheSystemProxyOff)
     ASSERT_TRUE(process.waitForStarted(30000));
     UiDriverClient driver;
     ASSERT_TRUE(driver.connectTo(run.driverSocketPath(), 60000));
-    ASSERT_TRUE(eventually([&] {
-        return driver
-            .call({{QStringLiteral("op"), QStringLiteral("resize")}, {QStringLiteral("w"), 1280},
-                {QStringLiteral("h"), 800}})
-            .value(QStringLiteral("ok"))
-            .toBool();
-    }));
+    ASSERT_TRUE(widenWindow(driver));
     const auto shown = [&](const char* name) { return isShown(driver, name); };
-    // An item below the fold is scrolled to first, as a user would.
-    const auto reveal = [&](const char* name) {
-        return driver
-            .call({{QStringLiteral("op"), QStringLiteral("reveal")},
-                {QStringLiteral("name"), QString::fromLatin1(name)}})
-            .value(QStringLiteral("found"))
-            .toBool();
-    };
-    const auto click = [&](const char* name) {
-        reveal(name);
-        driver.call({{QStringLiteral("op"), QStringLiteral("click")},
-            {QStringLiteral("name"), QString::fromLatin1(name)}});
-    };
-    // The account's notice opens over any page once its text has loaded: it is closed first, and
-    // the press made again until it took.
-    const auto pressUntil = [&](const char* name, const char* next) {
-        return eventually([&] {
-            if (shown("noticeClose")) {
-                click("noticeClose");
-                eventually([&] { return !shown("noticeClose"); }, 5000);
-            }
-            click(name);
-            return eventually([&] { return shown(next) || reveal(next); }, 5000);
-        });
-    };
-
-    ASSERT_TRUE(eventually([&] { return shown("emailInput"); }, 60000));
-    ASSERT_TRUE(typeInto(driver, "emailInput", quenzit::road::kDemoEmail));
-    ASSERT_TRUE(typeInto(driver, "passwordInput", quenzit::road::kDemoPassword));
-    ASSERT_TRUE(pressWhenShown(driver, "primaryButton"));
-    ASSERT_TRUE(eventually([&] { return shown("powerButton"); }, 60000));
+    ASSERT_TRUE(signInAsDemo(driver));
     ASSERT_TRUE(eventually([&] { return run.kernelRequests().contains("setupConfig"); }));
     QByteArray seen;
     ASSERT_TRUE(waitForLine(process, "[APP] start-up done\n", seen, 60000)) << seen.constData();
-    ASSERT_TRUE(pressUntil("accelNavItem_profile", "logoutButton"));
+    ASSERT_TRUE(pressPastTheNotice(driver, "accelNavItem_profile", "logoutButton"));
 
     // Connected from the tray, the kernel taking 8 s to listen.
     run.setKernelControl(false, R"("startListener": {"delayMs": 8000})");
@@ -217,8 +181,8 @@ TEST(RunEnd, ASignOutWhileTheListenerIsPendingLeavesTheSystemProxyOff)
     ASSERT_TRUE(eventually([&] {
         return kernelMethodsOf(run, before).contains(QStringLiteral("startListener"));
     })) << kernelMethodsOf(run, before).join(QLatin1String(", ")).toStdString();
-    ASSERT_TRUE(pressUntil("logoutButton", "confirmYes"));
-    click("confirmYes");
+    ASSERT_TRUE(pressPastTheNotice(driver, "logoutButton", "confirmYes"));
+    clickRevealed(driver, "confirmYes");
     ASSERT_TRUE(eventually([&] { return shown("emailInput"); }, 60000))
         << "the sign-out ends on the sign-in page";
     // The kernel's late answer reaches a run that has ended.

@@ -433,47 +433,10 @@ TEST(RunnerEndToEnd, ClearDataWhileConnectedEndsThroughTheExitPath)
     ASSERT_TRUE(process.waitForStarted(30000));
     UiDriverClient driver;
     ASSERT_TRUE(driver.connectTo(run.driverSocketPath(), 60000));
-    ASSERT_TRUE(eventually([&] {
-        return driver
-            .call({{QStringLiteral("op"), QStringLiteral("resize")}, {QStringLiteral("w"), 1280},
-                {QStringLiteral("h"), 800}})
-            .value(QStringLiteral("ok"))
-            .toBool();
-    }));
-
-    const auto shown = [&](const char* name) { return isShown(driver, name); };
-    const auto type = [&](const char* name, const char* text) { return typeInto(driver, name, text); };
-    // The account's notice opens over any page once its text has loaded; the user closes it
-    // first, and presses again until the press took (one made as the notice opened is lost).
-    // An item below the fold is scrolled to first, as a user would.
-    const auto reveal = [&](const char* name) {
-        return driver
-            .call({{QStringLiteral("op"), QStringLiteral("reveal")},
-                {QStringLiteral("name"), QString::fromLatin1(name)}})
-            .value(QStringLiteral("found"))
-            .toBool();
-    };
-    const auto click = [&](const char* name) {
-        reveal(name);
-        driver.call({{QStringLiteral("op"), QStringLiteral("click")},
-            {QStringLiteral("name"), QString::fromLatin1(name)}});
-    };
-    const auto pressUntil = [&](const char* name, const char* next) {
-        return eventually([&] {
-            if (shown("noticeClose")) {
-                click("noticeClose");
-                eventually([&] { return !shown("noticeClose"); }, 5000);
-            }
-            click(name);
-            return eventually([&] { return shown(next) || reveal(next); }, 5000);
-        });
-    };
-
-    ASSERT_TRUE(eventually([&] { return shown("emailInput"); }, 60000));
-    ASSERT_TRUE(type("emailInput", quenzit::road::kDemoEmail));
-    ASSERT_TRUE(type("passwordInput", quenzit::road::kDemoPassword));
-    ASSERT_TRUE(pressWhenShown(driver, "primaryButton"));
-    ASSERT_TRUE(eventually([&] { return shown("powerButton"); }, 60000));
+    ASSERT_TRUE(widenWindow(driver));
+    const auto pressUntil
+        = [&](const char* name, const char* next) { return pressPastTheNotice(driver, name, next); };
+    ASSERT_TRUE(signInAsDemo(driver));
     // The imported subscription is applied; then connected from the tray, once start-up is
     // through: a start asked before that is dropped, as the client does for a user.
     ASSERT_TRUE(eventually([&] { return run.kernelRequests().contains("setupConfig"); }));
@@ -719,7 +682,6 @@ TEST(RunnerEndToEnd, AKernelThatDiesWhileConnectedEndsTheConnectionAndTellsTheUs
         return output;
     };
     const auto shown = [&](const char* name) { return isShown(driver, name); };
-    const auto type = [&](const char* name, const char* text) { return typeInto(driver, name, text); };
     // The power button, pressed past the account's notice, which opens over the home once.
     const auto pressPower = [&] {
         if (shown("noticeClose")) {
@@ -734,11 +696,7 @@ TEST(RunnerEndToEnd, AKernelThatDiesWhileConnectedEndsTheConnectionAndTellsTheUs
     const QString connected = QStringLiteral("已连接");
     const QString stopped = quenzit::AppLocalizations().coreStopped();
 
-    ASSERT_TRUE(eventually([&] { return shown("emailInput"); }, 60000));
-    ASSERT_TRUE(type("emailInput", quenzit::road::kDemoEmail));
-    ASSERT_TRUE(type("passwordInput", quenzit::road::kDemoPassword));
-    ASSERT_TRUE(pressWhenShown(driver, "primaryButton"));
-    ASSERT_TRUE(eventually([&] { return shown("powerButton"); }, 60000));
+    ASSERT_TRUE(signInAsDemo(driver));
     ASSERT_TRUE(eventually([&] { return run.kernelRequests().contains("setupConfig"); }));
     // A press before start-up is through is dropped, as the client does for a user; and the
     // account's notice opens over the home once its text has come, which under load can be after

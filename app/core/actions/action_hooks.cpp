@@ -5,6 +5,7 @@
 #include "core/actions/proxies_action.h"
 #include "core/kernel/core_controller.h"
 #include "providers/apply_input_holders.h"
+#include "providers/global_state.h"
 #include "providers/profile_state_holders.h"
 #include "providers/run_state_holders.h"
 #include "providers/state_services.h"
@@ -15,6 +16,12 @@ const ActionHooks& ActionNotifier::hooks() const
 {
     // The holder keeps the object for the whole run; a new seed replaces it as a whole.
     return *container().read(actionHooksProvider);
+}
+
+GlobalState& ActionNotifier::global() const
+{
+    const ActionHooks& s = hooks();
+    return s.global ? *s.global : GlobalState::instance();
 }
 
 void runAfterFrame(ProviderContainer& container, std::function<void()> callback)

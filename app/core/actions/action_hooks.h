@@ -113,6 +113,8 @@ public:
 protected:
     ProviderContainer& container() const { return ref().container(); }
     const ActionHooks& hooks() const;
+    // The hooks' GlobalState, else the app's instance.
+    GlobalState& global() const;
     CoreController& controller() const { return kernelController(container()); }
 };
 

@@ -247,10 +247,8 @@ void CoreAction::kernelEnded(const std::string& message, bool tell)
     // The kernel's own words ("core done", a panic line) are for the log; the user reads what
     // happened and what to do.
     c.log(LogLevel::warning, "kernel lost: " + message);
-    if (tell) {
-        const ActionHooks& s = hooks();
-        (s.global ? *s.global : GlobalState::instance()).showNotifier(AppLocalizations().coreStopped());
-    }
+    if (tell)
+        global().showNotifier(AppLocalizations().coreStopped());
     runDetached([](CoreController& controller) -> QCoro::Task<> {
         auto stopping = controller.shutdown(false);
         co_await std::move(stopping);

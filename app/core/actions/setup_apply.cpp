@@ -31,11 +31,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-GlobalState& applyGlobal(const ActionHooks& services)
-{
-    return services.global ? *services.global : GlobalState::instance();
-}
-
 Debouncer& applyDebouncer(const ActionHooks& services)
 {
     return services.debouncer ? *services.debouncer : debouncer();
@@ -224,8 +219,7 @@ QCoro::Task<> SetupAction::setupConfig(ApplyOptions options, std::shared_ptr<App
     }
     checkStillWanted(*mine);
 
-    GlobalState& global = applyGlobal(s);
-    GenerationSettings settings = GenerationSettings::of(state.read(configProvider), global.ua());
+    GenerationSettings settings = GenerationSettings::of(state.read(configProvider), global().ua());
     settings.patchClashConfig = patch;
     settings.patchClashConfig.tun.enable = *tun;
 
@@ -236,7 +230,7 @@ QCoro::Task<> SetupAction::setupConfig(ApplyOptions options, std::shared_ptr<App
     ProfileText generated = co_await std::move(generating);
     // The script may have run for seconds: the kernel that parsed the profile may be gone.
     checkStillWanted(*mine);
-    if (global.lastConfigDigest == generated.b && !options.force)
+    if (global().lastConfigDigest == generated.b && !options.force)
         co_return;
 
     // The loading indicator stays on for the load, and for its minimum time, also when it fails;
@@ -260,7 +254,6 @@ QCoro::Task<> SetupAction::setupConfig(ApplyOptions options, std::shared_ptr<App
 QCoro::Task<> SetupAction::loadConfig(
     std::string text, std::string digest, ApplyOptions options, const ApplyRun& mine)
 {
-    const ActionHooks& s = hooks();
     CoreController& kernel = controller();
     const Generation g = generation();
     // The file carries the controller's secret: owner-only, and never half written.
@@ -274,7 +267,7 @@ QCoro::Task<> SetupAction::loadConfig(
     if (!reply->empty() && !applyEndsWith(*reply, kEmptySuffix))
         throw ConfigRefusedError(*reply);
     // Kept only once the kernel took it, so a refused or lost load is tried again.
-    applyGlobal(s).lastConfigDigest = std::move(digest);
+    global().lastConfigDigest = std::move(digest);
     setLoadedConfig(true);
     ProviderContainer& state = container();
     // A start under way asks for the IP check once it connects: asked now, it would go direct
@@ -355,7 +348,7 @@ void SetupAction::tellApplyFailure(std::exception_ptr error, ApplyEnd end, bool 
     if (!userAsked && lastToldFailure_ == failure.reason)
         return;
     lastToldFailure_ = failure.reason;
-    applyGlobal(hooks()).showNotifier(applyFailureMessage(failure, end));
+    global().showNotifier(applyFailureMessage(failure, end));
 }
 
 void SetupAction::autoApplyProfile()
@@ -371,27 +364,26 @@ void SetupAction::autoApplyProfile()
 
 QCoro::Task<std::string> SetupAction::getProfileWithId(std::optional<std::int64_t> profileId)
 {
-    const ActionHooks& s = hooks();
-    GlobalState& global = applyGlobal(s);
+    GlobalState& app = global();
     std::string failure;
     try {
         auto reading = setupStateOf(container(), profileId);
         SetupState setup = co_await std::move(reading);
         auto generating
-            = getProfile(GenerationSettings::of(container().read(configProvider), global.ua()), setup);
+            = getProfile(GenerationSettings::of(container().read(configProvider), app.ua()), setup);
         ProfileText generated = co_await std::move(generating);
         co_return std::move(generated.a);
     } catch (const std::exception& error) {
         failure = error.what();
     }
-    global.showNotifier(QString::fromStdString(failure));
+    app.showNotifier(QString::fromStdString(failure));
     co_return std::string();
 }
 
 void SetupAction::updateConfigDebounce()
 {
     applyDebouncer(hooks()).call(FunctionTag::updateConfig, [this] {
-        auto guarded = applyGlobal(hooks()).safeRun([this] { return updateConfig(); });
+        auto guarded = global().safeRun([this] { return updateConfig(); });
         runDetached(std::move(guarded));
     });
 }

@@ -22,15 +22,6 @@
 
 namespace quenzit {
 
-namespace {
-
-GlobalState& runGlobal(const ActionHooks& services)
-{
-    return services.global ? *services.global : GlobalState::instance();
-}
-
-} // namespace
-
 RunPhase SetupAction::phase() const
 {
     return container().read(runPhaseProvider);
@@ -152,7 +143,7 @@ QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit)
     if (closing_)
         co_return;
     if (isInit)
-        runGlobal(hooks()).needInitialStatus = false;
+        global().needInitialStatus = false;
     // A start is the user's new attempt: whatever it meets is told, also by the apply that follows
     // a start on a loaded configuration.
     lastToldFailure_.reset();
@@ -218,7 +209,7 @@ QCoro::Task<> SetupAction::startOnLoaded(std::shared_ptr<Run> run)
 QCoro::Task<> SetupAction::startWithApply(std::shared_ptr<Run> run, bool isInit)
 {
     if (isInit)
-        runGlobal(hooks()).needInitialStatus = false;
+        global().needInitialStatus = false;
     const RunWork work = workFor(run);
     // The start handler's end, once "setupConfig" is under way.
     auto handler = std::make_shared<std::optional<Completer<bool>>>();
@@ -474,8 +465,7 @@ QCoro::Task<> SetupAction::settlePause(bool suspended)
 
 QCoro::Task<> SetupAction::initStatus()
 {
-    GlobalState& global = runGlobal(hooks());
-    if (!global.needInitialStatus) {
+    if (!global().needInitialStatus) {
         log("init status cancel");
         co_return;
     }
