@@ -1,6 +1,6 @@
 // What the page benchmarks share: the stand-in kernel behind the app's own channel (from
 // stand_in_channel.h), frame timing on a real renderer, event-loop passes timed one by one, and
-// the process's private memory.
+// the process's anonymous memory.
 // Header only: each benchmark program compiles it in (a folder without CMakeLists.txt is no
 // benchmark of its own).
 #pragma once
@@ -30,8 +30,11 @@ inline double pagePercentile(std::vector<double> values, double share)
     return values[at];
 }
 
-// Private_Dirty of /proc/self/smaps_rollup in KiB; -1 where the file is missing.
-inline long pagePrivateDirtyKb()
+// The anonymous memory of /proc/self/smaps_rollup in KiB (what the process itself holds: heaps,
+// stacks, the pages of its files it has written to); -1 where the file is missing. Not
+// Private_Dirty, which also counts the page-cache pages of a freshly built binary's mapped files
+// until they are written back, and so falls when the kernel writes them back during a run.
+inline long pageAnonymousKb()
 {
     QFile file(QStringLiteral("/proc/self/smaps_rollup"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -39,7 +42,7 @@ inline long pagePrivateDirtyKb()
     // A file of /proc reports no size: read it whole.
     long total = -1;
     for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith("Private_Dirty:")) {
+        if (line.startsWith("Anonymous:")) {
             const QList<QByteArray> parts = line.simplified().split(' ');
             total = parts.size() >= 2 ? parts[1].toLong() : -1;
         }

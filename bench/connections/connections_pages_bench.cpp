@@ -13,7 +13,7 @@
 //     second) with the page open, until 120,000 have arrived (or 90 s passed);
 //   - logs: the app's own log lines at 2,000 a second for 60 s with the page open.
 //   For both lists the page's model must never exceed the list's bound (1,000 entries), and the
-//   private memory (Private_Dirty) after 120,000 entries must be within 5 % of that after 10,000.
+//   anonymous memory (page_bench.h) after 120,000 entries must be within 5 % of that after 10,000.
 // The pages' models are made here over this program's own state container and kernel channel
 // (the app library keeps its own copy of the core) and handed to the pages.
 #include "frame_work.h"
@@ -260,14 +260,14 @@ ConnectionsFigures pagesScrollConnections(QQuickWindow* window, ConnectionsViewM
     return out;
 }
 
-// Memory at one mark: Private_Dirty as it is, after handing free heap back to the system, and
+// Memory at one mark: the anonymous memory as it is, after handing free heap back to the system, and
 // the bytes the heap has handed out (what the program holds, whatever the allocator keeps).
 struct ListMemorySample {
     long entries = 0;
-    long privateKb = -1;
+    long anonymousKb = -1;
     long trimmedKb = -1;
     long heapInUseKb = -1;
-    // What the heap holds from the system (in use and free, every arena): the rest of the private
+    // What the heap holds from the system (in use and free, every arena): the rest of the anonymous
     // memory is the script engine's and the renderer's own mappings and the program's data.
     long heapHeldKb = -1;
     double trimMs = 0;
@@ -277,12 +277,12 @@ ListMemorySample pagesMemorySample(long entries)
 {
     ListMemorySample sample;
     sample.entries = entries;
-    sample.privateKb = pagePrivateDirtyKb();
+    sample.anonymousKb = pageAnonymousKb();
     QElapsedTimer trimming;
     trimming.start();
     malloc_trim(0);
     sample.trimMs = static_cast<double>(trimming.nsecsElapsed()) / 1e6;
-    sample.trimmedKb = pagePrivateDirtyKb();
+    sample.trimmedKb = pageAnonymousKb();
     const struct mallinfo2 heap = mallinfo2();
     sample.heapInUseKb = static_cast<long>((heap.uordblks + heap.hblkhd) / 1024);
     sample.heapHeldKb = static_cast<long>((heap.arena + heap.hblkhd) / 1024);
@@ -302,7 +302,7 @@ struct ListFigures {
 };
 
 // Runs until `produced()` reached 120,000 (or 90 s passed), watching the page's model and the
-// stored list after every pass and sampling private memory at 10,000 and 120,000 entries.
+// stored list after every pass and sampling anonymous memory at 10,000 and 120,000 entries.
 ListFigures pagesWatchList(const std::function<long()>& produced, const std::function<int()>& modelCount,
     const std::function<int()>& listSize, const std::function<void(long elapsedMs)>& feed = {})
 {
@@ -316,7 +316,7 @@ ListFigures pagesWatchList(const std::function<long()>& produced, const std::fun
         out.worstModel = std::max(out.worstModel, modelCount());
         out.worstList = std::max(out.worstList, listSize());
         if (out.memoryAt10k < 0 && produced() >= 10000)
-            out.memoryAt10k = pagePrivateDirtyKb();
+            out.memoryAt10k = pageAnonymousKb();
         static constexpr long kMarks[] = {10000, 30000, 60000, 90000};
         for (const long mark : kMarks)
             if (produced() >= mark
@@ -327,7 +327,7 @@ ListFigures pagesWatchList(const std::function<long()>& produced, const std::fun
     // Let the last throttled redraw land.
     pageSpin([] { return false; }, 600);
     out.worstModel = std::max(out.worstModel, modelCount());
-    out.memoryAt120k = pagePrivateDirtyKb();
+    out.memoryAt120k = pageAnonymousKb();
     out.entries = produced();
     out.seconds = static_cast<double>(clock.elapsed()) / 1000;
     out.samples.push_back(pagesMemorySample(out.entries));
@@ -341,21 +341,20 @@ void pagesPrintList(const char* name, const ListFigures& figures, std::vector<Go
             / static_cast<double>(figures.memoryAt10k)
         : 0;
     std::printf("%-9s entries %7ld in %5.1f s; model at most %4d, list at most %4d (bound %d); "
-                "private dirty %ld KiB at 10,000, %ld KiB at 120,000 (%+.2f %%)\n",
+                "anonymous %ld KiB at 10,000, %ld KiB at 120,000 (%+.2f %%)\n",
         name, figures.entries, figures.seconds, figures.worstModel, figures.worstList, kPagesListBound,
         figures.memoryAt10k, figures.memoryAt120k, growth);
     for (const ListMemorySample& sample : figures.samples)
-        std::printf(
-            "%-9s   at %7ld: private dirty %7ld KiB, after trimming the heap %7ld KiB (%.1f ms), heap in "
-            "use %7ld KiB, held %7ld KiB\n",
-            name, sample.entries, sample.privateKb, sample.trimmedKb, sample.trimMs, sample.heapInUseKb,
+        std::printf("%-9s   at %7ld: anonymous %7ld KiB, after trimming the heap %7ld KiB (%.1f ms), heap in "
+                    "use %7ld KiB, held %7ld KiB\n",
+            name, sample.entries, sample.anonymousKb, sample.trimmedKb, sample.trimMs, sample.heapInUseKb,
             sample.heapHeldKb);
     std::printf("%-9s   %ld more arrived in the 3 s after the load stopped\n", name, figures.drained);
     const std::string prefix = name;
     goals.push_back(goalAtLeast(prefix + "_entries_count", static_cast<double>(figures.entries), 120000));
     goals.push_back(goalAtMost(prefix + "_page_model_rows_count", figures.worstModel, kPagesListBound));
     goals.push_back(goalAtMost(prefix + "_stored_list_count", figures.worstList, kPagesListBound));
-    Goal memory = goalAtMost(prefix + "_private_memory_growth_10000_to_120000_percent", growth, 5);
+    Goal memory = goalAtMost(prefix + "_anonymous_memory_growth_10000_to_120000_percent", growth, 5);
     memory.measured = figures.memoryAt10k > 0;
     goals.push_back(memory);
 }

@@ -1,7 +1,7 @@
 // The custom rules page of a profile with 30,000 rules, stored in one write, driven on a real
 // renderer (single-threaded render loop):
-//   - push: from making the page to the first frame that shows rows, beside the same page over
-//     100 rules in the same run (target: at most 300 ms);
+//   - push: from making the page to the first frame that shows rows, over 30,000 rules and over
+//     100 rules in the same run (target: at most 300 ms each);
 //   - drop: one rule dragged from the top to the end; the UI thread's work from the drop to the
 //     next frame (target: at most 16 ms, the median of five drops, the worst printed beside it):
 //     the drop's call plus the frame from its update request to its drawing issued. The wall time to the swap
@@ -352,25 +352,33 @@ int main(int argc, char** argv)
         frames.start();
         QMetaObject::invokeMethod(controller, "move", Q_ARG(int, 0), Q_ARG(int, static_cast<int>(kMany)));
         figure.handledMs = frames.now();
+        // Each pass of the event loop timed on its own from the drop on, through the drop's frame
+        // and after it; the one in which the stored list lands counts (the drop's call when it
+        // lands within it).
+        if (figure.redelivered)
+            figure.redeliveryMs = figure.handledMs;
+        QElapsedTimer pass;
+        const auto timedPass = [&] {
+            const bool before = figure.redelivered;
+            pass.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            if (!before && figure.redelivered)
+                figure.redeliveryMs = static_cast<double>(pass.nsecsElapsed()) / 1e6;
+        };
         window->update();
-        overwriteSpin([&] { return frames.marks().swapped >= 0; });
+        QElapsedTimer limit;
+        limit.start();
+        while (frames.marks().swapped < 0 && limit.elapsed() < 20000)
+            timedPass();
         figure.marks = frames.marks();
         figure.rowsAfter = overwriteDelegates(list);
         // The UI thread's own work for the drop: the call, then the frame from its update request
         // to its drawing issued (the platform's idle wait before the request and the swap left out).
         figure.workMs = figure.handledMs + (figure.marks.rendered - figure.marks.updateRequest);
 
-        // Each pass of the event loop timed on its own; the one in which the stored list lands counts.
-        QElapsedTimer pass;
-        QElapsedTimer limit;
         limit.start();
-        while (!figure.redelivered && limit.elapsed() < 20000) {
-            pass.start();
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            const double ms = static_cast<double>(pass.nsecsElapsed()) / 1e6;
-            if (figure.redelivered)
-                figure.redeliveryMs = ms;
-        }
+        while (!figure.redelivered && limit.elapsed() < 20000)
+            timedPass();
         QObject::disconnect(onMoved);
         QObject::disconnect(onChanged);
         return figure;
@@ -432,12 +440,15 @@ int main(int argc, char** argv)
     std::printf(
         "%-34s %10.2f\n", "re-delivery of 30,000 rows, worst", allRedelivered ? worstRedeliveryMs : -1);
     std::printf("re-delivery as a move, not a reset: %s\n", allMoved && !reset ? "yes" : "no");
+    bench::Goal pushFew = bench::goalAtMost("push_100_rules_ms", few.ms, 300);
+    pushFew.measured = few.ms >= 0;
     bench::Goal push = bench::goalAtMost("push_30000_rules_ms", many.ms, 300);
     push.measured = many.ms >= 0;
     bench::Goal drop = bench::goalAtMost("drop_work_median_ms", medianDrop.workMs, 16);
     drop.measured = allMoved;
     bench::Goal redelivery = bench::goalAtMost("redelivery_30000_rows_worst_pass_ms", worstRedeliveryMs, 16);
     redelivery.measured = allRedelivered;
+    bench::printGoal(pushFew);
     bench::printGoal(push);
     bench::printGoal(drop);
     bench::printGoal(redelivery);

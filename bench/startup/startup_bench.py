@@ -8,16 +8,21 @@ On each platform, alternating app and bare window so that the machine's load wei
     the same program left behind (settings, database and the caches of compiled shaders in
     place, so no run is a first start). Measured: the time
     from starting the process to its first frame ("[APP] main window ready"), for the app also to
-    the kernel's connection ("[Core] connected"), and the private memory once start-up settled;
+    the kernel's connection ("[Core] connected"), and the anonymous memory once start-up settled;
   - the app's road to the full interface, driven through the runner's UI driver like the road
     test: the sign-in page, signed in (the account home with the subscription applied), the
     proxies page, connected (back on the account home, the power control on), and the full
-    interface (the proxies page opened again while connected). Private memory is read at each.
-Private memory is the process's Private_Dirty (/proc/<pid>/smaps_rollup), read once it has held
-still for half a second.
+    interface (the proxies page opened again while connected). Anonymous memory is read at each.
+Anonymous memory is what the process itself holds: its heaps, stacks and the pages of its files
+it has written to (relocations, data), the Anonymous line of /proc/<pid>/smaps_rollup, read once
+it has held still for half a second. Private_Dirty is not used: it also counts the page-cache
+pages of the binaries and libraries the process maps while they are not yet written back. On
+fresh copies of the binaries the app's Private_Dirty was about 12 MB above the same copies' after
+`sync`, where its anonymous memory was the same on both (docs/BENCHMARKS.md).
 
-Goals, on each platform: the app's first frame at most 1.3 times the bare window's (medians), and
-its private memory at the full interface at most the bare window's plus 35 MB.
+Goals, on each platform: the app's first frame at most 300 ms and at most 1.3 times the bare
+window's (medians); its anonymous memory once start-up settled at most 60 MB (median), and at the
+full interface at most the bare window's plus 35 MB.
 
 usage: startup_bench.py --bin <bin directory> --account-fake <program> [--runs N] [--road-runs M]
                         [--platforms offscreen,xcb]
@@ -38,8 +43,10 @@ import time
 
 FIRST_FRAME = b"[APP] main window ready"
 CONNECTED = b"[Core] connected"
+GOAL_FIRST_FRAME_MS = 300
 GOAL_FIRST_FRAME_RATIO = 1.3
-GOAL_EXTRA_PRIVATE_MB = 35
+GOAL_STARTED_MEMORY_MB = 60
+GOAL_EXTRA_MEMORY_MB = 35
 LIMIT_S = 60
 DEMO_EMAIL = "demo@quenzit.test"
 DEMO_PASSWORD = "quenzit-demo"
@@ -86,25 +93,25 @@ def environment(home, platform, extra=None):
     return env
 
 
-def private_dirty_kb(pid):
+def anonymous_kb(pid):
     try:
         with open("/proc/%d/smaps_rollup" % pid) as rollup:
             for line in rollup:
-                if line.startswith("Private_Dirty:"):
+                if line.startswith("Anonymous:"):
                     return int(line.split()[1])
     except OSError:
         pass
     return None
 
 
-def settled_private_mb(pid, limit_s=5.0):
-    """Private memory once it held still (within 256 KiB) for half a second, at most limit_s."""
+def settled_memory_mb(pid, limit_s=5.0):
+    """Anonymous memory once it held still (within 256 KiB) for half a second, at most limit_s."""
     started = time.monotonic()
-    last = private_dirty_kb(pid)
+    last = anonymous_kb(pid)
     still_since = time.monotonic()
     while time.monotonic() - started < limit_s:
         time.sleep(0.1)
-        now = private_dirty_kb(pid)
+        now = anonymous_kb(pid)
         if now is None or last is None:
             return None
         if abs(now - last) > 256:
@@ -136,7 +143,7 @@ def stop(process):
 
 
 def cold_start(program, home, platform, env_extra, wait_for_core):
-    """(ms to first frame, ms to connected or None, private MB) of one start."""
+    """(ms to first frame, ms to connected or None, anonymous MB) of one start."""
     started = time.monotonic()
     process = subprocess.Popen([program], env=environment(home, platform, env_extra),
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
@@ -152,7 +159,7 @@ def cold_start(program, home, platform, env_extra, wait_for_core):
             if first_frame is not None and (connected is not None or not wait_for_core):
                 break
             time.sleep(0.002)
-        memory = settled_private_mb(process.pid) if first_frame is not None else None
+        memory = settled_memory_mb(process.pid) if first_frame is not None else None
     finally:
         stop(process)
     if first_frame is None:
@@ -238,7 +245,7 @@ class Driver:
 
 
 def road(program, home, platform, env_extra):
-    """Private MB at each of ROAD_STAGES along the road to the full interface."""
+    """Anonymous MB at each of ROAD_STAGES along the road to the full interface."""
     socket_path = os.path.join(home, "driver.sock")
     extra = dict(env_extra)
     extra["QUENZIT_UI_DRIVER"] = socket_path
@@ -250,7 +257,7 @@ def road(program, home, platform, env_extra):
         driver = Driver(socket_path, LIMIT_S)
         driver.wait_shown("emailInput", LIMIT_S)
         wait_for(lambda: output.contains(FIRST_FRAME), LIMIT_S, "no first frame")
-        memory["sign-in page"] = settled_private_mb(process.pid)
+        memory["sign-in page"] = settled_memory_mb(process.pid)
 
         driver.call(op="type", name="emailInput", text=DEMO_EMAIL)
         driver.call(op="type", name="passwordInput", text=DEMO_PASSWORD)
@@ -259,20 +266,20 @@ def road(program, home, platform, env_extra):
         # Signed in once the subscription's profile is applied: the node card names a proxy.
         wait_for(lambda: (driver.read("nodeName", "text") or "") not in ("", "点击选择接入点"), 30,
                  "the subscription's profile was not applied")
-        memory["signed in"] = settled_private_mb(process.pid)
+        memory["signed in"] = settled_memory_mb(process.pid)
 
         driver.open_proxies()
-        memory["proxies page"] = settled_private_mb(process.pid)
+        memory["proxies page"] = settled_memory_mb(process.pid)
 
         driver.click("appBarBack")
         driver.wait_shown("powerButton")
         driver.close_notice()
         driver.click("powerButton")
         wait_for(lambda: driver.read("powerState", "text") == "已连接", 30, "the power control did not connect")
-        memory["connected"] = settled_private_mb(process.pid)
+        memory["connected"] = settled_memory_mb(process.pid)
 
         driver.open_proxies()
-        memory["full interface"] = settled_private_mb(process.pid)
+        memory["full interface"] = settled_memory_mb(process.pid)
     except Exception as error:
         raise RuntimeError("the road on %s: %s; the client printed %r" % (platform, error, output.tail()))
     finally:
@@ -340,17 +347,18 @@ def measure_platform(platform, app, baseline, account_env, runs, road_runs):
 
     app_frame = median(r[0] for r in app_starts)
     bare_frame = median(r[0] for r in bare_starts)
+    app_memory = median(r[2] for r in app_starts)
     bare_memory = median(r[2] for r in bare_starts)
     print("\n%s: start-up, median of %d cold starts each" % (platform, runs))
-    print("  %-22s first frame %7s ms (%s .. %s)   kernel connected %7s ms   private memory %6s MB" % (
+    print("  %-22s first frame %7s ms (%s .. %s)   kernel connected %7s ms   anonymous memory %6s MB" % (
         "app", text(app_frame), text(min(r[0] for r in app_starts)), text(max(r[0] for r in app_starts)),
-        text(median(r[1] for r in app_starts)), text(median(r[2] for r in app_starts))))
-    print("  %-22s first frame %7s ms (%s .. %s)   %33s private memory %6s MB" % (
+        text(median(r[1] for r in app_starts)), text(app_memory)))
+    print("  %-22s first frame %7s ms (%s .. %s)   %33s anonymous memory %6s MB" % (
         "bare Controls window", text(bare_frame), text(min(r[0] for r in bare_starts)),
         text(max(r[0] for r in bare_starts)), "", text(bare_memory)))
     ratio = app_frame / bare_frame if app_frame and bare_frame else None
     print("  first frame, app over bare window: %s" % text(ratio, "%.2f"))
-    print("%s: the app's private memory along the road, median of %d runs (MB; bare window %s)" % (
+    print("%s: the app's anonymous memory along the road, median of %d runs (MB; bare window %s)" % (
         platform, road_runs, text(bare_memory)))
     for stage in ROAD_STAGES:
         figure = median(r.get(stage) for r in roads)
@@ -358,9 +366,11 @@ def measure_platform(platform, app, baseline, account_env, runs, road_runs):
         print("  %-16s %6s   (bare window + %s)" % (stage, text(figure), text(over)))
     full = median(r.get("full interface") for r in roads)
     over = full - bare_memory if full is not None and bare_memory is not None else None
+    goal_line("%s_first_frame_ms" % platform, app_frame, "<=", GOAL_FIRST_FRAME_MS)
     goal_line("%s_first_frame_over_bare_window_x" % platform, ratio, "<=", GOAL_FIRST_FRAME_RATIO)
-    goal_line("%s_full_interface_private_memory_over_bare_window_mb" % platform, over, "<=",
-              GOAL_EXTRA_PRIVATE_MB)
+    goal_line("%s_started_anonymous_memory_mb" % platform, app_memory, "<=", GOAL_STARTED_MEMORY_MB)
+    goal_line("%s_full_interface_anonymous_memory_over_bare_window_mb" % platform, over, "<=",
+              GOAL_EXTRA_MEMORY_MB)
 
 
 def main():
