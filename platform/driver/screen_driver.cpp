@@ -1,6 +1,7 @@
 #include "screen_driver.h"
 
 #include "cut_texts.h"
+#include "press_rule.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -73,27 +74,6 @@ bool driverMatches(const QQuickItem* item, const QJsonObject& where)
     return true;
 }
 
-// Every item named `name` that a user could see and press, while no open container moves: shown,
-// outside a moving navigator, not transparent, of some size, with its centre inside the window and
-// inside every clipping ancestor. In the order of the item tree.
-// A page that grows out of its row or shrinks back into it (an open container) covers what lies
-// below while it moves, and takes the presses meant for it.
-bool driverContainerMoving(QQuickItem* item)
-{
-    if (!item->isVisible())
-        return false;
-    if (item->property("openContainerRoute").toBool()) {
-        const QString status = item->property("status").toString();
-        if (status == QLatin1String("forward") || status == QLatin1String("reverse"))
-            return true;
-    }
-    for (QQuickItem* child : item->childItems()) {
-        if (driverContainerMoving(child))
-            return true;
-    }
-    return false;
-}
-
 // Where on an item a user presses it, as fractions of its width and height: its centre unless a
 // command names another point ("at": [x, y]), as for a text item far wider than its view.
 QPointF driverAt(const QJsonObject& command)
@@ -109,11 +89,14 @@ QPointF driverPoint(const QQuickItem* item, const QPointF& at)
     return item->mapToScene(QPointF(item->width() * at.x(), item->height() * at.y()));
 }
 
+// Every item named `name` that a user could see and press, while no open container moves: shown,
+// outside a moving navigator, not transparent, of some size, with its centre inside the window and
+// inside every clipping ancestor. In the order of the item tree.
 QList<QQuickItem*> driverShownItems(
     QQuickWindow* window, const QString& name, const QJsonObject& where, const QPointF& at = {0.5, 0.5})
 {
     QList<QQuickItem*> found;
-    if (driverContainerMoving(window->contentItem()))
+    if (openContainerMotionUnder(window->contentItem()))
         return found;
     const QRectF windowRect(0, 0, window->width(), window->height());
     std::function<void(QQuickItem*, QRectF, qreal)> walk = [&](QQuickItem* item, QRectF clip, qreal opacity) {
@@ -211,99 +194,6 @@ QQuickItem* driverTopmostAt(QQuickItem* item, const QPointF& scene, qreal opacit
             return found;
     }
     return inside && item->flags().testFlag(QQuickItem::ItemHasContents) ? item : nullptr;
-}
-
-// Whether `over` is drawn above `item`, neither holding the other: where their holders part, by z,
-// then by their order among their parent's children.
-bool driverDrawnAbove(QQuickItem* over, QQuickItem* item)
-{
-    const auto holders = [](QQuickItem* node) {
-        QList<QQuickItem*> chain;
-        for (; node; node = node->parentItem())
-            chain.prepend(node);
-        return chain;
-    };
-    const QList<QQuickItem*> a = holders(over);
-    const QList<QQuickItem*> b = holders(item);
-    qsizetype at = 0;
-    while (at < a.size() && at < b.size() && a[at] == b[at])
-        ++at;
-    if (at == 0 || at == a.size() || at == b.size())
-        return false;
-    if (a[at]->z() != b[at]->z())
-        return a[at]->z() > b[at]->z();
-    const QList<QQuickItem*> siblings = a[at - 1]->childItems();
-    return siblings.indexOf(a[at]) > siblings.indexOf(b[at]);
-}
-
-// An object as a failure names it: its object name, else its class.
-QString driverObjectName(const QObject* object)
-{
-    return object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className())
-                                          : object->objectName();
-}
-
-// What in the window is still on the move, or nothing: a page stack between two pages, an open
-// container growing or shrinking, a dialog's or a sheet's route coming or going, or a popup opening
-// or closing. A key or a button given meanwhile may go to what is leaving.
-std::optional<QString> driverMotion(QQuickWindow* window)
-{
-    if (driverContainerMoving(window->contentItem()))
-        return QStringLiteral("an open container moves");
-    std::optional<QString> found;
-    std::function<void(QQuickItem*)> walk = [&](QQuickItem* node) {
-        if (found || !node->isVisible())
-            return;
-        const bool stackMoving = node->inherits("QQuickStackView") && node->property("busy").toBool();
-        const bool sheetMoving = node->property("sheetRoute").toBool()
-            && (node->property("progress").toReal() < 1 || node->property("closing").toBool());
-        const bool dialogMoving = node->property("dialogRoute").toBool()
-            && (node->property("_progress").toReal() < 1 || node->property("closing").toBool());
-        // A popup's item belongs to the popup, which is opened once its entrance has played.
-        const bool popupMoving = node->inherits("QQuickPopupItem") && node->parent()
-            && !node->parent()->property("opened").toBool();
-        if (stackMoving || sheetMoving || dialogMoving || popupMoving) {
-            found = QStringLiteral("%1 is on the move")
-                        .arg(driverObjectName(popupMoving ? node->parent() : node));
-            return;
-        }
-        for (QQuickItem* child : node->childItems())
-            walk(child);
-    };
-    walk(window->contentItem());
-    return found;
-}
-
-// Why a press would not reach `item` now, or nothing: it is disabled; the window is between two
-// pages (a page stack in the middle of a transition takes no input, and what it shows moves); or a
-// modal layer that does not hold it is drawn over it: a dialog's or a sheet's route (its barrier
-// covers the window, also while it fades out) or a modal popup of the window's overlay.
-std::optional<QString> driverPressHindrance(QQuickWindow* window, QQuickItem* item)
-{
-    if (!item->isEnabled())
-        return QStringLiteral("it is disabled");
-    std::optional<QString> found;
-    std::function<void(QQuickItem*)> walk = [&](QQuickItem* node) {
-        if (found || !node->isVisible())
-            return;
-        if (node->inherits("QQuickStackView") && node->property("busy").toBool()) {
-            found = QStringLiteral("%1 is between two pages").arg(driverObjectName(node));
-            return;
-        }
-        const bool route = node->property("dialogRoute").toBool() || node->property("sheetRoute").toBool();
-        // A popup's item belongs to the popup, which says whether it is modal.
-        const bool modalPopup = node->inherits("QQuickPopupItem") && node->parent()
-            && node->parent()->property("modal").toBool();
-        if ((route || modalPopup) && driverDrawnAbove(node, item)) {
-            found
-                = QStringLiteral("it is under %1").arg(driverObjectName(modalPopup ? node->parent() : node));
-            return;
-        }
-        for (QQuickItem* child : node->childItems())
-            walk(child);
-    };
-    walk(window->contentItem());
-    return found;
 }
 
 QJsonValue driverValue(const QVariant& value)
@@ -536,7 +426,7 @@ QJsonObject driverAnswer(const QJsonObject& command)
     }
 
     if (op == QLatin1String("settled")) {
-        const std::optional<QString> motion = driverMotion(window);
+        const std::optional<QString> motion = motionUnder(window->contentItem());
         reply[QStringLiteral("settled")] = !motion;
         if (motion)
             reply[QStringLiteral("why")] = *motion;
@@ -556,7 +446,7 @@ QJsonObject driverAnswer(const QJsonObject& command)
     if (op == QLatin1String("pressable")) {
         const std::optional<QString> hindrance = items.isEmpty()
             ? std::optional<QString>(QStringLiteral("it is not on screen"))
-            : driverPressHindrance(window, items.first());
+            : pressHindrance(items.first());
         reply[QStringLiteral("pressable")] = !hindrance;
         if (hindrance)
             reply[QStringLiteral("why")] = *hindrance;
@@ -591,7 +481,7 @@ QJsonObject driverAnswer(const QJsonObject& command)
         return reply;
     }
     if (op == QLatin1String("press")) {
-        if (const std::optional<QString> hindrance = driverPressHindrance(window, item))
+        if (const std::optional<QString> hindrance = pressHindrance(item))
             return driverFailure(QStringLiteral("\"%1\" cannot take a press: %2").arg(name, *hindrance));
         driverClick(window, item, at);
         return reply;

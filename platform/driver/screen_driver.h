@@ -9,16 +9,17 @@
 //   {"op": "read", "name": N, "where": ..., "prop": P} -> {"value"}
 //   {"op": "list", "name": N, "prop": P}               -> {"values": [...]} of every shown match
 //   {"op": "click", "name": N, "where": ...}           a left press and release at its centre
-//   {"op": "press", "name": N, "where": ...}           the same once it would reach the item: a
-//                                                      failure, nothing pressed, while it is
-//                                                      disabled, a page stack is between two pages
-//                                                      or a dialog, sheet or modal popup lies over it
+//   {"op": "press", "name": N, "where": ...}           the same once it can take the press: a
+//                                                      failure, nothing pressed, while the rule of
+//                                                      press_rule.h finds a hindrance (disabled,
+//                                                      something around it moving or waiting to be
+//                                                      laid out, a modal layer over it)
 //   {"op": "pressable", "name": N, "where": ...}       -> {"pressable", "why"}: whether "press" would
 //                                                      press it now, and what keeps it from that
 //   {"op": "settled"}                                  -> {"settled", "why"}: whether nothing in the
 //                                                      window moves (no page stack between pages,
 //                                                      no dialog, sheet, popup or open container
-//                                                      coming or going), and what does
+//                                                      coming or going; press_rule.h), and what does
 //   {"op": "hover", "name": N, "where": ...}           the pointer moved onto its centre
 //   {"op": "type", "name": N, "where": ..., "text": T} a click into it, then one key per character
 //   {"op": "key", "key": "Return", "mods": "alt"}      a key as the window system hands it over:

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "press.js" as Press
 
 TestCase {
     id: testCase
@@ -29,7 +30,7 @@ TestCase {
         const report = "=== ERROR ===\ndamaged settings\n\n=== STACK TRACE ===\n#step GlobalState.init"
         for (let time = 1; time <= 2; ++time) {
             Clipboard.setText("")
-            mouseClick(screen.copyButton)
+            Press.press(testCase, screen.copyButton)
             compare(Clipboard.text(), report)
             verify(screen.snackBar.visible)
             compare(screen.snackBar.message, "Error details copied to clipboard")

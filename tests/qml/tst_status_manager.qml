@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Quenzit
+import "press.js" as Press
 
 TestCase {
     id: testCase
@@ -10,10 +11,6 @@ TestCase {
     height: 600
     when: windowShown
     visible: true
-
-    // A step that has not come this long after what causes it is taken for hung; none is judged by
-    // how soon it comes.
-    readonly property int patience: 60000
 
     Component {
         id: managerComponent
@@ -48,10 +45,10 @@ TestCase {
         manager.message("second")
         tryVerify(() => manager.card && manager.card.message.text === "first")
         const card = manager.card
-        tryVerify(() => card.opacity > 0.99 || card.parent.opacity > 0.99, patience)
+        tryVerify(() => card.opacity > 0.99 || card.parent.opacity > 0.99, Press.patience)
         mouseDrag(card.surface, card.surface.width / 2, card.surface.height / 2, card.surface.width * 0.6, 0)
-        tryVerify(() => manager.model.messages.length === 1 && manager.model.messages[0].text === "second", patience)
-        tryVerify(() => manager.card && manager.card.message.text === "second", patience)
+        tryVerify(() => manager.model.messages.length === 1 && manager.model.messages[0].text === "second", Press.patience)
+        tryVerify(() => manager.card && manager.card.message.text === "second", Press.patience)
     }
 
     function test_the_card_is_at_most_500_wide_and_a_long_text_stops_after_three_lines() {
@@ -88,7 +85,7 @@ TestCase {
         verify(button.visible)
         compare(button.text, "Undo")
         tryVerify(() => button.width > 0)
-        mouseClick(button)
+        Press.press(testCase, button)
         compare(seen, 0)
     }
 
@@ -104,8 +101,8 @@ TestCase {
         tryVerify(() => manager.card !== null)
         const button = findChild(manager.card, "statusAction")
         tryVerify(() => button.visible && button.width > 0)
-        tryVerify(() => manager.card.opacity > 0.99 || manager.card.parent.opacity > 0.99, patience)
-        mouseClick(button)
+        tryVerify(() => manager.card.opacity > 0.99 || manager.card.parent.opacity > 0.99, Press.patience)
+        Press.press(testCase, button)
         verify(pressed, "the press reached the card, not the scrim")
         verify(modal.opened)
     }
@@ -139,15 +136,15 @@ TestCase {
         compare(list.itemAtIndex(0).children[1].children[0].text, "Home")
         compare(list.itemAtIndex(1).children[1].children[1].text, "<b>403</b>")
         verify(list.height <= 200)
-        mouseClick(findChild(dialog, "confirmButton"))
-        tryVerify(() => state.done, patience)
+        Press.press(testCase, () => findChild(dialog, "confirmButton"))
+        tryVerify(() => state.done, Press.patience)
         compare(state.value, true)
 
         const empty = settle(host.showCommonDialog(url, { messages: [] }))
         tryVerify(() => host.topDialog !== null)
         compare(findChild(host.topDialog, "updatingMessagesList").count, 0)
         keyClick(Qt.Key_Escape)
-        tryVerify(() => empty.done, patience)
+        tryVerify(() => empty.done, Press.patience)
         compare(empty.value, null)
     }
 

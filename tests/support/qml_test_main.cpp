@@ -1,8 +1,11 @@
 // The runner of every Qt Quick test program (quenzit_add_qml_test): each QML file's engine gets
-// the app's compiled module on its import path, then whatever the program's own set-up adds.
+// the app's compiled module on its import path and the press rule (below), then whatever the
+// program's own set-up adds.
+#include "press_rule.h"
 #include "qml_test_setup.h"
 
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QtQuickTest>
 
 #include <memory>
@@ -16,6 +19,19 @@ std::unique_ptr<quenzit::test::QmlTestSetup> quenzit::test::makeQmlTestSetup()
 
 namespace {
 
+// The UI driver's rule for when a control can take a press, for tests/qml/press.js: `import
+// QuenzitTests` gives the singleton PressRule.
+class PressRule : public QObject {
+    Q_OBJECT
+
+public:
+    // What keeps `item` from taking a press now, or "" when it can.
+    Q_INVOKABLE QString hindrance(QQuickItem* item) const
+    {
+        return quenzit::driver::pressHindrance(item).value_or(QString());
+    }
+};
+
 class QmlTestRunner : public QObject {
     Q_OBJECT
 
@@ -25,7 +41,12 @@ public:
     { }
 
 public slots:
-    void applicationAvailable() { setup_->applicationAvailable(); }
+    void applicationAvailable()
+    {
+        qmlRegisterSingletonType<PressRule>("QuenzitTests", 1, 0, "PressRule",
+            [](QQmlEngine*, QJSEngine*) -> QObject* { return new PressRule; });
+        setup_->applicationAvailable();
+    }
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         engine->addImportPath(QStringLiteral(QUENZIT_QML_IMPORT_DIR));

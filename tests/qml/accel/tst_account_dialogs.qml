@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 // The account screens' dialogs and sheets as the user meets them. They dim the window behind them
 // like every other dialog, on the light and on the dark theme: the same scrim as the app's common
@@ -107,10 +108,6 @@ Item {
         name: "AccountDialogs"
         when: windowShown
 
-        // A step that has not come this long after what causes it is taken for hung; none is
-        // judged by how soon it comes.
-        readonly property int patience: 60000
-
         function cleanup() {
             AppColors.chosen = ""
             ThemeSource.dark = false
@@ -134,7 +131,7 @@ Item {
         // Waits for the scrim to have faded in to `expected` at the corner.
         function expectCorner(expected, what) {
             let seen = corner()
-            for (let waited = 0; distance(seen, expected) > 3 / 255 && waited < patience; waited += 50) {
+            for (let waited = 0; distance(seen, expected) > 3 / 255 && waited < Press.patience; waited += 50) {
                 wait(50)
                 seen = corner()
             }
@@ -174,7 +171,7 @@ Item {
                 const lightness = corner().hslLightness
                 return data.dark ? lightness < 0.2 : lightness > 0.8
             }
-            tryVerify(themed, patience, "the page takes the theme")
+            tryVerify(themed, Press.patience, "the page takes the theme")
             // The page's colour is taken once the theme's change has come to rest: under load the
             // first look may still fall in its animation.
             let page = corner()
@@ -189,15 +186,15 @@ Item {
                 tryCompare(host, "count", 1)
                 expectCorner(dimmed(page, data.alpha), data.tag)
                 keyClick(Qt.Key_Escape)
-                tryCompare(host, "count", 0, patience)
+                tryCompare(host, "count", 0, Press.patience)
                 return
             }
             const popup = createTemporaryObject(data.component, scene)
             popup.open()
-            tryVerify(() => popup.opened, patience)
+            tryVerify(() => popup.opened, Press.patience)
             expectCorner(dimmed(page, data.alpha), data.tag)
             popup.close()
-            tryVerify(() => !popup.visible, patience)
+            tryVerify(() => !popup.visible, Press.patience)
         }
 
         function test_escape_closes_data() {
@@ -220,9 +217,9 @@ Item {
             const state = { closed: false }
             popup.closed.connect(() => state.closed = true)
             popup.open()
-            tryVerify(() => popup.opened, patience)
+            tryVerify(() => popup.opened, Press.patience)
             keyClick(Qt.Key_Escape)
-            tryVerify(() => state.closed, patience, "Escape leaves the " + data.tag + " open")
+            tryVerify(() => state.closed, Press.patience, "Escape leaves the " + data.tag + " open")
         }
     }
 }

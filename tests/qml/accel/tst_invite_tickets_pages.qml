@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 // What the invitations and tickets pages decide themselves, on stand-in controllers: the inert
 // closed-payout button, and the controls a closed ticket or a missing image key hides.
@@ -48,6 +49,7 @@ Item {
     Component { id: ticketsPage; TicketsPage {} }
 
     TestCase {
+        id: testCase
         name: "InviteTicketsPages"
         when: windowShown
 
@@ -74,13 +76,13 @@ Item {
             verify(button)
             compare(button.text, "提现关闭")
             verify(!button.enabled)
-            mouseClick(button)
+            mouseClick(button) // a disabled button, which the press rule would wait on: it must take nothing
             compare(controller.formsAsked, 0)
 
             controller.withdrawClosed = false
             compare(button.text, "申请提现")
             verify(button.enabled)
-            mouseClick(button)
+            Press.press(testCase, button)
             compare(controller.formsAsked, 1)
         }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -9,10 +10,6 @@ TestCase {
     height: 600
     visible: true
     when: windowShown
-
-    // A step that has not come this long after what causes it is taken for hung; none is judged by
-    // how soon it comes.
-    readonly property int patience: 60000
 
     function record(id, ip, host, process, chains) {
         return {
@@ -52,7 +49,7 @@ TestCase {
     }
     function openConnections(list) {
         const page = createTemporaryObject(connectionsComponent, testCase, { fixture: JSON.stringify(list) })
-        tryVerify(() => page.connections.model.count === list.length, patience)
+        tryVerify(() => page.connections.model.count === list.length, Press.patience)
         waitForRendering(page)
         return page
     }
@@ -63,9 +60,8 @@ TestCase {
 
     function test_chainChipAddsItsKeywordOnceAndFilters() {
         const page = openConnections(records)
-        const chip = chipOf(page.listView.itemAtIndex(0), 0) // "Japan"
-        verify(chip)
-        mouseClick(chip)
+        // Twice in a row, before the list filters: "Japan".
+        const chip = Press.press(testCase, () => chipOf(page.listView.itemAtIndex(0), 0))
         mouseClick(chip)
         compare(page.keywords, ["Japan"])
         // "Japan" is a chain of "a" and the process of "b".
@@ -97,11 +93,11 @@ TestCase {
         tryVerify(() => page.listView.itemAtIndex(1) !== null)
         const block = findChild(page.listView.itemAtIndex(1), "blockConnection")
         verify(block)
-        mouseClick(block)
+        Press.press(testCase, block)
         tryVerify(() => page.connections.closedIds.length === 1)
         compare(page.connections.closedIds, ["b"])
-        tryVerify(() => JSON.stringify(shownIds(page)) === JSON.stringify(["a", "c"]), patience)
-        mouseClick(findChild(page, "clearAllConnections"))
+        tryVerify(() => JSON.stringify(shownIds(page)) === JSON.stringify(["a", "c"]), Press.patience)
+        Press.press(testCase, () => findChild(page, "clearAllConnections"))
         tryVerify(() => page.connections.model.count === 0)
         compare(page.connections.closedIds, ["b", "a", "c"])
         verify(findChild(page, "clearAllConnections"))
@@ -122,42 +118,42 @@ TestCase {
         for (let i = 0; i < 30; ++i)
             many.push(record("r" + i, "1.1.1." + i, "host" + i + ".example", "p", ["Proxy"]))
         const page = createTemporaryObject(requestsComponent, testCase, { fixture: JSON.stringify(many) })
-        tryVerify(() => page.listView !== null && page.listView.count === 30, patience)
+        tryVerify(() => page.listView !== null && page.listView.count === 30, Press.patience)
         waitForRendering(page)
         compare(page.listView.itemAtIndex(0).trackerId, "r29", "newest at the top")
 
         // Following: a new record shows at the top.
         many.push(record("r30", "1.1.2.1", "new.example", "p", ["Proxy"]))
         page.fixture = JSON.stringify(many)
-        tryVerify(() => page.listView.count === 31, patience)
-        tryVerify(() => Math.abs(page.listView.contentY - page.listView.originY) < 1, patience)
-        tryVerify(() => page.listView.itemAtIndex(0) && page.listView.itemAtIndex(0).trackerId === "r30", patience,
+        tryVerify(() => page.listView.count === 31, Press.patience)
+        tryVerify(() => Math.abs(page.listView.contentY - page.listView.originY) < 1, Press.patience)
+        tryVerify(() => page.listView.itemAtIndex(0) && page.listView.itemAtIndex(0).trackerId === "r30", Press.patience,
             "the newest record shows at the top")
 
         // The user scrolls: following stops and new records no longer move the list.
         const list = page.listView
         mouseDrag(list, list.width / 2, list.height / 2, 0, -200)
-        tryVerify(() => !page.requests.autoScrollToEnd, patience)
-        tryVerify(() => !list.moving, patience)
+        tryVerify(() => !page.requests.autoScrollToEnd, Press.patience)
+        tryVerify(() => !list.moving, Press.patience)
         const button = findChild(page, "followButton")
-        tryVerify(() => findChild(page, "followButton") && findChild(page, "followButton").iconName === "vertical_align_top", patience)
+        tryVerify(() => findChild(page, "followButton") && findChild(page, "followButton").iconName === "vertical_align_top", Press.patience)
         const kept = list.contentY
         verify(kept > list.originY + 50)
         many.push(record("r31", "1.1.2.2", "newer.example", "p", ["Proxy"]))
         page.fixture = JSON.stringify(many)
-        tryVerify(() => list.count === 32, patience)
+        tryVerify(() => list.count === 32, Press.patience)
         wait(300)
         verify(list.contentY > list.originY + 50, "the list moved to the newest record")
 
         // The button turns following on (jump to the newest) and off again without moving.
-        mouseClick(findChild(page, "followButton"))
-        tryVerify(() => page.requests.autoScrollToEnd, patience)
-        tryVerify(() => Math.abs(list.contentY - list.originY) < 1, patience)
-        tryVerify(() => findChild(page, "followButton").iconName === "block", patience)
+        Press.press(testCase, () => findChild(page, "followButton"))
+        tryVerify(() => page.requests.autoScrollToEnd, Press.patience)
+        tryVerify(() => Math.abs(list.contentY - list.originY) < 1, Press.patience)
+        tryVerify(() => findChild(page, "followButton").iconName === "block", Press.patience)
         list.contentY = list.originY + 100
         const before = list.contentY
-        mouseClick(findChild(page, "followButton"))
-        tryVerify(() => !page.requests.autoScrollToEnd, patience)
+        Press.press(testCase, () => findChild(page, "followButton"))
+        tryVerify(() => !page.requests.autoScrollToEnd, Press.patience)
         compare(list.contentY, before)
     }
 
@@ -171,12 +167,12 @@ TestCase {
 
     function test_logLevelChipsFilter() {
         const page = createTemporaryObject(logsComponent, testCase, { fixture: JSON.stringify(logLines) })
-        tryVerify(() => page.listView !== null && page.listView.count === 5, patience)
+        tryVerify(() => page.listView !== null && page.listView.count === 5, Press.patience)
         waitForRendering(page)
         // Row 0 is the newest line, an error.
         const chip = findChild(page.listView.itemAtIndex(0), "levelChip")
         compare(chip.label, "error")
-        mouseClick(chip)
+        Press.press(testCase, chip)
         compare(page.keywords, ["error"])
         tryVerify(() => page.logs.model.count === 2)
         page.addKeyword("info")
@@ -186,7 +182,7 @@ TestCase {
 
     function test_logQueryMatchesLevelNameAndPayloadInAnyCase() {
         const page = createTemporaryObject(logsComponent, testCase, { fixture: JSON.stringify(logLines) })
-        tryVerify(() => page.logs.model.count === 5, patience)
+        tryVerify(() => page.logs.model.count === 5, Press.patience)
         page.logs.onSearch("warn")
         tryVerify(() => page.logs.model.count === 2)
         tryVerify(() => page.listView && page.listView.itemAtIndex(1) !== null)
@@ -199,14 +195,14 @@ TestCase {
     function test_exportIsOfferedForAnEmptyOrFilteredList() {
         for (const lines of [[], logLines]) {
             const page = createTemporaryObject(logsComponent, testCase, { fixture: JSON.stringify(lines) })
-            tryVerify(() => page.logs.model.count === lines.length, patience)
+            tryVerify(() => page.logs.model.count === lines.length, Press.patience)
             page.addKeyword("error")
             page.addKeyword("info")
             tryVerify(() => page.logs.model.count === 0)
             const asked = signalSpyComponent.createObject(page, { target: page.logs, signalName: "exportRequested" })
             const button = findChild(page, "exportLogs")
             verify(button.visible && button.enabled)
-            mouseClick(button)
+            Press.press(testCase, button)
             compare(asked.count, 1, "lines: " + lines.length)
         }
     }
@@ -229,21 +225,21 @@ TestCase {
         const target = picker.pathFor("saved.log")
         picker.answer = data.answer === "" ? "" : target
         page.logs.picker = picker
-        tryVerify(() => page.logs.model.count === data.lines.length, patience)
+        tryVerify(() => page.logs.model.count === data.lines.length, Press.patience)
         page.addKeyword("error")
         page.addKeyword("info")
         tryVerify(() => page.logs.model.count === 0)
         const exported = signalSpyComponent.createObject(page, { target: page.logs, signalName: "exported" })
 
-        mouseClick(findChild(page, "exportLogs"))
-        tryVerify(() => picker.asked === 1, patience, "the save dialog opens")
+        Press.press(testCase, () => findChild(page, "exportLogs"))
+        tryVerify(() => picker.asked === 1, Press.patience, "the save dialog opens")
         verify(picker.offeredName.length > 0)
         if (data.answer === "") {
             compare(exported.count, 0, "a cancelled export reports nothing")
             verify(picker.readText(target) == null, "nothing is written")
             return
         }
-        tryVerify(() => exported.count === 1, patience)
+        tryVerify(() => exported.count === 1, Press.patience)
         const text = picker.readText(target)
         verify(text !== null, "the file is written")
         const written = text === "" ? [] : text.split("\n")

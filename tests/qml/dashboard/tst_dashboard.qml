@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -9,10 +10,6 @@ TestCase {
     height: 700
     visible: true
     when: windowShown
-
-    // A step that has not come this long after what causes it is taken for hung; none is judged by
-    // how soon it comes.
-    readonly property int patience: 60000
 
     Component {
         id: fixtureComponent
@@ -98,7 +95,7 @@ TestCase {
         verify(button !== null)
         const addButton = findChild(page, "addWidgetButton")
         verify(addButton.visible)
-        mouseClick(button)
+        Press.press(testCase, button)
         tryVerify(() => page.controller.addable.length === 0)
         compare(fixture.storedWidgets[fixture.storedWidgets.length - 1], "systemProxyButton")
         compare(findChild(modal, "addButton_systemProxyButton"), null)
@@ -140,7 +137,7 @@ TestCase {
         const { fixture, page } = makePage({ coreStatus: data.status })
         const chip = findChild(page, "coreStatusChip")
         verify(chip !== null)
-        mouseClick(chip)
+        Press.press(testCase, chip)
         compare(fixture.calls, data.calls)
     }
 
@@ -177,11 +174,11 @@ TestCase {
         const fixture = createTemporaryObject(fixtureComponent, testCase)
         const button = createTemporaryObject(startComponent, testCase, { startState: fixture })
         const spy = createTemporaryObject(spyComponent, testCase, { target: button, signalName: "requested" })
-        mouseClick(button.button)
+        Press.press(testCase, button.button)
         verify(button.started)
         button.press()
         verify(!button.started)
-        spy.wait(patience)
+        spy.wait(Press.patience)
         compare(spy.count, 1)
         compare(spy.signalArguments[0][0], false)
     }
@@ -194,9 +191,9 @@ TestCase {
         const { fixture, page } = makePage({ storedWidgets: data.widgets })
         if (data.tag === "bar") {
             const bar = findChild(page, "modeBar")
-            mouseClick(bar, bar.width / 2, bar.height / 2)
+            Press.press(testCase, bar)
         } else {
-            mouseClick(findChild(page, "modeRow_global"))
+            Press.press(testCase, () => findChild(page, "modeRow_global"))
         }
         compare(fixture.calls, ["mode:global"])
     }
@@ -206,7 +203,7 @@ TestCase {
     function test_the_mode_bar_segments_reach_down_to_the_strip() {
         const { page } = makePage({ storedWidgets: ["outboundModeV2"] })
         const bar = findChild(page, "modeBar")
-        tryVerify(() => bar.height > 28, patience, "the bar is taller than a label: " + bar.height)
+        tryVerify(() => bar.height > 28, Press.patience, "the bar is taller than a label: " + bar.height)
         compare(bar.control.height, bar.height)
         compare(bar.control.y, 0)
     }
@@ -214,7 +211,7 @@ TestCase {
     function test_tun_switch_writes_only_the_tun_flag() {
         const { fixture, page } = makePage({ storedWidgets: ["tunButton"] })
         const toggle = findChild(page, "cardSwitch")
-        mouseClick(toggle)
+        Press.press(testCase, toggle)
         compare(fixture.calls, ["tun:true"])
     }
 

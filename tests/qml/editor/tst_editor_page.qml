@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -9,10 +10,6 @@ TestCase {
     height: 640
     visible: true
     when: windowShown
-
-    // A step that has not come this long after what causes it is taken for hung; none is judged by
-    // how soon it comes.
-    readonly property int patience: 60000
 
     readonly property string profile: "mixed-port: 7890\nproxies:\n- name: a\n  type: ss\nrules:\n  - MATCH,DIRECT"
 
@@ -92,7 +89,7 @@ TestCase {
         const page = makePage({})
         page.titleField.text = "renamed"
         verify(page.saveButton.enabled)
-        mouseClick(page.saveButton)
+        Press.press(testCase, page.saveButton)
         compare(saved.length, 1)
         compare(saved[0].title, "renamed")
         compare(saved[0].text, profile)
@@ -127,7 +124,7 @@ TestCase {
         tryCompare(page, "text", profile)
         verify(!page.loading)
         verify(!page.document.canUndo)
-        tryVerify(() => findChild(page, "loadingCover") === null, patience, "the cover fades out")
+        tryVerify(() => findChild(page, "loadingCover") === null, Press.patience, "the cover fades out")
     }
 
     function test_an_empty_download_empties_the_text_and_undo_restores_it() {
@@ -204,7 +201,7 @@ TestCase {
         const page = makePage({ isMobileView: true })
         page.openFind()
         compare(page.findPanel.height, 112)
-        mouseClick(findChild(page.findPanel, "findClose"))
+        Press.press(testCase, () => findChild(page.findPanel, "findClose"))
         compare(page.findPanel.height, 0)
     }
 
@@ -217,14 +214,14 @@ TestCase {
     function test_right_click_menus(data) {
         const page = makePage(data.readOnly ? { saveCallback: null } : {})
         const editor = page.codeView.editor
-        mouseClick(editor, 40, 10, Qt.RightButton)
+        Press.press(testCase, editor, { x: 40, y: 10, button: Qt.RightButton })
         compare(page.selectionMenu.entries, data.entries)
         compare(page.selectionMenu.shown, data.entries.length > 0)
         editor.select(0, 5)
         const withSelection = data.readOnly ? ["copy", "selectAll"] : ["copy", "paste", "cut", "selectAll"]
-        mouseClick(editor, 40, 10, Qt.RightButton)
+        Press.press(testCase, editor, { x: 40, y: 10, button: Qt.RightButton })
         compare(page.selectionMenu.entries, withSelection)
-        mouseClick(findChild(page.selectionMenu, "menu_copy"))
+        Press.press(testCase, () => findChild(page.selectionMenu, "menu_copy"))
         verify(!page.selectionMenu.shown)
     }
 
@@ -236,7 +233,7 @@ TestCase {
         const page = makePage({})
         const document = page.document
         const editor = page.codeView.editor
-        tryVerify(() => document.rowInfo(1).region === 3, patience, "regions follow the text shortly after")
+        tryVerify(() => document.rowInfo(1).region === 3, Press.patience, "regions follow the text shortly after")
         verify(!findChild(gutterRow(page, 3), "foldMarker").visible, "a line that starts no block")
         const marker = findChild(gutterRow(page, 1), "foldMarker")
         verify(marker.visible)
@@ -245,7 +242,7 @@ TestCase {
         const height = editor.contentHeight
         compare(editor.lineCount, 6)
 
-        mouseClick(marker)
+        Press.press(testCase, marker)
         verify(document.isFolded(1))
         compare(editor.lineCount, 4)
         const lineHeight = page.codeView.lineHeight
@@ -348,7 +345,7 @@ TestCase {
         }
         compare(page.text, data.expected)
         verify(!page.codeView.parked)
-        tryVerify(() => caret.visible, patience, "the cursor shows again where the change was")
+        tryVerify(() => caret.visible, Press.patience, "the cursor shows again where the change was")
         compare(page.document.textPosition(editor.cursorPosition), data.cursor, "the cursor is where the change was")
         const rect = editor.positionToRectangle(editor.cursorPosition)
         const flickable = page.codeView.flickable

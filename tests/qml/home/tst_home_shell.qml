@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -10,10 +11,6 @@ TestCase {
     height: 800
     visible: true
     when: windowShown
-
-    // A step that has not come this long after what causes it is taken for hung; none is judged by
-    // how soon it comes.
-    readonly property int patience: 60000
 
     Component {
         id: entryPage
@@ -75,7 +72,7 @@ TestCase {
         compare(home.animating, data.mobile)
         compare(home.currentPage, 1)
         compare(home.barIndex, 1)
-        tryCompare(home, "animating", false, patience)
+        tryCompare(home, "animating", false, Press.patience)
         compare(home.pageView.contentX, home.pageView.width)
         verify(home.pageAt(1) !== null)
     }
@@ -120,7 +117,7 @@ TestCase {
     function test_a_tap_on_the_entry_shown_returns_to_its_first_page(data) {
         const { state, home } = makeHome(data.mobile)
         state.pageLabel = "plans"
-        tryCompare(home, "animating", false, patience)
+        tryCompare(home, "animating", false, Press.patience)
         const navigator = home.navigatorAt(1)
         navigator.pushPage(pushedPage)
         navigator.pushPage(pushedPage)
@@ -140,7 +137,7 @@ TestCase {
         home.handleBack().then(value => answer = value)
         tryCompare(navigator, "depth", 1)
         compare(state.backOrExitCalls, 0)
-        tryVerify(() => answer === false, patience, "the guard never pops the home route")
+        tryVerify(() => answer === false, Press.patience, "the guard never pops the home route")
         answer = "unset"
         home.handleBack().then(value => answer = value)
         tryVerify(() => answer === false)
@@ -150,13 +147,13 @@ TestCase {
     function test_choosing_the_selected_destination_moves_nothing() {
         const { state, home } = makeHome(true)
         state.pageLabel = "plans"
-        tryCompare(home, "animating", false, patience)
+        tryCompare(home, "animating", false, Press.patience)
         const destination = findChild(home.bottomBar, "destination_plans")
-        mouseClick(destination)
+        Press.press(testCase, destination)
         compare(state.pageLabel, "plans")
         verify(!home.animating)
         compare(home.currentPage, 1)
-        mouseClick(findChild(home.bottomBar, "destination_profile"))
+        Press.press(testCase, () => findChild(home.bottomBar, "destination_profile"))
         compare(state.pageLabel, "profile", "the bar only sets the label")
         tryCompare(home, "currentPage", 2)
     }
@@ -182,16 +179,16 @@ TestCase {
         const home = createTemporaryObject(homeComponent, testCase, { shellState: state, width: data.from })
         waitForRendering(home)
         state.pageLabel = "profile"
-        tryCompare(home, "animating", false, patience)
+        tryCompare(home, "animating", false, Press.patience)
         state.pageLabel = "home"
         verify(home.animating, "the bar's switch slides")
         if (!data.during)
-            tryCompare(home, "animating", false, patience)
+            tryCompare(home, "animating", false, Press.patience)
         // The window's width first, the layout once the view size has been read.
         home.width = data.to
         waitForRendering(home)
         state.mobile = data.to <= 600
-        tryCompare(home, "animating", false, patience)
+        tryCompare(home, "animating", false, Press.patience)
         const view = home.pageView
         // Read off the home as drawn, across the page view's middle.
         const origin = view.mapToItem(home, 0, 0)
@@ -203,7 +200,7 @@ TestCase {
                     return false
             }
             return Qt.colorEqual(image.pixel(origin.x + view.width - 1, middle), "#ff0000")
-        }, patience, "the home page fills the page view edge to edge")
+        }, Press.patience, "the home page fills the page view edge to edge")
         // Nor does another page lie drawn inside the view, above or below it.
         const current = view.itemAtIndex(home.currentPage)
         const pages = view.contentItem.children

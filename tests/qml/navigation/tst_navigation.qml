@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -8,10 +9,6 @@ TestCase {
     width: 800
     height: 600
     when: windowShown
-
-    // A step that has not come this long after what causes it is taken for hung; none is judged by
-    // how soon it comes.
-    readonly property int patience: 60000
 
     Component {
         id: navigatorComponent
@@ -66,7 +63,7 @@ TestCase {
         tryCompare(navigator, "busy", false)
         verify(!received.settled)
         verify(navigator.popPage("chosen"))
-        tryVerify(function() { return received.settled }, patience)
+        tryVerify(function() { return received.settled }, Press.patience)
         compare(received.value, "chosen")
         compare(navigator.depth, 1)
         verify(!navigator.popPage("again"), "the first page stays")

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -9,10 +10,6 @@ TestCase {
     height: 700
     visible: true
     when: windowShown
-
-    // A step that has not come this long after what causes it is taken for hung; none is judged by
-    // how soon it comes.
-    readonly property int patience: 60000
 
     Component { id: hostComponent; DialogHost { anchors.fill: parent; z: 10 } }
     Component { id: navigatorComponent; BaseNavigator { anchors.fill: parent } }
@@ -78,7 +75,7 @@ TestCase {
         verify(add.visible)
 
         // Add opens the editor for a new group: no name, Selector, id -1, this profile.
-        mouseClick(add)
+        Press.press(testCase, add)
         let editor = null
         tryVerify(() => (editor = findByName(testCase, "fakeEditor")) !== null)
         compare(editor.profileId, id)
@@ -110,7 +107,7 @@ TestCase {
         compare(marks, [false, true, false, false])
         verify(row(page, 1).item.isInvalid)
 
-        mouseClick(row(page, 2).item)
+        Press.press(testCase, () => row(page, 2).item)
         let editor = null
         tryVerify(() => (editor = findByName(testCase, "fakeEditor")) !== null)
         compare(JSON.parse(editor.initialGroup).name, "Nested")
@@ -121,11 +118,10 @@ TestCase {
     // Lifts the handle of the row at `from` and lets it go over the row at `to`.
     // The moves are counted in the list's own frame: the lifted row follows the pointer.
     function drag(page, from, to) {
-        const handle = findChild(page.rows.rowAt(from), "dragHandle")
-        verify(handle)
+        const handle = Press.ready(testCase, () => findChild(page.rows.rowAt(from), "dragHandle"), "the drag handle")
         const start = handle.mapToItem(page.rows, handle.width / 2, handle.height / 2)
         mousePress(handle, handle.width / 2, handle.height / 2)
-        tryVerify(() => page.rows.dragging, patience, "a long press lifts the row")
+        tryVerify(() => page.rows.dragging, Press.patience, "a long press lifts the row")
         const distance = (to - from) * page.rowHeight
         const steps = 6
         for (let i = 1; i <= steps; ++i)
@@ -148,7 +144,7 @@ TestCase {
         tryVerify(() => names(page).join() === "A,B,C")
         const before = Override4Fixture.storedGroups(id, "order")
         drag(page, data.from, data.to)
-        tryVerify(() => names(page).join() === data.order, patience, "the list moves at once")
+        tryVerify(() => names(page).join() === data.order, Press.patience, "the list moves at once")
         tryVerify(() => Override4Fixture.storedGroups(id).join() === data.order)
         const orders = Override4Fixture.storedGroups(id, "order")
         verify(orders[0] < orders[1] && orders[1] < orders[2], orders.join())
@@ -170,7 +166,7 @@ TestCase {
                                                        record: () => seen.push(listed(page)) })
         Override4Fixture.refuseGroupWrites(true)
         drag(page, 2, 0)
-        tryVerify(() => seen.length >= 2, patience, "moved, then put back: " + JSON.stringify(seen))
+        tryVerify(() => seen.length >= 2, Press.patience, "moved, then put back: " + JSON.stringify(seen))
         compare(seen[0], "C,A,B", "the move was tried")
         tryCompare(testCase, "lastSeen", "A,B,C")
         compare(names(page), ["A", "B", "C"])

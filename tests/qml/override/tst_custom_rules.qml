@@ -31,12 +31,8 @@ TestCase {
 
     property var pages: []
 
-    // A step that has not come this long after what causes it is taken for hung. A crowded machine
-    // stretches every step; none is judged by how soon it comes.
-    readonly property int patience: 60000
-
     function waitFor(condition, what) {
-        tryVerify(condition, patience, what)
+        tryVerify(condition, Press.patience, what)
     }
 
     // Dialogs stand above the sheets, which open over the whole window.
@@ -64,14 +60,14 @@ TestCase {
 
     // The sheet stands still: slid in, its pages settled (press.js).
     function settle(sheet) {
-        waitFor(() => Press.standsStill(testCase, sheet.pagedSheet.navigator.currentItem), "the sheet settled")
+        waitFor(() => Press.hindrance(sheet.pagedSheet.navigator.currentItem) === "", "the sheet settled")
     }
 
     // Presses `target` (an item, or a function that looks it up, again at each look, since a
     // delivery may rebuild it) once, as soon as it can take the press (press.js). The caller waits
     // for what the press causes.
     function tap(target) {
-        Press.press(testCase, target, patience)
+        Press.press(testCase, target)
     }
 
     // The first item below `item` for which `test` holds.
@@ -275,7 +271,7 @@ TestCase {
         tap(() => findChild(page, "deleteButton"))
         expectMessage("Are you sure you want to delete the selected Rule?")
         answer("confirmButton")
-        tryCompare(page.controller, "count", 0, patience)
+        tryCompare(page.controller, "count", 0, Press.patience)
         verify(!page.controller.selecting)
         waitFor(() => findChild(page, "emptyRules").visible)
     }
@@ -286,7 +282,7 @@ TestCase {
         CustomRulesFixture.addCustomRule(id, "DOMAIN,b.test,hk")           // a proxy of the configuration
         CustomRulesFixture.addCustomRule(id, "SUB-RULE,(NETWORK,tcp),sub-a")
         const page = makePage(id)
-        tryCompare(page.controller, "count", 3, patience)
+        tryCompare(page.controller, "count", 3, Press.patience)
         waitFor(() => rowNow(page, 1)?.invalid === false)
         verify(!row(page, 0).invalid, "a sub-rule of the configuration")
         verify(row(page, 2).invalid, "the configuration's own group is no target of a custom rule")
@@ -300,7 +296,7 @@ TestCase {
         const id = newProfile()
         CustomRulesFixture.addCustomRule(id, "DOMAIN,old.test,DIRECT")
         const page = makePage(id)
-        tryCompare(page.controller, "count", 1, patience)
+        tryCompare(page.controller, "count", 1, Press.patience)
         const sheet = openEditor(page)
         compare(sheet.currentPage.title, "Add rule")
         verify(findChild(sheet.currentPage, "deleteRow") === null, "a new rule has no Delete")
@@ -309,7 +305,7 @@ TestCase {
         waitFor(() => findChild(sheet.currentPage, "contentRow") === null)
         save(sheet)
         waitFor(() => page.editorSheet === null)
-        tryCompare(page.controller, "count", 2, patience)
+        tryCompare(page.controller, "count", 2, Press.patience)
         const stored = CustomRulesFixture.customRules(id)
         compare(stored.length, 2)
         verify(stored[0].line.startsWith("MATCH,") && stored[0].line.endsWith(",DIRECT"), stored[0].line)
@@ -343,7 +339,7 @@ TestCase {
         const id = newProfile()
         CustomRulesFixture.addCustomRule(id, "DOMAIN,a.test,Auto")
         const page = makePage(id)
-        tryCompare(page.controller, "count", 1, patience)
+        tryCompare(page.controller, "count", 1, Press.patience)
         const sheet = openEditor(page, 0)
         compare(sheet.currentPage.title, "Edit rule")
         const target = sheetRow(sheet, "splitStrategyRow")
@@ -352,7 +348,7 @@ TestCase {
         typeContent(sheet, "   ")
         save(sheet)
         waitFor(() => page.editorSheet === null)
-        tryCompare(CustomRulesFixture.customRules(id)[0], "content", "   ", patience)
+        tryCompare(CustomRulesFixture.customRules(id)[0], "content", "   ", Press.patience)
         compare(lines(id), ["DOMAIN,   ,Auto"])
     }
 
@@ -360,7 +356,7 @@ TestCase {
         const id = newProfile()
         CustomRulesFixture.addCustomRule(id, "SUB-RULE,(NETWORK,tcp),sub-a")
         const page = makePage(id)
-        tryCompare(page.controller, "count", 1, patience)
+        tryCompare(page.controller, "count", 1, Press.patience)
         const sheet = openEditor(page, 0)
         verify(findChild(sheet.currentPage, "splitStrategyRow") === null)
         choose(sheet, "proxyTypeRow", "kindPage", "DOMAIN")
@@ -378,7 +374,7 @@ TestCase {
         const id = newProfile()
         CustomRulesFixture.addCustomRule(id, "DOMAIN,kept.test,DIRECT")
         const page = makePage(id)
-        tryCompare(page.controller, "count", 1, patience)
+        tryCompare(page.controller, "count", 1, Press.patience)
 
         // Typed and deleted again: an empty text is not no content, so it asks.
         let sheet = openEditor(page)
@@ -434,7 +430,7 @@ TestCase {
 
         // A tap beside the sheet over a selector page asks first.
         openSelector(sheet, "splitStrategyRow", "targetPage")
-        mouseClick(findChild(sheet, "pagedSheetOutside"), 20, 20)
+        Press.press(testCase, () => findChild(sheet, "pagedSheetOutside"), { x: 20, y: 20 })
         expectMessage("Are you sure you want to exit the current window?")
         answer("cancelButton")
         verify(!sheet.closed)
@@ -456,7 +452,7 @@ TestCase {
         CustomRulesFixture.addCustomRule(id, "DOMAIN,b.test,DIRECT")
         CustomRulesFixture.addCustomRule(id, "DOMAIN,a.test,DIRECT")
         const page = makePage(id)
-        tryCompare(page.controller, "count", 3, patience)
+        tryCompare(page.controller, "count", 3, Press.patience)
         const before = CustomRulesFixture.customRules(id)
         waitFor(() => rowNow(page, 1)?.content === "b.test")
         const sheet = openEditor(page, 1)
@@ -476,10 +472,10 @@ TestCase {
         CustomRulesFixture.addCustomRule(id, "DOMAIN,gone.test,DIRECT")
         CustomRulesFixture.addCustomRule(id, "DOMAIN,stays.test,DIRECT")
         const page = makePage(id)
-        tryCompare(page.controller, "count", 2, patience)
+        tryCompare(page.controller, "count", 2, Press.patience)
         waitFor(() => rowNow(page, 1)?.content === "gone.test")
         const sheet = openEditor(page, 1)
-        tryCompare(sheet.pagedSheet.surface, "width", 400, patience, "a side sheet 400 wide")
+        tryCompare(sheet.pagedSheet.surface, "width", 400, Press.patience, "a side sheet 400 wide")
         tap(rowOf(sheet, "deleteRow"))
         expectMessage("Are you sure you want to delete the current Rule?")
         answer("cancelButton")
@@ -489,7 +485,7 @@ TestCase {
         expectMessage("Are you sure you want to delete the current Rule?")
         answer("confirmButton")
         waitFor(() => page.editorSheet === null)
-        tryCompare(page.controller, "count", 1, patience)
+        tryCompare(page.controller, "count", 1, Press.patience)
         waitFor(() => JSON.stringify(lines(id)) === JSON.stringify(["DOMAIN,stays.test,DIRECT"]),
                   JSON.stringify(lines(id)))
     }
@@ -516,11 +512,11 @@ TestCase {
         verify(editorHeight > 100 && editorHeight < sheet.height * 0.6, editorHeight)
 
         openSelector(sheet, "proxyTypeRow", "kindPage")
-        tryCompare(surface, "height", sheet.height * 0.7, patience, "33 kinds ask for more than there is")
+        tryCompare(surface, "height", sheet.height * 0.7, Press.patience, "33 kinds ask for more than there is")
         sheet.pagedSheet.forceActiveFocus() // the keys go where the focus is: in the sheet
         keyClick(Qt.Key_Escape)
         backOnEditor(sheet)
-        tryCompare(surface, "height", editorHeight, patience)
+        tryCompare(surface, "height", editorHeight, Press.patience)
         verify(!sheet.closed)
         sheet.closeSheet()
         waitFor(() => result === null, "the route closed")

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -9,10 +10,6 @@ TestCase {
     height: 900
     visible: true
     when: windowShown
-
-    // A step that has not come this long after what causes it is taken for hung; none is judged by
-    // how soon it comes.
-    readonly property int patience: 60000
 
     Component { id: hostComponent; DialogHost { anchors.fill: parent; z: 10 } }
     Component { id: navigatorComponent; BaseNavigator { anchors.fill: parent } }
@@ -57,7 +54,7 @@ TestCase {
         const button = findChild(memberRow(page, "Gone"), "invalidMemberButton")
         tryVerify(() => page.editor.rows.length === 2 && !page.editor.rows[1].valid)
         // A real press: the row's buttons must take taps though the row itself has none.
-        mouseClick(button.button)
+        Press.press(testCase, button.button)
         tryVerify(() => host.topDialog !== null)
         compare(host.topDialog.message, "Gone is an invalid proxy")
         verify(!host.topDialog.cancelable, "it asks nothing: Confirm alone")
@@ -68,23 +65,23 @@ TestCase {
         const page = push(editProxies)
         tryVerify(() => page.editor !== null)
         const before = page.editor.includeAll
-        mouseClick(findChild(page, "includeAllRow"))
-        tryVerify(() => page.editor.includeAll !== before, patience, "a tap on the row toggles")
-        mouseClick(findChild(page, "includeAllTipButton"))
-        tryVerify(() => host.topDialog !== null, patience, "the tip opens")
+        Press.press(testCase, () => findChild(page, "includeAllRow"))
+        tryVerify(() => page.editor.includeAll !== before, Press.patience, "a tap on the row toggles")
+        Press.press(testCase, () => findChild(page, "includeAllTipButton"))
+        tryVerify(() => host.topDialog !== null, Press.patience, "the tip opens")
     }
 
     function test_leaving_soon_after_a_removal_still_removes() {
         openScope({ id: 1, name: "Mine", type: "select", proxies: ["Tokyo", "Osaka", "DIRECT"] })
         const page = push(editProxies)
         tryVerify(() => memberRow(page, "Osaka") !== null)
-        mouseClick(findChild(memberRow(page, "Osaka"), "removeMemberButton"))
+        Press.press(testCase, () => findChild(memberRow(page, "Osaka"), "removeMemberButton"))
         compare(page.editor.pendingRemovals, ["Osaka"])
         navigator.popPage()
         // The page commits what waits as it goes, with the pop: the removal is in once the pop is
         // over. (A machine slow enough to let the debounced commit come first cannot tell the two
         // apart; one fast enough tells a page that left it to the debounce.)
-        tryVerify(() => navigator.depth === 1 && !navigator.busy, patience, "the page popped")
+        tryVerify(() => navigator.depth === 1 && !navigator.busy, Press.patience, "the page popped")
         compare(JSON.stringify(scope.value.proxies), JSON.stringify(["Tokyo", "DIRECT"]))
     }
 
@@ -95,7 +92,7 @@ TestCase {
         tryVerify(() => page.iconState && page.iconState.recordCount === 2)
         tryVerify(() => Override3Fixture.downloadsAsked() >= 1)
         const first = findChild(page, "iconRecord_0")
-        mouseClick(first)
+        Press.press(testCase, first)
         tryVerify(() => testCase.popped)
         compare(result, held + "?size=2", "the newest matching record")
     }
@@ -105,7 +102,7 @@ TestCase {
         const page = push(iconPage, { icon: "https://icons.test/one.png" })
         const field = findChild(page, "iconField")
         field.text = ""
-        mouseClick(findChild(page, "pageBack"))
+        Press.press(testCase, () => findChild(page, "pageBack"))
         tryVerify(() => testCase.popped)
         compare(result, "")
     }
@@ -119,7 +116,7 @@ TestCase {
         compare(findChild(page, "iconPreview").width, 0)
         compare(page.iconState.file, "")
         compare(Override3Fixture.downloadsAsked(), asked)
-        mouseClick(findChild(page, "pageBack"))
+        Press.press(testCase, () => findChild(page, "pageBack"))
         tryVerify(() => testCase.popped)
         compare(result, data)
     }

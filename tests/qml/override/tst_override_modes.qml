@@ -42,16 +42,12 @@ TestCase {
         return navigator.currentItem
     }
 
-    // A step that has not come this long after what causes it is taken for hung; none is judged by
-    // how soon it comes.
-    readonly property int patience: 60000
-
     // Presses `target` (an item, or a function that looks it up, again at each look: a delivery
     // may build it anew, as the script list is rebuilt whenever the scripts are delivered again,
     // and a stored write's query can briefly bring back the list as it was before the next write)
     // once it can take the press (press.js); the caller waits for what the press causes.
     function tap(target, what) {
-        Press.press(testCase, target, patience, what)
+        Press.press(testCase, target, { what: what })
     }
 
     function scriptCard(page, index) { return findChild(page.content, "scriptCard" + index) }

@@ -35,15 +35,11 @@ TestCase {
         return page
     }
 
-    // A step that has not come this long after what causes it is taken for hung; none is judged by
-    // how soon it comes.
-    readonly property int patience: 60000
-
     // Presses `target` (an item, or a function that looks it up, again at each look) once it can
     // take the press (press.js: bar actions move when the selection shows or hides them, a dialog
     // that closed covers the page until it is gone); the caller waits for what the press causes.
     function tap(target) {
-        Press.press(testCase, target, patience)
+        Press.press(testCase, target)
     }
 
     function typeInto(field, text) {
@@ -83,7 +79,7 @@ TestCase {
             }
             return String(ids)
         }
-        tryVerify(() => shown() === stored, patience, "the list shows the stored rules " + stored)
+        tryVerify(() => shown() === stored, Press.patience, "the list shows the stored rules " + stored)
     }
 
     function test_tapping_the_chosen_mode_keeps_it_and_a_mode_stored_elsewhere_shows_at_once() {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 // The proxy group editor sheet as the custom proxy groups page opens it, driven by keys and
 // taps: the ways of leaving it, saving and deleting.
@@ -11,10 +12,6 @@ TestCase {
     height: 700
     visible: true
     when: windowShown
-
-    // A step that has not come this long after what causes it is taken for hung; none is judged by
-    // how soon it comes.
-    readonly property int patience: 60000
 
     Component { id: hostComponent; DialogHost { anchors.fill: parent } }
     Component { id: navigatorComponent; BaseNavigator { anchors.fill: parent } }
@@ -96,12 +93,12 @@ TestCase {
     function openEditor(page, rowName) {
         let target = findChild(page, "addProxyGroupButton")
         if (rowName !== undefined) {
-            tryVerify(() => names(page).indexOf(rowName) >= 0, patience, rowName)
+            tryVerify(() => names(page).indexOf(rowName) >= 0, Press.patience, rowName)
             target = page.rows.rowAt(names(page).indexOf(rowName)).item
         }
-        mouseClick(target)
+        Press.press(testCase, target)
         let sheet = null
-        tryVerify(() => (sheet = openSheet()) !== null, patience, "the sheet opens")
+        tryVerify(() => (sheet = openSheet()) !== null, Press.patience, "the sheet opens")
         const route = routeOf(sheet)
         tryVerify(() => route.progress >= 1 && sheet.controller.originTaken && sheet.form !== null
                   && !sheet.pagedSheet.navigator.busy)
@@ -111,7 +108,7 @@ TestCase {
     // On a busy machine the close can end before this looks, and the sheet has left the window.
     function expectClosed(sheet) {
         const route = routeOf(sheet)
-        tryVerify(() => openSheet() === null || (route !== null && route.closing), patience, "the sheet is closing")
+        tryVerify(() => openSheet() === null || (route !== null && route.closing), Press.patience, "the sheet is closing")
         compare(host.count, 0, "closed without a question")
         tryVerify(() => openSheet() === null)
     }
@@ -137,7 +134,11 @@ TestCase {
         verify(sheet.Window.activeFocusItem !== null)
         keyClick(Qt.Key_Escape)
     }
-    function tapOutside() { mouseClick(testCase, 100, testCase.height / 2) }
+    // Beside the sheet, once it can take a press: what lies there is the sheet's own outside.
+    function tapOutside() {
+        Press.ready(testCase, openSheet, "the sheet")
+        mouseClick(testCase, 100, testCase.height / 2)
+    }
     function tapRow(sheet, rowName) {
         const list = sheet.form.list
         const row = findChild(sheet.form, rowName)
@@ -145,11 +146,11 @@ TestCase {
         // Into view: the form is taller than the sheet.
         const top = row.mapToItem(list.contentItem, 0, 0).y
         list.contentY = Math.max(0, Math.min(top, list.contentHeight - list.height))
-        mouseClick(row)
+        Press.press(testCase, row)
     }
     function pressCheck(sheet) {
         const actions = findChild(sheet.form, "sheetActions")
-        mouseClick(findWhere(actions, item => item.iconName === "check"))
+        Press.press(testCase, () => findWhere(actions, item => item.iconName === "check"))
     }
     function openAbove(sheet, rowName, pageName) {
         tapRow(sheet, rowName)
@@ -164,14 +165,14 @@ TestCase {
     }
 
     function expectMessage(key) {
-        tryVerify(() => host.topDialog !== null && routeOf(host.topDialog).closing === false, patience, key)
+        tryVerify(() => host.topDialog !== null && routeOf(host.topDialog).closing === false, Press.patience, key)
         compare(findChild(host.topDialog, "messageText").text, texts[key])
         tryVerify(() => host.topDialog.parent.parent._progress >= 1)
         return host.topDialog
     }
     function answer(button) {
         const dialog = host.topDialog
-        mouseClick(findChild(dialog, button))
+        Press.press(testCase, () => findChild(dialog, button))
         tryVerify(() => host.topDialog !== dialog)
     }
 
@@ -300,7 +301,7 @@ TestCase {
         icon = openAbove(sheet, "row_icon", "iconEditPage")
         findChild(icon, "iconField").forceActiveFocus()
         keyClick("z")
-        mouseClick(findChild(icon, "sheetBack"))
+        Press.press(testCase, () => findChild(icon, "sheetBack"))
         expectBackOnForm(sheet)
         compare(shown(), "z")
         verify(sheet.controller.changed)
@@ -321,7 +322,7 @@ TestCase {
         expectMessage("dataChangedSave")
         answer("confirmButton")
         expectClosed(sheet)
-        tryVerify(() => Override4Fixture.storedGroups(id, "url")[0] === "h", patience, "the other change is saved")
+        tryVerify(() => Override4Fixture.storedGroups(id, "url")[0] === "h", Press.patience, "the other change is saved")
         compare(Override4Fixture.storedGroups(id, "icon"), ["<null>"])
     }
 
@@ -387,8 +388,8 @@ TestCase {
             expectClosed(sheet)
             compare(host.count, 0)
             saved.push(way.name)
-            tryVerify(() => names(page).join() === saved.join(), patience, way.name + " in the list")
-            tryVerify(() => Override4Fixture.storedGroups(id).join() === saved.join(), patience, way.name + " stored")
+            tryVerify(() => names(page).join() === saved.join(), Press.patience, way.name + " in the list")
+            tryVerify(() => Override4Fixture.storedGroups(id).join() === saved.join(), Press.patience, way.name + " stored")
         }
         const orders = Override4Fixture.storedGroups(id, "order")
         compare(orders[0], "a0")

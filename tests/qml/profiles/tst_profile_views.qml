@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -34,7 +35,7 @@ TestCase {
         return findChild(dialog, "messageText").text
     }
     function press(dialog, name) {
-        mouseClick(child(dialog, name))
+        Press.press(testCase, () => child(dialog, name))
     }
     function waitForDialog() {
         tryVerify(() => host.topDialog !== null)
@@ -79,8 +80,8 @@ TestCase {
         tryVerify(() => actions.calls.length === 1)
         compare(actions.calls, ["url:ftp://files.example.org/p.yaml"])
 
-        mouseClick(child(view, "qrcodeItem"))
-        mouseClick(child(view, "fileItem"))
+        Press.press(testCase, () => child(view, "qrcodeItem"))
+        Press.press(testCase, () => child(view, "fileItem"))
         compare(actions.calls.slice(1), ["qr", "file"])
     }
 
@@ -266,7 +267,7 @@ TestCase {
         verify(findChild(card("4"), "menu") === null)
         verify(findChild(card("2"), "menu") !== null)
 
-        mouseClick(card("2"))
+        Press.press(testCase, () => card("2"))
         compare(list.model.currentProfileId, "2")
     }
 
@@ -292,7 +293,7 @@ TestCase {
 
     function test_the_sync_all_button_refreshes_the_list() {
         const list = makePage([fakes.profile("1", { url: "https://a.example.com", isUrl: true })])
-        mouseClick(child(list.page, "syncAllButton"))
+        Press.press(testCase, () => child(list.page, "syncAllButton"))
         compare(list.model.calls, ["updateProfiles:"])
     }
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Quenzit
 import "../../fixtures/proxies_fixture.js" as Fixture
+import "../press.js" as Press
 
 // The proxies page over previews of the fixture profile: actions per style, the providers entry,
 // search, the settings sheet, the providers view and the list style's folding and tests.
@@ -12,10 +13,6 @@ TestCase {
     height: 700
     visible: true
     when: windowShown
-
-    // A step that has not come this long after what causes it is taken for hung; none is judged by
-    // how soon it comes.
-    readonly property int patience: 60000
 
     Component { id: scopeComponent; ProxiesScope {} }
     Component {
@@ -61,7 +58,7 @@ TestCase {
         tryVerify(() => !navigator.busy && navigator.depth === 2)
         const back = findChild(navigator.currentItem, "appBarBack")
         verify(back.visible)
-        mouseClick(back)
+        Press.press(testCase, back)
         tryVerify(() => !navigator.busy && navigator.depth === 1)
         compare(navigator.currentItem.objectName, "belowPage")
     }
@@ -136,7 +133,7 @@ TestCase {
             page.content.selectTab(i)
             tryVerify(() => page.content.currentGroupView && page.content.currentGroupView.groupName === tabs[i])
             const cards = page.content.currentGroupView.cards
-            tryVerify(() => cards.count > 0, patience, tabs[i])
+            tryVerify(() => cards.count > 0, Press.patience, tabs[i])
             for (const proxy of cards.proxyList())
                 verify(proxy.name.toLowerCase().indexOf("ko") >= 0, proxy.name)
         }
@@ -148,7 +145,7 @@ TestCase {
         for (const tile of ["tile_type_tab", "tile_sortType_none", "tile_layout_standard", "tile_cardType_expand"])
             verify(findChild(setting, tile).chosen, tile)
         verify(!findChild(setting, "section_iconStyle").visible)
-        mouseClick(findChild(setting, "tile_type_list"))
+        Press.press(testCase, () => findChild(setting, "tile_type_list"))
         compare(scope.style.type, "list")
         verify(findChild(setting, "section_iconStyle").visible)
         verify(findChild(setting, "tile_iconStyle_standard").chosen)
@@ -165,7 +162,7 @@ TestCase {
                 const tile = findChild(setting, "tile_" + field + "_" + value)
                 if (!tile)
                     continue
-                tryVerify(() => tile.width > 0, patience, tile.objectName)
+                tryVerify(() => tile.width > 0, Press.patience, tile.objectName)
                 const place = tile.mapToItem(setting, 0, 0)
                 verify(place.x >= 16 && place.x + tile.width <= setting.width - 16,
                        tile.objectName + " spans " + place.x + " to " + (place.x + tile.width))
@@ -188,7 +185,7 @@ TestCase {
         tryVerify(() => (sync = findChild(findChild(full, "provider_airport"), "syncChip")) !== null)
         both.updateProvider("airport")
         tryVerify(() => findChild(findChild(full, "provider_airport"), "providerSpinner") !== null)
-        tryVerify(() => findChild(findChild(full, "provider_airport"), "syncChip") !== null, patience)
+        tryVerify(() => findChild(findChild(full, "provider_airport"), "syncChip") !== null, Press.patience)
     }
 
     function test_without_a_profile_every_group_stays_folded() {
@@ -205,7 +202,8 @@ TestCase {
         const list = createTemporaryObject(listComponent, testCase, { scope: scope })
         let button = null
         tryVerify(() => (button = findChild(list, "groupDelayTest")) !== null)
-        mouseClick(button)
+        // Twice in a row, while the first test runs.
+        Press.press(testCase, button)
         mouseClick(button)
         tryVerify(() => scope.delayRequests > 0)
         wait(400)

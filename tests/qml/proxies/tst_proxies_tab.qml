@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Quenzit
 import "../../fixtures/proxies_fixture.js" as Fixture
+import "../press.js" as Press
 
 // The proxy card's delay box, the tab view's more button, group picker and locate action, and
 // the floating delay-test button, over previews of the fixture profile.
@@ -12,10 +13,6 @@ TestCase {
     height: 700
     visible: true
     when: windowShown
-
-    // A step that has not come this long after what causes it is taken for hung; none is judged by
-    // how soon it comes.
-    readonly property int patience: 60000
 
     Component { id: scopeComponent; ProxiesScope {} }
     Component { id: tabViewComponent; ProxiesTabView {} }
@@ -44,7 +41,7 @@ TestCase {
         for (const size of ["expand", "min"]) {
             const card = createTemporaryObject(cardComponent, testCase, { cardType: size, delay: data.delay, name: "n" })
             let shown = null
-            tryVerify(() => (shown = findChild(card, data.shown)) !== null, patience, size)
+            tryVerify(() => (shown = findChild(card, data.shown)) !== null, Press.patience, size)
             for (const other of ["delayBolt", "delaySpinner", "delayText"]) {
                 if (other !== data.shown)
                     compare(findChild(card, other), null, size + " " + other)
@@ -63,7 +60,7 @@ TestCase {
             scope: scope, groupName: "Fallback", groupType: "fallback", name: "Solo", type: "Trojan", delay: null })
         const bolt = findChild(card, "delayBolt")
         verify(bolt)
-        mouseClick(bolt)
+        Press.press(testCase, bolt)
         compare(scope.delayRequests, 1)
     }
 
@@ -102,7 +99,7 @@ TestCase {
         const view = createTemporaryObject(tabViewComponent, testCase, { scope: scope, width: 800, height: 600 })
         tryVerify(() => view.currentGroupView !== null && view.currentGroupView.groupName === "Proxy")
         const swipe = (dx) => {
-            const area = view.currentGroupView
+            const area = Press.ready(testCase, () => view.currentGroupView, "the group view")
             const x = dx < 0 ? 600 : 200
             mousePress(area, x, 300)
             for (let step = 1; step <= 10; ++step)
@@ -149,10 +146,10 @@ TestCase {
         let tile = null
         tryVerify(() => (tile = findChild(testCase.parent, "pick_Streaming")) !== null)
         verify(findChild(testCase.parent, "pick_Proxy").isSelected)
-        mouseClick(tile)
+        Press.press(testCase, tile)
         tryCompare(view.controller, "currentIndex", 2)
         compare(scope.storedGroupName, "Streaming")
-        tryVerify(() => findChild(testCase.parent, "groupPicker") === null, patience)
+        tryVerify(() => findChild(testCase.parent, "groupPicker") === null, Press.patience)
         tryCompare(view.currentGroupView, "groupName", "Streaming")
     }
 
@@ -178,7 +175,7 @@ TestCase {
         view.scrollToSelected()
         // The scroll animates: wait for where it comes to rest, however slow the machine.
         const landed = target => tryVerify(
-            () => Math.abs(view.grid.contentY + view.grid.topMargin - target) < 0.5, patience,
+            () => Math.abs(view.grid.contentY + view.grid.topMargin - target) < 0.5, Press.patience,
             "rests at " + target + ", now " + (view.grid.contentY + view.grid.topMargin))
         if (data.offset === "end") {
             landed(view.maxScrollExtent())
@@ -196,9 +193,10 @@ TestCase {
         const fab = createTemporaryObject(fabComponent, testCase, {
             x: 100, y: 100,
             action: () => { ++runs; return new Promise(resolve => { finish = resolve }) } })
-        mouseClick(fab.button)
+        Press.press(testCase, fab.button)
         compare(runs, 1)
         verify(fab.animating, "the press starts the button's motion at once")
+        // Presses while it moves and while it is hidden, which must start nothing.
         mouseClick(fab, fab.width / 2, fab.height / 2)
         compare(runs, 1)
         tryCompare(fab, "shown", 0)
@@ -207,7 +205,7 @@ TestCase {
         finish()
         tryCompare(fab, "shown", 1)
         tryVerify(() => !fab.animating)
-        mouseClick(fab.button)
+        Press.press(testCase, fab.button)
         compare(runs, 2)
     }
 
@@ -218,7 +216,7 @@ TestCase {
         tryVerify(() => view.currentGroupView !== null && view.currentGroupView.cards.count > 0)
         let ended = false
         view.delayTestCurrentGroup().then(() => { ended = true })
-        tryVerify(() => ended, patience)
+        tryVerify(() => ended, Press.patience)
         // One request per shown member of the current group.
         compare(scope.delayRequests, groupNamed("Proxy").all.length)
     }

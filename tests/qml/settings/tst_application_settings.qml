@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -69,10 +70,10 @@ TestCase {
             const others = rowTable.filter((_, j) => j !== i).map(r => field(r[2]))
             const before = others.map(f => f.value)
             // A tap on the row text, then on the switch.
-            mouseClick(rows[i], 40, rows[i].height / 2)
+            Press.press(testCase, rows[i], { x: 40 })
             tryCompare(stored, "value", !initial, 5000, name + " by the row")
             compare(rows[i].delegate.value, !initial)
-            mouseClick(findChild(rows[i], "rowSwitch"))
+            Press.press(testCase, () => findChild(rows[i], "rowSwitch"))
             tryCompare(stored, "value", initial, 5000, name + " by the switch")
             compare(others.map(f => f.value), before, name + " leaves the others")
         }

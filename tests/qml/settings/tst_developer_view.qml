@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -79,7 +80,7 @@ TestCase {
         tapRow(view, "clearDataItem")
         tryVerify(() => host.topDialog !== null)
         verify(host.topDialog.message.indexOf("Are you sure you want to clear all data?") >= 0)
-        mouseClick(findChild(host.topDialog, "cancelButton"))
+        Press.press(testCase, () => findChild(host.topDialog, "cancelButton"))
         tryVerify(() => host.topDialog === null)
         tapRow(view, "clearDataItem")
         tryVerify(() => host.topDialog !== null)
@@ -89,7 +90,7 @@ TestCase {
 
         tapRow(view, "clearDataItem")
         tryVerify(() => host.topDialog !== null)
-        mouseClick(findChild(host.topDialog, "confirmButton"))
+        Press.press(testCase, () => findChild(host.topDialog, "confirmButton"))
         tryCompare(actions, "calls", ["clearData"])
     }
 
@@ -113,7 +114,7 @@ TestCase {
         tapRow(view, "crashTestItem")
         tryVerify(() => host.topDialog !== null)
         verify(host.topDialog.message.indexOf("force crash the core") >= 0)
-        mouseClick(findChild(host.topDialog, "confirmButton"))
+        Press.press(testCase, () => findChild(host.topDialog, "confirmButton"))
         tryVerify(() => sandbox.kernelRequests().indexOf("crash") >= 0)
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -70,7 +71,7 @@ TestCase {
     }
 
     function confirm(recorder) {
-        mouseClick(findChild(recorder, "confirmButton"))
+        Press.press(testCase, () => findChild(recorder, "confirmButton"))
         tryVerify(() => host.topDialog === null || host.topDialog !== recorder)
     }
 
@@ -177,7 +178,7 @@ TestCase {
     function test_remove_stores_an_empty_entry() {
         const view = makeView()
         const recorder = openRecorder(view, "tun")
-        mouseClick(findChild(recorder, "removeButton"))
+        Press.press(testCase, () => findChild(recorder, "removeButton"))
         tryVerify(() => host.topDialog === null)
         storedAre(["tun:null:"])
         compare(row(view, "tun").subtitle, "No HotKey")

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Quenzit
 import QuenzitNetworkDnsFixture
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -36,7 +37,7 @@ TestCase {
     }
 
     function tapRow(item) {
-        mouseClick(item, 40, item.height / 2)
+        Press.press(testCase, item, { x: 40 })
     }
 
     function waitDialog() {
@@ -71,7 +72,7 @@ TestCase {
         const afterProxy = JSON.parse(NetworkDnsFixture.network())
         compare(afterProxy.systemProxy, false)
         compare(afterProxy.bypassDomain, network.bypassDomain)
-        mouseClick(findChild(row(page, "TUNItem"), "rowSwitch"))
+        Press.press(testCase, () => findChild(row(page, "TUNItem"), "rowSwitch"))
         tun.enable = true
         compare(JSON.parse(NetworkDnsFixture.tun()), tun)
     }
@@ -223,7 +224,7 @@ TestCase {
         const changed = NetworkDnsFixture.dns()
 
         const resetAction = findChild(page, "resetAction")
-        mouseClick(resetAction)
+        Press.press(testCase, resetAction)
         let dialog = waitDialog()
         compare(dialog.title, "Reset")
         compare(findChild(dialog, "messageText").text, "Make sure to reset")
@@ -231,13 +232,13 @@ TestCase {
         tryVerify(() => host.topDialog === null)
         compare(NetworkDnsFixture.dns(), changed)
 
-        mouseClick(resetAction)
+        Press.press(testCase, resetAction)
         waitDialog()
         host.dismissTop()
         tryVerify(() => host.topDialog === null)
         compare(NetworkDnsFixture.dns(), changed)
 
-        mouseClick(resetAction)
+        Press.press(testCase, resetAction)
         dialog = waitDialog()
         findChild(dialog, "confirmButton").clicked()
         tryVerify(() => host.topDialog === null)
@@ -247,7 +248,7 @@ TestCase {
         verify(NetworkDnsFixture.overrideDns(), "the override switch keeps its position")
 
         const writes = NetworkDnsFixture.patchWrites
-        mouseClick(resetAction)
+        Press.press(testCase, resetAction)
         dialog = waitDialog()
         findChild(dialog, "confirmButton").clicked()
         tryVerify(() => host.topDialog === null)

@@ -11,10 +11,6 @@ TestCase {
     visible: true
     when: windowShown
 
-    // A step that has not come this long after what causes it is taken for hung; none is judged by
-    // how soon it comes.
-    readonly property int patience: 60000
-
     Component { id: sandboxComponent; SettingsSandbox {} }
     Component { id: hostComponent; DialogHost { anchors.fill: parent; z: 10 } }
     Component { id: viewComponent; OnDemandView { anchors.fill: parent } }
@@ -53,13 +49,12 @@ TestCase {
     // A row's area, pressed near its left end, or at its check box near its right end, once it can
     // take the press (press.js: the header's buttons change with the selection).
     function tapRow(view, index) {
-        const area = Press.ready(testCase, () => findChild(view, "ssidArea" + index), patience, "row " + index)
-        mouseClick(area, 20, area.height / 2)
+        Press.press(testCase, () => findChild(view, "ssidArea" + index), { x: 20, what: "row " + index })
     }
 
     function tapCheckBox(view, index) {
-        const area = Press.ready(testCase, () => findChild(view, "ssidArea" + index), patience, "row " + index)
-        mouseClick(area, area.width - 20, area.height / 2)
+        Press.press(testCase, () => findChild(view, "ssidArea" + index),
+                    { x: area => area.width - 20, what: "row " + index })
     }
 
     function openDialog(view, entry) {
@@ -93,7 +88,7 @@ TestCase {
         compare(dialog.title, "Edit SSID")
         compare(dialog.field.text, "B")
         const stores = sandbox.excludeSsidsStores()
-        mouseClick(child(dialog, "submitButton"))
+        Press.press(testCase, () => child(dialog, "submitButton"))
         tryVerify(() => host.topDialog === null)
         compare(sandbox.excludeSsids(), ["A", "B", "C"])
         compare(sandbox.excludeSsidsStores(), stores, "an unchanged entry stores nothing")
@@ -110,7 +105,7 @@ TestCase {
 
     function test_dialog_messages_under_the_field() {
         const view = open(["Home"])
-        mouseClick(child(view, "addButton"))
+        Press.press(testCase, () => child(view, "addButton"))
         tryVerify(() => host.topDialog !== null)
         const dialog = host.topDialog
         compare(dialog.title, "Add SSID")
@@ -131,7 +126,7 @@ TestCase {
 
         typeInto(dialog, "   ")
         compare(errorOf(dialog), "")
-        mouseClick(child(dialog, "submitButton"))
+        Press.press(testCase, () => child(dialog, "submitButton"))
         tryVerify(() => host.topDialog === null)
         tryVerify(() => JSON.stringify(sandbox.excludeSsids()) === JSON.stringify(["Home", "   "]), 5000,
                   "blanks only are a name")
@@ -154,7 +149,7 @@ TestCase {
         const stores = sandbox.excludeSsidsStores()
         let dialog = openDialog(view, "A")
         typeInto(dialog, "Q")
-        mouseClick(child(dialog, "cancelButton"))
+        Press.press(testCase, () => child(dialog, "cancelButton"))
         tryVerify(() => host.topDialog === null)
         dialog = openDialog(view, null)
         typeInto(dialog, "Q")
@@ -166,11 +161,11 @@ TestCase {
 
     function test_dragging_the_first_below_the_third() {
         const view = open(["A", "B", "C"])
-        const first = child(view, "ssidArea0")
+        const first = Press.ready(testCase, () => child(view, "ssidArea0"), "the first row")
         const third = child(view, "ssidArea2")
         const below = third.mapToItem(first, 20, third.height - 2)
         mousePress(first, 20, first.height / 2)
-        tryVerify(() => view.list.dragIndex === 0, patience, "a long press starts the drag")
+        tryVerify(() => view.list.dragIndex === 0, Press.patience, "a long press starts the drag")
         mouseMove(first, 20, below.y / 2, -1, Qt.LeftButton)
         mouseMove(first, 20, below.y, -1, Qt.LeftButton)
         mouseRelease(first, 20, below.y)
@@ -192,9 +187,9 @@ TestCase {
         compare(view.pageState.selection, ["A", "B"])
         compare(host.topDialog, null)
 
-        mouseClick(headerButtons(view).selectAll)
+        Press.press(testCase, headerButtons(view).selectAll)
         compare(view.pageState.selection, ["A", "B", "C"])
-        mouseClick(headerButtons(view).selectAll)
+        Press.press(testCase, headerButtons(view).selectAll)
         compare(view.pageState.selection, [])
         verify(headerButtons(view).add !== null, "Add again with nothing selected")
         verify(!headerButtons(view).deleteShown)
@@ -206,13 +201,13 @@ TestCase {
         tapCheckBox(view, 0)
         tapCheckBox(view, 2)
         compare(view.pageState.selection, ["A", "C"])
-        Press.press(testCase, () => findChild(view, "deleteButton"), patience)
+        Press.press(testCase, () => findChild(view, "deleteButton"))
         compare(host.topDialog, null, "no confirmation")
         compare(sandbox.excludeSsids(), ["B"])
         compare(view.pageState.selection, [])
 
         tapCheckBox(view, 0)
-        Press.press(testCase, () => findChild(view, "deleteButton"), patience)
+        Press.press(testCase, () => findChild(view, "deleteButton"))
         compare(sandbox.excludeSsids(), [])
         const empty = child(view, "ssidsEmpty")
         verify(empty.visible)

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -89,14 +90,14 @@ TestCase {
         let dialog = openUrlDialog(row)
         compare(dialog.title, "GEOSITE")
         verify(!chip(dialog, "resetButton").visible)
-        mouseClick(chip(dialog, "submitButton"))
+        Press.press(testCase, () => chip(dialog, "submitButton"))
         tryVerify(() => host.topDialog === null)
         compare(address("geosite"), standard)
 
         // An empty field does not close the dialog.
         dialog = openUrlDialog(row)
         typeUrl(dialog, "")
-        mouseClick(chip(dialog, "submitButton"))
+        Press.press(testCase, () => chip(dialog, "submitButton"))
         wait(50)
         verify(host.topDialog === dialog)
         host.dismissTop()
@@ -106,7 +107,7 @@ TestCase {
         for (const text of refused) {
             dialog = openUrlDialog(row)
             typeUrl(dialog, text)
-            mouseClick(chip(dialog, "submitButton"))
+            Press.press(testCase, () => chip(dialog, "submitButton"))
             tryVerify(() => host.topDialog !== null && host.topDialog !== dialog)
             compare(host.topDialog.title, "GEOSITE", text)
             compare(host.topDialog.message, "Invalid url")
@@ -117,7 +118,7 @@ TestCase {
 
         dialog = openUrlDialog(row)
         typeUrl(dialog, "ftp://mirror.example.net/geosite.dat")
-        mouseClick(chip(dialog, "submitButton"))
+        Press.press(testCase, () => chip(dialog, "submitButton"))
         tryVerify(() => address("geosite") === "ftp://mirror.example.net/geosite.dat")
         compare(host.topDialog, null)
         compare(chip(row, "addressText").text, "ftp://mirror.example.net/geosite.dat")
@@ -125,7 +126,7 @@ TestCase {
         // Away from the default Reset is offered and stores the default explicitly.
         dialog = openUrlDialog(row)
         verify(chip(dialog, "resetButton").visible)
-        mouseClick(chip(dialog, "resetButton"))
+        Press.press(testCase, () => chip(dialog, "resetButton"))
         tryVerify(() => address("geosite") === standard)
     }
 
@@ -136,8 +137,8 @@ TestCase {
         compare(mmdb.rowState.fileLine, "")
 
         sandbox.holdGeoData(true)
-        mouseClick(chip(mmdb, "syncChip"))
-        mouseClick(chip(asn, "syncChip"))
+        Press.press(testCase, () => chip(mmdb, "syncChip"))
+        Press.press(testCase, () => chip(asn, "syncChip"))
         tryCompare(mmdb.rowState, "busy", true)
         compare(asn.rowState.busy, true, "two rows sync at once")
         compare(sandbox.heldGeoData(), 2)
@@ -156,7 +157,7 @@ TestCase {
         sandbox.holdGeoData(false)
         sandbox.scriptGeoData("download failed: 404")
         sandbox.writeHomeFile("GEOIP.metadb", "x".repeat(3072))
-        mouseClick(chip(mmdb, "syncChip"))
+        Press.press(testCase, () => chip(mmdb, "syncChip"))
         tryVerify(() => host.topDialog !== null)
         verify(host.topDialog.message.indexOf("download failed: 404") >= 0, host.topDialog.message)
         compare(mmdb.rowState.busy, false)
@@ -166,7 +167,7 @@ TestCase {
 
         // No reply is no success.
         sandbox.scriptGeoData(null)
-        mouseClick(chip(mmdb, "syncChip"))
+        Press.press(testCase, () => chip(mmdb, "syncChip"))
         tryVerify(() => host.topDialog !== null)
         verify(host.topDialog.message.indexOf("did not respond") >= 0, host.topDialog.message)
     }

@@ -26,16 +26,12 @@ TestCase {
         host = createTemporaryObject(hostComponent, testCase)
     }
 
-    // A step that has not come this long after what causes it is taken for hung; none is judged by
-    // how soon it comes.
-    readonly property int patience: 60000
-
     // Presses `target` (an item, or a function that looks it up, again at each look: the rows are
     // built anew when their list is delivered again) once it can take the press (press.js: bar
     // actions move when the selection shows or hides them, a page above it may still slide out);
     // the caller waits for what the press causes.
     function tap(target, what) {
-        Press.press(testCase, target, patience, what)
+        Press.press(testCase, target, { what: what })
     }
 
     function typeInto(field, text) {
@@ -86,7 +82,7 @@ TestCase {
             }
             return String(contents)
         }
-        tryVerify(() => shown() === stored, patience, "the list shows the stored rules " + stored)
+        tryVerify(() => shown() === stored, Press.patience, "the list shows the stored rules " + stored)
     }
 
     function test_bar_follows_the_selection_and_back_clears_it_first() {
@@ -188,9 +184,9 @@ TestCase {
         // Lift the first row with a long press and drop it below the last one.
         const list = view.ruleList
         const rowHeight = list.rowHeight
-        Press.ready(testCase, () => rowItem(view, 0), patience, "the first row")
+        Press.ready(testCase, () => rowItem(view, 0), "the first row")
         mousePress(list, 40, rowHeight / 2)
-        tryVerify(() => list.dragging, patience, "a long press lifts the row")
+        tryVerify(() => list.dragging, Press.patience, "a long press lifts the row")
         for (let step = 1; step <= 6; ++step)
             mouseMove(list, 40, rowHeight / 2 + step * rowHeight * 0.45, -1, Qt.LeftButton)
         mouseRelease(list, 40, rowHeight / 2 + 6 * rowHeight * 0.45)
@@ -204,7 +200,7 @@ TestCase {
         keyClick(Qt.Key_Return)
         tryVerify(() => host.topDialog === null)
         tryVerify(() => String(OverrideFixture.storedGlobalRules()) === String(["b.test", "c2.test", "a.test"]),
-                  patience, "the stored order")
+                  Press.patience, "the stored order")
 
         // A second screen reads the list again.
         view.destroy()
@@ -358,7 +354,7 @@ TestCase {
         leave(() => outer.maybePop())
         leave(() => {
             const arrow = findChild(view.editor, "appBarBack")
-            tryVerify(() => arrow.visible, patience, "the editor shows its back arrow")
+            tryVerify(() => arrow.visible, Press.patience, "the editor shows its back arrow")
             tap(arrow)
         })
         outer.maybePop()

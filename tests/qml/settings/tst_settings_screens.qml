@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -105,7 +106,7 @@ TestCase {
         dialog = tapRow(view, "KeepAliveIntervalItem")
         const reset = findChild(dialog, "resetButton")
         verify(reset, "away from 30 Reset is offered")
-        mouseClick(reset)
+        Press.press(testCase, reset)
         tryCompare(stored, "value", 30)
     }
 
@@ -131,13 +132,13 @@ TestCase {
         compare(texts, ["默认：Mobile", "Mobile", "Verge", "ClashforWindows/0.19.23"])
 
         let dialog = tapRow(view, "UaItem")
-        mouseClick(findChild(dialog, "option3"))
+        Press.press(testCase, () => findChild(dialog, "option3"))
         tryCompare(ua, "value", "ClashforWindows/0.19.23")
         compare(uaRow.subtitle, "ClashforWindows/0.19.23")
 
         // Re-choosing the current option keeps it.
         dialog = tapRow(view, "UaItem")
-        mouseClick(findChild(dialog, "option3"))
+        Press.press(testCase, () => findChild(dialog, "option3"))
         tryVerify(() => host.topDialog === null)
         compare(ua.value, "ClashforWindows/0.19.23")
 
@@ -200,15 +201,15 @@ TestCase {
             shownSecret.text)
 
         Clipboard.setText("")
-        mouseClick(copyButton)
+        Press.press(testCase, copyButton)
         compare(Clipboard.text(), secret)
-        mouseClick(findChild(view, "revealSecretButton"))
+        Press.press(testCase, () => findChild(view, "revealSecretButton"))
         tryCompare(shownSecret, "text", secret)
-        mouseClick(findChild(view, "revealSecretButton"))
+        Press.press(testCase, () => findChild(view, "revealSecretButton"))
         verify(shownSecret.text !== secret)
 
         // Off, it is gone; on again, the secret starts masked.
-        mouseClick(findChild(view, "revealSecretButton"))
+        Press.press(testCase, () => findChild(view, "revealSecretButton"))
         tryCompare(shownSecret, "text", secret)
         row(view, "ExternalControllerItem").tap(null)
         tryVerify(() => findChild(view, "externalControllerAddress") === null)
@@ -279,7 +280,7 @@ TestCase {
         const dialog = openPorts()
         compare(dialog.more, false)
         setTexts(dialog, data.texts)
-        mouseClick(findChild(dialog, "submitButton"))
+        Press.press(testCase, () => findChild(dialog, "submitButton"))
         const errors = data.errors || {}
         for (let i = 0; i < 5; ++i) {
             const error = findChild(dialog, "portError" + i)
@@ -299,13 +300,13 @@ TestCase {
         const dialog = openPorts()
         setTexts(dialog, [undefined, undefined, "abc"])
         dialog.more = false
-        mouseClick(findChild(dialog, "submitButton"))
+        Press.press(testCase, () => findChild(dialog, "submitButton"))
         compare(dialog.more, true)
         compare(findChild(dialog, "portError2").text, "Socks Port must be a number")
         compare(SettingsFixture.stores(), 0)
         // Hiding and showing again keeps the texts.
-        mouseClick(findChild(dialog, "moreButton"))
-        mouseClick(findChild(dialog, "moreButton"))
+        Press.press(testCase, () => findChild(dialog, "moreButton"))
+        Press.press(testCase, () => findChild(dialog, "moreButton"))
         compare(dialog.fields[2].text, "abc")
         host.dismissTop()
     }
@@ -325,7 +326,7 @@ TestCase {
         socks.write(1080)
         const dialog = openPorts()
         compare(dialog.fields[0].text, "8000")
-        mouseClick(findChild(dialog, "resetButton"))
+        Press.press(testCase, () => findChild(dialog, "resetButton"))
         tryVerify(() => host.topDialog !== dialog)
         compare(host.topDialog.title, "tip")
         host.dismissTop()
@@ -335,7 +336,7 @@ TestCase {
         // The first confirmation may still be leaving; the button is pressed directly.
         findChild(dialog, "resetButton").clicked()
         tryVerify(() => host.topDialog !== dialog)
-        mouseClick(findChild(host.topDialog, "confirmButton"))
+        Press.press(testCase, () => findChild(host.topDialog, "confirmButton"))
         tryVerify(() => host.topDialog === null)
         compare(storedPorts(), [7890, 0, 0, 0, 0])
     }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -56,10 +57,10 @@ TestCase {
     function test_mode_cards_store_only_a_change() {
         const view = makeView()
         const mode = field("themeMode")
-        mouseClick(child(view, "mode_system"))
+        Press.press(testCase, () => child(view, "mode_system"))
         wait(20)
         compare(SettingsFixture.themeStores(), 0, "the selected mode stores nothing")
-        mouseClick(child(view, "mode_dark"))
+        Press.press(testCase, () => child(view, "mode_dark"))
         tryCompare(mode, "value", "dark")
         compare(SettingsFixture.themeStores(), 1)
         verify(child(view, "mode_dark").isSelected)
@@ -75,7 +76,7 @@ TestCase {
         wait(20)
         compare(scale.value, 1.0, "no drag while off")
 
-        mouseClick(child(view, "rowSwitch"))
+        Press.press(testCase, () => child(view, "rowSwitch"))
         tryCompare(enable, "value", true)
         compare(scale.value, 1.0, "switching on keeps 1.0")
         verify(!child(view, "sliderMask").disabled)
@@ -86,7 +87,7 @@ TestCase {
         verify(moved > 0.8 && moved < 1.4, String(moved))
         compare(child(view, "scalePercent").text, Math.round(moved * 100) + "%")
 
-        mouseClick(child(view, "rowSwitch"))
+        Press.press(testCase, () => child(view, "rowSwitch"))
         tryCompare(enable, "value", false)
         compare(scale.value, moved, "switching off keeps the stored scale")
     }

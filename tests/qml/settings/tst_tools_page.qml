@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -114,7 +115,7 @@ TestCase {
         compare(dialog.value, "", "Default is marked")
         compare(row(dialog, "option0").title, "Default")
         compare(row(dialog, "option4").title, "Simplified Chinese")
-        mouseClick(row(dialog, "option4"))
+        Press.press(testCase, () => row(dialog, "option4"))
         tryCompare(locale, "value", "zh_CN")
         tryCompare(item, "subtitle", "Simplified Chinese")
         const stored = SettingsFixture.stores()
@@ -127,7 +128,7 @@ TestCase {
             dialog = host.topDialog
             compare(dialog.value, "zh_CN")
             const option = row(dialog, "option4")
-            mouseClick(how === "row" ? option : row(option, "rowRadio"))
+            Press.press(testCase, () => how === "row" ? option : row(option, "rowRadio"))
             tryVerify(() => host.topDialog === null)
             compare(locale.value, "zh_CN", how)
             compare(SettingsFixture.stores(), stored, how)
@@ -143,7 +144,7 @@ TestCase {
 
         item.tap(null)
         tryVerify(() => host.topDialog !== null)
-        mouseClick(row(host.topDialog, "option0"))
+        Press.press(testCase, () => row(host.topDialog, "option0"))
         tryVerify(() => host.topDialog === null)
         compare(SettingsFixture.stores(), stored + 1, "Default again stores nothing")
     }
@@ -196,7 +197,7 @@ TestCase {
         compare(host.topDialog.message, "诊断日志已导出")
         compare(host.topDialog.title, "提示")
         compare(SettingsFixture.savedHead(), "TORVEK-DIAG-V1\n")
-        mouseClick(findChild(host.topDialog, "confirmButton"))
+        Press.press(testCase, () => findChild(host.topDialog, "confirmButton"))
         done.wait()
         compare(host.count, 0)
 
@@ -218,7 +219,7 @@ TestCase {
             compare(host.topDialog.message, "诊断日志已清理")
             compare(SettingsFixture.diagnosticLines(), 0)
             verify(!SettingsFixture.hasDiagnosticDirectory())
-            mouseClick(findChild(host.topDialog, "confirmButton"))
+            Press.press(testCase, () => findChild(host.topDialog, "confirmButton"))
             done.wait()
         }
     }

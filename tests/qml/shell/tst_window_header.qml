@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Window
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -50,11 +51,11 @@ TestCase {
         const pin = findChild(band, "headerPin")
         compare(band.pinned, false)
         compare(pin.contentItem.style, Text.Outline)
-        mouseClick(pin)
+        Press.press(testCase, pin)
         compare(band.pinned, true)
         verify(window.flags & Qt.WindowStaysOnTopHint)
         compare(pin.contentItem.style, Text.Normal)
-        mouseClick(pin)
+        Press.press(testCase, pin)
         compare(band.pinned, false)
         verify(!(window.flags & Qt.WindowStaysOnTopHint))
     }
@@ -65,7 +66,7 @@ TestCase {
         const maximize = findChild(band, "headerMaximize")
         compare(maximize.iconName, "crop_square")
         const spy = createTemporaryObject(spyComponent, testCase, { target: band, signalName: "maximizePressed" })
-        mouseClick(maximize)
+        Press.press(testCase, maximize)
         compare(spy.count, 1)
         // The icon follows the flag the title bar read back.
         band.maximized = true

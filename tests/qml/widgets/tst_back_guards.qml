@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -9,10 +10,6 @@ TestCase {
     height: 400
     when: windowShown
     visible: true
-
-    // A step that has not come this long after what causes it is taken for hung; none is judged by
-    // how soon it comes.
-    readonly property int patience: 60000
 
     // ---- CommonPopScope ----------------------------------------------------------------
 
@@ -192,16 +189,16 @@ TestCase {
         navigator.pushPage(scaffoldPage)
         tryCompare(navigator, "busy", false)
         const pushed = findChild(navigator.currentItem, "scaffoldPage")
-        tryVerify(() => backArrowOf(pushed), patience, "a pushed page shows its back arrow")
-        mouseClick(findChild(pushed, "appBarBack"))
+        tryVerify(() => backArrowOf(pushed), Press.patience, "a pushed page shows its back arrow")
+        Press.press(testCase, () => findChild(pushed, "appBarBack"))
         tryCompare(navigator, "depth", 1)
 
         // The first page of a screen that holds a navigator of its own goes back with the screen.
         navigator.pushPage(screenWithOwnNavigator)
         tryCompare(navigator, "busy", false)
         const inner = findChild(navigator.currentItem, "innerFirst")
-        tryVerify(() => backArrowOf(inner), patience, "the screen lies over another page")
-        mouseClick(findChild(inner, "appBarBack"))
+        tryVerify(() => backArrowOf(inner), Press.patience, "the screen lies over another page")
+        Press.press(testCase, () => findChild(inner, "appBarBack"))
         tryCompare(navigator, "depth", 1)
 
         const first = createTemporaryObject(navigatorComponent, testCase, { initialItem: scaffoldPage })
@@ -348,8 +345,8 @@ TestCase {
     function test_an_inactive_box_lets_taps_through() {
         beneathTaps = 0; insideTaps = 0; handlerTaps = 0
         const frame = createTemporaryObject(activateComponent, testCase)
-        mouseClick(frame, 50, 50)
-        mouseClick(frame, 150, 50)
+        Press.press(testCase, frame, { x: 50, y: 50 })
+        Press.press(testCase, frame, { x: 150, y: 50 })
         compare(insideTaps, 0)
         compare(handlerTaps, 0)
         compare(beneathTaps, 2, "both taps reach the item beneath")
@@ -363,8 +360,8 @@ TestCase {
         frame.box.height = 100
 
         frame.box.active = true
-        mouseClick(frame, 50, 50)
-        mouseClick(frame, 150, 50)
+        Press.press(testCase, frame, { x: 50, y: 50 })
+        Press.press(testCase, frame, { x: 150, y: 50 })
         compare(insideTaps, 1)
         compare(handlerTaps, 1)
         compare(beneathTaps, 2)

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -9,10 +10,6 @@ TestCase {
     height: 600
     when: windowShown
     visible: true
-
-    // A step that has not come this long after what causes it is taken for hung; none is judged by
-    // how soon it comes.
-    readonly property int patience: 60000
 
     property int taps: 0
 
@@ -42,7 +39,7 @@ TestCase {
         mouseMove(live, 100, 40)
         tryVerify(() => live.active)
         compare(live.borderColor, Theme.opacity60(Theme.primary))
-        mouseClick(live, 100, 40)
+        Press.press(testCase, live, { x: 100, y: 40 })
         compare(taps, 1)
     }
 
@@ -62,7 +59,7 @@ TestCase {
     function test_card_without_action_leaves_its_children_usable() {
         const card = createTemporaryObject(cardHoldingASwitch, testCase, { x: 10, y: 400 })
         verify(card.toggle.enabled)
-        mouseClick(card.toggle)
+        Press.press(testCase, card.toggle)
         compare(card.wishes, 1)
     }
 
@@ -124,8 +121,8 @@ TestCase {
         const cut = createTemporaryObject(headerComponent, testCase,
             { width: 90, y: 300, info: Qt.createQmlObject("import Quenzit; Info { label: 'A label that cannot fit here' }", testCase) })
         tryVerify(() => cut.label.truncated)
-        mousePress(cut.label, 10, 5)
-        tryVerify(() => cut.label.toolTip.opened, patience)
+        mousePress(Press.ready(testCase, cut.label), 10, 5)
+        tryVerify(() => cut.label.toolTip.opened, Press.patience)
         mouseRelease(cut.label, 10, 5)
         cut.label.toolTip.close()
     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -10,10 +11,6 @@ TestCase {
     height: 600
     when: windowShown
     visible: true
-
-    // A step that has not come this long after what causes it is taken for hung; none is judged by
-    // how soon it comes.
-    readonly property int patience: 60000
 
     Component {
         id: hostComponent
@@ -46,8 +43,8 @@ TestCase {
         const host = createTemporaryObject(hostComponent, testCase)
         const state = openTall(host)
         compare(host.count, 1)
-        mouseClick(host, 10, 10)
-        tryVerify(() => state.done, patience)
+        Press.press(testCase, () => findChild(host, "dialogBarrier"), { x: 10, y: 10 })
+        tryVerify(() => state.done, Press.patience)
         compare(state.value, null)
         tryCompare(host, "count", 0)
     }
@@ -77,19 +74,19 @@ TestCase {
         const scene = createTemporaryObject(actionUnderHost, testCase)
         const centre = Qt.point(scene.action.width / 2, scene.action.height / 2)
         mouseMove(scene.action, centre.x, centre.y)
-        tryVerify(() => scene.action.hovered && scene.tip.visible, patience)
+        tryVerify(() => scene.action.hovered && scene.tip.visible, Press.patience)
         openTall(scene.host)
         // The pointer stays where it was; the next move over the same spot meets the barrier.
         mouseMove(scene.action, centre.x + 1, centre.y)
-        tryVerify(() => !scene.action.hovered, patience)
-        tryVerify(() => !scene.tip.visible, patience)
+        tryVerify(() => !scene.action.hovered, Press.patience)
+        tryVerify(() => !scene.tip.visible, Press.patience)
     }
 
     function test_escape_settles_null() {
         const host = createTemporaryObject(hostComponent, testCase)
         const state = openTall(host)
         keyClick(Qt.Key_Escape)
-        tryVerify(() => state.done, patience)
+        tryVerify(() => state.done, Press.patience)
         compare(state.value, null)
     }
 
@@ -97,13 +94,13 @@ TestCase {
         const host = createTemporaryObject(hostComponent, testCase)
         const state = openTall(host)
         const dialog = host.topDialog
-        mouseClick(dialog, dialog.width / 2, 30)
+        Press.press(testCase, dialog, { y: 30 })
         wait(200)
         verify(!state.done, "the dialog stays open")
         const ok = findChild(dialog, "okButton")
         tryVerify(() => ok.visible && dialog.opacity > 0)
-        mouseClick(ok)
-        tryVerify(() => state.done, patience)
+        Press.press(testCase, ok)
+        tryVerify(() => state.done, Press.patience)
         compare(state.value, "ok")
     }
 
@@ -113,7 +110,7 @@ TestCase {
         const second = settle(host.showMessage("second"))
         tryCompare(host, "count", 2)
         keyClick(Qt.Key_Escape)
-        tryVerify(() => second.done, patience)
+        tryVerify(() => second.done, Press.patience)
         verify(!first.done)
         compare(second.value, null)
         tryCompare(host, "count", 1)
@@ -153,8 +150,8 @@ TestCase {
             compare(findChild(dialog, "messageText").text, "Are you sure?")
             const button = findChild(dialog, row.button)
             verify(button.visible, row.button)
-            mouseClick(button)
-            tryVerify(() => state.done, patience)
+            Press.press(testCase, button)
+            tryVerify(() => state.done, Press.patience)
             compare(state.value, row.expected, row.button)
             tryCompare(host, "count", 0)
         }
@@ -168,8 +165,8 @@ TestCase {
         compare(dialog.title, L10n.tr.text("tip"))
         verify(!findChild(dialog, "cancelButton").visible, "no Cancel")
         compare(findChild(dialog, "messageText").textFormat, TextEdit.PlainText)
-        mouseClick(host, 5, 5)
-        tryVerify(() => state.done, patience)
+        Press.press(testCase, () => findChild(host, "dialogBarrier"), { x: 5, y: 5 })
+        tryVerify(() => state.done, Press.patience)
         compare(state.value, null, "dismissing still gives nothing")
     }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -9,10 +10,6 @@ TestCase {
     height: 400
     when: windowShown
     visible: true
-
-    // A step that has not come this long after what causes it is taken for hung; none is judged by
-    // how soon it comes.
-    readonly property int patience: 60000
 
     readonly property string embedded: "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAABgAAAAYCAYAAADgdz34AAAAbklEQVR4nGNgGPbg5wrV/8hYr9YIBVPNYFwWkGURSAOpFoDkiDacXAsIWkKKQfgsHhgLSA0KklPXqAUELSDXIFzqRy0g3QJ0SyixAKvhdLEABChNpngNR7aEHAuIMhxbcBFjAUmG47OIagYPGQAAF0UAlB0dlYgAAAAASUVORK5CYII="
 
@@ -51,7 +48,7 @@ TestCase {
         if (data.kind === "empty" || data.kind === "refused")
             verify(placeholder.visible)
         if (data.kind === "embedded")
-            tryVerify(() => !placeholder.visible, patience, "the payload decodes and replaces the placeholder")
+            tryVerify(() => !placeholder.visible, Press.patience, "the payload decodes and replaces the placeholder")
     }
 
     function test_undecodable_payload_keeps_the_placeholder() {
@@ -64,11 +61,11 @@ TestCase {
     function test_a_new_payload_replaces_the_picture_without_a_gap() {
         const icon = createTemporaryObject(iconComponent, testCase, { src: embedded })
         const placeholder = findPlaceholder(icon)
-        tryVerify(() => !placeholder.visible, patience)
+        tryVerify(() => !placeholder.visible, Press.patience)
         icon.src = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAABAAAAAQCAYAAAAf8/9hAAAAGUlEQVR4nGMQTT3wnxLMMGrAqAGjBgwXAwCDLjkf0/tbtgAAAABJRU5ErkJggg=="
         verify(!placeholder.visible, "the old picture stays while the new one decodes")
         const before = findChild(icon, "embeddedPictures").front
-        tryVerify(() => findChild(icon, "embeddedPictures").front !== before, patience)
+        tryVerify(() => findChild(icon, "embeddedPictures").front !== before, Press.patience)
         verify(!placeholder.visible)
     }
 
@@ -80,13 +77,13 @@ TestCase {
     function test_undrawable_file_shows_the_error_picture() {
         const missing = createTemporaryObject(imageComponent, testCase,
             { file: "/nonexistent/icon.png", errorBuilder: errorComponent })
-        tryVerify(() => missing.failed, patience)
+        tryVerify(() => missing.failed, Press.patience)
         // SVG text named as a bitmap is no bitmap.
         const named = createTemporaryObject(imageComponent, testCase,
             { file: ":/qt/qml/Quenzit/qml/assets/images/empty/data.svg", isSvg: false, errorBuilder: errorComponent })
-        tryVerify(() => named.failed, patience)
+        tryVerify(() => named.failed, Press.patience)
         const svg = createTemporaryObject(imageComponent, testCase,
             { file: ":/qt/qml/Quenzit/qml/assets/images/empty/data.svg", isSvg: true, errorBuilder: errorComponent })
-        tryVerify(() => svg.ready, patience)
+        tryVerify(() => svg.ready, Press.patience)
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -66,12 +67,12 @@ TestCase {
 
     function test_switch_row_reports_and_never_writes() {
         const row = createTemporaryObject(switchRow, testCase)
-        mouseClick(row, 100, row.height / 2)
+        Press.press(testCase, row, { x: 100 })
         compare(reported, [false])
         const toggle = findChild(row, "rowSwitch")
         verify(toggle)
         compare(toggle.value, true, "the switch keeps showing the caller's value")
-        mouseClick(toggle)
+        Press.press(testCase, toggle)
         compare(reported, [false, false])
     }
 
@@ -79,11 +80,11 @@ TestCase {
         const row = createTemporaryObject(rowComponent, testCase, { title: "Plain" })
         compare(row.form, "plain")
         verify(row.enabled)
-        mouseClick(row, 100, row.height / 2)
+        Press.press(testCase, row, { x: 100 })
         compare(reported, [])
         const tapped = createTemporaryObject(rowComponent, testCase, { title: "Tap", y: 100 })
         tapped.onTap = () => testCase.report("tap")
-        mouseClick(tapped, 100, tapped.height / 2)
+        Press.press(testCase, tapped, { x: 100 })
         compare(reported, ["tap"])
     }
 
@@ -108,12 +109,12 @@ TestCase {
         const chosen = findChild(group, "radio_b")
         const radio = findChild(chosen, "rowRadio")
         verify(radio.isChosen)
-        mouseClick(radio)
+        Press.press(testCase, radio)
         compare(reported, [null])
-        mouseClick(findChild(findChild(group, "radio_a"), "rowRadio"))
+        Press.press(testCase, () => findChild(findChild(group, "radio_a"), "rowRadio"))
         compare(reported, [null, "a"])
         const rowA = findChild(group, "radio_a")
-        mouseClick(rowA, 200, rowA.height / 2)
+        Press.press(testCase, rowA, { x: 200 })
         compare(reported, [null, "a", "row a"])
     }
 
@@ -123,16 +124,16 @@ TestCase {
         row.delegate = Qt.createQmlObject("import Quenzit; InputRowDelegate { title: 'Port'; value: '1'; resetValue: '2' }", row)
         row.delegate.validator = text => text === "bad" ? "no" : null
         row.delegate.onChanged = value => testCase.report(value)
-        mouseClick(row, 100, row.height / 2)
+        Press.press(testCase, row, { x: 100 })
         tryVerify(() => host.topDialog !== null)
         verify(host.topDialog.offersReset)
-        mouseClick(host, 5, 5) // outside: dismissed
+        Press.press(testCase, () => findChild(host, "dialogBarrier"), { x: 5, y: 5 }) // outside: dismissed
         tryCompare(testCase, "reported", [null])
-        mouseClick(row, 100, row.height / 2)
+        Press.press(testCase, row, { x: 100 })
         tryVerify(() => host.topDialog !== null)
         const dialog = host.topDialog
         dialog.field.text = "bad"
-        mouseClick(findChild(dialog, "resetButton"))
+        Press.press(testCase, () => findChild(dialog, "resetButton"))
         tryCompare(testCase, "reported", [null, "2"])
     }
 
@@ -141,14 +142,14 @@ TestCase {
         let state = open(host, inputDialog, { title: "t", value: "a" })
         verify(findChild(host.topDialog, "cancelButton"))
         host.topDialog.field.text = ""
-        mouseClick(findChild(host.topDialog, "submitButton"))
+        Press.press(testCase, () => findChild(host.topDialog, "submitButton"))
         tryVerify(() => state.done)
         compare(state.value, "", "no validator: an empty text is returned")
 
         state = open(host, inputDialog, { title: "t", value: "a", resetValue: "a" })
         verify(findChild(host.topDialog, "cancelButton"), "equal to the reset value: Cancel")
         host.topDialog.validator = text => text === "a" ? "taken" : null
-        mouseClick(findChild(host.topDialog, "submitButton"))
+        Press.press(testCase, () => findChild(host.topDialog, "submitButton"))
         keyClick(Qt.Key_Return)
         wait(50)
         verify(!state.done, "a rejecting validator keeps the dialog open")
@@ -169,7 +170,7 @@ TestCase {
         host.topDialog.submit()
         compare(findChild(host.topDialog, "valueError").text, "mine", "the caller's message wins")
         verify(!state.done)
-        mouseClick(host, 5, 5)
+        Press.press(testCase, () => findChild(host, "dialogBarrier"), { x: 5, y: 5 })
         tryVerify(() => state.done)
         compare(state.value, null)
 
@@ -184,12 +185,12 @@ TestCase {
         const host = createTemporaryObject(hostComponent, testCase)
         let state = open(host, optionsDialog, { title: "o", options: ["a", "b"], value: "b" })
         const row = findChild(host.topDialog, "option1")
-        mouseClick(row, row.width - 20, row.height / 2)
+        Press.press(testCase, row, { x: row.width - 20 })
         tryVerify(() => state.done)
         compare(state.value, "b", "re-choosing the current option is no dismissal")
 
         state = open(host, optionsDialog, { title: "o", options: ["a", "b"], value: "b" })
-        mouseClick(findChild(findChild(host.topDialog, "option1"), "rowRadio"))
+        Press.press(testCase, () => findChild(findChild(host.topDialog, "option1"), "rowRadio"))
         tryVerify(() => state.done)
         compare(state.value, "b", "the chosen radio itself re-chooses too")
 
@@ -197,7 +198,7 @@ TestCase {
         compare(findChild(findChild(host.topDialog, "option0"), "rowRadio").isChosen, false)
         compare(findChild(findChild(host.topDialog, "option1"), "rowRadio").isChosen, false)
         compare(host.topDialog.contentFlickable.contentY, 0)
-        mouseClick(host, 5, 5)
+        Press.press(testCase, () => findChild(host, "dialogBarrier"), { x: 5, y: 5 })
         tryVerify(() => state.done)
         compare(state.value, null)
     }
@@ -229,7 +230,7 @@ TestCase {
         // Desktop-sized: a full page on the nearest navigator.
         window.width = 1280
         tryCompare(window.contentItem, "width", 1280)
-        mouseClick(row, 100, row.height / 2)
+        Press.press(testCase, row, { x: 100 })
         tryCompare(navigator, "depth", 2)
         navigator.popPage("from page")
         tryCompare(testCase, "reported", ["from page"])
@@ -237,7 +238,7 @@ TestCase {
         // Mobile-sized at the next tap: the container opens.
         window.width = 400
         tryCompare(window.contentItem, "width", 400)
-        mouseClick(row, 100, row.height / 2)
+        Press.press(testCase, row, { x: 100 })
         tryCompare(navigator, "overlayCount", 1)
         verify(navigator.currentItem.openContainerRoute === true, "the container is the top of the stack")
         navigator.maybePop("from container")
@@ -246,7 +247,7 @@ TestCase {
         tryCompare(row.tile, "route", null)
         window.width = 1280
         tryCompare(window.contentItem, "width", 1280)
-        mouseClick(row, 100, row.height / 2)
+        Press.press(testCase, row, { x: 100 })
         tryCompare(navigator, "depth", 2)
         verify(navigator.currentItem.openContainerRoute !== true, "a page, not a container")
         window.width = oldWidth

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -48,7 +49,8 @@ TestCase {
     }
 
     function test_rapid_changes_keep_every_outgoing_child_to_its_end() {
-        const switcher = createTemporaryObject(switcherComponent, testCase, { duration: 1000 })
+        // Slow enough that the second change comes while the first plays, however crowded the machine.
+        const switcher = createTemporaryObject(switcherComponent, testCase, { duration: 4000 })
         const removedEarly = []
         let shown = switcher.entries.slice()
         switcher.entriesChanged.connect(() => {
@@ -58,15 +60,15 @@ TestCase {
             shown = switcher.entries.slice()
         })
         switcher.childKey = 2
-        tryVerify(() => switcher.entryCount === 2 && switcher.entries[1].raw > 0.15, 1000)
+        tryVerify(() => switcher.entryCount === 2 && switcher.entries[1].raw > 0.15, Press.patience)
         switcher.childKey = 3
         wait(20)
         compare(switcher.entryCount, 3, "two outgoing children and the incoming one")
         verify(switcher.entries[0].opacity > 0, "the first outgoing child is still playing")
         compare(switcher.entries[2].entering, true)
-        tryCompare(switcher, "entryCount", 1, 3000)
+        tryCompare(switcher, "entryCount", 1, Press.patience)
         compare(removedEarly.length, 0, "no child left before its exit ended")
-        tryCompare(switcher.entries[0], "raw", 1, 1000)
+        tryCompare(switcher.entries[0], "raw", 1, Press.patience)
     }
 
     Component { id: fadeBox; FadeBox {} }
@@ -82,7 +84,7 @@ TestCase {
                                                    { child: tile, childKey: "a", width: 100, height: 40 })
             verify(switcher !== null, kind)
             switcher.childKey = "b"
-            tryCompare(switcher, "entryCount", 1, 2000, kind)
+            tryCompare(switcher, "entryCount", 1, Press.patience, kind)
             compare(switcher.entries[0].opacity, 1, kind)
             compare(switcher.entries[0].scale, 1, kind)
         }
@@ -99,7 +101,7 @@ TestCase {
         const box = createTemporaryObject(enterComponent, testCase)
         verify(box.running)
         verify(box.opacity < 1)
-        tryCompare(box, "running", false, 1000)
+        tryCompare(box, "running", false, Press.patience)
         compare(box.opacity, 1)
         compare(box.scale, 1)
         box.children[0].width = 80
@@ -128,7 +130,7 @@ TestCase {
         verify(row.dismissing)
         row.effect = ExternalDismissibleEffect.resize   // changes while running change nothing
         row.dismiss = true
-        tryCompare(testCase, "dismissals", 1, 1000)
+        tryCompare(testCase, "dismissals", 1, Press.patience)
         compare(row.dismissing, false)
         compare(row.height, 0)
         wait(500)
@@ -139,7 +141,7 @@ TestCase {
         dismissals = 0
         const row = createTemporaryObject(dismissibleComponent, testCase, { dismiss: true })
         verify(row.dismissing, "started on creation")
-        tryCompare(testCase, "dismissals", 1, 1000)
+        tryCompare(testCase, "dismissals", 1, Press.patience)
     }
 
     function test_a_row_removed_while_dismissing_never_reports() {
@@ -181,7 +183,7 @@ TestCase {
         const scope = list.itemAtIndex(0)
         scope.row.dismiss = true
         list.positionViewAtIndex(19, ListView.Beginning)
-        tryCompare(testCase, "dismissals", 1, 1000)
+        tryCompare(testCase, "dismissals", 1, Press.patience)
     }
 
     // ---- AnimatedCrossSlide ----------------------------------------------------------
@@ -196,20 +198,21 @@ TestCase {
     }
 
     function test_cross_slide_reverses_from_its_point() {
-        const slide = createTemporaryObject(crossSlideComponent, testCase)
+        // Slow enough that it is turned on its way, however crowded the machine; any point will do.
+        const slide = createTemporaryObject(crossSlideComponent, testCase, { duration: 4000 })
         compare(slide.value, 0)
         compare(slide.secondOnTop, false)
         slide.crossSlideState = CrossSlideState.showSecond
         compare(slide.secondOnTop, true, "running forward puts the second child on top")
-        tryVerify(() => slide.value > 0.3 && slide.value < 0.8, 1000)
+        tryVerify(() => slide.value > 0 && slide.value < 1, Press.patience)
         const turnedAt = slide.value
         slide.crossSlideState = CrossSlideState.showFirst
         compare(slide.status, "reverse")
         compare(slide.secondOnTop, false)
         verify(slide.value <= turnedAt, "no jump when turning: " + turnedAt + ", now " + slide.value)
-        tryVerify(() => slide.value < turnedAt, 1000, "goes back from " + turnedAt + ", now " + slide.value)
-        tryCompare(slide, "value", 0, 1000)
-        tryCompare(slide, "implicitHeight", 20, 1000)
+        tryVerify(() => slide.value < turnedAt, Press.patience, "goes back from " + turnedAt + ", now " + slide.value)
+        tryCompare(slide, "value", 0, Press.patience)
+        tryCompare(slide, "implicitHeight", 20, Press.patience)
 
         const created = createTemporaryObject(crossSlideComponent, testCase, { crossSlideState: CrossSlideState.showSecond })
         compare(created.value, 1, "created showing the second child, without motion")
@@ -226,9 +229,13 @@ TestCase {
     function test_expand_icon_turns_half_a_turn() {
         const shown = createTemporaryObject(expandComponent, testCase, { expand: true })
         compare(shown.rotation, 180, "already turned when created expanded")
+        const seen = []
+        shown.rotationChanged.connect(() => seen.push(shown.rotation))
         shown.expand = false
-        tryVerify(() => shown.rotation > 0 && shown.rotation < 180, 150, "turning back")
-        tryCompare(shown, "rotation", 0, 1000)
+        compare(shown.rotation, 180, "it turns back, not jumps")
+        tryCompare(shown, "rotation", 0, Press.patience)
+        verify(seen.every((r, i) => r >= 0 && r < 180 && (i === 0 || r <= seen[i - 1])),
+               "back the way it came: " + JSON.stringify(seen))
     }
 
     // ---- DisabledMask ----------------------------------------------------------------

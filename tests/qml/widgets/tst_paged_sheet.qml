@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -9,10 +10,6 @@ TestCase {
     height: 700
     visible: true
     when: windowShown
-
-    // A step that has not come this long after what causes it is taken for hung; none is judged by
-    // how soon it comes.
-    readonly property int patience: 60000
 
     // A page with a field whose text shows whether the page lived on while covered.
     Component {
@@ -74,7 +71,7 @@ TestCase {
         tryCompare(sheet.surface, "height", testCase.height)
 
         verify(sheet.closePage("done"))
-        tryCompare(testCase, "result", "done", patience, "the opener hears the page's value")
+        tryCompare(testCase, "result", "done", Press.patience, "the opener hears the page's value")
         tryVerify(() => !sheet.navigator.busy)
         compare(sheet.currentPage, first)
         compare(first.field.text, "typed", "the covered page lived on")
@@ -93,9 +90,9 @@ TestCase {
         compare(sheet.surface.topLeftRadius, 0)
 
         const taps = signalSpy.createObject(testCase, { target: sheet, signalName: "outsideTapped" })
-        mouseClick(sheet, 100, 100)
+        Press.press(testCase, sheet, { x: 100, y: 100 })
         compare(taps.count, 1, "beside the pages")
-        mouseClick(sheet, testCase.width - 10, testCase.height - 10)
+        Press.press(testCase, sheet, { x: testCase.width - 10, y: testCase.height - 10 })
         compare(taps.count, 1, "on the surface")
 
         // Back: the top page first, then the sheet.
@@ -152,7 +149,7 @@ TestCase {
         const enteringHolder = sheet.navigator.currentItem
         // Part-way: the covered page has mostly faded (ease-out) while the new one has barely
         // appeared (ease-in), and it is still sliding in from the right.
-        tryVerify(() => coveredHolder.cover > 0.4 && coveredHolder.cover < 0.7, patience)
+        tryVerify(() => coveredHolder.cover > 0.4 && coveredHolder.cover < 0.7, Press.patience)
         const move = enteringHolder.children[0]
         verify(move.opacity < 0.1, "entering opacity " + move.opacity)
         verify(coveredHolder.children[0].coverOpacity < 0.06, "covered opacity " + coveredHolder.children[0].coverOpacity)

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -139,7 +140,7 @@ TestCase {
         tryCompare(surface, "x", testCase.width - 360)
         // No actions: the close button ends the header and there is no leading button.
         verify(findChild(content, "sheetClose"))
-        mouseClick(findChild(testCase, "sheetBarrier"), 50, 50)
+        Press.press(testCase, () => findChild(testCase, "sheetBarrier"), { x: 50, y: 50 })
         tryVerify(() => settled === null)
     }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -9,10 +10,6 @@ TestCase {
     height: 500
     when: windowShown
     visible: true
-
-    // A step that has not come this long after what causes it is taken for hung; none is judged by
-    // how soon it comes.
-    readonly property int patience: 60000
 
     property var searches: []
     property var reported: []
@@ -112,7 +109,7 @@ TestCase {
     function test_close_clears_then_leaves_and_back_leaves_the_search() {
         const scaffold = createTemporaryObject(plain, testCase)
         // Real clicks: the header's buttons take the pointer.
-        mouseClick(findChild(scaffold, "searchButton"))
+        Press.press(testCase, () => findChild(scaffold, "searchButton"))
         verify(scaffold.searching)
         // Only the close button while searching.
         verify(!findChild(scaffold, "pageAction").visible)
@@ -123,10 +120,10 @@ TestCase {
         tryVerify(() => field.activeFocus)
         keyClick("a")
         compare(searches, ["a"])
-        mouseClick(findChild(scaffold, "searchClose"))
+        Press.press(testCase, () => findChild(scaffold, "searchClose"))
         compare(searches, ["a", ""])
         verify(scaffold.searching)
-        mouseClick(findChild(scaffold, "searchClose"))
+        Press.press(testCase, () => findChild(scaffold, "searchClose"))
         compare(searches, ["a", ""])
         verify(!scaffold.searching)
         tryVerify(() => !BackBlocks.blocked)
@@ -135,7 +132,7 @@ TestCase {
         scaffold.enterSearching()
         tryVerify(() => findChild(scaffold, "searchField") !== null)
         findChild(scaffold, "searchField").text = "xy"
-        mouseClick(findChild(scaffold, "searchBack"))
+        Press.press(testCase, () => findChild(scaffold, "searchBack"))
         verify(!scaffold.searching)
         compare(searches, ["a", "", ""])
         scaffold.handleExitSearching()
@@ -190,10 +187,10 @@ TestCase {
         const add = findChild(page, "addAction")
         tryVerify(() => add.width > 0)
         const rightOf = item => item.mapToItem(page, item.width, 0).x
-        tryVerify(() => rightOf(add) === page.width - 16, patience, "the filled button ends at " + rightOf(add))
+        tryVerify(() => rightOf(add) === page.width - 16, Press.patience, "the filled button ends at " + rightOf(add))
         page.selecting = true
         const remove = findChild(page, "deleteAction")
-        tryVerify(() => rightOf(remove) === page.width - 8, patience, "the icon button ends at " + rightOf(remove))
+        tryVerify(() => rightOf(remove) === page.width - 8, Press.patience, "the icon button ends at " + rightOf(remove))
     }
 
     function test_button_collapses_on_user_scroll_only() {

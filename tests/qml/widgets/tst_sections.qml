@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -97,12 +98,12 @@ TestCase {
     function test_selecting_mode_toggles_on_any_tap() {
         reported = []
         const row = createTemporaryObject(selectable, testCase, { isSelecting: false })
-        mouseClick(row, 50, row.height / 2)
+        Press.press(testCase, row, { x: 50 })
         compare(reported, ["press"])
-        mouseClick(findChild(row, "rowCheckBox"))
+        Press.press(testCase, () => findChild(row, "rowCheckBox"))
         compare(reported, ["press", "select"])
         row.isSelecting = true
-        mouseClick(row, 50, row.height / 2)
+        Press.press(testCase, row, { x: 50 })
         compare(reported, ["press", "select", "select"])
     }
 }

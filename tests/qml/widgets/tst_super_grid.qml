@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -9,10 +10,6 @@ TestCase {
     height: 400
     when: windowShown
     visible: true
-
-    // A step that has not come this long after what causes it is taken for hung; none is judged by
-    // how soon it comes.
-    readonly property int patience: 60000
 
     Component {
         id: gridComponent
@@ -42,11 +39,11 @@ TestCase {
 
     function test_drag_a_onto_d_shifts_the_others() {
         const grid = createGrid()
-        mousePress(grid, 50, 25)
+        mousePress(Press.ready(testCase, grid), 50, 25)
         for (let x = 60; x <= 350; x += 10)
             mouseMove(grid, x, 25)
         // The hover lands 300 ms after the pointer entered D; then the drop.
-        tryVerify(() => grid.gridState.displacement(4).x < -99, patience)
+        tryVerify(() => grid.gridState.displacement(4).x < -99, Press.patience)
         mouseRelease(grid, 350, 25)
         compare(labels(grid), ["B", "C", "D", "A"], "the owner reads the new order at the drop")
         verify(grid.gridState.flying)
@@ -59,7 +56,7 @@ TestCase {
 
     function test_release_before_the_hover_keeps_the_order() {
         const grid = createGrid()
-        mousePress(grid, 250, 25)
+        mousePress(Press.ready(testCase, grid), 250, 25)
         mouseMove(grid, 270, 25)
         mouseMove(grid, 350, 25)
         mouseRelease(grid, 350, 25)
@@ -71,9 +68,10 @@ TestCase {
     function test_badges_delete_the_pressed_cards() {
         const grid = createGrid()
         // Badges stick out 8 beyond each card's top-right corner: B's at (200 + 8 - 12, -8 + 12).
-        mouseClick(grid, 196, 4)
+        // Both at once, before the cards close up.
+        Press.press(testCase, grid, { x: 196, y: 4 })
         mouseClick(grid, 296, 4)
-        tryVerify(() => labels(grid).length === 2, patience)
+        tryVerify(() => labels(grid).length === 2, Press.patience)
         compare(labels(grid), ["A", "D"])
         const before = grid.updates
         grid.handleAdd({ label: "E" })

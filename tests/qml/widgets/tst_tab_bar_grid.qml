@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -41,7 +42,7 @@ TestCase {
 
     function test_tap_reports_and_the_thumb_follows_the_owner() {
         const bar = createBar()
-        mousePress(bar.control, 150, 14)
+        mousePress(Press.ready(testCase, bar.control), 150, 14)
         compare(bar.control.pressedIndex, 1)
         mouseRelease(bar.control, 150, 14)
         compare(bar.reports, ["global"])
@@ -56,13 +57,13 @@ TestCase {
         compare(bar.control.layoutCount, layouts)
         tryCompare(bar.control, "thumbRect", Qt.rect(100, 0, 102, 28))
 
-        mouseClick(bar.control, 150, 14)
+        Press.press(testCase, bar.control, { x: 150, y: 14 })
         compare(bar.reports, ["global"], "the selected segment reports nothing")
     }
 
     function test_thumb_drag_reports_once() {
         const bar = createBar()
-        mousePress(bar.control, 50, 14)
+        mousePress(Press.ready(testCase, bar.control), 50, 14)
         verify(bar.control.thumbDragging)
         mouseMove(bar.control, 120, 14)
         mouseMove(bar.control, 180, 14)
@@ -79,7 +80,7 @@ TestCase {
     function test_long_press_hands_over_to_the_drag() {
         const bar = createBar()
         bar.selectedValue = undefined
-        mousePress(bar.control, 250, 14)
+        mousePress(Press.ready(testCase, bar.control), 250, 14)
         tryVerify(() => bar.control.highlightedIndex === -1)
         wait(600) // held past the long-press time
         mouseRelease(bar.control, 250, 14)

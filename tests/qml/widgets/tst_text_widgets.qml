@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../press.js" as Press
 
 TestCase {
     id: testCase
@@ -9,10 +10,6 @@ TestCase {
     height: 400
     when: windowShown
     visible: true
-
-    // A step that has not come this long after what causes it is taken for hung; none is judged by
-    // how soon it comes.
-    readonly property int patience: 60000
 
     function cleanup() { L10n.localeSetting = "en" }
 
@@ -55,10 +52,10 @@ TestCase {
     function test_tick_builder_counts_while_it_exists() {
         const ticker = createTemporaryObject(tickComponent, testCase)
         compare(ticker.tick, 0)
-        tryVerify(() => ticker.tick >= 2, patience)
+        tryVerify(() => ticker.tick >= 2, Press.patience)
         ticker.interval = 40
         const before = ticker.tick
-        tryVerify(() => ticker.tick > before, patience)
+        tryVerify(() => ticker.tick > before, Press.patience)
     }
 
     // ---- SubscriptionInfoView ------------------------------------------------------
@@ -141,7 +138,7 @@ TestCase {
     }
 
     function longPress(item) {
-        mousePress(item, 5, item.height / 2)
+        mousePress(Press.ready(testCase, item), 5, item.height / 2)
         wait(1000)
         mouseRelease(item, 5, item.height / 2)
     }
@@ -238,7 +235,7 @@ TestCase {
         // Turning it on jumps to the end although the items are the same.
         box.enable = true
         verify(box.jumping)
-        tryCompare(list, "contentY", endOf(list), patience)
+        tryCompare(list, "contentY", endOf(list), Press.patience)
         tryCompare(box, "jumping", false)
 
         // Unchanged items (a new list with the same elements) do not scroll.
@@ -249,7 +246,7 @@ TestCase {
 
         // Changed items do.
         box.dataSource = items.concat([50])
-        tryCompare(list, "contentY", endOf(list), patience)
+        tryCompare(list, "contentY", endOf(list), Press.patience)
         compare(cancels, 0, "moving on its own cancels nothing")
     }
 
@@ -260,13 +257,13 @@ TestCase {
         box.enable = true
         verify(box.jumping)
         list.flick(0, 800)
-        tryCompare(box, "jumping", false, patience)
-        tryCompare(list, "moving", false, patience)
+        tryCompare(box, "jumping", false, Press.patience)
+        tryCompare(list, "moving", false, Press.patience)
         compare(cancels, 0)
 
         // Afterwards a user's scroll reports.
         list.flick(0, 2000)
-        tryVerify(() => testCase.cancels > 0, patience)
+        tryVerify(() => testCase.cancels > 0, Press.patience)
     }
 
     // ---- Compact variants ----------------------------------------------------------
@@ -338,12 +335,12 @@ TestCase {
     function test_chip_types() {
         chipPresses = 0
         const action = createTemporaryObject(chipComponent, testCase)
-        mouseClick(action)
+        Press.press(testCase, action)
         compare(chipPresses, 1)
         const removable = createTemporaryObject(chipComponent, testCase, { type: "delete", y: 50 })
-        mouseClick(removable, 10, removable.height / 2)
+        Press.press(testCase, removable, { x: 10 })
         compare(chipPresses, 1, "the label of a delete chip is not the button")
-        mouseClick(findChild(removable, "chipDelete"))
+        Press.press(testCase, () => findChild(removable, "chipDelete"))
         compare(chipPresses, 2)
     }
 }

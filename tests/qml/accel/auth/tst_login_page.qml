@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Quenzit
+import "../../press.js" as Press
 
 // The sign-in page against the fake account service.
 Item {
@@ -22,6 +23,7 @@ Item {
     }
 
     TestCase {
+        id: testCase
         name: "LoginPage"
         when: windowShown
 
@@ -41,14 +43,14 @@ Item {
         }
 
         function type(input, text) {
-            mouseClick(input.input)
+            Press.press(testCase, input.input)
             verify(input.input.activeFocus)
             for (let i = 0; i < text.length; ++i)
                 keyClick(text[i])
         }
 
         function sendTap() {
-            mouseClick(page.primaryButton)
+            Press.press(testCase, page.primaryButton)
         }
 
         function test_address_is_sent_trimmed_and_password_as_typed() {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../../press.js" as Press
 
 // The captcha dialog over a dialog host: only its own "取消" closes it.
 Item {
@@ -19,6 +20,7 @@ Item {
     }
 
     TestCase {
+        id: testCase
         name: "RecaptchaDialog"
         when: windowShown
 
@@ -35,13 +37,13 @@ Item {
 
             // A tap on the barrier and Escape leave it open.
             const barrier = findChild(host, "dialogBarrier")
-            mouseClick(barrier, 5, 5)
+            Press.press(testCase, barrier, { x: 5, y: 5 })
             host.dismissTop()
             wait(300)
             compare(host.count, 1)
             verify(!session.finished)
 
-            mouseClick(findChild(dialog, "captchaCancel"))
+            Press.press(testCase, () => findChild(dialog, "captchaCancel"))
             tryVerify(() => closed)
             verify(session.finished)
             compare(host.count, 0)

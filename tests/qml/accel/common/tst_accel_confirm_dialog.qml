@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Quenzit
+import "../../press.js" as Press
 
 // The account screens' confirmation answers once: yes only by its confirm control; the cancel
 // control, a tap outside and Escape all answer no.
@@ -16,6 +17,7 @@ Item {
     }
 
     TestCase {
+        id: testCase
         name: "AccelConfirmDialog"
         when: windowShown
 
@@ -54,10 +56,12 @@ Item {
             const dialog = opened.dialog
             compare(findNamed(dialog.contentItem, "confirmTitle").text, "取消订单")
             if (data.act === "yes")
-                mouseClick(findNamed(dialog.contentItem, "confirmYes"))
+                Press.press(testCase, () => findNamed(dialog.contentItem, "confirmYes"))
             else if (data.act === "no")
-                mouseClick(findNamed(dialog.contentItem, "confirmNo"))
+                Press.press(testCase, () => findNamed(dialog.contentItem, "confirmNo"))
             else if (data.act === "outside")
+                // Beside the opened dialog: its modal overlay takes the press, which the rule refuses to the
+                // scene below.
                 mouseClick(scene, 5, 5)
             else
                 keyClick(Qt.Key_Escape)

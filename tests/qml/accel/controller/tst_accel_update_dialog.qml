@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../../press.js" as Press
 
 // The update dialog and the check-result dialog over a dialog host.
 Item {
@@ -23,6 +24,7 @@ Item {
     }
 
     TestCase {
+        id: testCase
         name: "AccelUpdateDialog"
         when: windowShown
 
@@ -45,11 +47,11 @@ Item {
             verify(!findChild(dialog, "updateCancel").visible)
             verify(!findChild(dialog, "updateNotes").visible)
 
-            mouseClick(findChild(host, "dialogBarrier"), 5, 5)
+            Press.press(testCase, () => findChild(host, "dialogBarrier"), { x: 5, y: 5 })
             wait(300)
             compare(host.count, 1)
 
-            mouseClick(findChild(dialog, "updateDownload"))
+            Press.press(testCase, () => findChild(dialog, "updateDownload"))
             tryVerify(() => state.closed)
             compare(state.value, true)
         }
@@ -63,12 +65,12 @@ Item {
             verify(notes.visible)
             compare(notes.height, 160)
             verify(notes.contentHeight > 160)
-            mouseClick(findChild(dialog, "updateCancel"))
+            Press.press(testCase, () => findChild(dialog, "updateCancel"))
             tryVerify(() => state.closed)
             compare(state.value, false)
 
             state = open(updateComponent, { latestVersion: "2.1.0" })
-            mouseClick(findChild(host, "dialogBarrier"), 5, 5)
+            Press.press(testCase, () => findChild(host, "dialogBarrier"), { x: 5, y: 5 })
             tryVerify(() => state.closed)
             compare(state.value, null)
         }
@@ -79,7 +81,7 @@ Item {
                 const dialog = host.topDialog
                 compare(dialog.title, L10n.tr.text("checkUpdate"))
                 compare(findChild(dialog, "checkResultText").text, failed ? "检查更新失败，请稍后重试" : "已是最新版本")
-                mouseClick(findChild(dialog, "checkResultConfirm"))
+                Press.press(testCase, () => findChild(dialog, "checkResultConfirm"))
                 tryVerify(() => state.closed)
             }
         }

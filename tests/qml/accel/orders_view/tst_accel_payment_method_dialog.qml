@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Quenzit
+import "../../press.js" as Press
 
 // The payment method choice: rows tell their index, "确定" answers, "取消" and a tap outside
 // answer none; the selected row is framed 2 wide.
@@ -18,6 +19,7 @@ Item {
     }
 
     TestCase {
+        id: testCase
         name: "AccelPaymentMethodDialog"
         when: windowShown
 
@@ -58,9 +60,11 @@ Item {
             compare(findNamed(state.dialog.contentItem, "method1").background.border.width, 1)
             for (const act of data.acts) {
                 if (act === "outside")
+                    // Beside the opened dialog: its modal overlay takes the press, which the rule refuses to the
+                    // scene below.
                     mouseClick(scene, 5, 5)
                 else
-                    mouseClick(findNamed(state.dialog.contentItem, act))
+                    Press.press(testCase, () => findNamed(state.dialog.contentItem, act))
             }
             tryVerify(() => state.closed)
             compare(state.events, data.expected)

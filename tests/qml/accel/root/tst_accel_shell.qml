@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Quenzit
+import "../../press.js" as Press
 
 TestCase {
     id: testCase
@@ -9,10 +10,6 @@ TestCase {
     width: 1000
     height: 700
     visible: true
-
-    // A step that has not come this long after what causes it is taken for hung; none is judged by
-    // how soon it comes.
-    readonly property int patience: 60000
 
     readonly property var accountItems: [
         { label: "home", icon: "home", keep: false },
@@ -71,7 +68,7 @@ TestCase {
         compare(bar.sideBar.visible, data.shown)
         compare(bar.contentSlot.width, data.width - (data.shown ? 256 : 0))
         if (data.shown)
-            tryVerify(() => bar.written.length > 0, patience)
+            tryVerify(() => bar.written.length > 0, Press.patience)
         else
             wait(0) // lets every pending callLater run
         verify(bar.written.every(width => width === 256), JSON.stringify(bar.written))
@@ -86,10 +83,10 @@ TestCase {
         compare(bar.currentIndex, 0, "the dashboard label selects the first row")
         verify(home.selected && !plans.selected)
         verify(Qt.colorEqual(home.color, AppColors.primaryAction))
-        mouseClick(plans)
+        Press.press(testCase, plans)
         compare(state.pageLabel, "plans")
         verify(plans.selected && !home.selected)
-        mouseClick(findChild(bar, "accelUserCard"))
+        Press.press(testCase, () => findChild(bar, "accelUserCard"))
         compare(state.pageLabel, "profile")
     }
 
