@@ -66,15 +66,60 @@ template <class R> QCoro::Task<void> discardResult(QCoro::Task<R> task)
     co_await std::move(task);
 }
 
-// The optimistic write: `next` is stored at once, then `write` is issued without waiting; when it
-// fails, `snapshot` is stored again and the failure goes to the handler of uncaught errors.
-// `store` must not outlive its holder: it is called only while `alive` says so.
+// The writes a list holder has issued and not yet seen come back. The watched query answers after
+// each write on its own time, so an answer read before a later edit was written can arrive after
+// that edit was shown; showing it would take the edit back, and the next edit would take its keys
+// and its checks from a list without it. While a write is out the holder therefore keeps showing
+// its own edits and sets the newest answer aside. The worker posts the answer it reads after a
+// write before the write's own result, so once the last write is back the newest answer set aside
+// was read after it, and that one is shown. A write that changes nothing the query reads brings no
+// answer: nothing is set aside and the edit stands.
+class WritesInFlight {
+public:
+    void issued() { ++m_count; }
+    // Whether an answer of the store must wait: true while a write is out, `show` then being kept
+    // (in place of any answer kept before) to run when the last write is back.
+    bool held(std::function<void()> show);
+    // A write came back, stored or refused; the last one out shows the answer kept for it.
+    void landed();
+
+private:
+    int m_count = 0;
+    std::function<void()> m_show;
+};
+
+// Awaits one counted write. A refusal stores `snapshot` again through `rollback` and travels on
+// with the error it came with; either way the write is then no longer out.
 template <class T>
-void writeOptimistically(
-    std::function<void(T)> store, T snapshot, T next, std::function<QCoro::Task<void>()> write)
+QCoro::Task<void> landWrite(QCoro::Task<void> write, std::function<void(T)> rollback, T snapshot,
+    std::shared_ptr<WritesInFlight> writes)
+{
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> guarded
+            = db::withRollback<T>(std::move(write), std::move(rollback), std::move(snapshot));
+        co_await std::move(guarded);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    writes->landed();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+// The optimistic write: `next` is stored at once, then `write` is issued without waiting and
+// counted in `writes` until it comes back; when it fails, `snapshot` is stored again and the
+// failure goes to the handler of uncaught errors. `store` must do nothing once its holder is gone
+// (as `storeAsData` does): the write can come back after that.
+template <class T>
+void writeOptimistically(std::function<void(T)> store, T snapshot, T next,
+    std::function<QCoro::Task<void>()> write, std::shared_ptr<WritesInFlight> writes)
 {
     store(std::move(next));
-    runDetached(db::withRollback<T>(write(), std::move(store), std::move(snapshot)));
+    QCoro::Task<void> task = write();
+    writes->issued();
+    runDetached(landWrite<T>(std::move(task), std::move(store), std::move(snapshot), std::move(writes)));
 }
 
 // The store callback of an asynchronous list holder: sets the list as data while the holder lives.
@@ -123,7 +168,9 @@ template <class T> std::optional<std::string_view> orderKeyOf(const T& entry)
 // A database-backed list holder. Its state carries a shared read-only list, so a listener's copy
 // of the state and the snapshot an optimistic write keeps for its rollback copy a handle, not the
 // entries; a change builds the next list and stores it. Listeners hear only when the carried
-// list changes: the same list, or one with equal entries, is no change.
+// list changes: the same list, or one with equal entries, is no change. The store's answers
+// reach it only while none of its writes is out (`WritesInFlight`), so every edit starts from the
+// one before, however fast they come.
 template <class T> class AsyncListNotifier : public AsyncNotifierMixin<SharedList<T>> {
 public:
     using List = SharedList<T>;
@@ -134,10 +181,27 @@ public:
     }
 
 protected:
-    // The holder's watched query, its deliveries stored as they come.
-    static Stream<List> listStream(db::Query<std::vector<T>> query)
+    // The holder's watched query, its answers stored as they come while no write is out.
+    Stream<List> listStream(db::Query<std::vector<T>> query) const
     {
-        return sharedListStream(std::move(query));
+        return heldWhileWriting(sharedListStream(std::move(query)));
+    }
+
+    // The store's answers, each passed on at once when none of the holder's writes is out, else
+    // only the newest, once the last write is back. Failures pass at once: they keep the list.
+    Stream<List> heldWhileWriting(Stream<List> answers) const
+    {
+        return Stream<List>(
+            [answers = std::move(answers), writes = m_writes](
+                typename Stream<List>::OnData onData, typename Stream<List>::OnError onError) {
+                return answers.listen(
+                    [writes, onData](List list) {
+                        if (!writes->held([onData, list] { onData(list); })) {
+                            onData(std::move(list));
+                        }
+                    },
+                    std::move(onError));
+            });
     }
 
     List currentList() const { return carriedList(this->state()); }
@@ -148,17 +212,17 @@ protected:
     }
     void changeFrom(List snapshot, std::vector<T> next, std::function<QCoro::Task<void>()> write)
     {
-        writeOptimistically<List>(storeAsData<AsyncListNotifier, List>(*this), std::move(snapshot),
-            List(std::move(next)), std::move(write));
+        changeTo(std::move(snapshot), List(std::move(next)), std::move(write));
     }
 
     // Shows the entry at `from` moved to the drop position `to` (counted before the move, as a
-    // reorderable list reports it), then writes it under a key between its new neighbours. When
-    // the neighbours' keys are out of order the key service's error reaches the caller after the
-    // moved list is shown; nothing is written then. In memory the entry keeps its old key until
-    // the stored list comes back. The moved list shares the entries of the one it replaces (only
-    // its order is new), so a drop on a long list copies no entry; a failed write takes the
-    // entry back to where it was the same way.
+    // reorderable list reports it) under a new key between its new neighbours, and writes that
+    // key. The moved entry carries its new key at once, so a move right after it keys against
+    // what is being stored. When the neighbours' keys are out of order the key service's error
+    // reaches the caller after the moved list is shown (under the entry's old key); nothing is
+    // written then. The moved list shares the entries of the one it replaces (only its order and
+    // the moved entry are new), so a drop on a long list copies no other entry; a refused write
+    // stores the list of before again.
     void moveAndWrite(
         std::size_t from, std::size_t to, std::function<QCoro::Task<void>(std::string key, T entry)> write)
     {
@@ -167,42 +231,36 @@ protected:
             throw std::out_of_range("move outside the list");
         }
         const std::size_t index = movedIndex(from, to);
-        List moved = current.withMove(from, index);
+        const List moved = current.withMove(from, index);
         const std::optional<std::string_view> lower = index > 0 ? orderKeyOf(moved[index - 1]) : std::nullopt;
         const std::optional<std::string_view> upper
             = index + 1 < moved.size() ? orderKeyOf(moved[index + 1]) : std::nullopt;
-        std::optional<std::string> key;
-        std::exception_ptr keyFailure;
+        std::string key;
         try {
             key = indexing().generateKeyBetween(lower, upper);
         } catch (...) {
-            keyFailure = std::current_exception();
+            this->setValue(moved);
+            throw;
         }
         T entry = moved[index];
-        this->setValue(std::move(moved));
-        if (keyFailure) {
-            std::rethrow_exception(keyFailure);
-        }
-        std::weak_ptr<BasicNotifier<typename AsyncListNotifier::State>> weak = this->weak_from_this();
-        std::function<void(T)> moveBack = [weak, from](T movedEntry) {
-            auto self = weak.lock();
-            if (!self || !self->mounted()) {
-                return;
-            }
-            auto* notifier = static_cast<AsyncListNotifier*>(self.get());
-            const List list = notifier->currentList();
-            const auto found = std::find(list.begin(), list.end(), movedEntry);
-            if (found == list.end()) {
-                return;
-            }
-            notifier->setValue(list.withMove(
-                static_cast<std::size_t>(found - list.begin()), std::min(from, list.size() - 1)));
-        };
-        QCoro::Task<void> task = write(std::move(*key), entry);
-        runDetached(db::withRollback<T>(std::move(task), std::move(moveBack), std::move(entry)));
+        entry.order = key;
+        List next = current.withMove(from, index, entry);
+        changeTo(current, std::move(next),
+            [write = std::move(write), key = std::move(key), entry = std::move(entry)] {
+                return write(key, entry);
+            });
     }
 
     db::Database& database() const { return *this->ref().read(databaseProvider); }
+
+private:
+    void changeTo(List snapshot, List next, std::function<QCoro::Task<void>()> write)
+    {
+        writeOptimistically<List>(storeAsData<AsyncListNotifier, List>(*this), std::move(snapshot),
+            std::move(next), std::move(write), m_writes);
+    }
+
+    std::shared_ptr<WritesInFlight> m_writes = std::make_shared<WritesInFlight>();
 };
 
 } // namespace quenzit

@@ -17,7 +17,19 @@ const NotifierProvider<Profiles> profilesProvider {"profilesProvider", Lifetime:
 
 Shared<std::vector<Profile>> Profiles::build()
 {
-    return Shared<std::vector<Profile>>(carriedList(ref().watch(profilesStreamProvider)));
+    Shared<std::vector<Profile>> stored(carriedList(ref().watch(profilesStreamProvider)));
+    std::weak_ptr<BasicNotifier<State>> weak = weak_from_this();
+    const bool held = m_shown && m_writes->held([weak, stored] {
+        auto self = weak.lock();
+        if (self && self->mounted()) {
+            static_cast<Profiles*>(self.get())->show(stored);
+        }
+    });
+    if (held) {
+        return *m_shown;
+    }
+    m_shown = stored;
+    return stored;
 }
 
 bool Profiles::updateShouldNotify(
@@ -26,16 +38,23 @@ bool Profiles::updateShouldNotify(
     return previous.get() != next.get();
 }
 
+void Profiles::show(Shared<std::vector<Profile>> list)
+{
+    m_shown = list;
+    setState(std::move(list));
+}
+
 void Profiles::change(std::vector<Profile> next, std::function<QCoro::Task<void>()> write)
 {
     std::weak_ptr<BasicNotifier<State>> weak = weak_from_this();
     auto store = [weak](std::vector<Profile> list) {
         auto self = weak.lock();
         if (self && self->mounted()) {
-            self->setState(Shared<std::vector<Profile>>(std::move(list)));
+            static_cast<Profiles*>(self.get())->show(Shared<std::vector<Profile>>(std::move(list)));
         }
     };
-    writeOptimistically<std::vector<Profile>>(store, state().get(), std::move(next), std::move(write));
+    writeOptimistically<std::vector<Profile>>(
+        store, state().get(), std::move(next), std::move(write), m_writes);
 }
 
 void Profiles::put(const Profile& profile)

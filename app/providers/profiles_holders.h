@@ -8,6 +8,7 @@
 #include "providers/database_lists.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,7 +39,13 @@ public:
 
 private:
     void change(std::vector<Profile> next, std::function<QCoro::Task<void>()> write);
+    void show(Shared<std::vector<Profile>> list);
     db::Database& database() const { return *ref().read(databaseProvider); }
+
+    // The list last stored, which a build keeps while a write is out (the stored list's answer
+    // may not hold that write yet).
+    std::optional<Shared<std::vector<Profile>>> m_shown;
+    std::shared_ptr<WritesInFlight> m_writes = std::make_shared<WritesInFlight>();
 };
 extern const NotifierProvider<Profiles> profilesProvider;
 

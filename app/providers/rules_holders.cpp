@@ -79,7 +79,7 @@ QCoro::Task<std::int64_t> ProfileCustomRules::orderRule(
 
 AsyncSource<ProfileDisabledRuleIds::List> ProfileDisabledRuleIds::build()
 {
-    return mapStream<std::vector<Rule>, List>(
+    return heldWhileWriting(mapStream<std::vector<Rule>, List>(
         queryStream(database().rulesDao().queryProfileDisabledRules(key())),
         [](const std::vector<Rule>& rules) {
             std::vector<std::int64_t> ids;
@@ -88,7 +88,7 @@ AsyncSource<ProfileDisabledRuleIds::List> ProfileDisabledRuleIds::build()
                 ids.push_back(rule.id);
             }
             return List(std::move(ids));
-        });
+        }));
 }
 
 void ProfileDisabledRuleIds::put(std::int64_t ruleId)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -35,7 +36,8 @@ template <class T> void moveWithin(std::vector<T>& list, std::size_t from, std::
 // with the same content is no change.
 //
 // A list with one entry moved (`withMove`) shares the entries of the list it came from and keeps
-// only its own order, so a reorder on a long list copies no entry. Indexing, iteration and the
+// only its own order (and the moved entry, when the move gave it a new value), so a reorder on a
+// long list copies no other entry. Indexing, iteration and the
 // comparisons read through that order; `get()` (and the conversion to a const std::vector) lays
 // such a list out once, on first use, for readers that need a real vector.
 template <class T> class SharedList {
@@ -60,29 +62,17 @@ public:
     // order is new.
     SharedList withMove(std::size_t from, std::size_t index) const
     {
-        const std::size_t count = size();
-        if (from >= count || index >= count) {
-            throw std::out_of_range("move outside the list");
-        }
-        if (from == index) {
+        if (from < size() && from == index) {
             return *this;
         }
-        if (count > std::numeric_limits<std::uint32_t>::max()) {
-            std::vector<T> moved(begin(), end());
-            moveWithin(moved, from, index);
-            return SharedList(std::move(moved));
-        }
-        std::vector<std::uint32_t> order;
-        if (m_body->order.empty()) {
-            order.resize(count);
-            std::iota(order.begin(), order.end(), std::uint32_t {0});
-        } else {
-            order = m_body->order;
-        }
-        moveWithin(order, from, index);
-        SharedList result;
-        result.m_body = std::make_shared<const Body>(m_body->base ? m_body->base : m_body, std::move(order));
-        return result;
+        return moved(from, index, std::nullopt);
+    }
+
+    // The same move with the moved entry replaced by `entry` (a moved entry that takes a new
+    // order key with it): only that one entry is new, the others stay shared.
+    SharedList withMove(std::size_t from, std::size_t index, T entry) const
+    {
+        return moved(from, index, std::move(entry));
     }
 
     const T& operator[](std::size_t index) const { return (*m_body)[index]; }
@@ -117,30 +107,37 @@ public:
     }
 
 private:
-    // A list's storage: its own entries, or the entries of a `base` list read in `order`.
+    // A list's storage: its own entries, or the entries of a `base` list read in `order`. A
+    // position past the base's entries reads this body's own `entries` instead: the replaced
+    // entries of moves that changed what they moved.
     struct Body {
         explicit Body(std::vector<T> own)
             : entries(std::move(own))
         { }
-        Body(std::shared_ptr<const Body> shown, std::vector<std::uint32_t> positions)
-            : base(std::move(shown))
+        Body(std::shared_ptr<const Body> shown, std::vector<std::uint32_t> positions, std::vector<T> replaced)
+            : entries(std::move(replaced))
+            , base(std::move(shown))
             , order(std::move(positions))
         { }
 
-        std::size_t size() const { return order.empty() ? entries.size() : order.size(); }
+        std::size_t size() const { return base ? order.size() : entries.size(); }
         const T& operator[](std::size_t index) const
         {
-            return order.empty() ? entries[index] : base->entries[order[index]];
+            if (!base) {
+                return entries[index];
+            }
+            const std::size_t at = order[index];
+            return at < base->entries.size() ? base->entries[at] : entries[at - base->entries.size()];
         }
         const std::vector<T>& laidOut() const
         {
-            if (order.empty()) {
+            if (!base) {
                 return entries;
             }
             std::call_once(layout, [this] {
                 layoutEntries.reserve(order.size());
-                for (std::uint32_t index : order) {
-                    layoutEntries.push_back(base->entries[index]);
+                for (std::size_t index = 0; index < order.size(); ++index) {
+                    layoutEntries.push_back((*this)[index]);
                 }
             });
             return layoutEntries;
@@ -152,6 +149,46 @@ private:
         mutable std::once_flag layout;
         mutable std::vector<T> layoutEntries;
     };
+
+    SharedList moved(std::size_t from, std::size_t index, std::optional<T> entry) const
+    {
+        const std::size_t count = size();
+        if (from >= count || index >= count) {
+            throw std::out_of_range("move outside the list");
+        }
+        const std::shared_ptr<const Body>& root = m_body->base ? m_body->base : m_body;
+        std::vector<T> replaced = m_body->base ? m_body->entries : std::vector<T> {};
+        if (root->entries.size() + replaced.size() >= std::numeric_limits<std::uint32_t>::max()) {
+            std::vector<T> copy(begin(), end());
+            if (entry) {
+                copy[from] = std::move(*entry);
+            }
+            moveWithin(copy, from, index);
+            return SharedList(std::move(copy));
+        }
+        std::vector<std::uint32_t> order;
+        if (m_body->base) {
+            order = m_body->order;
+        } else {
+            order.resize(count);
+            std::iota(order.begin(), order.end(), std::uint32_t {0});
+        }
+        if (entry) {
+            // An entry replaced before is replaced again in place, so repeated moves of one entry
+            // keep one copy of it.
+            const std::size_t at = order[from];
+            if (at >= root->entries.size()) {
+                replaced[at - root->entries.size()] = std::move(*entry);
+            } else {
+                order[from] = static_cast<std::uint32_t>(root->entries.size() + replaced.size());
+                replaced.push_back(std::move(*entry));
+            }
+        }
+        moveWithin(order, from, index);
+        SharedList result;
+        result.m_body = std::make_shared<const Body>(root, std::move(order), std::move(replaced));
+        return result;
+    }
 
     static const std::vector<T>& emptyList()
     {
