@@ -4,7 +4,9 @@
 // never comes, one blocked writing output nobody reads), the system's own bound stays a backstop
 // behind its own limit and reads as that limit when it comes, the engine recurses as deep as
 // scripts over large profiles need on any stack the program is started with, and a killed client
-// takes its evaluator with it.
+// takes its evaluator with it. Each case is judged by the evaluator's verdict: how it ended, what it
+// answered and the processor time it took. Load only stretches the wall clock, so a bound on it from
+// above only catches a hang.
 #include "quenzit/script_limits.h"
 #include "quenzit/script_protocol.h"
 
@@ -254,7 +256,8 @@ TEST(EvaluatorProcess, AnEndlessScriptEndsAtItsProcessorTimeLimit)
 }
 
 // An evaluator that makes no progress (here: its client never sends the request, so it takes no
-// processor time) ends once it has made none for the stall window, with kStalled.
+// processor time) ends once it has made none for the stall window, with kStalled, having taken less
+// than its limit (one ended for its time takes that much at least).
 TEST(EvaluatorProcess, AnEvaluatorThatMakesNoProgressEndsOnceItHasStalled)
 {
     const auto started = std::chrono::steady_clock::now();
@@ -268,7 +271,7 @@ TEST(EvaluatorProcess, AnEvaluatorThatMakesNoProgressEndsOnceItHasStalled)
 
 // A script that floods its console while nobody reads the error output: the engine blocks in its
 // write holding the stream and takes no processor time, and the watchdog ends the process all the
-// same once the stall window has passed (kStalled).
+// same once the stall window has passed (kStalled), before the script could have used its limit.
 TEST(EvaluatorProcess, AConsoleNobodyReadsEndsOnceTheEvaluatorHasStalled)
 {
     const auto started = std::chrono::steady_clock::now();
@@ -358,10 +361,18 @@ TEST(EvaluatorProcess, RecursesTwelveThousandDeepOnAnyStack)
     }
 }
 
-// A client killed while its evaluator runs an endless script: the evaluator is gone within 2 s,
-// long before its limits.
-TEST(EvaluatorProcess, EndsWithinTwoSecondsOfItsClientsDeath)
+// A client killed while its evaluator runs an endless script takes the evaluator with it: the
+// system kills it with its client, or its watchdog ends it on finding its client gone (kRefused),
+// not its limit. The wall clock only catches an evaluator left running: on a crowded machine a
+// killed process may take a while to go.
+TEST(EvaluatorProcess, EndsWithItsClient)
 {
+    // Orphaned by the client's death, the evaluator becomes this process's child, so that how it
+    // ended can be read; no longer once the test is over.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    struct Reaper {
+        ~Reaper() { prctl(PR_SET_CHILD_SUBREAPER, 0); }
+    } reaper;
     int told[2], errors[2];
     ASSERT_EQ(pipe2(told, O_CLOEXEC) | pipe2(errors, O_CLOEXEC), 0);
     const pid_t client = fork();
@@ -399,13 +410,22 @@ TEST(EvaluatorProcess, EndsWithinTwoSecondsOfItsClientsDeath)
 
     ASSERT_EQ(kill(client, SIGKILL), 0);
     ASSERT_EQ(waitpid(client, nullptr, 0), client);
+    // Far short of the minute of processor time its limit would let it spin.
     pollfd gone {exited, POLLIN, 0};
-    const bool ended = poll(&gone, 1, 2000) == 1;
-    EXPECT_TRUE(ended) << "the evaluator outlived its client by 2 s";
+    const bool ended = poll(&gone, 1, 30000) == 1;
+    EXPECT_TRUE(ended) << "the evaluator outlived its client by 30 s";
     if (!ended)
         syscall(SYS_pidfd_send_signal, exited, SIGKILL, nullptr, 0);
     close(exited);
     close(errors[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(evaluator, &status, 0), evaluator);
+    if (ended) {
+        const bool killedWithItsClient = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        const bool endedOnFindingItGone
+            = WIFEXITED(status) && WEXITSTATUS(status) == script_protocol::kRefused;
+        EXPECT_TRUE(killedWithItsClient || endedOnFindingItGone) << "wait status " << status;
+    }
 }
 
 } // namespace

@@ -22,9 +22,10 @@ mkdir -p "$prefix"
 trap '"$wineserver" -k >/dev/null 2>&1' EXIT
 
 # Prints the reply to "<method> <path>" from Linux: with "status" the status code, else the body;
-# nothing when nobody answers on the port.
+# nothing when nobody answers on the port. A service that listens answers however busy the machine:
+# the minute only ends a request that hangs.
 linux_request() {
-  timeout 5 bash -c '
+  timeout 60 bash -c '
     exec 3<>/dev/tcp/127.0.0.1/'"$port"' || exit 1
     printf "'"$1 $2"' HTTP/1.0\r\nHost: 127.0.0.1:'"$port"'\r\nContent-Length: 0\r\n\r\n" >&3
     cat <&3' 2>/dev/null | tr -d '\r' | if [[ ${3:-} == status ]]; then sed -n '1s/^HTTP\/1\.[01] \([0-9]*\).*/\1/p'; else sed '1,/^$/d'; fi

@@ -6,6 +6,17 @@
 set -u
 wine=$1 prefix=$2 runtime=$3 program=$4
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEPATH=$runtime WINEDLLOVERRIDES="mscoree,mshtml="
+wineserver="$(dirname "$wine")/wineserver"
+[[ -x $wineserver ]] || wineserver=wineserver
+# Only the processes of this private prefix end here.
+trap '"$wineserver" -k >/dev/null 2>&1' EXIT
+# One wine server for both starts, started before either: one started on demand ends as soon as
+# the last program has, and the program started while it was ending could fail at once. A server
+# left of an earlier run ends first, since "wineserver -p" would only find it there.
+mkdir -p "$prefix"
+"$wineserver" -k >/dev/null 2>&1
+timeout 60 "$wineserver" -w >/dev/null 2>&1
+"$wineserver" -p >/dev/null 2>&1
 timeout 600 "$wine" cmd /c exit 0 >/dev/null 2>&1
 case $? in
   0) ;;
@@ -19,3 +30,5 @@ case $? in
     ;;
 esac
 timeout 300 "$wine" "$program"
+status=$?
+exit $status
