@@ -241,8 +241,7 @@ AttachSteps runningAttachSteps(GlobalState& global, Preferences& preferences)
         failed.handleExit = [&state] { return state.notifier(systemActionProvider)->handleExit(); };
         return handleFailedPreference(std::move(failed));
     };
-    steps.connectCore = [&state] { return state.notifier(coreActionProvider)->connectCore(); };
-    steps.initCore = [&state] { return state.notifier(coreActionProvider)->initCore(); };
+    steps.bringUpCore = [&state] { return state.notifier(coreActionProvider)->bringUp(); };
     steps.initStatus = [&state] { return state.notifier(setupActionProvider)->initStatus(); };
     steps.setInit = [&state] { state.notifier(initProvider)->setState(true); };
     steps.checkPermissions = [] {

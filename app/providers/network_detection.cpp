@@ -45,6 +45,12 @@ void NetworkDetection::startCheck()
         kDebounce);
 }
 
+void NetworkDetection::stopChecks()
+{
+    debouncer().cancel(FunctionTag::checkIp);
+    resetCheckSession(std::nullopt);
+}
+
 QCoro::Task<> NetworkDetection::checkIp()
 {
     if (!ref().read(initProvider))

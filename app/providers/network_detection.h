@@ -27,6 +27,9 @@ public:
 
     // A check 300 ms after the last request.
     void startCheck();
+    // The app ends: the check asked for does not start and the one under way is cancelled now, so
+    // none of it lands after the exit.
+    void stopChecks();
 
 private:
     QCoro::Task<> checkIp();

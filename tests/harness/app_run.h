@@ -12,7 +12,7 @@
 #include "models/config/config.h"
 #include "models/profile/profile.h"
 #include "models/profile/script.h"
-#include "road_session.h"
+#include "screen_session.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -37,9 +37,20 @@
 
 namespace quenzit::e2e {
 
-using road::UiDriverClient;
+using road::eventually;
+using road::kPatienceMs;
+using road::ScreenSession;
 
-inline bool waitForLine(QProcess& process, const QByteArray& line, QByteArray& seen, int timeoutMs)
+// A step of the UI session as a test's assertion: its failure's reason, or success.
+inline ::testing::AssertionResult ok(const std::optional<std::string>& failure)
+{
+    if (failure)
+        return ::testing::AssertionFailure() << *failure;
+    return ::testing::AssertionSuccess();
+}
+
+inline bool waitForLine(
+    QProcess& process, const QByteArray& line, QByteArray& seen, int timeoutMs = kPatienceMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -68,16 +79,10 @@ inline void writeRunFile(const QString& path, const QByteArray& text)
     file.write(text);
 }
 
-// Polls with a bound: processes, files and the kernel are watched for readiness, never slept on.
-inline bool eventually(const std::function<bool()>& condition, int timeoutMs = 30000)
-{
-    return road::roadEventually(condition, timeoutMs);
-}
-
 // The process ends by itself, on the exit path it was sent down, with 0.
 inline void finishesCleanly(QProcess& process)
 {
-    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_TRUE(process.waitForFinished(kPatienceMs));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
 }
@@ -122,108 +127,6 @@ inline bool processGone(qint64 pid)
         return true;
     const int close = stat.lastIndexOf(')');
     return close >= 0 && stat.mid(close + 2, 1) == "Z";
-}
-
-// The text an item shows, read through the runner's UI driver; empty while it is not shown.
-inline QString shownText(UiDriverClient& driver, const char* name)
-{
-    const QJsonObject reply = driver.call(
-        {{QStringLiteral("op"), QStringLiteral("read")}, {QStringLiteral("name"), QString::fromLatin1(name)},
-            {QStringLiteral("prop"), QStringLiteral("text")}});
-    return reply.value(QStringLiteral("value")).toString();
-}
-
-// Whether the driver finds the item shown, as a user could press it.
-inline bool isShown(UiDriverClient& driver, const char* name)
-{
-    return driver
-        .call({{QStringLiteral("op"), QStringLiteral("find")},
-            {QStringLiteral("name"), QString::fromLatin1(name)}})
-        .value(QStringLiteral("found"))
-        .toBool();
-}
-
-// Types the text into the item through the driver.
-inline bool typeInto(UiDriverClient& driver, const char* name, const char* text)
-{
-    return driver
-        .call({{QStringLiteral("op"), QStringLiteral("type")},
-            {QStringLiteral("name"), QString::fromLatin1(name)},
-            {QStringLiteral("text"), QString::fromUtf8(text)}})
-        .value(QStringLiteral("ok"))
-        .toBool();
-}
-
-// Presses an item through the driver once it is shown.
-inline bool pressWhenShown(UiDriverClient& driver, const char* name)
-{
-    return eventually([&] {
-        return driver
-            .call({{QStringLiteral("op"), QStringLiteral("click")},
-                {QStringLiteral("name"), QString::fromLatin1(name)}})
-            .value(QStringLiteral("ok"))
-            .toBool();
-    });
-}
-
-// The window at the wide layout, 1280 by 800, once the driver takes the command.
-inline bool widenWindow(UiDriverClient& driver)
-{
-    return eventually([&] {
-        return driver
-            .call({{QStringLiteral("op"), QStringLiteral("resize")}, {QStringLiteral("w"), 1280},
-                {QStringLiteral("h"), 800}})
-            .value(QStringLiteral("ok"))
-            .toBool();
-    });
-}
-
-// Scrolls an item below the fold into view, as a user would; whether it was found.
-inline bool revealItem(UiDriverClient& driver, const char* name)
-{
-    return driver
-        .call({{QStringLiteral("op"), QStringLiteral("reveal")},
-            {QStringLiteral("name"), QString::fromLatin1(name)}})
-        .value(QStringLiteral("found"))
-        .toBool();
-}
-
-// Reveals the item and clicks it.
-inline void clickRevealed(UiDriverClient& driver, const char* name)
-{
-    revealItem(driver, name);
-    driver.call({{QStringLiteral("op"), QStringLiteral("click")},
-        {QStringLiteral("name"), QString::fromLatin1(name)}});
-}
-
-// Presses `name` until `next` shows. The account's notice opens over any page once its text has
-// loaded: the user closes it first, and presses again until the press took (one made as the
-// notice opened is lost).
-inline bool pressPastTheNotice(UiDriverClient& driver, const char* name, const char* next)
-{
-    return eventually([&] {
-        if (isShown(driver, "noticeClose")) {
-            clickRevealed(driver, "noticeClose");
-            eventually([&] { return !isShown(driver, "noticeClose"); }, 5000);
-        }
-        clickRevealed(driver, name);
-        return eventually([&] { return isShown(driver, next) || revealItem(driver, next); }, 5000);
-    });
-}
-
-// Signs in as the demo user from the sign-in page, and waits for the account's home.
-inline ::testing::AssertionResult signInAsDemo(UiDriverClient& driver)
-{
-    if (!eventually([&] { return isShown(driver, "emailInput"); }, 60000))
-        return ::testing::AssertionFailure() << "no sign-in page";
-    if (!typeInto(driver, "emailInput", quenzit::road::kDemoEmail)
-        || !typeInto(driver, "passwordInput", quenzit::road::kDemoPassword))
-        return ::testing::AssertionFailure() << "the sign-in fields take no text";
-    if (!pressWhenShown(driver, "primaryButton"))
-        return ::testing::AssertionFailure() << "no sign-in button";
-    if (!eventually([&] { return isShown(driver, "powerButton"); }, 60000))
-        return ::testing::AssertionFailure() << "the account's home never showed";
-    return ::testing::AssertionSuccess();
 }
 
 // One run of the real runner over a home of its own, with the shell and kernel stand-ins
@@ -314,13 +217,13 @@ public:
     ::testing::AssertionResult startReady(QProcess& process, QByteArray& seen, bool driven = false) const
     {
         start(process, driven);
-        if (!process.waitForStarted(30000))
+        if (!process.waitForStarted(kPatienceMs))
             return ::testing::AssertionFailure() << "the runner did not start";
-        if (!waitForLine(process, "[Core] connected\n", seen, 60000))
+        if (!waitForLine(process, "[Core] connected\n", seen))
             return ::testing::AssertionFailure()
                 << "the kernel never connected:\n"
                 << seen.constData() << process.readAllStandardError().constData();
-        if (!waitForLine(process, "[APP] start-up done\n", seen, 60000))
+        if (!waitForLine(process, "[APP] start-up done\n", seen))
             return ::testing::AssertionFailure()
                 << "the start-up never finished:\n"
                 << seen.constData() << process.readAllStandardError().constData();
@@ -568,6 +471,28 @@ inline ::testing::AssertionResult killKernel(QProcess& process, QByteArray& seen
     return ::testing::AssertionSuccess();
 }
 
+// Start chosen in the tray (as its step `id`) brings a fresh kernel up and connects on it: the
+// system proxy is set, the tray's icon reads connected, and the kernel's first request since was
+// its initialisation. `sent` gets the methods the kernel was sent since; `seen` (the client's
+// output) goes into the message of a failure.
+inline ::testing::AssertionResult trayStartConnectsOnAFreshKernel(
+    AppRun& run, int id, const QByteArray& seen, QStringList& sent)
+{
+    const qsizetype before = kernelMethodsOf(run).size();
+    run.writeControl(QStringLiteral(R"({"id": %1, "choose": "toggleStart"})").arg(id).toUtf8());
+    if (!eventually(
+            [&] { return systemProxyEnabled(run) && lastTrayDrawing(run).icon.contains("status_2"); }))
+        return ::testing::AssertionFailure()
+            << "never connected; the kernel was sent "
+            << kernelMethodsOf(run, before).join(QLatin1String(", ")).toStdString() << "\n"
+            << seen.constData();
+    sent = kernelMethodsOf(run, before);
+    if (sent.isEmpty() || sent.front() != QLatin1String("getIsInit"))
+        return ::testing::AssertionFailure()
+            << "the kernel was not initialised first: " << sent.join(QLatin1String(", ")).toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 // The fake account service on a port of its own, with the address and key the client needs.
 struct AccountFake {
     QProcess process;
@@ -577,7 +502,7 @@ struct AccountFake {
     ::testing::AssertionResult start()
     {
         process.start(QStringLiteral(QUENZIT_ROAD_ACCOUNT_FAKE), {});
-        if (!process.waitForStarted(30000))
+        if (!process.waitForStarted(kPatienceMs))
             return ::testing::AssertionFailure() << "the fake account service did not start";
         QByteArray printed;
         if (!eventually([&] {

@@ -15,8 +15,6 @@ namespace quenzit::road {
 
 namespace {
 
-constexpr int kFailedScreenMs = 30000;
-constexpr int kFailedKernelMs = 20000;
 // The script the user picks on the override page.
 constexpr const char* kFailedThrowingScript = R"(function main(c){ throw new Error("boom"); })";
 // One that takes a while first, as a script over a large profile on a busy machine does: long
@@ -130,55 +128,40 @@ std::optional<std::string> FailedApplySession::seedAndStart(bool autoRun, const 
         return failure;
     if (auto failure = startApp())
         return failure;
-    return signIn();
+    return signInAndApply();
 }
 
 std::optional<std::string> FailedApplySession::toEntry(const QString& entry, const QString& page)
 {
-    // A tap lost to something opening over the side bar is made again until the page shows.
-    std::optional<std::string> failure;
-    if (roadEventually(
-            [&] {
-                failure = click(QStringLiteral("accelNavItem_") + entry);
-                return !failure && roadEventually([&] { return shown(page); }, 3000);
-            },
-            kFailedScreenMs))
-        return std::nullopt;
-    return "the entry " + failedText(entry) + " does not show " + failedText(page)
-        + (failure ? ": " + *failure : std::string());
+    if (auto failure = press(QStringLiteral("accelNavItem_") + entry))
+        return "the entry " + failedText(entry) + ": " + *failure;
+    if (auto failure = waitShown(page))
+        return "the entry " + failedText(entry) + " does not show its page: " + *failure;
+    return std::nullopt;
 }
 
 std::optional<std::string> FailedApplySession::open(const QString& entry, const QString& page)
 {
-    // A press that lands while a transition still runs is lost: pressed again until it shows.
-    std::optional<std::string> failure;
-    if (roadEventually(
-            [&] {
-                if (shown(page))
-                    return true;
-                failure = click(entry);
-                return roadEventually([&] { return shown(page); }, 3000);
-            },
-            kFailedScreenMs))
-        return std::nullopt;
-    return "\"" + failedText(entry) + "\" does not open \"" + failedText(page) + "\""
-        + (failure ? ": " + *failure : std::string());
+    if (auto failure = press(entry))
+        return failure;
+    if (auto failure = waitShown(page))
+        return "\"" + failedText(entry) + "\" does not open its page: " + *failure;
+    return std::nullopt;
 }
 
 std::optional<std::string> FailedApplySession::powerTo(bool on)
 {
     const QByteArray method = on ? "\"startListener\"" : "\"stopListener\"";
     const qsizetype before = kernelRequests().count(method);
-    if (auto failure = click(QStringLiteral("powerButton")))
+    if (auto failure = press(QStringLiteral("powerButton")))
         return failure;
-    if (!roadEventually([&] { return kernelRequests().count(method) > before; }, kFailedKernelMs))
+    if (!eventually([&] { return kernelRequests().count(method) > before; }))
         return "the kernel never got " + method.toStdString();
-    if (!roadEventually([&] { return systemProxyIs(on); }, kFailedKernelMs))
+    if (!eventually([&] { return systemProxyIs(on); }))
         return std::string("the system proxy is not ") + (on ? "set" : "cleared");
     const QString state = on ? QStringLiteral("已连接") : QStringLiteral("未连接");
-    if (!roadEventually(
-            [&] { return read(QStringLiteral("powerState"), QStringLiteral("text")).toString() == state; },
-            kFailedScreenMs))
+    if (!eventually(
+            [&] { return read(QStringLiteral("powerState"), QStringLiteral("text")).toString() == state; }))
         return "the power control does not read " + failedText(state) + " but "
             + failedText(read(QStringLiteral("powerState"), QStringLiteral("text")).toString());
     return std::nullopt;
@@ -188,13 +171,11 @@ std::optional<std::string> FailedApplySession::toldOnce(qsizetype before, const 
 {
     // Seen on the card while it is up (3 s), then in the log of what was shown.
     bool onCard = false;
-    const bool told = roadEventually(
-        [&] {
-            onCard = onCard
-                || read(QStringLiteral("statusText"), QStringLiteral("text")).toString().toUtf8() == text;
-            return messages().size() > before && onCard;
-        },
-        kFailedScreenMs);
+    const bool told = eventually([&] {
+        onCard = onCard
+            || read(QStringLiteral("statusText"), QStringLiteral("text")).toString().toUtf8() == text;
+        return messages().size() > before && onCard;
+    });
     const QList<QByteArray> now = messages();
     if (now.size() != before + 1)
         return "told " + std::to_string(now.size() - before)
@@ -215,16 +196,15 @@ std::optional<std::string> FailedApplySession::pickScriptAndLeave()
     if (auto failure = open(QStringLiteral("modeCard_script"), QStringLiteral("scriptCard0")))
         return failure;
     if (!read(QStringLiteral("scriptRadio"), QStringLiteral("isChosen")).toBool()) {
-        if (auto failure = click(QStringLiteral("scriptCard0")))
+        if (auto failure = press(QStringLiteral("scriptCard0")))
             return failure;
-        if (!roadEventually(
-                [&] { return read(QStringLiteral("scriptRadio"), QStringLiteral("isChosen")).toBool(); },
-                kFailedScreenMs))
+        if (!eventually(
+                [&] { return read(QStringLiteral("scriptRadio"), QStringLiteral("isChosen")).toBool(); }))
             return std::string("the script does not show as chosen");
     }
-    if (auto failure = click(QStringLiteral("appBarBack")))
+    if (auto failure = press(QStringLiteral("appBarBack")))
         return failure;
-    return waitShown(QStringLiteral("profilePage"), kFailedScreenMs);
+    return waitShown(QStringLiteral("profilePage"));
 }
 
 std::optional<std::string> FailedApplySession::spoilProfileFile()
@@ -259,29 +239,27 @@ std::optional<RoadFailure> FailedApplySession::autoRunFailureToldOnce()
                     const qsizetype before = messages().size();
                     if (auto failure = pickScriptAndLeave())
                         return failure;
-                    if (!roadEventually([&] { return messages().size() > before; }, kFailedScreenMs))
+                    if (!eventually([&] { return messages().size() > before; }))
                         return std::string("leaving the page told nothing");
                     return std::nullopt;
                 }},
             {"started again: start-up's start shows as under way",
                 [&]() -> std::optional<std::string> {
-                    if (auto failure = waitExit(kFailedScreenMs))
+                    if (auto failure = waitExit())
                         return failure;
                     told = messages().size();
                     failures = applyFailures();
                     proxySets = setProxy();
                     if (auto failure = startApp())
                         return failure;
-                    if (auto failure = waitShown(QStringLiteral("powerButton"), kFailedScreenMs))
+                    if (auto failure = waitShown(QStringLiteral("powerButton")))
                         return failure;
                     // The script takes 8 s: the start is under way until it throws.
-                    const bool underWay = roadEventually(
-                        [&] {
-                            return read(QStringLiteral("powerState"), QStringLiteral("text")).toString()
-                                == QStringLiteral("正在连接")
-                                && trayMenu().contains(QStringLiteral("Stop"));
-                        },
-                        kFailedScreenMs);
+                    const bool underWay = eventually([&] {
+                        return read(QStringLiteral("powerState"), QStringLiteral("text")).toString()
+                            == QStringLiteral("正在连接")
+                            && trayMenu().contains(QStringLiteral("Stop"));
+                    });
                     if (!underWay)
                         return "the start does not show as under way: the home reads "
                             + failedText(
@@ -295,16 +273,14 @@ std::optional<RoadFailure> FailedApplySession::autoRunFailureToldOnce()
                 [&]() -> std::optional<std::string> {
                     if (auto failure = toldOnce(told, "Not connected. " + failed))
                         return failure;
-                    if (!roadEventually(
-                            [&] {
-                                return read(QStringLiteral("powerState"), QStringLiteral("text")).toString()
-                                    == QStringLiteral("未连接")
-                                    && trayMenu().contains(QStringLiteral("Start"));
-                            },
-                            kFailedScreenMs))
+                    if (!eventually([&] {
+                            return read(QStringLiteral("powerState"), QStringLiteral("text")).toString()
+                                == QStringLiteral("未连接")
+                                && trayMenu().contains(QStringLiteral("Start"));
+                        }))
                         return std::string("the home and the tray do not read not connected");
                     // Start-up's apply and the one after the subscription download both fail.
-                    if (!roadEventually([&] { return applyFailures() >= failures + 2; }, 2 * kFailedScreenMs))
+                    if (!eventually([&] { return applyFailures() >= failures + 2; }))
                         return "the subscription download's apply never ended: "
                             + std::to_string(applyFailures() - failures) + " failed since the start";
                     if (messages().size() != told + 1)
@@ -350,7 +326,7 @@ std::optional<RoadFailure> FailedApplySession::startAfterTheKernelsLoss()
                     ::kill(pid_t(kernels.front()), SIGKILL);
                     if (auto failure = toldOnce(told, AppLocalizations().coreStopped().toUtf8()))
                         return failure;
-                    if (!roadEventually([&] { return words() == QStringLiteral("未连接"); }, kFailedScreenMs))
+                    if (!eventually([&] { return words() == QStringLiteral("未连接"); }))
                         return "the home reads " + failedText(words());
                     return std::nullopt;
                 }},
@@ -360,29 +336,25 @@ std::optional<RoadFailure> FailedApplySession::startAfterTheKernelsLoss()
                     if (!writeTray(R"({"id": 1, "choose": "toggleStart"})"))
                         return std::string("cannot write the tray's steps");
                     std::optional<std::string> late;
-                    if (!roadEventually(
-                            [&] {
-                                if (words() != QStringLiteral("正在连接")
-                                    || !trayMenu().contains(QStringLiteral("Stop")))
-                                    return false;
-                                if (!kernelMethods(requests).isEmpty())
-                                    late = "shown only once the new kernel was asked "
-                                        + kernelMethods(requests).join(QLatin1String(", ")).toStdString();
-                                return true;
-                            },
-                            kFailedScreenMs))
+                    if (!eventually([&] {
+                            if (words() != QStringLiteral("正在连接")
+                                || !trayMenu().contains(QStringLiteral("Stop")))
+                                return false;
+                            if (!kernelMethods(requests).isEmpty())
+                                late = "shown only once the new kernel was asked "
+                                    + kernelMethods(requests).join(QLatin1String(", ")).toStdString();
+                            return true;
+                        }))
                         return "the home reads " + failedText(words()) + ", the tray offers "
                             + trayMenu().join(QLatin1String(", ")).toStdString();
                     return late;
                 }},
             {"connected on one restart",
                 [&]() -> std::optional<std::string> {
-                    if (!roadEventually(
-                            [&] {
-                                return words() == QStringLiteral("已连接") && systemProxyIs(true)
-                                    && trayIcon().contains(QLatin1String("status_2"));
-                            },
-                            2 * kFailedKernelMs))
+                    if (!eventually([&] {
+                            return words() == QStringLiteral("已连接") && systemProxyIs(true)
+                                && trayIcon().contains(QLatin1String("status_2"));
+                        }))
                         return "never connected: the home reads " + failedText(words())
                             + "; the kernel was sent "
                             + kernelMethods(requests).join(QLatin1String(", ")).toStdString();
@@ -426,18 +398,16 @@ std::optional<RoadFailure> FailedApplySession::startDuringStartUpsApply(bool scr
                     if (auto failure = pickScriptAndLeave())
                         return failure;
                     // Leaving the page applies; the script's choice is stored by then.
-                    if (!roadEventually(
-                            [&] {
-                                collectOutput();
-                                return appOutput_.count("[APP] setup ===> ") > setups;
-                            },
-                            kFailedScreenMs))
+                    if (!eventually([&] {
+                            collectOutput();
+                            return appOutput_.count("[APP] setup ===> ") > setups;
+                        }))
                         return std::string("leaving the page applied nothing");
                     return std::nullopt;
                 }},
             {"started again: Start in the tray while start-up's apply runs the script",
                 [&]() -> std::optional<std::string> {
-                    if (auto failure = waitExit(kFailedScreenMs))
+                    if (auto failure = waitExit())
                         return failure;
                     requests = kernelMethods().size();
                     told = messages().size();
@@ -446,20 +416,18 @@ std::optional<RoadFailure> FailedApplySession::startDuringStartUpsApply(bool scr
                     if (auto failure = startApp())
                         return failure;
                     // The apply has asked the kernel to parse the profile: the script runs now.
-                    if (!roadEventually(
-                            [&] { return sinceRestart(QStringLiteral("getConfig")) > 0; }, kFailedScreenMs))
+                    if (!eventually([&] { return sinceRestart(QStringLiteral("getConfig")) > 0; }))
                         return "start-up applied nothing: "
                             + kernelMethods(requests).join(QLatin1String(", ")).toStdString();
                     if (!writeTray(R"({"id": 1, "choose": "toggleStart"})"))
                         return std::string("cannot write the tray's steps");
-                    if (!roadEventually(
-                            [&] { return trayMenu().contains(QStringLiteral("Stop")); }, kFailedScreenMs))
+                    if (!eventually([&] { return trayMenu().contains(QStringLiteral("Stop")); }))
                         return "the tray never offered Stop: "
                             + trayMenu().join(QLatin1String(", ")).toStdString();
                     // Read after the tray: the press landed while the apply still ran.
                     if (sinceRestart(QStringLiteral("setupConfig")) > 0 || applyFailures() > failures)
                         return std::string("the press landed after start-up's apply had ended");
-                    return waitShown(QStringLiteral("powerButton"), kFailedScreenMs);
+                    return waitShown(QStringLiteral("powerButton"));
                 }},
             {"connected only once the kernel listens, the script run once",
                 [&]() -> std::optional<std::string> {
@@ -478,15 +446,13 @@ std::optional<RoadFailure> FailedApplySession::startDuringStartUpsApply(bool scr
                         return std::string();
                     };
                     const auto watch = [&](const std::function<bool()>& until) {
-                        return roadEventually(
-                            [&] {
-                                const std::string shown = looksConnected();
-                                if (!early && !shown.empty()
-                                    && sinceRestart(QStringLiteral("startListener")) == 0)
-                                    early = shown + " before the kernel was asked to listen";
-                                return early || until();
-                            },
-                            2 * kFailedScreenMs);
+                        return eventually([&] {
+                            const std::string shown = looksConnected();
+                            if (!early && !shown.empty()
+                                && sinceRestart(QStringLiteral("startListener")) == 0)
+                                early = shown + " before the kernel was asked to listen";
+                            return early || until();
+                        });
                     };
                     if (scriptThrows) {
                         if (!watch([&] { return messages().size() > told; }))
@@ -503,14 +469,11 @@ std::optional<RoadFailure> FailedApplySession::startDuringStartUpsApply(bool scr
                         if (shown != QList<QByteArray> {notConnected})
                             return "told " + QByteArray(shown.join(" | ")).toStdString()
                                 + ", not once: " + notConnected.toStdString();
-                        if (!roadEventually(
-                                [&] {
-                                    return read(QStringLiteral("powerState"), QStringLiteral("text"))
-                                               .toString()
-                                        == QStringLiteral("未连接")
-                                        && trayMenu().contains(QStringLiteral("Start"));
-                                },
-                                kFailedScreenMs))
+                        if (!eventually([&] {
+                                return read(QStringLiteral("powerState"), QStringLiteral("text")).toString()
+                                    == QStringLiteral("未连接")
+                                    && trayMenu().contains(QStringLiteral("Start"));
+                            }))
                             return std::string("the home and the tray do not read not connected");
                         const QStringList sent = kernelMethods(requests);
                         if (sent.count(QStringLiteral("startListener"))
@@ -565,11 +528,10 @@ std::optional<RoadFailure> FailedApplySession::failureWhileHidden()
                     if (auto failure = spoilProfileFile())
                         return failure;
                     told = messages().size();
-                    if (auto failure = click(QStringLiteral("headerClose")))
+                    if (auto failure = press(QStringLiteral("headerClose")))
                         return failure;
                     // The driver sees only a window that shows.
-                    if (!roadEventually(
-                            [&] { return !shown(QStringLiteral("powerButton")); }, kFailedScreenMs))
+                    if (!eventually([&] { return !shown(QStringLiteral("powerButton")); }))
                         return std::string("the window still shows");
                     return std::nullopt;
                 }},
@@ -577,7 +539,7 @@ std::optional<RoadFailure> FailedApplySession::failureWhileHidden()
                 [&]() -> std::optional<std::string> {
                     if (!writeTray(R"({"id": 1, "choose": "toggleStart"})"))
                         return std::string("cannot write the tray's steps");
-                    if (!roadEventually([&] { return messages().size() > told; }, kFailedScreenMs))
+                    if (!eventually([&] { return messages().size() > told; }))
                         return std::string("nothing was told");
                     if (messages().back() != failed)
                         return "told \"" + messages().back().toStdString() + "\"";
@@ -586,21 +548,19 @@ std::optional<RoadFailure> FailedApplySession::failureWhileHidden()
                     // The user looks again only later, after a card shown then would have gone (3 s).
                     QElapsedTimer later;
                     later.start();
-                    roadEventually([&] { return later.elapsed() > 4000; }, 10000);
+                    eventually([&] { return later.elapsed() > 4000; }, 10000);
                     return std::nullopt;
                 }},
             {"Show in the tray: the message is there",
                 [&]() -> std::optional<std::string> {
                     if (!writeTray(R"({"id": 1, "choose": "toggleStart"}, {"id": 2, "choose": "show"})"))
                         return std::string("cannot write the tray's steps");
-                    if (!roadEventually(
-                            [&] {
-                                return read(QStringLiteral("statusText"), QStringLiteral("text"))
-                                           .toString()
-                                           .toUtf8()
-                                    == failed;
-                            },
-                            kFailedScreenMs))
+                    if (!eventually([&] {
+                            return read(QStringLiteral("statusText"), QStringLiteral("text"))
+                                       .toString()
+                                       .toUtf8()
+                                == failed;
+                        }))
                         return "the card does not show the failure but \""
                             + failedText(
                                 read(QStringLiteral("statusText"), QStringLiteral("text")).toString())
@@ -627,8 +587,7 @@ std::optional<RoadFailure> FailedApplySession::overrideScriptWhileConnected()
                     if (auto failure = powerTo(true))
                         return failure;
                     // The start's own apply may reach the kernel after its listener does.
-                    if (!roadEventually([&] { return kernelRequests().count("\"setupConfig\"") > before; },
-                            kFailedKernelMs))
+                    if (!eventually([&] { return kernelRequests().count("\"setupConfig\"") > before; }))
                         return std::string("the start sent the kernel no configuration");
                     loads = kernelRequests().count("\"setupConfig\"");
                     told = messages().size();
@@ -643,8 +602,7 @@ std::optional<RoadFailure> FailedApplySession::overrideScriptWhileConnected()
             {"still connected on the configuration the kernel had",
                 [&]() -> std::optional<std::string> {
                     // Told once: nothing more by the time the card has gone.
-                    if (!roadEventually(
-                            [&] { return !shown(QStringLiteral("statusText")); }, kFailedScreenMs))
+                    if (!eventually([&] { return !shown(QStringLiteral("statusText")); }))
                         return std::string("the card never went");
                     if (messages().size() != told + 1)
                         return "told " + std::to_string(messages().size() - told) + " times, not once";
@@ -686,7 +644,7 @@ std::optional<RoadFailure> FailedApplySession::messageOverTheNotice(const QStrin
                 [this]() -> std::optional<std::string> {
                     if (auto failure = seedAndStart())
                         return failure;
-                    return waitShown(QStringLiteral("noticeClose"), kFailedScreenMs);
+                    return waitShown(QStringLiteral("noticeClose"));
                 }},
             {"a start whose apply fails, told over the notice",
                 [&]() -> std::optional<std::string> {
@@ -696,9 +654,9 @@ std::optional<RoadFailure> FailedApplySession::messageOverTheNotice(const QStrin
                     const qsizetype before = messages().size();
                     if (!writeTray(R"({"id": 1, "choose": "toggleStart"})"))
                         return std::string("cannot write the tray's steps");
-                    if (!roadEventually(
-                            [&] { return messages().size() > before && shown(QStringLiteral("statusText")); },
-                            kFailedScreenMs))
+                    if (!eventually([&] {
+                            return messages().size() > before && shown(QStringLiteral("statusText"));
+                        }))
                         return std::string("no message card showed");
                     if (!shown(QStringLiteral("noticeClose")))
                         return std::string("the notice closed");
@@ -719,13 +677,11 @@ std::optional<RoadFailure> FailedApplySession::messageOverTheNotice(const QStrin
                         return "the card is covered by "
                             + QJsonDocument(names).toJson(QJsonDocument::Compact).toStdString();
                     // Shown as the user reads it, once it has faded in.
-                    if (!roadEventually(
-                            [&] {
-                                return read(QStringLiteral("statusCard"), QStringLiteral("shownOpacity"))
-                                           .toDouble()
-                                    > 0.99;
-                            },
-                            kFailedScreenMs))
+                    if (!eventually([&] {
+                            return read(QStringLiteral("statusCard"), QStringLiteral("shownOpacity"))
+                                       .toDouble()
+                                > 0.99;
+                        }))
                         return std::string("the card never stood still");
                     return shot(shotName);
                 }},

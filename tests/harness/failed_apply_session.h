@@ -76,6 +76,7 @@ private:
     // The methods of the kernel's requests, in order, after the first `from`.
     QStringList kernelMethods(qsizetype from = 0);
     std::optional<std::string> powerTo(bool on);
+    // Presses the side bar's entry, or the item `entry`, once and waits until `page` shows.
     std::optional<std::string> toEntry(const QString& entry, const QString& page);
     std::optional<std::string> open(const QString& entry, const QString& page);
     // Waits for the next message after `before` of them and checks it reads `text`, on the card too.

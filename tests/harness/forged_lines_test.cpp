@@ -98,7 +98,8 @@ QList<QByteArray> toldMessages(const ClientOutput& output)
 }
 
 // Waits, bounded, for a line of standard output that is exactly `line`.
-bool waitForWholeLine(QProcess& process, ClientOutput& output, const QByteArray& line, int timeoutMs = 60000)
+bool waitForWholeLine(
+    QProcess& process, ClientOutput& output, const QByteArray& line, int timeoutMs = kPatienceMs)
 {
     return eventually(
                [&] {
@@ -113,7 +114,7 @@ bool waitForWholeLine(QProcess& process, ClientOutput& output, const QByteArray&
 ::testing::AssertionResult startThroughStartUp(const AppRun& run, QProcess& process, ClientOutput& output)
 {
     run.start(process);
-    if (!process.waitForStarted(30000))
+    if (!process.waitForStarted(kPatienceMs))
         return ::testing::AssertionFailure() << "the runner did not start";
     if (!waitForWholeLine(process, output, "[APP] start-up done"))
         return ::testing::AssertionFailure() << output.all().constData();

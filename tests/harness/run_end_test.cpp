@@ -82,9 +82,8 @@ TEST_P(ExitWhileTheListenerIsPending, TheSystemProxyIsOffOnceTheClientHasEnded)
         run.setKernelControl(
             false, QStringLiteral(R"("setupConfig": {"delayMs": %1})").arg(c.answerMs).toUtf8());
         run.start(process);
-        ASSERT_TRUE(process.waitForStarted(30000));
-        ASSERT_TRUE(
-            eventually([&] { return kernelMethodsOf(run).contains(QStringLiteral("setupConfig")); }, 60000))
+        ASSERT_TRUE(process.waitForStarted(kPatienceMs));
+        ASSERT_TRUE(eventually([&] { return kernelMethodsOf(run).contains(QStringLiteral("setupConfig")); }))
             << kernelMethodsOf(run).join(QLatin1String(", ")).toStdString();
         writeShell(run, R"({"id": 2, "choose": "exit"})", false);
         finishesCleanly(process);
@@ -94,8 +93,7 @@ TEST_P(ExitWhileTheListenerIsPending, TheSystemProxyIsOffOnceTheClientHasEnded)
         return;
     }
     ASSERT_TRUE(run.startReady(process, seen));
-    ASSERT_TRUE(
-        eventually([&] { return kernelMethodsOf(run).contains(QStringLiteral("setupConfig")); }, 60000))
+    ASSERT_TRUE(eventually([&] { return kernelMethodsOf(run).contains(QStringLiteral("setupConfig")); }))
         << seen.constData();
 
     const QByteArray late = QStringLiteral(R"("startListener": {"delayMs": %1})").arg(c.answerMs).toUtf8();
@@ -163,16 +161,16 @@ TEST(RunEnd, ASignOutWhileTheListenerIsPendingLeavesTheSystemProxyOff)
     account.serve(run);
     QProcess process;
     run.start(process, true);
-    ASSERT_TRUE(process.waitForStarted(30000));
-    UiDriverClient driver;
-    ASSERT_TRUE(driver.connectTo(run.driverSocketPath(), 60000));
-    ASSERT_TRUE(widenWindow(driver));
-    const auto shown = [&](const char* name) { return isShown(driver, name); };
-    ASSERT_TRUE(signInAsDemo(driver));
+    ASSERT_TRUE(process.waitForStarted(kPatienceMs));
+    ScreenSession ui;
+    ASSERT_TRUE(ok(ui.connectTo(run.driverSocketPath())));
+    ASSERT_TRUE(ok(ui.resize(1280, 800)));
+    ASSERT_TRUE(ok(ui.signIn()));
     ASSERT_TRUE(eventually([&] { return run.kernelRequests().contains("setupConfig"); }));
     QByteArray seen;
-    ASSERT_TRUE(waitForLine(process, "[APP] start-up done\n", seen, 60000)) << seen.constData();
-    ASSERT_TRUE(pressPastTheNotice(driver, "accelNavItem_profile", "logoutButton"));
+    ASSERT_TRUE(waitForLine(process, "[APP] start-up done\n", seen)) << seen.constData();
+    ASSERT_TRUE(ok(ui.press(QStringLiteral("accelNavItem_profile"))));
+    ASSERT_TRUE(ok(ui.waitShown(QStringLiteral("logoutButton"))));
 
     // Connected from the tray, the kernel taking 8 s to listen.
     run.setKernelControl(false, R"("startListener": {"delayMs": 8000})");
@@ -181,16 +179,15 @@ TEST(RunEnd, ASignOutWhileTheListenerIsPendingLeavesTheSystemProxyOff)
     ASSERT_TRUE(eventually([&] {
         return kernelMethodsOf(run, before).contains(QStringLiteral("startListener"));
     })) << kernelMethodsOf(run, before).join(QLatin1String(", ")).toStdString();
-    ASSERT_TRUE(pressPastTheNotice(driver, "logoutButton", "confirmYes"));
-    clickRevealed(driver, "confirmYes");
-    ASSERT_TRUE(eventually([&] { return shown("emailInput"); }, 60000))
-        << "the sign-out ends on the sign-in page";
+    ASSERT_TRUE(ok(ui.press(QStringLiteral("logoutButton"))));
+    ASSERT_TRUE(ok(ui.press(QStringLiteral("confirmYes"))));
+    ASSERT_TRUE(ok(ui.waitShown(QStringLiteral("emailInput")))) << "the sign-out ends on the sign-in page";
     // The kernel's late answer reaches a run that has ended.
-    ASSERT_TRUE(waitForLine(process, "listener request ended after its run: nothing routed", seen, 60000))
+    ASSERT_TRUE(waitForLine(process, "listener request ended after its run: nothing routed", seen))
         << seen.constData();
     EXPECT_FALSE(systemProxyEnabled(run)) << run.shellLog().constData();
     EXPECT_FALSE(run.shellLog().contains(R"("method":"StartProxy")")) << run.shellLog().constData();
-    driver.disconnect();
+    ui.disconnect();
     terminateCleanly(process);
     EXPECT_FALSE(systemProxyEnabled(run));
 }
@@ -244,8 +241,7 @@ TEST_P(AKernelThatEndsUnderTheRestart, TheStartEndsToldOnceAndTheNextStartConnec
         ::kill(pid_t(kernelChildren(process.processId()).front()), SIGKILL);
     }
     // Told once more that the core stopped, and the start is over.
-    ASSERT_TRUE(eventually([&] { return toldIn(process, seen).count(stopped) == 2; }, 60000))
-        << seen.constData();
+    ASSERT_TRUE(eventually([&] { return toldIn(process, seen).count(stopped) == 2; })) << seen.constData();
     EXPECT_TRUE(eventually([&] { return lastTrayDrawing(run).menu.contains(QStringLiteral("Start")); }));
     EXPECT_TRUE(eventually([&] { return kernelChildren(process.processId()).empty(); }));
     EXPECT_FALSE(systemProxyEnabled(run));
@@ -260,15 +256,8 @@ TEST_P(AKernelThatEndsUnderTheRestart, TheStartEndsToldOnceAndTheNextStartConnec
 
     // Mended: the next Start brings a fresh kernel up and connects on it.
     run.setKernelControl(false);
-    const qsizetype mended = kernelMethodsOf(run).size();
-    run.writeControl(R"({"id": 3, "choose": "toggleStart"})");
-    ASSERT_TRUE(eventually(
-        [&] { return systemProxyEnabled(run) && lastTrayDrawing(run).icon.contains("status_2"); }, 60000))
-        << kernelMethodsOf(run, mended).join(QLatin1String(", ")).toStdString() << "\n"
-        << seen.constData();
-    const QStringList sent = kernelMethodsOf(run, mended);
-    ASSERT_FALSE(sent.isEmpty());
-    EXPECT_EQ(sent.front(), QStringLiteral("getIsInit")) << sent.join(QLatin1String(", ")).toStdString();
+    QStringList sent;
+    ASSERT_TRUE(trayStartConnectsOnAFreshKernel(run, 3, seen, sent));
     EXPECT_EQ(kernelChildren(process.processId()).size(), 1u);
     EXPECT_EQ(toldIn(process, seen).count(stopped), 2) << "nothing told unprompted:\n" << seen.constData();
     EXPECT_EQ(toldIn(process, seen).size(), 2) << seen.constData();

@@ -23,13 +23,12 @@ TEST(RunnerEndToEnd, FirstStartSavesDefaultsAndATerminationRequestTakesTheExitPa
     AppRun run(home);
     QProcess process;
     run.start(process);
-    ASSERT_TRUE(process.waitForStarted(30000));
+    ASSERT_TRUE(process.waitForStarted(kPatienceMs));
 
     QByteArray seen;
     // The channels are listed one per line, sorted: the stand-in system proxy, then the Wi-Fi plug-in.
-    EXPECT_TRUE(waitForLine(process, "[RUNNER] channels: proxy\nwifi_ssid\n", seen, 45000))
-        << seen.constData();
-    ASSERT_TRUE(waitForLine(process, "[Core] connected\n", seen, 60000))
+    EXPECT_TRUE(waitForLine(process, "[RUNNER] channels: proxy\nwifi_ssid\n", seen)) << seen.constData();
+    ASSERT_TRUE(waitForLine(process, "[Core] connected\n", seen))
         << seen.constData() << process.readAllStandardError().constData();
     EXPECT_TRUE(seen.contains("[APP] main window shown\n")) << seen.constData();
     EXPECT_TRUE(seen.contains("[APP] main window ready\n")) << seen.constData();
@@ -43,7 +42,7 @@ TEST(RunnerEndToEnd, FirstStartSavesDefaultsAndATerminationRequestTakesTheExitPa
     ASSERT_EQ(kernels.size(), 1u);
     terminateCleanly(process);
     EXPECT_TRUE(run.shellLog().contains(R"("method":"StopProxy")")) << run.shellLog().constData();
-    EXPECT_TRUE(eventually([&] { return processGone(kernels.front()); }, 10000));
+    EXPECT_TRUE(eventually([&] { return processGone(kernels.front()); }));
     kernelStoppedBeforeTheEnd(process);
 }
 
@@ -84,7 +83,7 @@ TEST(RunnerEndToEnd, SeededProfileIsAppliedThenPowerOnAndExitThroughTheTray)
     const QByteArray log = run.shellLog();
     EXPECT_GT(log.lastIndexOf(R"("method":"StopProxy")"), log.indexOf(R"("method":"StartProxy")"))
         << log.constData();
-    EXPECT_TRUE(eventually([&] { return processGone(kernels.front()); }, 10000));
+    EXPECT_TRUE(eventually([&] { return processGone(kernels.front()); }));
     kernelStoppedBeforeTheEnd(process);
 }
 
@@ -193,9 +192,9 @@ TEST(RunnerEndToEnd, AFailedStartIsNoConnectionIsToldOnceAndStartWorksOnceMended
         // The handler of a second start is in place.
         QProcess second;
         run.start(second);
-        ASSERT_TRUE(second.waitForFinished(30000));
+        ASSERT_TRUE(second.waitForFinished(kPatienceMs));
         EXPECT_EQ(second.exitCode(), 0);
-        EXPECT_TRUE(waitForLine(process, "[APP] another start asked for the window\n", seen, 30000))
+        EXPECT_TRUE(waitForLine(process, "[APP] another start asked for the window\n", seen))
             << seen.constData();
 
         if (c.cause == Cause::script)
@@ -239,8 +238,8 @@ TEST(RunnerEndToEnd, APendingStartOffersStopInTheTrayAndChoosingItStopsTheStart)
     QProcess process;
     QByteArray seen;
     run.start(process);
-    ASSERT_TRUE(process.waitForStarted(30000));
-    ASSERT_TRUE(eventually([&] { return lastTrayDrawing(run).menu.contains(QStringLiteral("Stop")); }, 60000))
+    ASSERT_TRUE(process.waitForStarted(kPatienceMs));
+    ASSERT_TRUE(eventually([&] { return lastTrayDrawing(run).menu.contains(QStringLiteral("Stop")); }))
         << "the tray offers " << lastTrayDrawing(run).menu.join(QLatin1String(", ")).toStdString() << "\n"
         << (seen + process.readAllStandardOutput()).constData();
     EXPECT_TRUE(lastTrayDrawing(run).icon.contains("status_1")) << lastTrayDrawing(run).icon.constData();
@@ -250,7 +249,7 @@ TEST(RunnerEndToEnd, APendingStartOffersStopInTheTrayAndChoosingItStopsTheStart)
     ASSERT_TRUE(eventually([&] { return run.kernelRequests().contains("\"stopListener\""); }))
         << run.kernelRequests().constData();
     // The apply goes on to load the configuration, without a listener.
-    ASSERT_TRUE(eventually([&] { return run.kernelRequests().contains("\"setupConfig\""); }, 60000))
+    ASSERT_TRUE(eventually([&] { return run.kernelRequests().contains("\"setupConfig\""); }))
         << run.kernelRequests().constData();
     EXPECT_TRUE(eventually([&] { return lastTrayDrawing(run).menu.contains(QStringLiteral("Start")); }));
     EXPECT_FALSE(run.kernelRequests().contains("\"startListener\"")) << run.kernelRequests().constData();
@@ -330,7 +329,7 @@ TEST(RunnerEndToEnd, ShouldTerminateFromTheWindowExtrasEndsAConnectedClientClean
     finishesCleanly(process);
     EXPECT_TRUE(run.shellLog().contains(R"("sent":"shouldTerminate")")) << run.shellLog().constData();
     EXPECT_FALSE(systemProxyEnabled(run)) << readRunFile(run.proxyStatePath()).constData();
-    EXPECT_TRUE(eventually([&] { return processGone(kernels.front()); }, 10000));
+    EXPECT_TRUE(eventually([&] { return processGone(kernels.front()); }));
     kernelStoppedBeforeTheEnd(process);
     seen += process.readAllStandardOutput();
     EXPECT_TRUE(seen.contains("[APP] exit\n")) << seen.constData();
@@ -355,7 +354,7 @@ TEST(RunnerEndToEnd, SecondStartEndsBeforeAnyWindowTouchingNoStoredData)
 
     QProcess second;
     run.start(second);
-    ASSERT_TRUE(second.waitForFinished(30000));
+    ASSERT_TRUE(second.waitForFinished(kPatienceMs));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     const QByteArray output = second.readAllStandardOutput();
@@ -388,9 +387,8 @@ TEST(RunnerEndToEnd, KilledClientTakesItsKernelAndTheNextStartClearsTheSystemPro
     ASSERT_EQ(kernels.size(), 1u);
 
     ::kill(pid_t(process.processId()), SIGKILL);
-    ASSERT_TRUE(process.waitForFinished(10000));
-    EXPECT_TRUE(eventually([&] { return processGone(kernels.front()); }, 10000))
-        << "the kernel outlived its client";
+    ASSERT_TRUE(process.waitForFinished(kPatienceMs));
+    EXPECT_TRUE(eventually([&] { return processGone(kernels.front()); })) << "the kernel outlived its client";
     ASSERT_TRUE(readRunFile(run.proxyStatePath()).contains(R"("enabled":true)"));
 
     // Settings of today's layout that cannot be read: the start ends on the error screen, which
@@ -401,13 +399,13 @@ TEST(RunnerEndToEnd, KilledClientTakesItsKernelAndTheNextStartClearsTheSystemPro
     run.start(next, true);
     EXPECT_TRUE(eventually([&] { return readRunFile(run.proxyStatePath()).contains(R"("enabled":false)"); }))
         << run.shellLog().constData();
-    UiDriverClient driver;
-    ASSERT_TRUE(driver.connectTo(run.driverSocketPath(), 30000));
+    ScreenSession ui;
+    ASSERT_TRUE(ok(ui.connectTo(run.driverSocketPath())));
     EXPECT_TRUE(eventually([&] {
-        return shownText(driver, "errorText")
+        return ui.shownText(QStringLiteral("errorText"))
             == "Local data is damaged. A reset is required to fix this issue.";
-    })) << shownText(driver, "errorText").toStdString();
-    driver.disconnect();
+    })) << ui.shownText(QStringLiteral("errorText")).toStdString();
+    ui.disconnect();
     EXPECT_TRUE(kernelChildren(next.processId()).empty()) << "the error screen started a kernel";
     terminateCleanly(next);
     EXPECT_FALSE(next.readAllStandardOutput().contains("[Core] connected"));
@@ -430,18 +428,22 @@ TEST(RunnerEndToEnd, ClearDataWhileConnectedEndsThroughTheExitPath)
     account.serve(run);
     QProcess process;
     run.start(process, true);
-    ASSERT_TRUE(process.waitForStarted(30000));
-    UiDriverClient driver;
-    ASSERT_TRUE(driver.connectTo(run.driverSocketPath(), 60000));
-    ASSERT_TRUE(widenWindow(driver));
-    const auto pressUntil
-        = [&](const char* name, const char* next) { return pressPastTheNotice(driver, name, next); };
-    ASSERT_TRUE(signInAsDemo(driver));
+    ASSERT_TRUE(process.waitForStarted(kPatienceMs));
+    ScreenSession ui;
+    ASSERT_TRUE(ok(ui.connectTo(run.driverSocketPath())));
+    ASSERT_TRUE(ok(ui.resize(1280, 800)));
+    // Each press made once, and what it opens waited for.
+    const auto pressFor = [&](const char* name, const char* next) {
+        if (auto failure = ui.press(QString::fromLatin1(name)))
+            return ok(failure);
+        return ok(ui.waitShown(QString::fromLatin1(next)));
+    };
+    ASSERT_TRUE(ok(ui.signIn()));
     // The imported subscription is applied; then connected from the tray, once start-up is
     // through: a start asked before that is dropped, as the client does for a user.
     ASSERT_TRUE(eventually([&] { return run.kernelRequests().contains("setupConfig"); }));
     QByteArray seen;
-    ASSERT_TRUE(waitForLine(process, "[APP] start-up done\n", seen, 60000)) << seen.constData();
+    ASSERT_TRUE(waitForLine(process, "[APP] start-up done\n", seen)) << seen.constData();
     run.writeControl(R"({"id": 1, "choose": "toggleStart"})");
     ASSERT_TRUE(eventually([&] { return systemProxyEnabled(run); }))
         << run.shellLog().constData() << (seen + process.readAllStandardOutput()).constData();
@@ -449,21 +451,22 @@ TEST(RunnerEndToEnd, ClearDataWhileConnectedEndsThroughTheExitPath)
     ASSERT_EQ(kernels.size(), 1u);
     ASSERT_TRUE(QFileInfo::exists(run.appPaths().databasePath()));
 
-    ASSERT_TRUE(pressUntil("accelNavItem_profile", "supportTools"));
-    ASSERT_TRUE(pressUntil("supportTools", "DeveloperItem"));
-    ASSERT_TRUE(pressUntil("DeveloperItem", "clearDataItem"));
-    ASSERT_TRUE(pressUntil("clearDataItem", "confirmButton"));
-    EXPECT_TRUE(shownText(driver, "messageText").contains("Are you sure you want to clear all data?"))
-        << shownText(driver, "messageText").toStdString();
-    ASSERT_TRUE(pressWhenShown(driver, "confirmButton"));
-    driver.disconnect();
+    ASSERT_TRUE(pressFor("accelNavItem_profile", "supportTools"));
+    ASSERT_TRUE(pressFor("supportTools", "DeveloperItem"));
+    ASSERT_TRUE(pressFor("DeveloperItem", "clearDataItem"));
+    ASSERT_TRUE(pressFor("clearDataItem", "confirmButton"));
+    EXPECT_TRUE(
+        ui.shownText(QStringLiteral("messageText")).contains("Are you sure you want to clear all data?"))
+        << ui.shownText(QStringLiteral("messageText")).toStdString();
+    ASSERT_TRUE(ok(ui.press(QStringLiteral("confirmButton"))));
+    ui.disconnect();
 
     finishesCleanly(process);
     EXPECT_FALSE(systemProxyEnabled(run)) << run.shellLog().constData();
     EXPECT_GT(run.shellLog().lastIndexOf(R"("method":"StopProxy")"),
         run.shellLog().lastIndexOf(R"("method":"StartProxy")"))
         << run.shellLog().constData();
-    EXPECT_TRUE(eventually([&] { return processGone(kernels.front()); }, 10000));
+    EXPECT_TRUE(eventually([&] { return processGone(kernels.front()); }));
     kernelStoppedBeforeTheEnd(process);
     EXPECT_FALSE(QFileInfo::exists(run.appPaths().databasePath()));
     EXPECT_FALSE(run.storedPreferences().contains(QStringLiteral("config")))
@@ -488,10 +491,10 @@ TEST(RunnerEndToEnd, ExitAfterTheKernelDiedMidCallEndsCleanlyEveryTime)
         run.setKernelControl(false, R"("getProxies": {"crash": true})");
         QProcess process;
         run.start(process);
-        ASSERT_TRUE(process.waitForStarted(30000));
+        ASSERT_TRUE(process.waitForStarted(kPatienceMs));
         QByteArray seen;
         // The group refresh's first answer: null, since the kernel died on the request.
-        ASSERT_TRUE(waitForLine(process, "[GlobalModeDebug]", seen, 60000))
+        ASSERT_TRUE(waitForLine(process, "[GlobalModeDebug]", seen))
             << seen.constData() << process.readAllStandardError().constData();
         ASSERT_TRUE(seen.contains("IPC Disconnected")) << seen.constData();
         // Not a wait for readiness: the moment of the request is what varies between the runs.
@@ -502,7 +505,7 @@ TEST(RunnerEndToEnd, ExitAfterTheKernelDiedMidCallEndsCleanlyEveryTime)
             seen += process.readAllStandardOutput();
         }
         process.terminate();
-        ASSERT_TRUE(process.waitForFinished(30000)) << "the exit hung:\n" << seen.constData();
+        ASSERT_TRUE(process.waitForFinished(kPatienceMs)) << "the exit hung:\n" << seen.constData();
         seen += process.readAllStandardOutput();
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << process.readAllStandardError().constData();
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
@@ -529,11 +532,11 @@ TEST(RunnerEndToEnd, ExitAndTerminationEndTheClientAtOnceWhileAScriptRunsWithout
     // Launched, connected to its kernel and evaluating the script: the evaluator's process id.
     const auto launch = [&](QProcess& process, QByteArray& seen) -> std::optional<qint64> {
         run.start(process);
-        if (!process.waitForStarted(30000)) {
+        if (!process.waitForStarted(kPatienceMs)) {
             ADD_FAILURE() << "the runner did not start";
             return std::nullopt;
         }
-        if (!waitForLine(process, "[Core] connected\n", seen, 60000)) {
+        if (!waitForLine(process, "[Core] connected\n", seen)) {
             ADD_FAILURE() << "the kernel never connected:\n"
                           << seen.constData() << process.readAllStandardError().constData();
             return std::nullopt;
@@ -576,7 +579,7 @@ TEST(RunnerEndToEnd, ExitAndTerminationEndTheClientAtOnceWhileAScriptRunsWithout
         // The mode changed just before: its save is still waiting for its delay when the exit
         // comes.
         run.writeControl(R"({"id": 1, "choose": "global"}, {"id": 2, "choose": "exit"})");
-        ASSERT_TRUE(eventually([&] { return !trayShown(run); }, 10000)) << run.shellLog().constData();
+        ASSERT_TRUE(eventually([&] { return !trayShown(run); })) << run.shellLog().constData();
         QElapsedTimer since;
         since.start();
         endedAtOnce(process, seen, since, *evaluator);
@@ -629,17 +632,17 @@ TEST(RunnerEndToEnd, DamagedDatabaseEndsTheStartOnTheErrorScreenAndIsKept)
 
     QProcess process;
     run.start(process, true);
-    UiDriverClient driver;
-    ASSERT_TRUE(driver.connectTo(run.driverSocketPath(), 30000));
+    ScreenSession ui;
+    ASSERT_TRUE(ok(ui.connectTo(run.driverSocketPath())));
     EXPECT_TRUE(eventually([&] {
-        return shownText(driver, "errorText")
+        return ui.shownText(QStringLiteral("errorText"))
             .startsWith(QStringLiteral("Local data is damaged: the profile database cannot be read."));
-    })) << shownText(driver, "errorText").toStdString();
+    })) << ui.shownText(QStringLiteral("errorText")).toStdString();
     for (const QString& detail :
         {QDir::toNativeSeparators(database), QStringLiteral("file is not a database")})
-        EXPECT_FALSE(shownText(driver, "errorText").contains(detail))
-            << shownText(driver, "errorText").toStdString();
-    driver.disconnect();
+        EXPECT_FALSE(ui.shownText(QStringLiteral("errorText")).contains(detail))
+            << ui.shownText(QStringLiteral("errorText")).toStdString();
+    ui.disconnect();
     QByteArray printed;
     // No event loop turns here: the client's output is waited for.
     EXPECT_TRUE(eventually([&] {
@@ -671,9 +674,9 @@ TEST(RunnerEndToEnd, AKernelThatDiesWhileConnectedEndsTheConnectionAndTellsTheUs
     useEnglish(run);
     QProcess process;
     run.start(process, true);
-    ASSERT_TRUE(process.waitForStarted(30000));
-    UiDriverClient driver;
-    ASSERT_TRUE(driver.connectTo(run.driverSocketPath(), 60000));
+    ASSERT_TRUE(process.waitForStarted(kPatienceMs));
+    ScreenSession ui;
+    ASSERT_TRUE(ok(ui.connectTo(run.driverSocketPath())));
     QByteArray output;
     // No event loop turns here: the client's output is polled.
     const auto printed = [&] {
@@ -681,28 +684,19 @@ TEST(RunnerEndToEnd, AKernelThatDiesWhileConnectedEndsTheConnectionAndTellsTheUs
         output += process.readAllStandardOutput();
         return output;
     };
-    const auto shown = [&](const char* name) { return isShown(driver, name); };
-    // The power button, pressed past the account's notice, which opens over the home once.
-    const auto pressPower = [&] {
-        if (shown("noticeClose")) {
-            pressWhenShown(driver, "noticeClose");
-            eventually([&] { return !shown("noticeClose"); }, 5000);
-        }
-        driver.call(
-            {{QStringLiteral("op"), QStringLiteral("reveal")}, {QStringLiteral("name"), "powerButton"}});
-        return pressWhenShown(driver, "powerButton");
-    };
-    const auto homeState = [&] { return shownText(driver, "powerState"); };
+    // The power button, pressed once; the account's notice, open over the home, is closed first.
+    const auto pressPower = [&] { return ok(ui.press(QStringLiteral("powerButton"))); };
+    const auto homeState = [&] { return ui.shownText(QStringLiteral("powerState")); };
     const QString connected = QStringLiteral("已连接");
     const QString stopped = quenzit::AppLocalizations().coreStopped();
 
-    ASSERT_TRUE(signInAsDemo(driver));
+    ASSERT_TRUE(ok(ui.signIn()));
     ASSERT_TRUE(eventually([&] { return run.kernelRequests().contains("setupConfig"); }));
-    // A press before start-up is through is dropped, as the client does for a user; and the
-    // account's notice opens over the home once its text has come, which under load can be after
-    // the first press: that press would land on the notice's modal layer and be lost.
-    ASSERT_TRUE(waitForLine(process, "[APP] start-up done\n", output, 60000)) << output.constData();
-    ASSERT_TRUE(eventually([&] { return shown("noticeClose"); }, 60000));
+    // A press before start-up is through is dropped, as the client does for a user. The account's
+    // notice opens over the home once its text has come: the user reads it and closes it first.
+    ASSERT_TRUE(waitForLine(process, "[APP] start-up done\n", output)) << output.constData();
+    ASSERT_TRUE(ok(ui.waitShown(QStringLiteral("noticeClose"))));
+    ASSERT_TRUE(ok(ui.closeNotice()));
 
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);
@@ -731,8 +725,8 @@ TEST(RunnerEndToEnd, AKernelThatDiesWhileConnectedEndsTheConnectionAndTellsTheUs
         EXPECT_TRUE(eventually([&] { return kernelChildren(process.processId()).empty(); }))
             << "the dead kernel is not restarted by itself";
         if (attempt == 1) {
-            EXPECT_TRUE(eventually([&] { return shownText(driver, "statusText") == stopped; }))
-                << shownText(driver, "statusText").toStdString();
+            EXPECT_TRUE(eventually([&] { return ui.shownText(QStringLiteral("statusText")) == stopped; }))
+                << ui.shownText(QStringLiteral("statusText")).toStdString();
         }
     }
     EXPECT_EQ(run.kernelRequests().count("\"method\":\"initClash\""), 2)
@@ -741,7 +735,7 @@ TEST(RunnerEndToEnd, AKernelThatDiesWhileConnectedEndsTheConnectionAndTellsTheUs
     EXPECT_EQ(printed().count("kernel lost"), 2) << printed().constData();
     EXPECT_FALSE(systemProxyEnabled(run));
     EXPECT_EQ(process.state(), QProcess::Running);
-    driver.disconnect();
+    ui.disconnect();
     terminateCleanly(process);
 }
 
@@ -804,7 +798,7 @@ TEST(RunnerEndToEnd, ANormalExitIsNoCrashAndAKilledKernelIsOne)
         }
         read();
         EXPECT_TRUE(output.contains("[APP] exit\n")) << output.constData();
-        EXPECT_TRUE(eventually([&] { return processGone(kernels.front()); }, 10000));
+        EXPECT_TRUE(eventually([&] { return processGone(kernels.front()); }));
         EXPECT_EQ(output.count("kernel lost"), crashes) << output.constData();
         EXPECT_EQ(errors.count(crashLine), crashes) << errors.constData();
         EXPECT_EQ(run.diagnosticLog().count(crashLine), crashes) << run.diagnosticLog().constData();
@@ -824,21 +818,16 @@ TEST(RunnerEndToEnd, TheStoredThemeColourTintsTheWindowFromTheFirstFrame)
     run.seedSettings(config);
     QProcess process;
     run.start(process, true);
-    ASSERT_TRUE(process.waitForStarted(30000));
-    UiDriverClient driver;
-    ASSERT_TRUE(driver.connectTo(run.driverSocketPath(), 60000));
+    ASSERT_TRUE(process.waitForStarted(kPatienceMs));
+    ScreenSession ui;
+    ASSERT_TRUE(ok(ui.connectTo(run.driverSocketPath())));
 
     // The colour as the driver reads it, "#rrggbb" or "#aarrggbb": its red, green and blue.
     const auto headerRgb = [&]() -> std::optional<std::uint32_t> {
-        const QString text = driver
-                                 .call({{QStringLiteral("op"), QStringLiteral("read")},
-                                     {QStringLiteral("name"), QStringLiteral("windowHeader")},
-                                     {QStringLiteral("prop"), QStringLiteral("color")}})
-                                 .value(QStringLiteral("value"))
-                                 .toString();
-        bool ok = false;
-        const std::uint32_t value = text.mid(1).toUInt(&ok, 16);
-        if (!text.startsWith(QLatin1Char('#')) || !ok)
+        const QString text = ui.read(QStringLiteral("windowHeader"), QStringLiteral("color")).toString();
+        bool parsed = false;
+        const std::uint32_t value = text.mid(1).toUInt(&parsed, 16);
+        if (!text.startsWith(QLatin1Char('#')) || !parsed)
             return std::nullopt;
         return value & 0xFFFFFFu;
     };
@@ -849,8 +838,8 @@ TEST(RunnerEndToEnd, TheStoredThemeColourTintsTheWindowFromTheFirstFrame)
     };
     const std::uint32_t expected = secondaryOf(0xFF795548);
     ASSERT_NE(expected, secondaryOf(quenzit::kDefaultPrimaryColor));
-    ASSERT_TRUE(eventually([&] { return headerRgb().has_value(); }, 60000));
-    EXPECT_TRUE(eventually([&] { return headerRgb() == expected; }, 10000))
+    ASSERT_TRUE(eventually([&] { return headerRgb().has_value(); }));
+    EXPECT_TRUE(eventually([&] { return headerRgb() == expected; }))
         << std::hex << headerRgb().value_or(0) << " against " << expected;
     terminateCleanly(process);
 }
@@ -872,8 +861,7 @@ TEST(RunnerEndToEnd, AStartAfterTheKernelsLossDuringAnApplyConnectsWithoutARefus
     QByteArray seen;
     ASSERT_TRUE(run.startReady(process, seen));
     // Start-up's own apply has loaded the configuration.
-    ASSERT_TRUE(
-        eventually([&] { return kernelMethodsOf(run).contains(QStringLiteral("setupConfig")); }, 60000))
+    ASSERT_TRUE(eventually([&] { return kernelMethodsOf(run).contains(QStringLiteral("setupConfig")); }))
         << seen.constData();
 
     run.writeControl(R"({"id": 1, "choose": "toggleStart"})");
@@ -888,16 +876,9 @@ TEST(RunnerEndToEnd, AStartAfterTheKernelsLossDuringAnApplyConnectsWithoutARefus
         toldIn(process, seen);
         return seen.contains("[APP] apply failed ===> dropped");
     })) << seen.constData();
-    const qsizetype before = kernelMethodsOf(run).size();
 
-    run.writeControl(R"({"id": 2, "choose": "toggleStart"})");
-    ASSERT_TRUE(eventually(
-        [&] { return systemProxyEnabled(run) && lastTrayDrawing(run).icon.contains("status_2"); }, 60000))
-        << kernelMethodsOf(run, before).join(QLatin1String(", ")).toStdString() << "\n"
-        << seen.constData();
-    const QStringList sent = kernelMethodsOf(run, before);
-    ASSERT_FALSE(sent.isEmpty());
-    EXPECT_EQ(sent.front(), QStringLiteral("getIsInit")) << sent.join(QLatin1String(", ")).toStdString();
+    QStringList sent;
+    ASSERT_TRUE(trayStartConnectsOnAFreshKernel(run, 2, seen, sent));
     EXPECT_EQ(sent.count(QStringLiteral("setupConfig")), 1) << sent.join(QLatin1String(", ")).toStdString();
     EXPECT_LT(sent.indexOf(QStringLiteral("setupConfig")), sent.indexOf(QStringLiteral("startListener")));
     EXPECT_EQ(toldIn(process, seen), QList<QByteArray> {quenzit::AppLocalizations().coreStopped().toUtf8()})
@@ -906,8 +887,8 @@ TEST(RunnerEndToEnd, AStartAfterTheKernelsLossDuringAnApplyConnectsWithoutARefus
 }
 
 // The kernel lost, and the next one slow to connect: Start shows starting at once (the tray offers
-// "Stop"), and choosing Stop then stops that start; the restart under way brings one kernel up,
-// gives it the configuration, and nothing is left listening or routed.
+// "Stop"), and choosing Stop then stops that start and the bring-up it began, leaving no kernel,
+// nothing listening or routed; the next Start brings one fresh kernel up and connects.
 TEST(RunnerEndToEnd, AStartAfterTheKernelsLossShowsStartingAtOnceAndRestartsOnce)
 {
     QTemporaryDir home;
@@ -935,16 +916,17 @@ TEST(RunnerEndToEnd, AStartAfterTheKernelsLossShowsStartingAtOnceAndRestartsOnce
 
     run.writeControl(R"({"id": 3, "choose": "toggleStart"})");
     ASSERT_TRUE(eventually([&] { return lastTrayDrawing(run).menu.contains(QStringLiteral("Start")); }));
-    // The restart under way brings the new kernel up, once, and gives it the configuration
-    // without a listener.
-    ASSERT_TRUE(eventually(
-        [&] { return kernelMethodsOf(run, before).contains(QStringLiteral("setupConfig")); }, 60000))
-        << kernelMethodsOf(run, before).join(QLatin1String(", ")).toStdString();
-    const QStringList sent = kernelMethodsOf(run, before);
+    // The Stop ends the bring-up that Start began: the kernel being brought up is stopped, and
+    // nothing reached it but its initialisation.
+    EXPECT_TRUE(eventually([&] { return kernelChildren(process.processId()).empty(); }));
+    for (const QString& method : kernelMethodsOf(run, before))
+        EXPECT_TRUE(method == QLatin1String("getIsInit") || method == QLatin1String("initClash"))
+            << kernelMethodsOf(run, before).join(QLatin1String(", ")).toStdString();
+    EXPECT_FALSE(systemProxyEnabled(run));
+    // The next Start brings a fresh kernel up, once, and connects on it.
+    QStringList sent;
+    ASSERT_TRUE(trayStartConnectsOnAFreshKernel(run, 4, seen, sent));
     EXPECT_EQ(sent.count(QStringLiteral("getIsInit")), 1) << sent.join(QLatin1String(", ")).toStdString();
     EXPECT_EQ(kernelChildren(process.processId()).size(), 1u);
-    EXPECT_LE(sent.count(QStringLiteral("startListener")), sent.count(QStringLiteral("stopListener")))
-        << sent.join(QLatin1String(", ")).toStdString();
-    EXPECT_FALSE(systemProxyEnabled(run));
     terminateCleanly(process);
 }

@@ -29,17 +29,17 @@ TEST(StartupEndToEnd, UnreadablePreferencesAskAfterTheFirstFrameAndEitherAnswerE
         QProcess process;
         run.start(process, true);
         QByteArray seen;
-        ASSERT_TRUE(waitForLine(process, "[APP] main window ready\n", seen, 60000))
+        ASSERT_TRUE(waitForLine(process, "[APP] main window ready\n", seen))
             << seen.constData() << process.readAllStandardError().constData();
-        UiDriverClient driver;
-        ASSERT_TRUE(driver.connectTo(run.driverSocketPath(), 30000));
+        ScreenSession ui;
+        ASSERT_TRUE(ok(ui.connectTo(run.driverSocketPath())));
         // The message box holds rich text: the question is one paragraph of it.
         EXPECT_TRUE(eventually([&] {
-            return shownText(driver, "messageText")
+            return ui.shownText(QStringLiteral("messageText"))
                 .contains("The cache is corrupt. Do you want to clear it?");
-        })) << shownText(driver, "messageText").toStdString();
-        ASSERT_TRUE(pressWhenShown(driver, c.answer));
-        driver.disconnect();
+        })) << ui.shownText(QStringLiteral("messageText")).toStdString();
+        ASSERT_TRUE(ok(ui.press(QString::fromLatin1(c.answer))));
+        ui.disconnect();
 
         finishesCleanly(process);
         seen += process.readAllStandardOutput();
@@ -89,7 +89,7 @@ TEST(StartupEndToEnd, SilentLaunchKeepsTheWindowHiddenWhileTrayKernelAndStatusPr
 
     // The same watch sees the window once the tray's entry shows it.
     run.writeControl(R"({"id": 1, "choose": "show"})");
-    EXPECT_TRUE(waitForLine(process, "[APP] main window shown\n", seen, 30000)) << seen.constData();
+    EXPECT_TRUE(waitForLine(process, "[APP] main window shown\n", seen)) << seen.constData();
 
     run.writeControl(R"({"id": 1, "choose": "show"}, {"id": 2, "choose": "exit"})");
     finishesCleanly(process);
@@ -114,11 +114,11 @@ TEST(StartupEndToEnd, ASecondStartBringsTheHiddenWindowBack)
 
     QProcess second;
     run.start(second);
-    ASSERT_TRUE(second.waitForFinished(30000));
+    ASSERT_TRUE(second.waitForFinished(kPatienceMs));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(second.readAllStandardOutput().contains("[APP] another instance runs"));
-    EXPECT_TRUE(waitForLine(first, "[APP] main window shown\n", seen, 30000)) << seen.constData();
+    EXPECT_TRUE(waitForLine(first, "[APP] main window shown\n", seen)) << seen.constData();
     EXPECT_TRUE(seen.contains("[APP] another start asked for the window")) << seen.constData();
     EXPECT_EQ(first.state(), QProcess::Running);
     terminateCleanly(first);
@@ -137,14 +137,14 @@ TEST(StartupEndToEnd, GarbledProxiesReportsNamingTheirCallDoNotHoldStartUp)
     run.setKernelControl(false, R"("getProxies": {"raw": "{\"id\":\"{id}\", \"garbage", "padTo": 200000})");
     QProcess process;
     run.start(process);
-    ASSERT_TRUE(process.waitForStarted(30000));
+    ASSERT_TRUE(process.waitForStarted(kPatienceMs));
     // No event loop turns and the process is not waited on, so its output stays in the pipe: the
     // kernel's request log tells how far start-up got. The providers come after the groups.
-    EXPECT_TRUE(eventually(
-        [&] { return run.kernelRequests().contains(R"("method":"getExternalProviders")"); }, 60000))
-        << run.kernelRequests().constData();
+    EXPECT_TRUE(eventually([&] {
+        return run.kernelRequests().contains(R"("method":"getExternalProviders")");
+    })) << run.kernelRequests().constData();
     QByteArray seen;
-    EXPECT_TRUE(waitForLine(process, "[APP] start-up done\n", seen, 60000))
+    EXPECT_TRUE(waitForLine(process, "[APP] start-up done\n", seen))
         << seen.constData() << process.readAllStandardError().constData();
     EXPECT_GE(seen.count("[APP] Failed to parse transport data: "), 1) << seen.constData();
     for (const QByteArray& line : seen.split('\n'))

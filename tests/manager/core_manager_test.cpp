@@ -88,22 +88,26 @@ TEST_F(Listener, OnlyErrorLinesWithAPayloadAreShown)
 TEST_F(Listener, CrashActsOnlyWhileConnected)
 {
     attach();
-    state().notifier(coreStatusProvider)->setState(CoreStatus::connecting);
-    manager->onCrash("core done");
-    EXPECT_EQ(state().read(coreStatusProvider), CoreStatus::connecting);
-    EXPECT_TRUE(lifecycle.shutdowns.empty());
-    EXPECT_EQ(diagnostics, std::vector<std::string> {"ERROR Core: crash message=core done"});
-
     for (const bool foreground : {true, false}) {
+        bringKernelUp();
         host.notes.clear();
-        lifecycle.shutdowns.clear();
         resumed = foreground;
-        state().notifier(coreStatusProvider)->setState(CoreStatus::connected);
         manager->onCrash("panic: boom");
         EXPECT_EQ(state().read(coreStatusProvider), CoreStatus::disconnected);
         EXPECT_EQ(lifecycle.shutdowns, std::vector<bool> {false});
         EXPECT_EQ(host.notes.size(), foreground ? 1u : 0u);
     }
+
+    // No kernel is up any more: another crash event changes nothing.
+    lifecycle.shutdowns.clear();
+    diagnostics.clear();
+    host.notes.clear();
+    state().notifier(coreStatusProvider)->setState(CoreStatus::connecting);
+    manager->onCrash("core done");
+    EXPECT_EQ(state().read(coreStatusProvider), CoreStatus::connecting);
+    EXPECT_TRUE(lifecycle.shutdowns.empty());
+    EXPECT_TRUE(host.notes.empty());
+    EXPECT_EQ(diagnostics, std::vector<std::string> {"ERROR Core: crash message=core done"});
 }
 
 // A connected start whose kernel process ends: nothing listens on the mixed port any more, so the

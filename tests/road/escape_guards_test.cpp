@@ -32,8 +32,6 @@
 namespace quenzit::road {
 namespace {
 
-constexpr int kScreenMs = kRoadStepMs;
-
 const QString kProfile = QStringLiteral("profilePage");
 const QString kTools = QStringLiteral("toolsPage");
 const QString kAdvanced = QStringLiteral("advancedConfigView");
@@ -205,30 +203,10 @@ private:
     {
         // The text item runs far wider than its view: pressed near its start, on the text, once the
         // press would reach it (the page may still come in), and typed into once.
-        const QJsonObject where {{QStringLiteral("name"), QStringLiteral("codeEditor")},
-            {QStringLiteral("at"), QJsonArray {0.002, 0.5}}};
-        QString error;
-        const bool pressable = roadEventually(
-            [&] {
-                QJsonObject command = where;
-                command[QStringLiteral("op")] = QStringLiteral("pressable");
-                const QJsonObject reply = call(command);
-                error = reply.value(QStringLiteral("why")).toString();
-                return reply.value(QStringLiteral("pressable")).toBool();
-            },
-            kScreenMs);
-        if (!pressable)
-            return "the script editor cannot be typed into: " + text(error);
-        QJsonObject command = where;
-        command[QStringLiteral("op")] = QStringLiteral("type");
-        command[QStringLiteral("text")] = letter;
-        const QJsonObject reply = call(command);
-        error = reply.value(QStringLiteral("error")).toString();
-        const bool typed = reply.value(QStringLiteral("ok")).toBool()
-            && roadEventually([&] { return read(kEditor, QStringLiteral("canSave")).toBool(); }, kScreenMs);
-        if (!typed)
-            return "typing into the script editor changed nothing"
-                + (error.isEmpty() ? std::string() : ": " + text(error));
+        if (auto failure = type(QStringLiteral("codeEditor"), letter, QJsonArray {0.002, 0.5}))
+            return failure;
+        if (!eventually([&] { return read(kEditor, QStringLiteral("canSave")).toBool(); }))
+            return std::string("typing into the script editor changed nothing");
         return std::nullopt;
     }
 
@@ -239,7 +217,7 @@ private:
         const std::string by = std::string(backName(back)) + " from typed work";
         if (auto failure = askBack(back))
             return failure;
-        if (!roadEventually([&] { return drawnOnTop(QStringLiteral("cancelButton")); }, kScreenMs))
+        if (!eventually([&] { return drawnOnTop(QStringLiteral("cancelButton")); }))
             return by + " asks nothing: no question is drawn on top (at " + std::to_string(width_) + " wide)";
         if (!shown(kEditor))
             return by + " left the editor before the answer";
@@ -284,7 +262,7 @@ private:
             return at + *failure;
         if (auto failure = asksOverEditor(Back::escape))
             return at + *failure;
-        if (auto failure = click(QStringLiteral("cancelButton")))
+        if (auto failure = press(QStringLiteral("cancelButton")))
             return failure;
         if (auto failure = gone(kEditor, "once its changes were dropped"))
             return at + "Escape, Cancel: " + *failure;
@@ -300,35 +278,33 @@ private:
             return at + *failure;
         if (auto failure = asksOverEditor(Back::backKey))
             return at + *failure;
-        if (auto failure = click(QStringLiteral("confirmButton")))
+        if (auto failure = press(QStringLiteral("confirmButton")))
             return failure;
-        if (auto failure = waitShown(QStringLiteral("inputField"), kScreenMs))
+        if (auto failure = waitShown(QStringLiteral("inputField")))
             return at + "the back key, Confirm: no name is asked for: " + *failure;
         if (auto failure = type(QStringLiteral("inputField"), label))
             return failure;
-        if (auto failure = click(QStringLiteral("submitButton")))
+        if (auto failure = press(QStringLiteral("submitButton")))
             return failure;
         if (auto failure = gone(kEditor, "once its text was stored"))
             return at + "the back key, Confirm: " + *failure;
         QString storedFile;
         QByteArray storedBody;
-        const bool stored = roadEventually(
-            [&] {
-                for (const auto& [file, body] : scriptFiles()) {
-                    if (before.count(file) == 0) {
-                        storedFile = file;
-                        storedBody = body;
-                    }
+        const bool stored = eventually([&] {
+            for (const auto& [file, body] : scriptFiles()) {
+                if (before.count(file) == 0) {
+                    storedFile = file;
+                    storedBody = body;
                 }
-                return !storedFile.isEmpty() && storedBody.contains('x') && !rowOf(label).isEmpty();
-            },
-            kScreenMs);
+            }
+            return !storedFile.isEmpty() && storedBody.contains('x') && !rowOf(label).isEmpty();
+        });
         if (!stored)
             return at + "the back key, Confirm: the typed text is not stored as \"" + text(label)
                 + "\" (file \"" + text(storedFile) + "\": \"" + storedBody.toStdString() + "\")";
 
         // The stored script, typed into, left by the back arrow: asked; Cancel keeps its old body.
-        if (auto failure = click(rowOf(label)))
+        if (auto failure = press(rowOf(label)))
             return failure;
         if (auto failure = open(kScripts, {QStringLiteral("editButton"), kEditor}))
             return at + *failure;
@@ -336,7 +312,7 @@ private:
             return at + *failure;
         if (auto failure = asksOverEditor(widths.size() > 1 ? Back::arrow : Back::escape))
             return at + "the stored script: " + *failure;
-        if (auto failure = click(QStringLiteral("cancelButton")))
+        if (auto failure = press(QStringLiteral("cancelButton")))
             return failure;
         if (auto failure = gone(kEditor, "once its changes were dropped"))
             return at + "the stored script, Cancel: " + *failure;
@@ -356,11 +332,11 @@ private:
             return at + "Escape without typed work asked a question";
         if (auto failure = onTop(kScripts))
             return at + "Escape without typed work: " + *failure;
-        if (!roadEventually([&] { return shown(QStringLiteral("editButton")); }, kScreenMs))
+        if (!eventually([&] { return shown(QStringLiteral("editButton")); }))
             return at + "the script is no longer selected after its editor closed";
         if (auto failure = keyPress(QStringLiteral("Escape")))
             return failure;
-        if (!roadEventually([&] { return shown(QStringLiteral("addButton")); }, kScreenMs))
+        if (!eventually([&] { return shown(QStringLiteral("addButton")); }))
             return at + "Escape over a selected script does not empty the selection";
         if (!shown(kScripts))
             return at + "Escape over a selected script left the list";
@@ -398,37 +374,35 @@ private:
             return at + *failure;
         if (auto failure = widen(widths, kListPage))
             return at + *failure;
-        if (!roadEventually([&] { return shown(QStringLiteral("entry0")); }, kScreenMs))
+        if (!eventually([&] { return shown(QStringLiteral("entry0")); }))
             return at + "the default name servers' list is empty to begin with";
         if (auto failure = deleteFirstEntry())
             return at + *failure;
         if (auto failure = leaveAndReopen("the entry deleted"))
             return at + *failure;
-        if (!roadEventually([&] { return shown(QStringLiteral("nullStatusLabel")); }, kScreenMs))
+        if (!eventually([&] { return shown(QStringLiteral("nullStatusLabel")); }))
             return at + "the entry deleted, then Escape: the entry is back, the deletion was dropped";
         // An entry typed in and added is kept by Escape too.
         const QString server = QStringLiteral("9.9.9.%1").arg(widths.back() % 250);
-        if (auto failure = click(QStringLiteral("addButton")))
+        if (auto failure = press(QStringLiteral("addButton")))
             return failure;
-        if (auto failure = waitShown(QStringLiteral("valueField"), kScreenMs))
+        if (auto failure = waitShown(QStringLiteral("valueField")))
             return at + "adding asks for no value: " + *failure;
         if (auto failure = type(QStringLiteral("valueField"), server))
             return failure;
-        if (auto failure = click(QStringLiteral("confirmButton")))
+        if (auto failure = press(QStringLiteral("confirmButton")))
             return failure;
         if (auto failure = gone(QStringLiteral("valueField"), "once the value was added"))
             return at + *failure;
-        if (!roadEventually([&] { return shown(QStringLiteral("entry0")); }, kScreenMs))
+        if (!eventually([&] { return shown(QStringLiteral("entry0")); }))
             return at + "the value added is not listed";
         if (auto failure = leaveAndReopen("an entry added"))
             return at + *failure;
         QString listed;
-        if (!roadEventually(
-                [&] {
-                    listed = read(QStringLiteral("entry0"), QStringLiteral("title")).toString();
-                    return listed == server;
-                },
-                kScreenMs))
+        if (!eventually([&] {
+                listed = read(QStringLiteral("entry0"), QStringLiteral("title")).toString();
+                return listed == server;
+            }))
             return at + "an entry added, then Escape: the list holds \"" + text(listed) + "\", not \""
                 + text(server) + "\"";
         if (auto failure = escapeThrough({kListPage, kDns, kAdvanced, kTools, kProfile}))
@@ -449,45 +423,43 @@ private:
         if (auto failure = widen(widths, rules))
             return at + *failure;
         // A rule added through the rule dialog, then selected by its check box.
-        if (auto failure = click(QStringLiteral("addButton")))
+        if (auto failure = press(QStringLiteral("addButton")))
             return failure;
-        if (auto failure = waitShown(QStringLiteral("ruleContentField"), kScreenMs))
+        if (auto failure = waitShown(QStringLiteral("ruleContentField")))
             return at + "Add opens no rule dialog: " + *failure;
         if (auto failure
             = type(QStringLiteral("ruleContentField"), QStringLiteral("w%1.example").arg(widths.back())))
             return failure;
-        if (auto failure = click(QStringLiteral("targetMenuButton")))
+        if (auto failure = press(QStringLiteral("targetMenuButton")))
             return failure;
-        if (auto failure = waitShown(QStringLiteral("targetEntry_DIRECT"), kScreenMs))
+        if (auto failure = waitShown(QStringLiteral("targetEntry_DIRECT")))
             return at + "the target drop-down does not open: " + *failure;
-        if (auto failure = click(QStringLiteral("targetEntry_DIRECT")))
+        if (auto failure = press(QStringLiteral("targetEntry_DIRECT")))
             return failure;
         if (auto failure = gone(QStringLiteral("targetEntry_DIRECT"), "once a target was chosen"))
             return at + *failure;
-        if (auto failure = click(QStringLiteral("confirmButton")))
+        if (auto failure = press(QStringLiteral("confirmButton")))
             return failure;
         if (auto failure = gone(QStringLiteral("ruleContentField"), "once the rule was confirmed"))
             return at + *failure;
         // The new rule slides in first and moves the others down: a press while the rows still
         // move lands on whichever row passes under it.
         QJsonObject lastPlace;
-        if (!roadEventually(
-                [&] {
-                    QJsonObject place = call({{QStringLiteral("op"), QStringLiteral("find")},
-                        {QStringLiteral("name"), QStringLiteral("rowCheckBox")}});
-                    const bool still = place.value(QStringLiteral("found")).toBool() && place == lastPlace;
-                    lastPlace = place;
-                    return still;
-                },
-                kScreenMs))
+        if (!eventually([&] {
+                QJsonObject place = call({{QStringLiteral("op"), QStringLiteral("find")},
+                    {QStringLiteral("name"), QStringLiteral("rowCheckBox")}});
+                const bool still = place.value(QStringLiteral("found")).toBool() && place == lastPlace;
+                lastPlace = place;
+                return still;
+            }))
             return at + "the rules never stop moving";
-        if (auto failure = click(QStringLiteral("rowCheckBox")))
+        if (auto failure = press(QStringLiteral("rowCheckBox")))
             return failure;
-        if (!roadEventually([&] { return shown(QStringLiteral("selectAllButton")); }, kScreenMs))
+        if (!eventually([&] { return shown(QStringLiteral("selectAllButton")); }))
             return at + "the rule's check box selects nothing";
         if (auto failure = keyPress(QStringLiteral("Escape")))
             return failure;
-        if (!roadEventually([&] { return shown(QStringLiteral("addButton")); }, kScreenMs))
+        if (!eventually([&] { return shown(QStringLiteral("addButton")); }))
             return at + "Escape over a selected rule does not empty the selection";
         if (auto failure = onTop(rules))
             return at + "Escape over a selected rule left the page: " + *failure;
@@ -510,16 +482,16 @@ private:
             return std::string("developer mode is on, but the tools page shows no developer row");
         if (auto failure = open(kTools, {QStringLiteral("DeveloperItem"), developer}))
             return failure;
-        if (auto failure = click(QStringLiteral("developerModeItem")))
+        if (auto failure = press(QStringLiteral("developerModeItem")))
             return failure;
         // The row goes under the page as the setting changes, before the settings are saved.
-        if (!roadEventually([&] { return developerModeStored() == false; }, kScreenMs))
+        if (!eventually([&] { return developerModeStored() == false; }))
             return std::string("the developer page's switch does not turn developer mode off");
         if (auto failure = leave(developer, Way::escape, kTools, {}))
             return "developer mode switched off: " + *failure;
         if (auto failure = onTop(kTools))
             return "developer mode switched off, then Escape: " + *failure;
-        if (!roadEventually([&] { return !reveal(QStringLiteral("DeveloperItem")); }, kScreenMs))
+        if (!eventually([&] { return !reveal(QStringLiteral("DeveloperItem")); }))
             return std::string("developer mode switched off, and the tools page still shows its row");
         if (auto failure = leave(kTools, Way::escape, kProfile, {}))
             return failure;
@@ -534,12 +506,12 @@ private:
             return failure;
         if (auto failure = openTools())
             return failure;
-        if (auto failure = click(QStringLiteral("LocaleItem")))
+        if (auto failure = press(QStringLiteral("LocaleItem")))
             return failure;
         const QString russian = QStringLiteral("option3");
-        if (auto failure = waitShown(russian, kScreenMs))
+        if (auto failure = waitShown(russian))
             return "the language row opens no choice: " + *failure;
-        if (auto failure = click(russian))
+        if (auto failure = press(russian))
             return failure;
         if (auto failure = gone(russian, "after choosing Russian"))
             return failure;
@@ -561,7 +533,7 @@ private:
             return failure;
         if (question.isEmpty() || question == kEnglishQuestion)
             return "the question is not in Russian: \"" + text(question) + "\"";
-        if (auto failure = click(QStringLiteral("cancelButton")))
+        if (auto failure = press(QStringLiteral("cancelButton")))
             return failure;
         if (auto failure = gone(kEditor, "once its changes were dropped"))
             return failure;

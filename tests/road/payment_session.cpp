@@ -13,14 +13,10 @@ namespace quenzit::road {
 
 namespace {
 
-// Hang catchers (kRoadStepMs). The dialogs look at the order every 5 s (3 s for deposits and
-// resets) and close 500 ms after they saw it paid.
-constexpr int kPaymentStartMs = kRoadStepMs;
-constexpr int kPaymentScreenMs = kRoadStepMs;
-constexpr int kPaidSeenMs = kRoadStepMs;
+// The dialogs look at the order every 5 s (3 s for deposits and resets) and close 500 ms after
+// they saw it paid; the waits for that are bounded by the patience alone.
 // How long a payment's notice stays up; that it goes afterwards is waited for as any step.
 constexpr int kNoticeMs = 4000;
-constexpr int kNoticeGoneMs = kRoadStepMs;
 // The pace of the looks at the notice, and how close to the end of its 4 s one must have found it.
 constexpr int kLookMs = 30;
 constexpr int kLateLookMs = 1000;
@@ -75,24 +71,14 @@ std::optional<std::string> PaymentSession::start()
         return failure;
     if (auto failure = startApp())
         return failure;
-    if (auto failure = waitShown(QStringLiteral("emailInput"), kPaymentStartMs))
-        return "the gate did not show the sign-in page: " + *failure;
-    if (auto failure = type(QStringLiteral("emailInput"), QString::fromLatin1(kDemoEmail)))
-        return failure;
-    if (auto failure = type(QStringLiteral("passwordInput"), QString::fromLatin1(kDemoPassword)))
-        return failure;
-    if (auto failure = click(QStringLiteral("primaryButton")))
-        return failure;
-    if (auto failure = waitShown(QStringLiteral("homePage"), kPaymentStartMs))
-        return "the account home did not follow the sign-in: " + *failure;
-    return std::nullopt;
+    return signIn();
 }
 
 std::optional<std::string> PaymentSession::toEntry(const QString& label, const QString& page)
 {
-    if (auto failure = click(QStringLiteral("accelNavItem_") + label))
+    if (auto failure = press(QStringLiteral("accelNavItem_") + label))
         return failure;
-    if (!roadEventually([&] { return shown(page); }, kPaymentScreenMs))
+    if (!eventually([&] { return shown(page); }))
         return "the entry " + paymentText(label) + " does not show its page";
     return std::nullopt;
 }
@@ -100,13 +86,13 @@ std::optional<std::string> PaymentSession::toEntry(const QString& label, const Q
 std::optional<std::string> PaymentSession::open(
     const QString& from, const QString& entry, const QString& page)
 {
-    if (auto failure = waitShown(from, kPaymentScreenMs))
+    if (auto failure = waitShown(from))
         return failure;
     if (!shown(page)) {
-        if (auto failure = click(entry))
+        if (auto failure = press(entry))
             return failure;
     }
-    if (!roadEventually([&] { return shown(page); }, kPaymentScreenMs))
+    if (!eventually([&] { return shown(page); }))
         return "\"" + paymentText(entry) + "\" does not open \"" + paymentText(page) + "\"";
     return std::nullopt;
 }
@@ -124,7 +110,7 @@ std::optional<QByteArray> PaymentSession::ask(
     const QUrl base(configUrls_.section(QLatin1Char(','), 0, 0).trimmed());
     QTcpSocket socket;
     socket.connectToHost(base.host(), static_cast<quint16>(base.port(80)));
-    if (!socket.waitForConnected(kPaymentScreenMs))
+    if (!socket.waitForConnected(kPatienceMs))
         return std::nullopt;
     QByteArray head = method + ' ' + pathAndQuery.toUtf8() + " HTTP/1.1\r\nHost: " + base.authority().toUtf8()
         + "\r\nConnection: close\r\n";
@@ -132,7 +118,7 @@ std::optional<QByteArray> PaymentSession::ask(
         head += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
             + "\r\n";
     socket.write(head + "\r\n" + body);
-    if (!socket.waitForBytesWritten(kPaymentScreenMs))
+    if (!socket.waitForBytesWritten(kPatienceMs))
         return std::nullopt;
     // Read until the body's length is in (the service may keep the connection open).
     QByteArray reply;
@@ -147,8 +133,8 @@ std::optional<QByteArray> PaymentSession::ask(
         const auto match = length.match(QString::fromLatin1(reply.left(split + 2)));
         return match.hasMatch() && reply.size() - split - 4 >= match.captured(1).toLongLong();
     };
-    while (!complete() && socket.state() == QAbstractSocket::ConnectedState
-        && timer.elapsed() < kPaymentScreenMs) {
+    while (
+        !complete() && socket.state() == QAbstractSocket::ConnectedState && timer.elapsed() < kPatienceMs) {
         socket.waitForReadyRead(200);
         reply += socket.readAll();
     }
@@ -210,7 +196,7 @@ bool PaymentSession::noticeOn(const QString& text, const QString& page)
 
 std::optional<std::string> PaymentSession::payAndSee(const QString& notice, const QString& page)
 {
-    if (auto failure = waitShown(QStringLiteral("waitingStatus"), kPaymentScreenMs))
+    if (auto failure = waitShown(QStringLiteral("waitingStatus")))
         return "no payment waiting dialog: " + *failure;
     QElapsedTimer clock;
     clock.start();
@@ -221,7 +207,7 @@ std::optional<std::string> PaymentSession::payAndSee(const QString& notice, cons
     if (auto failure = payLastCheckout())
         return failure;
     bool seen = false;
-    while (clock.elapsed() < kPaidSeenMs) {
+    while (clock.elapsed() < kPatienceMs) {
         QThread::msleep(kLookMs);
         const qint64 asked = clock.elapsed();
         if (noticeOn(notice, page)) {
@@ -252,7 +238,7 @@ std::optional<std::string> PaymentSession::payAndSee(const QString& notice, cons
     if (lastSeen < earliest + kNoticeMs - kLateLookMs)
         return "\"" + paymentText(notice) + "\" was last looked at " + std::to_string(lastSeen - earliest)
             + " ms into its " + std::to_string(kNoticeMs) + " ms: the looks came too slowly";
-    if (!roadEventually([&] { return !noticeOn(notice, page); }, kNoticeGoneMs))
+    if (!eventually([&] { return !noticeOn(notice, page); }))
         return "\"" + paymentText(notice) + "\" is still shown " + std::to_string(clock.elapsed() - earliest)
             + " ms after it came up";
     return std::nullopt;
@@ -271,7 +257,7 @@ std::optional<std::string> PaymentSession::plan()
     if (auto failure
         = open(QStringLiteral("plansPage"), QStringLiteral("subscribeButton"), QStringLiteral("payButton")))
         return "the plan store shows no purchase sheet: " + *failure;
-    if (auto failure = click(QStringLiteral("payButton")))
+    if (auto failure = press(QStringLiteral("payButton")))
         return failure;
     if (auto failure = payAndSee(QStringLiteral("支付成功！正在更新订阅..."), QStringLiteral("homePage")))
         return failure;
@@ -281,23 +267,21 @@ std::optional<std::string> PaymentSession::plan()
 std::optional<std::string> PaymentSession::popupAfterNotice(const QString& page)
 {
     // Once per run, armed by the first home that had its notices: this one.
-    if (auto failure = waitShown(QStringLiteral("noticeClose"), kPaymentScreenMs))
+    if (auto failure = waitShown(QStringLiteral("noticeClose")))
         return "the announcement did not pop up after the payment's notice: " + *failure;
     // Its body is read once it is shown and drawn over the page: the popup settles over its first
     // frames (its height follows the body's wrapped text), and its button can be found a moment
     // before its body is.
     QString body;
     QJsonArray drawn;
-    const bool seen = roadEventually(
-        [&] {
-            const auto names = drawnAt(QStringLiteral("noticeBody"));
-            drawn = names.value_or(QJsonArray());
-            if (!names || !names->contains(QStringLiteral("noticeBody")))
-                return false;
-            body = read(QStringLiteral("noticeBody"), QStringLiteral("text")).toString();
-            return body.contains(QLatin1String("QUENZIT10"));
-        },
-        kPaymentScreenMs);
+    const bool seen = eventually([&] {
+        const auto names = drawnAt(QStringLiteral("noticeBody"));
+        drawn = names.value_or(QJsonArray());
+        if (!names || !names->contains(QStringLiteral("noticeBody")))
+            return false;
+        body = read(QStringLiteral("noticeBody"), QStringLiteral("text")).toString();
+        return body.contains(QLatin1String("QUENZIT10"));
+    });
     if (!seen && !drawn.contains(QStringLiteral("noticeBody")))
         return drawn.isEmpty() ? std::string("the popup's body is not shown")
                                : "the popup's body is covered by "
@@ -306,7 +290,7 @@ std::optional<std::string> PaymentSession::popupAfterNotice(const QString& page)
         return "the popup shows \"" + paymentText(body) + "\", not the announcement tagged 弹窗";
     if (auto failure = closeNotice())
         return failure;
-    return waitShown(page, kPaymentScreenMs);
+    return waitShown(page);
 }
 
 std::optional<std::string> PaymentSession::orderFromHistory()
@@ -319,7 +303,7 @@ std::optional<std::string> PaymentSession::orderFromHistory()
     if (auto failure
         = open(QStringLiteral("ordersPage"), QStringLiteral("payOrder"), QStringLiteral("methodConfirm")))
         return "the order shows no payment methods: " + *failure;
-    if (auto failure = click(QStringLiteral("methodConfirm")))
+    if (auto failure = press(QStringLiteral("methodConfirm")))
         return failure;
     return payAndSee(QStringLiteral("支付成功！"), QStringLiteral("homePage"));
 }
@@ -335,11 +319,11 @@ std::optional<std::string> PaymentSession::trafficReset()
         return "a second tap on the user centre's entry: " + *failure;
     if (auto failure = open(profile, QStringLiteral("resetTraffic"), QStringLiteral("confirmYes")))
         return "the traffic reset asks nothing: " + *failure;
-    if (auto failure = click(QStringLiteral("confirmYes")))
+    if (auto failure = press(QStringLiteral("confirmYes")))
         return failure;
-    if (auto failure = waitShown(QStringLiteral("resetPay"), kPaymentScreenMs))
+    if (auto failure = waitShown(QStringLiteral("resetPay")))
         return "the traffic reset shows no sheet: " + *failure;
-    if (auto failure = click(QStringLiteral("resetPay")))
+    if (auto failure = press(QStringLiteral("resetPay")))
         return failure;
     return payAndSee(QStringLiteral("流量重置支付成功"), profile);
 }
@@ -349,34 +333,32 @@ std::optional<std::string> PaymentSession::deposit()
     const QString wallet = QStringLiteral("walletPage");
     if (auto failure = open(QStringLiteral("profilePage"), QStringLiteral("supportWallet"), wallet))
         return failure;
-    if (auto failure = waitShown(QStringLiteral("balanceText"), kPaymentScreenMs))
+    if (auto failure = waitShown(QStringLiteral("balanceText")))
         return failure;
     const auto before = paymentCents(read(QStringLiteral("balanceText"), QStringLiteral("text")).toString());
     if (!before)
         return "the wallet shows no balance";
     if (auto failure = open(wallet, QStringLiteral("preset0"), QStringLiteral("confirmYes")))
         return "the deposit asks nothing: " + *failure;
-    if (auto failure = click(QStringLiteral("confirmYes")))
+    if (auto failure = press(QStringLiteral("confirmYes")))
         return failure;
-    if (auto failure = waitShown(QStringLiteral("payNow"), kPaymentScreenMs))
+    if (auto failure = waitShown(QStringLiteral("payNow")))
         return "the deposit shows no order page: " + *failure;
-    if (auto failure = click(QStringLiteral("payNow")))
+    if (auto failure = press(QStringLiteral("payNow")))
         return failure;
-    if (auto failure = waitShown(QStringLiteral("waitingStatus"), kPaymentScreenMs))
+    if (auto failure = waitShown(QStringLiteral("waitingStatus")))
         return "the deposit's payment shows no waiting dialog: " + *failure;
     if (auto failure = payLastCheckout())
         return failure;
     // The deposit variant says nothing itself: the order page closes and the wallet, reloaded,
     // shows the balance with the first preset amount (10) added.
     std::optional<qint64> after;
-    const bool landed = roadEventually(
-        [&] {
-            if (shown(QStringLiteral("depositOrderPage")) || shown(QStringLiteral("waitingStatus")))
-                return false;
-            after = paymentCents(read(QStringLiteral("balanceText"), QStringLiteral("text")).toString());
-            return after && *after == *before + 1000;
-        },
-        kPaidSeenMs);
+    const bool landed = eventually([&] {
+        if (shown(QStringLiteral("depositOrderPage")) || shown(QStringLiteral("waitingStatus")))
+            return false;
+        after = paymentCents(read(QStringLiteral("balanceText"), QStringLiteral("text")).toString());
+        return after && *after == *before + 1000;
+    });
     if (!landed)
         return std::string("after the deposit the wallet ")
             + (shown(QStringLiteral("depositOrderPage")) ? "is still covered by the order page"

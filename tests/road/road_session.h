@@ -4,26 +4,22 @@
 // the end-to-end test and the road screenshots of `./dev shots`.
 #pragma once
 
+#include "screen_session.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quenzit::road {
-
-// The demo account the fake account service knows and `./dev run` names in the README.
-inline constexpr const char* kDemoEmail = "demo@quenzit.test";
-inline constexpr const char* kDemoPassword = "quenzit-demo";
 
 // A failed step: what was expected and what was seen.
 struct RoadFailure {
@@ -31,33 +27,11 @@ struct RoadFailure {
     std::string detail;
 };
 
-// How long one step of a road may take before the road calls it hung: minutes, where a crowded
-// machine takes seconds. No step is judged by how soon it comes.
-inline constexpr int kRoadStepMs = 180000;
-
-// Polls with a bound; processes, files and the window are watched for readiness, never slept on.
-bool roadEventually(const std::function<bool()>& condition, int timeoutMs);
-
 // What a failed road test leaves for the person reading it goes beside ctest's own LastTest.log
 // when run by ctest, else into the working folder. Writes `contents` there as `name`; the path.
 QString keepBesideTestLog(const QString& name, const QByteArray& contents);
 
-// One line-per-command conversation with the runner's UI driver.
-class UiDriverClient {
-public:
-    bool connectTo(const QString& path, int timeoutMs);
-    // The reply, or {"ok": false, "error"} when the driver did not answer in time. Each command
-    // carries its own id: the late answer to one given up on is never taken for the next's.
-    QJsonObject call(const QJsonObject& command, int timeoutMs = kRoadStepMs);
-    void disconnect();
-
-private:
-    std::unique_ptr<QLocalSocket> socket_;
-    QByteArray pending_;
-    qint64 lastId_ = 0;
-};
-
-class RoadSession {
+class RoadSession : public ScreenSession {
 public:
     struct Options {
         QString runner; // the runner's executable
@@ -98,35 +72,20 @@ protected:
     // Each returns the reason it failed, or nothing.
     std::optional<std::string> startAccountService();
     std::optional<std::string> startApp();
-    std::optional<std::string> signIn();
+    // Signed in as the demo user: the subscription imported and applied, its plan on the home.
+    std::optional<std::string> signInAndApply();
     std::optional<std::string> chooseProxyAndTestDelays();
     std::optional<std::string> powerOn();
     std::optional<std::string> powerOff();
     std::optional<std::string> exitAndStartAgain();
 
-    // Driver helpers; each failure is phrased for a person reading the test's output.
-    QJsonObject call(QJsonObject command);
-    bool shown(const QString& name, const QJsonObject& where = {});
-    std::optional<std::string> waitShown(const QString& name, int timeoutMs, const QJsonObject& where = {});
-    bool reveal(const QString& name, const QJsonObject& where = {});
-    // Presses the item once (at `at`, fractions of its size, else its centre), as soon as the press
-    // would reach it (the driver's "press"): the account's notice closed first, scrolled into view.
-    // The caller waits for what the press causes.
-    std::optional<std::string> click(
-        const QString& name, const QJsonObject& where = {}, const QJsonArray& at = {});
-    // Waits until a press at the item would reach it (the driver's "pressable"): before a key or
-    // a pointer resting on it, which the driver gives as they come.
-    std::optional<std::string> waitPressable(const QString& name, const QJsonObject& where = {});
-    // Waits until nothing in the window moves (the driver's "settled"): before a key or a button
-    // of the mouse, which go where the focus and the pages are at that moment.
-    std::optional<std::string> waitSettled();
-    std::optional<std::string> type(const QString& name, const QString& text);
-    QJsonValue read(const QString& name, const QString& prop, const QJsonObject& where = {});
     std::optional<std::string> shot(const QString& name);
-    std::optional<std::string> closeNotice();
     std::optional<std::string> openProxies();
-    std::optional<std::string> waitExit(int timeoutMs);
+    // Exit chosen in the tray: the client and its kernel end.
+    std::optional<std::string> waitExit();
     void collectOutput();
+    // The client's pipes are drained before each command to its window.
+    void beforeCall() override { collectOutput(); }
     bool systemProxyIs(bool enabled) const;
     bool kernelChangedProxy(const QString& group, const QString& proxy) const;
 
@@ -136,7 +95,6 @@ protected:
     QTemporaryDir home_;
     QProcess account_;
     QProcess app_;
-    UiDriverClient driver_;
     QString configUrls_;
     QString configKey_;
     QString lastShot_;

@@ -21,8 +21,6 @@
 namespace quenzit::road {
 namespace {
 
-constexpr int kScreenMs = kRoadStepMs;
-
 const QString kProfile = QStringLiteral("profilePage");
 const QString kTools = QStringLiteral("toolsPage");
 const QString kAdvanced = QStringLiteral("advancedConfigView");
@@ -76,48 +74,46 @@ private:
     std::optional<std::string> alone(const QString& page, const std::string& when)
     {
         std::string seen;
-        const bool only = roadEventually(
-            [&] {
-                if (!shown(page)) {
-                    seen = "\"" + page.toStdString() + "\" is not shown";
-                    return false;
-                }
-                QStringList others;
-                for (const QString& other : {kProfile, kTools, kAdvanced, kDns}) {
-                    if (other != page && shown(other))
-                        others << other;
-                }
-                if (!others.isEmpty()) {
-                    seen = "\"" + page.toStdString() + "\" is shown with "
-                        + others.join(QStringLiteral(", ")).toStdString();
-                    return false;
-                }
-                // Across its body, where a page that shows through would draw its rows.
-                const auto rect = rectOf(page);
-                if (!rect)
-                    return false;
-                for (const double across : {0.25, 0.5, 0.75}) {
-                    for (const double down : {0.3, 0.6}) {
-                        const QPointF point(
-                            rect->left() + rect->width() * across, rect->top() + rect->height() * down);
-                        const QJsonArray names
-                            = call({{QStringLiteral("op"), QStringLiteral("pick")},
-                                       {QStringLiteral("x"), point.x()}, {QStringLiteral("y"), point.y()}})
-                                  .value(QStringLiteral("names"))
-                                  .toArray();
-                        for (const QString& other : {kProfile, kTools, kAdvanced, kDns}) {
-                            if (other != page && names.contains(other)) {
-                                seen = "at " + std::to_string(int(point.x())) + ", "
-                                    + std::to_string(int(point.y())) + " the window draws \""
-                                    + other.toStdString() + "\" through \"" + page.toStdString() + "\"";
-                                return false;
-                            }
+        const bool only = eventually([&] {
+            if (!shown(page)) {
+                seen = "\"" + page.toStdString() + "\" is not shown";
+                return false;
+            }
+            QStringList others;
+            for (const QString& other : {kProfile, kTools, kAdvanced, kDns}) {
+                if (other != page && shown(other))
+                    others << other;
+            }
+            if (!others.isEmpty()) {
+                seen = "\"" + page.toStdString() + "\" is shown with "
+                    + others.join(QStringLiteral(", ")).toStdString();
+                return false;
+            }
+            // Across its body, where a page that shows through would draw its rows.
+            const auto rect = rectOf(page);
+            if (!rect)
+                return false;
+            for (const double across : {0.25, 0.5, 0.75}) {
+                for (const double down : {0.3, 0.6}) {
+                    const QPointF point(
+                        rect->left() + rect->width() * across, rect->top() + rect->height() * down);
+                    const QJsonArray names
+                        = call({{QStringLiteral("op"), QStringLiteral("pick")},
+                                   {QStringLiteral("x"), point.x()}, {QStringLiteral("y"), point.y()}})
+                              .value(QStringLiteral("names"))
+                              .toArray();
+                    for (const QString& other : {kProfile, kTools, kAdvanced, kDns}) {
+                        if (other != page && names.contains(other)) {
+                            seen = "at " + std::to_string(int(point.x())) + ", "
+                                + std::to_string(int(point.y())) + " the window draws \""
+                                + other.toStdString() + "\" through \"" + page.toStdString() + "\"";
+                            return false;
                         }
                     }
                 }
-                return true;
-            },
-            kScreenMs);
+            }
+            return true;
+        });
         if (!only)
             return when + ": " + seen;
         if (auto failure = onTop(page))
@@ -128,11 +124,11 @@ private:
     // Opens `page` by one press on `entry` of the page shown.
     std::optional<std::string> openOnce(const QString& from, const QString& entry, const QString& page)
     {
-        if (auto failure = waitShown(entry, kScreenMs))
+        if (auto failure = waitShown(entry))
             return "\"" + from.toStdString() + "\" shows no \"" + entry.toStdString() + "\": " + *failure;
-        if (auto failure = click(entry))
+        if (auto failure = press(entry))
             return failure;
-        if (!roadEventually([&] { return shown(page); }, kScreenMs))
+        if (!eventually([&] { return shown(page); }))
             return "one press on \"" + entry.toStdString() + "\" does not open \"" + page.toStdString()
                 + "\"";
         return alone(page, "\"" + page.toStdString() + "\" opened at " + std::to_string(width_) + " wide");
@@ -239,13 +235,13 @@ private:
             return failure;
         if (auto failure = openOnce(kProfile, QStringLiteral("supportTools"), kTools))
             return failure;
-        if (auto failure = click(QStringLiteral("LocaleItem")))
+        if (auto failure = press(QStringLiteral("LocaleItem")))
             return failure;
         // The options: the default, then en, ja, ru and zh_CN.
         const QString russian = QStringLiteral("option3");
-        if (auto failure = waitShown(russian, kScreenMs))
+        if (auto failure = waitShown(russian))
             return "the language row opens no choice: " + *failure;
-        if (auto failure = click(russian))
+        if (auto failure = press(russian))
             return failure;
         if (auto failure = gone(russian, "after choosing Russian"))
             return failure;

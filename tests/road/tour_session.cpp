@@ -10,10 +10,6 @@ namespace quenzit::road {
 
 namespace {
 
-// Generous for a loaded two-core machine; a healthy tour stays far below them.
-constexpr int kTourStartMs = kRoadStepMs;
-constexpr int kTourScreenMs = kRoadStepMs;
-
 std::string tourText(const QString& text)
 {
     return text.toStdString();
@@ -117,20 +113,18 @@ std::optional<std::string> TourSession::start()
         return failure;
     if (auto failure = startApp())
         return failure;
-    return signIn();
+    return signInAndApply();
 }
 
 std::optional<std::string> TourSession::resize(int width, int height)
 {
-    const QJsonObject reply = call({{QStringLiteral("op"), QStringLiteral("resize")},
-        {QStringLiteral("w"), width}, {QStringLiteral("h"), height}});
-    if (!reply.value(QStringLiteral("ok")).toBool())
-        return "the window could not be resized to " + std::to_string(width);
+    if (auto failure = ScreenSession::resize(width, height))
+        return failure;
     wide_ = width > 600;
     width_ = width;
     // The layout follows the width: the side bar above 600, the bottom bar below.
     const QString bar = wide_ ? QStringLiteral("accelSideBar") : QStringLiteral("homeBottomBar");
-    if (auto failure = waitShown(bar, kTourScreenMs))
+    if (auto failure = waitShown(bar))
         return "at " + std::to_string(width) + " wide: " + *failure;
     return std::nullopt;
 }
@@ -142,16 +136,16 @@ QString TourSession::entryName(const QString& label) const
 
 std::optional<std::string> TourSession::gone(const QString& name, const std::string& why)
 {
-    if (roadEventually([&] { return !shown(name); }, kTourScreenMs))
+    if (eventually([&] { return !shown(name); }))
         return std::nullopt;
     return "\"" + tourText(name) + "\" is still shown " + why;
 }
 
 std::optional<std::string> TourSession::toEntry(const QString& label, const QString& page)
 {
-    if (auto failure = click(entryName(label)))
+    if (auto failure = press(entryName(label)))
         return failure;
-    if (!roadEventually([&] { return shown(page); }, kTourScreenMs))
+    if (!eventually([&] { return shown(page); }))
         return "the entry " + tourText(label) + " does not show its page";
     return dark(page);
 }
@@ -182,13 +176,13 @@ std::optional<std::string> TourSession::keyPress(const QString& key, const QStri
 
 std::optional<std::string> TourSession::showToolTip(const QString& name)
 {
-    if (auto failure = waitShown(name, kTourScreenMs))
+    if (auto failure = waitShown(name))
         return failure;
     // Rested on once nothing lies over it and no page moves: a move made in a transition is lost.
     if (auto failure = waitPressable(name))
         return failure;
     call({{QStringLiteral("op"), QStringLiteral("hover")}, {QStringLiteral("name"), name}});
-    if (!roadEventually([&] { return shown(QStringLiteral("toolTipText")); }, kTourScreenMs))
+    if (!eventually([&] { return shown(QStringLiteral("toolTipText")); }))
         return "resting on \"" + tourText(name) + "\" shows no tooltip";
     return std::nullopt;
 }
@@ -207,19 +201,16 @@ std::optional<std::string> TourSession::dark(const QString& page)
     // transitions: looked for again each time, as pages slide in the narrow view.
     double brightness = -1;
     bool found = false;
-    const bool darkPage = roadEventually(
-        [&] {
-            const QJsonObject where
-                = call({{QStringLiteral("op"), QStringLiteral("find")}, {QStringLiteral("name"), page}});
-            found = where.value(QStringLiteral("found")).toBool();
-            if (!found)
-                return false;
-            brightness
-                = luma(where.value(QStringLiteral("x")).toInt(), where.value(QStringLiteral("y")).toInt(),
-                    where.value(QStringLiteral("w")).toInt(), where.value(QStringLiteral("h")).toInt());
-            return brightness >= 0 && brightness < kDarkLuma;
-        },
-        kTourScreenMs);
+    const bool darkPage = eventually([&] {
+        const QJsonObject where
+            = call({{QStringLiteral("op"), QStringLiteral("find")}, {QStringLiteral("name"), page}});
+        found = where.value(QStringLiteral("found")).toBool();
+        if (!found)
+            return false;
+        brightness = luma(where.value(QStringLiteral("x")).toInt(), where.value(QStringLiteral("y")).toInt(),
+            where.value(QStringLiteral("w")).toInt(), where.value(QStringLiteral("h")).toInt());
+        return brightness >= 0 && brightness < kDarkLuma;
+    });
     if (!found)
         return "\"" + tourText(page) + "\" is not there to look at";
     if (!darkPage)
@@ -233,13 +224,13 @@ std::optional<std::string> TourSession::dark(const QString& page)
 
 std::optional<std::string> TourSession::open(const QString& from, const Page& page)
 {
-    if (auto failure = waitShown(from, kTourScreenMs))
+    if (auto failure = waitShown(from))
         return failure;
     if (!shown(page.page)) {
-        if (auto failure = click(page.entry))
+        if (auto failure = press(page.entry))
             return failure;
     }
-    if (!roadEventually([&] { return shown(page.page); }, kTourScreenMs))
+    if (!eventually([&] { return shown(page.page); }))
         return "\"" + tourText(page.entry) + "\" does not open \"" + tourText(page.page) + "\"";
     visits_ << page.page;
     if (auto failure = newWarnings("opening \"" + tourText(page.page) + "\""))
@@ -255,21 +246,19 @@ std::optional<std::string> TourSession::pressBack(const QString& page, Way way, 
         // The client pages' built bar names it appBarBack; the account pages' own bars pageBack
         // (the tickets page's ticketsBack, which leads from a ticket back to the list first).
         QString arrow;
-        roadEventually(
-            [&] {
-                for (const QString& name : {QStringLiteral("appBarBack"), QStringLiteral("pageBack"),
-                         QStringLiteral("ticketsBack")}) {
-                    if (shown(name)) {
-                        arrow = name;
-                        return true;
-                    }
+        eventually([&] {
+            for (const QString& name :
+                {QStringLiteral("appBarBack"), QStringLiteral("pageBack"), QStringLiteral("ticketsBack")}) {
+                if (shown(name)) {
+                    arrow = name;
+                    return true;
                 }
-                return false;
-            },
-            kTourScreenMs);
+            }
+            return false;
+        });
         if (arrow.isEmpty())
             return "\"" + tourText(page) + "\" shows no back arrow";
-        failure = click(arrow);
+        failure = press(arrow);
         break;
     }
     case Way::escape:
@@ -288,7 +277,7 @@ std::optional<std::string> TourSession::pressBack(const QString& page, Way way, 
         break;
     }
     case Way::navigation:
-        failure = click(entryName(label));
+        failure = press(entryName(label));
         break;
     }
     if (failure)
@@ -303,7 +292,7 @@ std::optional<std::string> TourSession::leave(
         return failure;
     if (auto stays = gone(page, std::string("after ") + wayName(way)))
         return stays;
-    if (auto failure = waitShown(to, kTourScreenMs))
+    if (auto failure = waitShown(to))
         return "after leaving \"" + tourText(page) + "\" by " + wayName(way) + ": " + *failure;
     visits_ << QStringLiteral("  left by %1").arg(QString::fromLatin1(wayName(way)));
     return newWarnings("after leaving \"" + tourText(page) + "\" by " + wayName(way));
@@ -425,7 +414,7 @@ std::optional<std::string> TourSession::overridePage()
     // The custom mode's lists of proxy groups and rules, and back.
     if (auto failure = open(profile, {QStringLiteral("supportOverwrite"), overwrite}))
         return failure;
-    if (auto failure = click(QStringLiteral("modeCard_custom")))
+    if (auto failure = press(QStringLiteral("modeCard_custom")))
         return failure;
     for (const Page& page :
         {Page {QStringLiteral("proxyGroupEntry"), QStringLiteral("customProxyGroupsPage")},
@@ -437,7 +426,7 @@ std::optional<std::string> TourSession::overridePage()
                 return failure;
         }
     }
-    if (auto failure = click(QStringLiteral("modeCard_standard")))
+    if (auto failure = press(QStringLiteral("modeCard_standard")))
         return failure;
     // Leaving the page applies the current profile once more: the configuration is generated
     // again, which starts with the kernel's reading of the profile.
@@ -445,7 +434,7 @@ std::optional<std::string> TourSession::overridePage()
     const qsizetype before = readings();
     if (auto failure = leave(overwrite, Way::arrow, profile, {}))
         return failure;
-    if (!roadEventually([&] { return readings() > before; }, kTourScreenMs))
+    if (!eventually([&] { return readings() > before; }))
         return "leaving the override page applied nothing: the kernel was asked " + std::to_string(before)
             + " times for the profile's configuration before and as often after";
     return std::nullopt;
@@ -457,21 +446,21 @@ std::optional<std::string> TourSession::controllerPopups()
     // The traffic reset: the confirmation, the sheet, the payment waiting dialog.
     if (auto failure = toEntry(QStringLiteral("profile"), profile))
         return failure;
-    if (auto failure = waitShown(QStringLiteral("resetTraffic"), kTourScreenMs))
+    if (auto failure = waitShown(QStringLiteral("resetTraffic")))
         return failure;
-    if (auto failure = click(QStringLiteral("resetTraffic")))
+    if (auto failure = press(QStringLiteral("resetTraffic")))
         return failure;
-    if (auto failure = waitShown(QStringLiteral("confirmYes"), kTourScreenMs))
+    if (auto failure = waitShown(QStringLiteral("confirmYes")))
         return "the traffic reset asks nothing: " + *failure;
-    if (auto failure = click(QStringLiteral("confirmYes")))
+    if (auto failure = press(QStringLiteral("confirmYes")))
         return failure;
-    if (auto failure = waitShown(QStringLiteral("resetPay"), kTourScreenMs))
+    if (auto failure = waitShown(QStringLiteral("resetPay")))
         return "the traffic reset shows no sheet: " + *failure;
-    if (auto failure = click(QStringLiteral("resetPay")))
+    if (auto failure = press(QStringLiteral("resetPay")))
         return failure;
-    if (auto failure = waitShown(QStringLiteral("waitingStatus"), kTourScreenMs))
+    if (auto failure = waitShown(QStringLiteral("waitingStatus")))
         return "the traffic reset's payment shows no waiting dialog: " + *failure;
-    if (auto failure = click(QStringLiteral("waitingClose")))
+    if (auto failure = press(QStringLiteral("waitingClose")))
         return failure;
     if (auto failure = gone(QStringLiteral("waitingStatus"), "after closing the waiting dialog"))
         return failure;
@@ -479,17 +468,17 @@ std::optional<std::string> TourSession::controllerPopups()
     // A plan bought from the plan store: the purchase sheet, then the waiting dialog.
     if (auto failure = toEntry(QStringLiteral("plans"), QStringLiteral("plansPage")))
         return failure;
-    if (auto failure = waitShown(QStringLiteral("subscribeButton"), kTourScreenMs))
+    if (auto failure = waitShown(QStringLiteral("subscribeButton")))
         return failure;
-    if (auto failure = click(QStringLiteral("subscribeButton")))
+    if (auto failure = press(QStringLiteral("subscribeButton")))
         return failure;
-    if (auto failure = waitShown(QStringLiteral("payButton"), kTourScreenMs))
+    if (auto failure = waitShown(QStringLiteral("payButton")))
         return "the plan store shows no purchase sheet: " + *failure;
-    if (auto failure = click(QStringLiteral("payButton")))
+    if (auto failure = press(QStringLiteral("payButton")))
         return failure;
-    if (auto failure = waitShown(QStringLiteral("waitingStatus"), kTourScreenMs))
+    if (auto failure = waitShown(QStringLiteral("waitingStatus")))
         return "the purchase shows no waiting dialog: " + *failure;
-    if (auto failure = click(QStringLiteral("waitingClose")))
+    if (auto failure = press(QStringLiteral("waitingClose")))
         return failure;
     if (auto failure = gone(QStringLiteral("waitingStatus"), "after closing the waiting dialog"))
         return failure;
@@ -499,17 +488,17 @@ std::optional<std::string> TourSession::controllerPopups()
         return failure;
     if (auto failure = open(profile, {QStringLiteral("supportOrders"), QStringLiteral("ordersPage")}))
         return failure;
-    if (auto failure = waitShown(QStringLiteral("payOrder"), kTourScreenMs))
+    if (auto failure = waitShown(QStringLiteral("payOrder")))
         return failure;
-    if (auto failure = click(QStringLiteral("payOrder")))
+    if (auto failure = press(QStringLiteral("payOrder")))
         return failure;
-    if (auto failure = waitShown(QStringLiteral("methodConfirm"), kTourScreenMs))
+    if (auto failure = waitShown(QStringLiteral("methodConfirm")))
         return "the order shows no payment methods: " + *failure;
-    if (auto failure = click(QStringLiteral("methodConfirm")))
+    if (auto failure = press(QStringLiteral("methodConfirm")))
         return failure;
-    if (auto failure = waitShown(QStringLiteral("waitingStatus"), kTourScreenMs))
+    if (auto failure = waitShown(QStringLiteral("waitingStatus")))
         return "the order's payment shows no waiting dialog: " + *failure;
-    if (auto failure = click(QStringLiteral("waitingClose")))
+    if (auto failure = press(QStringLiteral("waitingClose")))
         return failure;
     if (auto failure = gone(QStringLiteral("waitingStatus"), "after closing the waiting dialog"))
         return failure;
@@ -519,23 +508,23 @@ std::optional<std::string> TourSession::controllerPopups()
     // A deposit from the wallet: its order page, then the waiting dialog.
     if (auto failure = open(profile, {QStringLiteral("supportWallet"), QStringLiteral("walletPage")}))
         return failure;
-    if (auto failure = waitShown(QStringLiteral("preset0"), kTourScreenMs))
+    if (auto failure = waitShown(QStringLiteral("preset0")))
         return failure;
-    if (auto failure = click(QStringLiteral("preset0")))
+    if (auto failure = press(QStringLiteral("preset0")))
         return failure;
-    if (auto failure = waitShown(QStringLiteral("confirmYes"), kTourScreenMs))
+    if (auto failure = waitShown(QStringLiteral("confirmYes")))
         return "the deposit asks nothing: " + *failure;
-    if (auto failure = click(QStringLiteral("confirmYes")))
+    if (auto failure = press(QStringLiteral("confirmYes")))
         return failure;
-    if (auto failure = waitShown(QStringLiteral("depositOrderPage"), kTourScreenMs))
+    if (auto failure = waitShown(QStringLiteral("depositOrderPage")))
         return "the deposit shows no order page: " + *failure;
-    if (auto failure = waitShown(QStringLiteral("payNow"), kTourScreenMs))
+    if (auto failure = waitShown(QStringLiteral("payNow")))
         return failure;
-    if (auto failure = click(QStringLiteral("payNow")))
+    if (auto failure = press(QStringLiteral("payNow")))
         return failure;
-    if (auto failure = waitShown(QStringLiteral("waitingStatus"), kTourScreenMs))
+    if (auto failure = waitShown(QStringLiteral("waitingStatus")))
         return "the deposit's payment shows no waiting dialog: " + *failure;
-    if (auto failure = click(QStringLiteral("waitingClose")))
+    if (auto failure = press(QStringLiteral("waitingClose")))
         return failure;
     if (auto failure = gone(QStringLiteral("waitingStatus"), "after closing the waiting dialog"))
         return failure;
@@ -556,42 +545,38 @@ std::optional<std::string> TourSession::controllerAccess()
         return failure;
     if (auto failure = open(tools, {QStringLiteral("ConfigItem"), config}))
         return failure;
-    if (auto failure = click(row))
+    if (auto failure = press(row))
         return failure;
-    if (auto failure = waitShown(secret, kTourScreenMs))
+    if (auto failure = waitShown(secret))
         return "the controller switched on shows no secret: " + *failure;
     const QString address
         = read(QStringLiteral("externalControllerAddress"), QStringLiteral("text")).toString();
     if (address != QStringLiteral("127.0.0.1:9090"))
         return "the controller's address reads \"" + tourText(address) + "\"";
     const QString masked = read(secret, QStringLiteral("text")).toString();
-    if (auto failure = click(QStringLiteral("revealSecretButton")))
+    if (auto failure = press(QStringLiteral("revealSecretButton")))
         return failure;
     QString revealed;
-    roadEventually(
-        [&] {
-            revealed = read(secret, QStringLiteral("text")).toString();
-            return revealed != masked;
-        },
-        kTourScreenMs);
+    eventually([&] {
+        revealed = read(secret, QStringLiteral("text")).toString();
+        return revealed != masked;
+    });
     QFile file(home_.filePath(QStringLiteral("data/Quenzit/Quenzit/config.yaml")));
     const QByteArray generated = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     if (revealed.size() != 64 || masked.contains(revealed.left(8))
         || !generated.contains("\nsecret: \"" + revealed.toUtf8() + "\"\n"))
         return "the secret shown (\"" + tourText(masked) + "\", then \"" + tourText(revealed)
             + "\") is not the configuration's:\n" + generated.toStdString();
-    if (auto failure = click(QStringLiteral("copySecretButton")))
+    if (auto failure = press(QStringLiteral("copySecretButton")))
         return failure;
     // The catalogue's words in whichever language the client follows.
     const QStringList copied {QStringLiteral("Copy success"), QStringLiteral("复制成功"),
         QStringLiteral("コピーしました"), QStringLiteral("Скопировано")};
-    if (!roadEventually(
-            [&] {
-                return copied.contains(read(QStringLiteral("statusText"), QStringLiteral("text")).toString());
-            },
-            kTourScreenMs))
+    if (!eventually([&] {
+            return copied.contains(read(QStringLiteral("statusText"), QStringLiteral("text")).toString());
+        }))
         return "copying the secret tells nothing";
-    if (auto failure = click(row))
+    if (auto failure = press(row))
         return failure;
     if (auto failure = gone(secret, "after the controller was switched off"))
         return failure;
@@ -609,11 +594,11 @@ std::optional<std::string> TourSession::ticketSteps()
     if (auto failure = toEntry(QStringLiteral("profile"), profile))
         return failure;
     const auto openTicket = [&]() -> std::optional<std::string> {
-        if (auto failure = waitShown(QStringLiteral("ticketRow"), kTourScreenMs))
+        if (auto failure = waitShown(QStringLiteral("ticketRow")))
             return "the ticket list shows no ticket: " + *failure;
-        if (auto failure = click(QStringLiteral("ticketRow")))
+        if (auto failure = press(QStringLiteral("ticketRow")))
             return failure;
-        if (auto failure = waitShown(conversation, kTourScreenMs))
+        if (auto failure = waitShown(conversation))
             return "a ticket tapped shows no conversation: " + *failure;
         return std::nullopt;
     };
@@ -641,9 +626,9 @@ std::optional<std::string> TourSession::ticketSteps()
         return "with a tooltip shown: " + *failure;
     // The new-ticket dialog, opened by its button (which keeps the focus), closes with Escape and
     // leaves the list where it was.
-    if (auto failure = click(QStringLiteral("newTicket")))
+    if (auto failure = press(QStringLiteral("newTicket")))
         return failure;
-    if (auto failure = waitShown(QStringLiteral("subjectField"), kTourScreenMs))
+    if (auto failure = waitShown(QStringLiteral("subjectField")))
         return "the new-ticket button opens no dialog: " + *failure;
     if (auto failure = keyPress(QStringLiteral("Escape")))
         return failure;
@@ -690,7 +675,7 @@ std::optional<std::string> TourSession::darkTheme()
     const QString theme = QStringLiteral("themeView");
     if (auto failure = open(QStringLiteral("toolsPage"), {QStringLiteral("ThemeItem"), theme}))
         return failure;
-    if (auto failure = click(QStringLiteral("mode_dark")))
+    if (auto failure = press(QStringLiteral("mode_dark")))
         return failure;
     checkDark_ = true;
     // The page the user chose it on stays, drawn dark; nothing went back to the user centre.
@@ -706,9 +691,9 @@ std::optional<std::string> TourSession::darkTheme()
     if (auto failure = open(QStringLiteral("toolsPage"), {QStringLiteral("ThemeItem"), theme}))
         return failure;
     for (const QString& mode : {QStringLiteral("mode_light"), QStringLiteral("mode_dark")}) {
-        if (auto failure = click(mode))
+        if (auto failure = press(mode))
             return failure;
-        if (!roadEventually([&] { return read(mode, QStringLiteral("isSelected")).toBool(); }, kTourScreenMs))
+        if (!eventually([&] { return read(mode, QStringLiteral("isSelected")).toBool(); }))
             return "the theme page does not show " + tourText(mode) + " chosen";
         if (!shown(theme))
             return "choosing " + tourText(mode) + " left the theme page";
@@ -780,7 +765,7 @@ std::optional<std::string> TourSession::narrowToWide()
     if (auto failure = resize(1280, 800))
         return failure;
     // The pages stay, beside the side bar, and take input: back twice reaches the user centre.
-    if (auto failure = waitShown(theme, kTourScreenMs))
+    if (auto failure = waitShown(theme))
         return "widened: " + *failure;
     if (auto failure = dark(theme))
         return "widened: " + *failure;
@@ -799,7 +784,7 @@ std::optional<std::string> TourSession::narrowToWide()
         return failure;
     if (auto failure = resize(400, 800))
         return failure;
-    if (auto failure = waitShown(QStringLiteral("trafficPage"), kTourScreenMs))
+    if (auto failure = waitShown(QStringLiteral("trafficPage")))
         return "narrowed: " + *failure;
     return leave(QStringLiteral("trafficPage"), Way::escape, QStringLiteral("profilePage"), {});
 }
@@ -813,30 +798,28 @@ std::optional<std::string> TourSession::signOut()
     if (auto failure = toEntry(QStringLiteral("home"), QStringLiteral("homePage")))
         return failure;
     // The home loads its summary afresh each time it is shown.
-    if (auto failure = waitShown(QStringLiteral("powerButton"), kTourScreenMs))
+    if (auto failure = waitShown(QStringLiteral("powerButton")))
         return failure;
-    if (auto failure = click(QStringLiteral("powerButton")))
+    if (auto failure = press(QStringLiteral("powerButton")))
         return failure;
-    if (!roadEventually(
-            [&] {
-                return read(QStringLiteral("powerState"), QStringLiteral("text")).toString()
-                    == QStringLiteral("已连接");
-            },
-            kTourScreenMs))
+    if (!eventually([&] {
+            return read(QStringLiteral("powerState"), QStringLiteral("text")).toString()
+                == QStringLiteral("已连接");
+        }))
         return "the power control does not read connected";
     if (auto failure = toEntry(QStringLiteral("profile"), QStringLiteral("profilePage")))
         return failure;
-    if (auto failure = waitShown(QStringLiteral("logoutButton"), kTourScreenMs))
+    if (auto failure = waitShown(QStringLiteral("logoutButton")))
         return failure;
-    if (auto failure = click(QStringLiteral("logoutButton")))
+    if (auto failure = press(QStringLiteral("logoutButton")))
         return failure;
-    if (auto failure = waitShown(QStringLiteral("confirmYes"), kTourScreenMs))
+    if (auto failure = waitShown(QStringLiteral("confirmYes")))
         return "the sign-out asks nothing: " + *failure;
-    if (auto failure = click(QStringLiteral("confirmYes")))
+    if (auto failure = press(QStringLiteral("confirmYes")))
         return failure;
-    if (auto failure = waitShown(QStringLiteral("progressText"), kTourScreenMs))
+    if (auto failure = waitShown(QStringLiteral("progressText")))
         return "the sign-out shows no progress: " + *failure;
-    if (auto failure = waitShown(QStringLiteral("emailInput"), kTourStartMs))
+    if (auto failure = waitShown(QStringLiteral("emailInput")))
         return "the sign-out does not end on the sign-in page: " + *failure;
     return gone(QStringLiteral("progressText"), "on the sign-in page");
 }
@@ -859,25 +842,21 @@ std::optional<std::string> TourSession::scriptEditorBack()
         if (auto failure = open(scripts, {QStringLiteral("addButton"), editor}))
             return failure;
         // The text item runs far wider than its view: pressed near its start, on the text.
-        const QJsonObject typed = call({{QStringLiteral("op"), QStringLiteral("type")},
-            {QStringLiteral("name"), QStringLiteral("codeEditor")},
-            {QStringLiteral("at"), QJsonArray {0.002, 0.5}}, {QStringLiteral("text"), QStringLiteral("x")}});
-        if (!typed.value(QStringLiteral("ok")).toBool())
-            return "cannot type into the script editor: "
-                + tourText(typed.value(QStringLiteral("error")).toString());
-        if (!roadEventually([&] { return read(editor, QStringLiteral("canSave")).toBool(); }, kTourScreenMs))
+        if (auto failure = type(QStringLiteral("codeEditor"), QStringLiteral("x"), QJsonArray {0.002, 0.5}))
+            return failure;
+        if (!eventually([&] { return read(editor, QStringLiteral("canSave")).toBool(); }))
             return std::string("typing into the script editor changed nothing");
         if (auto failure = pressBack(editor, way, {}))
             return failure;
-        if (auto failure = waitShown(QStringLiteral("cancelButton"), kTourScreenMs))
+        if (auto failure = waitShown(QStringLiteral("cancelButton")))
             return by + " from unsaved text asks nothing: " + *failure;
         if (!shown(editor))
             return by + " left the editor before the answer";
-        if (auto failure = click(QStringLiteral("cancelButton")))
+        if (auto failure = press(QStringLiteral("cancelButton")))
             return failure;
         if (auto failure = gone(editor, "once its changes were dropped"))
             return by + ": " + *failure;
-        if (auto failure = waitShown(QStringLiteral("emptyScripts"), kTourScreenMs))
+        if (auto failure = waitShown(QStringLiteral("emptyScripts")))
             return by + " and dropping the changes does not land on the empty script list: " + *failure;
         visits_ << QStringLiteral("  left by %1, its changes dropped").arg(QString::fromLatin1(wayName(way)));
         if (auto failure = newWarnings(by + " from the script editor"))
@@ -897,9 +876,9 @@ std::optional<std::string> TourSession::dialogOverPage()
     const QString dialog = QStringLiteral("option0");
     if (auto failure = openTools())
         return failure;
-    if (auto failure = click(QStringLiteral("LocaleItem")))
+    if (auto failure = press(QStringLiteral("LocaleItem")))
         return failure;
-    if (auto failure = waitShown(dialog, kTourScreenMs))
+    if (auto failure = waitShown(dialog))
         return "the language row opens no dialog: " + *failure;
     for (const Way way : {Way::altLeft, Way::mouseBack}) {
         if (auto failure = pressBack(tools, way, {}))
@@ -926,43 +905,41 @@ std::optional<std::string> TourSession::fillsContent(const QString& page)
         return found.value(QLatin1String(key)).toDouble();
     };
     std::string seen;
-    const bool fills = roadEventually(
-        [&] {
-            const QJsonObject bar = rect(QStringLiteral("accelSideBar"));
-            const QJsonObject shownPage = rect(page);
-            if (!bar.value(QStringLiteral("found")).toBool()
-                || !shownPage.value(QStringLiteral("found")).toBool()) {
-                seen = "the side bar or the page is not shown";
+    const bool fills = eventually([&] {
+        const QJsonObject bar = rect(QStringLiteral("accelSideBar"));
+        const QJsonObject shownPage = rect(page);
+        if (!bar.value(QStringLiteral("found")).toBool()
+            || !shownPage.value(QStringLiteral("found")).toBool()) {
+            seen = "the side bar or the page is not shown";
+            return false;
+        }
+        const double left = at(bar, "x") + at(bar, "w");
+        if (std::abs(at(shownPage, "x") - left) > 1
+            || std::abs(at(shownPage, "x") + at(shownPage, "w") - width_) > 1) {
+            seen = "the page lies from " + std::to_string(at(shownPage, "x")) + " to "
+                + std::to_string(at(shownPage, "x") + at(shownPage, "w"));
+            return false;
+        }
+        // Across its middle, edge to edge, what is drawn belongs to the page.
+        const double y = at(shownPage, "y") + at(shownPage, "h") / 2;
+        constexpr int kPoints = 12;
+        for (int i = 0; i < kPoints; ++i) {
+            const double x = left + 4 + (width_ - left - 8) * i / (kPoints - 1);
+            const QJsonArray names = call({{QStringLiteral("op"), QStringLiteral("pick")},
+                                              {QStringLiteral("x"), x}, {QStringLiteral("y"), y}})
+                                         .value(QStringLiteral("names"))
+                                         .toArray();
+            if (!names.contains(page)) {
+                QStringList drawn;
+                for (const QJsonValue& name : names)
+                    drawn << name.toString();
+                seen = "at " + std::to_string(int(x)) + ", " + std::to_string(int(y)) + " the window draws "
+                    + tourText(drawn.join(QStringLiteral(" in ")));
                 return false;
             }
-            const double left = at(bar, "x") + at(bar, "w");
-            if (std::abs(at(shownPage, "x") - left) > 1
-                || std::abs(at(shownPage, "x") + at(shownPage, "w") - width_) > 1) {
-                seen = "the page lies from " + std::to_string(at(shownPage, "x")) + " to "
-                    + std::to_string(at(shownPage, "x") + at(shownPage, "w"));
-                return false;
-            }
-            // Across its middle, edge to edge, what is drawn belongs to the page.
-            const double y = at(shownPage, "y") + at(shownPage, "h") / 2;
-            constexpr int kPoints = 12;
-            for (int i = 0; i < kPoints; ++i) {
-                const double x = left + 4 + (width_ - left - 8) * i / (kPoints - 1);
-                const QJsonArray names = call({{QStringLiteral("op"), QStringLiteral("pick")},
-                                                  {QStringLiteral("x"), x}, {QStringLiteral("y"), y}})
-                                             .value(QStringLiteral("names"))
-                                             .toArray();
-                if (!names.contains(page)) {
-                    QStringList drawn;
-                    for (const QJsonValue& name : names)
-                        drawn << name.toString();
-                    seen = "at " + std::to_string(int(x)) + ", " + std::to_string(int(y))
-                        + " the window draws " + tourText(drawn.join(QStringLiteral(" in ")));
-                    return false;
-                }
-            }
-            return true;
-        },
-        kTourScreenMs);
+        }
+        return true;
+    });
     if (!fills)
         return "\"" + tourText(page) + "\" does not fill the content area: " + seen;
     return std::nullopt;
@@ -980,14 +957,12 @@ std::optional<std::string> TourSession::narrowSwitchThenWide()
         return failure;
     if (auto failure = toEntry(QStringLiteral("home"), home))
         return failure;
-    const bool slid = roadEventually(
-        [&] {
-            return call({{QStringLiteral("op"), QStringLiteral("find")}, {QStringLiteral("name"), home}})
-                       .value(QStringLiteral("x"))
-                       .toDouble(-1)
-                == 0;
-        },
-        kTourScreenMs);
+    const bool slid = eventually([&] {
+        return call({{QStringLiteral("op"), QStringLiteral("find")}, {QStringLiteral("name"), home}})
+                   .value(QStringLiteral("x"))
+                   .toDouble(-1)
+            == 0;
+    });
     if (!slid)
         return std::string("the home never came to rest at 400 wide");
     if (auto failure = resize(1280, 800))
@@ -996,7 +971,7 @@ std::optional<std::string> TourSession::narrowSwitchThenWide()
         return "widened after a switch of the bottom bar: " + *failure;
     if (auto failure = resize(400, 800))
         return failure;
-    if (auto failure = click(entryName(QStringLiteral("profile"))))
+    if (auto failure = press(entryName(QStringLiteral("profile"))))
         return failure;
     if (auto failure = resize(1280, 800))
         return failure;
@@ -1016,35 +991,36 @@ std::optional<std::string> TourSession::setLargeText(bool on)
     const auto enabled
         = [&] { return !read(QStringLiteral("sliderMask"), QStringLiteral("disabled")).toBool(); };
     if (enabled() != on) {
-        if (auto failure = click(QStringLiteral("TextScaleSwitch")))
+        if (auto failure = press(QStringLiteral("TextScaleSwitch")))
             return failure;
-        if (!roadEventually([&] { return enabled() == on; }, kTourScreenMs))
+        if (!eventually([&] { return enabled() == on; }))
             return std::string("the text scale switch does not turn ") + (on ? "on" : "off");
     }
     if (on) {
         // As a user does: a press on the slider, then the arrow key to its end.
-        if (auto failure = click(QStringLiteral("textScaleSlider")))
+        if (auto failure = press(QStringLiteral("textScaleSlider")))
             return failure;
         const QString wanted = QString::number(kLargeTextPercent) + QLatin1Char('%');
-        const bool large = roadEventually(
-            [&] {
-                if (read(percent, QStringLiteral("text")).toString() == wanted)
-                    return true;
-                keyPress(QStringLiteral("Right"));
-                return roadEventually(
-                    [&] { return read(percent, QStringLiteral("text")).toString() == wanted; }, 500);
-            },
-            kTourScreenMs);
-        if (!large)
-            return "the text scale slider does not reach " + tourText(wanted) + ": it reads "
-                + tourText(read(percent, QStringLiteral("text")).toString());
+        // One key at a time, each waited for until the slider has moved a step.
+        QString reads = read(percent, QStringLiteral("text")).toString();
+        while (reads != wanted) {
+            if (auto failure = keyPress(QStringLiteral("Right")))
+                return failure;
+            const QString before = reads;
+            if (!eventually([&] {
+                    reads = read(percent, QStringLiteral("text")).toString();
+                    return reads != before;
+                }))
+                return "the arrow key does not move the text scale slider past " + tourText(before) + " to "
+                    + tourText(wanted);
+        }
     }
     return leave(theme, Way::navigation, QStringLiteral("profilePage"), QStringLiteral("profile"));
 }
 
 std::optional<std::string> TourSession::textsWhole(const QString& where, const QString& ready)
 {
-    if (auto failure = waitShown(ready, kTourScreenMs))
+    if (auto failure = waitShown(ready))
         return "on " + tourText(where) + ": " + *failure;
     const auto texts = [&](const char* op) {
         return call({{QStringLiteral("op"), QString::fromLatin1(op)}})
@@ -1053,7 +1029,7 @@ std::optional<std::string> TourSession::textsWhole(const QString& where, const Q
     };
     // A page still moving in or filling may show a text half-way; one that is laid out wrong stays so.
     QJsonArray cut;
-    if (!roadEventually([&] { return (cut = texts("cutTexts")).isEmpty(); }, kTourScreenMs)) {
+    if (!eventually([&] { return (cut = texts("cutTexts")).isEmpty(); })) {
         QStringList lines;
         for (const QJsonValue& text : cut) {
             const QJsonObject one = text.toObject();
@@ -1107,11 +1083,11 @@ std::optional<std::string> TourSession::largeTextPages()
             return failure;
         if (page.page == QStringLiteral("toolsPage")) {
             // A client dialog: the language choice, left with the language it shows.
-            if (auto failure = click(QStringLiteral("LocaleItem")))
+            if (auto failure = press(QStringLiteral("LocaleItem")))
                 return failure;
             if (auto failure = textsWhole(QStringLiteral("the language dialog"), QStringLiteral("option0")))
                 return failure;
-            if (auto failure = click(QStringLiteral("option0")))
+            if (auto failure = press(QStringLiteral("option0")))
                 return failure;
             if (auto failure = gone(QStringLiteral("option0"), "after choosing a language"))
                 return failure;
@@ -1122,12 +1098,12 @@ std::optional<std::string> TourSession::largeTextPages()
     // An account dialog: the sign-out confirmation, answered no.
     if (!reveal(QStringLiteral("logoutButton")))
         return std::string("the user centre shows no sign-out control");
-    if (auto failure = click(QStringLiteral("logoutButton")))
+    if (auto failure = press(QStringLiteral("logoutButton")))
         return failure;
     if (auto failure
         = textsWhole(QStringLiteral("the sign-out confirmation"), QStringLiteral("confirmCancel")))
         return failure;
-    if (auto failure = click(QStringLiteral("confirmCancel")))
+    if (auto failure = press(QStringLiteral("confirmCancel")))
         return failure;
     return gone(QStringLiteral("confirmCancel"), "after answering no");
 }
@@ -1165,36 +1141,34 @@ std::optional<std::string> TourSession::onTop(const QString& name)
     // The driver's "shown" counts an item that something else covers; what the window draws at
     // a point does not.
     std::string seen;
-    const bool top = roadEventually(
-        [&] {
-            const auto rect = rectOf(name);
-            if (!rect) {
-                seen = "it is not shown";
+    const bool top = eventually([&] {
+        const auto rect = rectOf(name);
+        if (!rect) {
+            seen = "it is not shown";
+            return false;
+        }
+        // Across its header, where every page and sheet draws something of its own (an empty
+        // part of a page shows what lies under it).
+        const double y = rect->top() + 20;
+        const QPointF points[] = {{rect->left() + rect->width() / 4, y}, {rect->center().x(), y},
+            {rect->left() + rect->width() * 3 / 4, y}};
+        for (const QPointF& point : points) {
+            const QJsonArray names
+                = call({{QStringLiteral("op"), QStringLiteral("pick")}, {QStringLiteral("x"), point.x()},
+                           {QStringLiteral("y"), point.y()}})
+                      .value(QStringLiteral("names"))
+                      .toArray();
+            if (!names.contains(name)) {
+                QStringList drawn;
+                for (const QJsonValue& each : names)
+                    drawn << each.toString();
+                seen = "at " + std::to_string(int(point.x())) + ", " + std::to_string(int(point.y()))
+                    + " the window draws " + tourText(drawn.join(QStringLiteral(" in ")));
                 return false;
             }
-            // Across its header, where every page and sheet draws something of its own (an empty
-            // part of a page shows what lies under it).
-            const double y = rect->top() + 20;
-            const QPointF points[] = {{rect->left() + rect->width() / 4, y}, {rect->center().x(), y},
-                {rect->left() + rect->width() * 3 / 4, y}};
-            for (const QPointF& point : points) {
-                const QJsonArray names
-                    = call({{QStringLiteral("op"), QStringLiteral("pick")}, {QStringLiteral("x"), point.x()},
-                               {QStringLiteral("y"), point.y()}})
-                          .value(QStringLiteral("names"))
-                          .toArray();
-                if (!names.contains(name)) {
-                    QStringList drawn;
-                    for (const QJsonValue& each : names)
-                        drawn << each.toString();
-                    seen = "at " + std::to_string(int(point.x())) + ", " + std::to_string(int(point.y()))
-                        + " the window draws " + tourText(drawn.join(QStringLiteral(" in ")));
-                    return false;
-                }
-            }
-            return true;
-        },
-        kTourScreenMs);
+        }
+        return true;
+    });
     if (!top)
         return "\"" + tourText(name) + "\" is not what the window shows on top: " + seen;
     return std::nullopt;
@@ -1256,7 +1230,7 @@ std::optional<std::string> TourSession::sideSheetNarrowed()
         return failure;
     if (auto failure = open(profile, {QStringLiteral("supportOverwrite"), overwrite}))
         return failure;
-    if (auto failure = click(QStringLiteral("modeCard_custom")))
+    if (auto failure = press(QStringLiteral("modeCard_custom")))
         return failure;
     if (auto failure = open(overwrite, {QStringLiteral("proxyGroupEntry"), groups}))
         return failure;
@@ -1267,12 +1241,10 @@ std::optional<std::string> TourSession::sideSheetNarrowed()
     // The sheet and its barrier lie inside the narrowed window, the sheet drawn on top.
     for (const QString& name : {sheet, barrier}) {
         std::optional<QRectF> rect;
-        const bool inside = roadEventually(
-            [&] {
-                rect = rectOf(name);
-                return rect && rect->left() >= -1 && rect->right() <= width_ + 1;
-            },
-            kTourScreenMs);
+        const bool inside = eventually([&] {
+            rect = rectOf(name);
+            return rect && rect->left() >= -1 && rect->right() <= width_ + 1;
+        });
         if (!inside)
             return "narrowed to 400 wide, \"" + tourText(name) + "\" "
                 + (rect ? "lies from " + std::to_string(int(rect->left())) + " to "
@@ -1291,7 +1263,7 @@ std::optional<std::string> TourSession::sideSheetNarrowed()
         return "the side sheet closed: " + *failure;
     if (auto failure = leave(groups, Way::escape, overwrite, {}))
         return failure;
-    if (auto failure = click(QStringLiteral("modeCard_standard")))
+    if (auto failure = press(QStringLiteral("modeCard_standard")))
         return failure;
     if (auto failure = leave(overwrite, Way::arrow, profile, {}))
         return failure;
@@ -1301,25 +1273,22 @@ std::optional<std::string> TourSession::sideSheetNarrowed()
 std::optional<std::string> TourSession::deleteFirstEntry()
 {
     // The row's check box lies at its end.
-    if (auto failure = click(QStringLiteral("entryArea0"), {}, QJsonArray {0.97, 0.5}))
+    if (auto failure = press(QStringLiteral("entryArea0"), {}, QJsonArray {0.97, 0.5}))
         return failure;
-    if (!roadEventually([&] { return read(QStringLiteral("entry0"), QStringLiteral("isSelected")).toBool(); },
-            kTourScreenMs))
+    if (!eventually([&] { return read(QStringLiteral("entry0"), QStringLiteral("isSelected")).toBool(); }))
         return std::string("the list's entry cannot be selected");
     // The bar's actions change with the selection (delete and "Select all" come in): the delete
     // button is pressed once "Select all" no longer lies over it, as a user would.
-    const bool apart = roadEventually(
-        [&] {
-            const auto remove = rectOf(QStringLiteral("deleteButton"));
-            const auto all = rectOf(QStringLiteral("selectAllButton"));
-            return remove && all && remove->right() <= all->left();
-        },
-        kTourScreenMs);
+    const bool apart = eventually([&] {
+        const auto remove = rectOf(QStringLiteral("deleteButton"));
+        const auto all = rectOf(QStringLiteral("selectAllButton"));
+        return remove && all && remove->right() <= all->left();
+    });
     if (!apart)
         return std::string("a selected row offers no delete beside \"Select all\"");
-    if (auto failure = click(QStringLiteral("deleteButton")))
+    if (auto failure = press(QStringLiteral("deleteButton")))
         return failure;
-    if (!roadEventually([&] { return shown(QStringLiteral("nullStatusLabel")); }, kTourScreenMs))
+    if (!eventually([&] { return shown(QStringLiteral("nullStatusLabel")); }))
         return std::string("deleting the selected entry shows no empty state");
     return std::nullopt;
 }
@@ -1371,13 +1340,13 @@ std::optional<std::string> TourSession::emptyInputPage()
         if (picture->top() < body->top() || label->bottom() > body->bottom()
             || pairMiddle > body->center().y())
             return at + "the empty state does not sit a little above the page's middle: " + where;
-        if (auto failure = click(QStringLiteral("replayButton")))
+        if (auto failure = press(QStringLiteral("replayButton")))
             return failure;
-        if (auto failure = waitShown(QStringLiteral("confirmButton"), kTourScreenMs))
+        if (auto failure = waitShown(QStringLiteral("confirmButton")))
             return at + "the reset asks nothing: " + *failure;
-        if (auto failure = click(QStringLiteral("confirmButton")))
+        if (auto failure = press(QStringLiteral("confirmButton")))
             return failure;
-        if (auto failure = waitShown(QStringLiteral("entry0"), kTourScreenMs))
+        if (auto failure = waitShown(QStringLiteral("entry0")))
             return at + "the reset does not bring the entry back: " + *failure;
         if (auto failure = leave(page, Way::escape, dns, {}))
             return failure;
@@ -1404,13 +1373,13 @@ std::optional<std::string> TourSession::ruleTargetEscape()
         return failure;
     if (auto failure = open(advanced, {QStringLiteral("addedRules"), rules}))
         return failure;
-    if (auto failure = click(QStringLiteral("addButton")))
+    if (auto failure = press(QStringLiteral("addButton")))
         return failure;
-    if (auto failure = waitShown(field, kTourScreenMs))
+    if (auto failure = waitShown(field))
         return "the added rules' Add opens no rule dialog: " + *failure;
-    if (auto failure = click(QStringLiteral("targetMenuButton")))
+    if (auto failure = press(QStringLiteral("targetMenuButton")))
         return failure;
-    if (auto failure = waitShown(entry, kTourScreenMs))
+    if (auto failure = waitShown(entry))
         return "the target drop-down does not open: " + *failure;
     if (auto failure = keyPress(QStringLiteral("Escape")))
         return failure;

@@ -62,8 +62,12 @@ AccelControllerOps AccelControllerOps::of(ProviderContainer& container)
     ops.updateStatus = [&container](bool isStart) {
         return container.notifier(setupActionProvider)->updateStatus(isStart);
     };
-    ops.handleStop = [&container] { return container.notifier(setupActionProvider)->handleStop(); };
-    ops.resetTraffic = [&container] { kernelController(container).resetTraffic(); };
+    // The sign-out ends the run as every end does: its end asks the kernel to stop listening and
+    // reset the traffic only when one is up to take them.
+    ops.handleStop = [&container] {
+        return container.notifier(setupActionProvider)->endRun(SetupAction::RunEnd::signOut);
+    };
+    ops.resetTraffic = [] {};
     ops.changeMode = [&container](Mode mode) { container.notifier(setupActionProvider)->changeMode(mode); };
     ops.profilePath = [](std::int64_t id) { return AppPath::instance().getProfilePath(id); };
     ops.log = [](std::string_view line, LogLevel level) { commonPrint().log(line, level); };

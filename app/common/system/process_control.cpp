@@ -1,5 +1,7 @@
 #include "common/system/process_control.h"
 
+#include "common/time/timer_source.h"
+
 #include <QCoreApplication>
 #include <QOperatingSystemVersion>
 #include <QSysInfo>
@@ -13,6 +15,7 @@ namespace quenzit {
 void exitProcess(int code)
 {
     if (QCoreApplication::instance() && QThread::currentThread()->loopLevel() > 0) {
+        endTimerCallbacks();
         QCoreApplication::exit(code);
         return;
     }

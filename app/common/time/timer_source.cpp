@@ -14,8 +14,16 @@ std::function<void(const std::string&)>& uncaughtErrorHandler()
     return handler;
 }
 
+bool& timerCallbacksEnded()
+{
+    static bool ended = false;
+    return ended;
+}
+
 void runGuarded(const std::function<void()>& callback)
 {
+    if (timerCallbacksEnded())
+        return;
     try {
         callback();
     } catch (const std::exception& error) {
@@ -86,6 +94,11 @@ std::unique_ptr<Timer> QtTimerSource::startPeriodic(
 void QtTimerSource::runAfter(std::chrono::milliseconds delay, std::function<void()> callback)
 {
     QTimer::singleShot(delay, Qt::PreciseTimer, [callback = std::move(callback)] { runGuarded(callback); });
+}
+
+void endTimerCallbacks()
+{
+    timerCallbacksEnded() = true;
 }
 
 void setUncaughtTimerErrorHandler(std::function<void(const std::string& message)> handler)

@@ -46,6 +46,11 @@ public:
 // The stateless Qt timer source shared by every default collaborator.
 TimerSource& qtTimerSource();
 
+// The app has ended (its exit asked the event loop to end): no callback of a Qt timer source runs
+// from now on. The loop may still dispatch timers that fell due in its last pass, and under load
+// many do; the work they would begin (an IP check, a group refresh) would outlive the exit.
+void endTimerCallbacks();
+
 // An error that escapes a Qt timer callback must not unwind through the event loop; it goes to
 // this handler instead (by default a warning on the console). Start-up points it at the app log.
 void setUncaughtTimerErrorHandler(std::function<void(const std::string& message)> handler);

@@ -58,8 +58,11 @@ QCoro::Task<> ProxiesAction::updateGroups()
     std::vector<Group> groups;
     try {
         // The inputs are read afresh on every attempt: a delay may land in between.
+        // A kernel that has just loaded may answer an empty list at first; one that has gone (or
+        // an app that is ending) answers nothing at all, and asking it again only outlives the exit.
         groups = co_await retry(
-            timers(), [](const std::vector<Group>& list) { return list.empty(); },
+            timers(),
+            [this](const std::vector<Group>& list) { return list.empty() && controller().isCompleted(); },
             [this]() -> QCoro::Task<std::vector<Group>> {
                 const ProxiesSortType sortType = ref().read(proxiesStyleSettingProvider).sortType;
                 const DelayMap delays = *ref().read(delayDataSourceProvider);

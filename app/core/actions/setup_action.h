@@ -101,46 +101,63 @@ public:
 
     // ---- start and stop ----------------------------------------------------------------------
 
+    // How a run ended; endRun decides from it what the kernel is asked, what is cleared and what
+    // is told.
+    enum class RunEnd {
+        // The user's stop (the toggle, the home, deleting the last profile): the listener is
+        // stopped and the traffic reset, when a kernel is up to take them.
+        stop,
+        // The sign-out: as a stop.
+        signOut,
+        // A start whose apply failed with nothing loaded: the listener it asked for is stopped.
+        startFailed,
+        // The kernel went away, or the bring-up the run waited for failed: nothing is asked of
+        // a kernel, the work begun on it is dropped. Told by the kernel's owner.
+        kernelLost,
+        // The app ends (exit, a termination request, the session's end): nothing more starts,
+        // the kernel is destroyed by the exit.
+        exit,
+        // Clear Data: as the exit, which follows it.
+        clearData,
+    };
+
     // Starts or stops proxying. A run of proxying has one phase (runPhaseProvider) that only
     // this class moves: a start from stopped is starting at once, whatever it must do first; it
     // is connected (or paused, on a trusted Wi-Fi network) once the kernel has accepted a
     // configuration and answered the start handler's listener request, the listener then matching
-    // the pause as it is. Starting with `isInit` applies the profile with force and starts the
-    // listener once "setupConfig" is under way; without it the kernel is (re)started when not
-    // connected, else, while the kernel has a configuration loaded, the start handler runs and a
-    // forced silent apply follows 600 ms later; without one (or before start-up has ended) the
-    // start applies first, as with `isInit`. A start asked while an apply is under way (start-up's,
-    // a download's, a restart's own) takes that apply's outcome instead of applying again, and
+    // the pause as it is. A start while the kernel is not up joins the bring-up under way or
+    // begins one (CoreAction::tryStartCore); the bring-up starts the run once the kernel is up
+    // (applying with force, the listener started once "setupConfig" is under way) or ends it when
+    // it fails. On a kernel that is up, while it has a configuration loaded, the start handler
+    // runs and a forced silent apply follows 600 ms later; without one (or before start-up has
+    // ended) the start applies first. A start asked while an apply is under way (start-up's, a
+    // download's, a restart's own) takes that apply's outcome instead of applying again, and
     // waits for nothing queued behind it; one asked while a run is still starting waits for it.
-    // Once the app has begun to end (endForExit) a start does nothing. A start whose apply fails with no
-    // configuration loaded ends the run and the user is told what failed, once; with one loaded it goes on
-    // with it, and the user is told the new apply failed.
+    // Once the app has begun to end a start does nothing. A start whose apply fails with no
+    // configuration loaded ends the run and the user is told what failed, once; with one loaded
+    // it goes on with it, and the user is told the new apply failed. A stop is endRun(stop).
     QCoro::Task<> updateStatus(bool isStart, bool isInit = false);
-    // Ends the run at once (the system proxy follows), clears the start time and the statistics
-    // timer and stops the kernel's listener, when a kernel is up to take it: a stop during a
-    // restart sends the new kernel nothing.
+    // The one end of a run, whatever ended it. The run is over before anything else moves (its
+    // token cancelled, stopped, the start time, the timer and the run time cleared), so nothing
+    // it began (a listener answer the kernel has not given yet, a call released by the kernel's
+    // end) moves it to connected again. Then, by the reason: the bring-up only this run wanted
+    // ends (a stop, the sign-out), or any (the exit, Clear Data); the kernel is asked to stop
+    // listening and reset the traffic only when one is up and the reason is the user's; work on
+    // a lost kernel is dropped; the figures are cleared. Tells nothing: a kernel's end and a
+    // failed bring-up are told by the kernel's owner, a failed start by its apply.
+    QCoro::Task<> endRun(RunEnd reason);
+    // endRun(stop).
     QCoro::Task<> handleStop();
-    // The app ends (exit, a termination request, the session's end): the run ends before anything
-    // else, so nothing it began (a listener answer the kernel has not given yet, say) can move it
-    // to connected and set the system proxy again once the exit has cleared it; no start follows.
-    void endForExit();
-    // The kernel went away: the run ends without a word to the dead kernel, and the work begun on
-    // it (an apply, a listener call) is dropped at its next step, so none of it reaches the next
-    // kernel or tells the user anything. The figures and the run time are cleared.
-    void kernelLost();
-    // A kernel restart begins: the old kernel's configuration, listener and work in flight go
-    // with it. A connected session is carried as reconnecting (the system proxy and the app's own
-    // requests stay on the proxy); a paused or starting one is starting. Applies asked meanwhile
-    // wait for the new kernel.
-    void kernelRestarting();
-    // Whether a run waits for the restart to bring the kernel up and start it again.
-    bool runAwaitsKernel() const;
-    // The restart's start: the run that waits for the kernel starts with the initial flag.
-    // Nothing when no run waits.
-    QCoro::Task<> resumeRunAfterRestart();
-    // The restart under a run could not bring the kernel up again: the run ends, without a word
-    // to the kernel, and the user is told, as of the kernel's loss.
-    void endRunAfterFailedRestart(std::exception_ptr failure);
+    // The app has begun to end: no run starts any more, nothing is told.
+    bool closing() const { return closing_; }
+    // A bring-up begins: the old kernel's configuration, listener and work in flight go with it.
+    // A connected session is carried as reconnecting (the system proxy and the app's own requests
+    // stay on the proxy); a paused or starting one is starting. Applies asked meanwhile wait for
+    // the new kernel.
+    void kernelComingUp();
+    // The bring-up brought the kernel up: the run that waits for it starts on it, with the
+    // initial flag; completed once that start has ended. None when no run waits.
+    std::optional<Completer<bool>> kernelCameUp();
     // The run's start handler: keeps a start time already set, samples at once, starts the
     // listener unless paused, and arms the one statistics timer.
     QCoro::Task<> handleStart();
@@ -214,20 +231,28 @@ private:
         CancelToken ended;
         // Whether the kernel was asked to listen for it (it is not while paused).
         bool listening = false;
-        // A kernel restart is to bring the kernel up and start it again.
+        // A bring-up is to bring the kernel up and start it on it.
         bool awaitsKernel = false;
         // Starts asked while it was starting, waiting for it to connect or end.
         std::vector<Completer<bool>> settleWaiters;
     };
-    // What a step of a run works for: the run, on the kernel it is on when the step begins. The
-    // step goes on past each wait only while both last (goesOn): the one form every step of a run
-    // asks whether it is still wanted.
+    // What a piece of work is for: the run it serves, and the life of the kernel it is on. Work
+    // goes on past each wait only while both last (goesOn): the one form in which every step of a
+    // run and of an apply asks whether it is still wanted. An apply serves no run (a stopped
+    // start's apply still loads its configuration on the kernel it began on, which then holds the
+    // current profile); a step that only waits on its run is on no kernel in particular.
     struct RunWork {
+        // None: the work outlives any run.
         std::shared_ptr<Run> run;
         CancelToken kernel;
     };
+    // A step of `run` on the kernel that runs now.
     RunWork workFor(std::shared_ptr<Run> run) const;
+    // A step of `run` on whatever kernel runs.
+    static RunWork onAnyKernel(std::shared_ptr<Run> run) { return RunWork {std::move(run), CancelToken()}; }
     bool goesOn(const RunWork& work) const;
+    // Raises an error that is not told unless the work goes on.
+    void stopUnlessGoesOn(const RunWork& work) const;
     // One apply from its asking to its end.
     struct ApplyRun {
         Completer<bool> done;
@@ -238,20 +263,15 @@ private:
         std::shared_ptr<Run> joinedBy;
         // That start was live when the apply ended, and tells its failure.
         bool tookOver = false;
-        // The life of the kernel it began on; ended, nothing more of the apply reaches a kernel.
-        CancelToken kernel;
+        // On the kernel it began on, for no run: once that kernel's life ends, nothing more of the
+        // apply reaches a kernel. When no kernel was up once it had its turn, or its start ended
+        // while it waited for one, it is on an ended life from the first: it goes to none.
+        RunWork work;
         bool finished = false;
-        // Its start ended while it waited for a kernel: it goes to none.
-        bool dropped = false;
         // It ended for a kernel restart (the helper service just installed), which applies again.
         bool restarting = false;
     };
     QCoro::Task<> setupConfig(ApplyOptions options, std::shared_ptr<ApplyRun> mine);
-    // Whether the apply's kernel went away or restarted (or its start ended while it waited for
-    // the next one): nothing more of it may reach a kernel.
-    bool isDropped(const ApplyRun& apply) const;
-    // Raises an error that is not told when the apply is dropped.
-    void checkStillWanted(const ApplyRun& apply) const;
     // applyProfile with its failure answered rather than thrown (null when it applied); a success
     // forgets the failure last shown. Wrapped: a task's result cannot be an exception_ptr itself.
     struct CaughtApply {
@@ -283,14 +303,10 @@ private:
     QCoro::Task<> establish(RunWork work);
     // Waits until `run` has left starting (or reconnecting), or ended.
     QCoro::Task<> settled(std::shared_ptr<Run> run);
-    bool isLive(const std::shared_ptr<Run>& run) const
-    {
-        return run && run_ == run && !run->ended.isCancelled();
-    }
     std::shared_ptr<Run> beginRun();
     // Ends the live run: cancelled first, then stopped, the run time cleared, and every start
-    // waiting for it resumes.
-    void endRun();
+    // waiting for it resumes. Only endRun calls it.
+    void cutRun();
     // The run time, its one writer: none while stopped, 0 while a start has not yet run its start
     // handler, else the time since the start.
     void writeRunTime();

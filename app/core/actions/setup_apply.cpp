@@ -42,11 +42,11 @@ bool applyEndsWith(const std::string& text, std::string_view suffix)
         && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// A request that got no reply. When the kernel went away meanwhile, the crash handler has told the
-// user already; otherwise the kernel is there but silent.
-[[noreturn]] void throwNoAnswer(ProviderContainer& state, const std::string& detail)
+// A request that got no reply. When the kernel went away meanwhile, its owner has told the user
+// already; otherwise the kernel is there but silent.
+[[noreturn]] void throwNoAnswer(const CoreAction& kernel, const std::string& detail)
 {
-    if (state.read(coreStatusProvider) != CoreStatus::connected)
+    if (!kernel.kernelUp())
         throw ToldError(detail + " before the kernel went away");
     throw ShownError(AppLocalizations().coreNoAnswer(), detail);
 }
@@ -80,7 +80,7 @@ void SetupAction::dropKernelWork()
 
 std::shared_ptr<SetupAction::ApplyRun> SetupAction::applyUnderWay() const
 {
-    if (currentApply_ && !currentApply_->finished && !isDropped(*currentApply_))
+    if (currentApply_ && !currentApply_->finished && goesOn(currentApply_->work))
         return currentApply_;
     return nullptr;
 }
@@ -135,15 +135,23 @@ QCoro::Task<> SetupAction::runApply(ApplyOptions options, std::shared_ptr<ApplyR
         auto waiting = previous->done.future();
         co_await std::move(waiting);
     }
-    // Between the kernel's end or a restart's start and the restart's end, a request would reach
-    // a kernel not yet initialised, or none: the apply waits for the next kernel instead, unless
-    // the start it is for ends meanwhile.
-    CoreAction& kernel = *container().notifier(coreActionProvider);
-    auto ready = kernel.awaitKernelReady(mine->owner ? mine->owner->ended : CancelToken());
-    co_await std::move(ready);
-    mine->kernel = kernel.kernelLife();
-    // A start that ended while its apply waited for a kernel: nothing of it reaches the new one.
-    mine->dropped = mine->owner && mine->owner->ended.isCancelled() && !kernel.kernelReady();
+    // While the kernel is being brought up a request would reach a kernel not yet initialised:
+    // the apply waits for the bring-up's outcome. With no kernel up then (none was being brought
+    // up, or it failed), it goes to none.
+    CoreAction& kernel = core();
+    const bool waited = !kernel.kernelUp();
+    if (waited) {
+        auto waiting = kernel.awaitBringUp();
+        co_await std::move(waiting);
+    }
+    mine->work = RunWork {nullptr, kernel.kernelLife()};
+    // No kernel up, or a start that ended while its apply waited for one: nothing of it reaches
+    // the new one.
+    if (!kernel.kernelUp() || (waited && mine->owner && mine->owner->ended.isCancelled())) {
+        CancelToken none;
+        none.cancel();
+        mine->work.kernel = none;
+    }
     currentApply_ = mine;
     // The current profile may change while this apply runs. When nothing was asked after it, the
     // change's own apply may have been dropped (before start-up ends only the start-up apply
@@ -163,7 +171,7 @@ QCoro::Task<> SetupAction::runApply(ApplyOptions options, std::shared_ptr<ApplyR
         } catch (...) {
             failure = std::current_exception();
         }
-        if (isDropped(*mine) || applyRequests_ != request || currentId() == applied)
+        if (!goesOn(mine->work) || applyRequests_ != request || currentId() == applied)
             break;
         applied = currentId();
         log("setup again for the profile made current meanwhile");
@@ -171,7 +179,7 @@ QCoro::Task<> SetupAction::runApply(ApplyOptions options, std::shared_ptr<ApplyR
     mine->failure = failure;
     mine->finished = true;
     // Decided before the joined start resumes: it may end its run on this failure at once.
-    mine->tookOver = mine->joinedBy && isLive(mine->joinedBy) && !mine->kernel.isCancelled();
+    mine->tookOver = mine->joinedBy && goesOn(RunWork {mine->joinedBy, mine->work.kernel});
     if (currentApply_ == mine)
         currentApply_.reset();
     mine->done.safeComplete(true);
@@ -179,24 +187,11 @@ QCoro::Task<> SetupAction::runApply(ApplyOptions options, std::shared_ptr<ApplyR
         std::rethrow_exception(failure);
 }
 
-bool SetupAction::isDropped(const ApplyRun& apply) const
-{
-    // A stopped start's apply still loads its configuration on the kernel it began on (the kernel
-    // then holds the current profile); it never reaches another.
-    return apply.dropped || apply.kernel.isCancelled();
-}
-
-void SetupAction::checkStillWanted(const ApplyRun& apply) const
-{
-    if (isDropped(apply))
-        throw ToldError("dropped: the kernel it was for went away or restarted");
-}
-
 QCoro::Task<> SetupAction::setupConfig(ApplyOptions options, std::shared_ptr<ApplyRun> mine)
 {
     ProviderContainer& state = container();
     const ActionHooks& s = hooks();
-    checkStillWanted(*mine);
+    stopUnlessGoesOn(mine->work);
     std::optional<Profile> profile = currentProfileOf(state);
     if (profile && s.profileFiles) {
         auto checking = s.profileFiles->checkAndUpdateAndCopy(*profile);
@@ -204,7 +199,7 @@ QCoro::Task<> SetupAction::setupConfig(ApplyOptions options, std::shared_ptr<App
             state.notifier(profilesProvider)->put(*updated);
             profile = std::move(updated);
         }
-        checkStillWanted(*mine);
+        stopUnlessGoesOn(mine->work);
     }
     const std::optional<std::int64_t> profileId
         = profile ? std::optional<std::int64_t>(profile->id) : std::nullopt;
@@ -217,7 +212,7 @@ QCoro::Task<> SetupAction::setupConfig(ApplyOptions options, std::shared_ptr<App
         mine->restarting = true;
         co_return;
     }
-    checkStillWanted(*mine);
+    stopUnlessGoesOn(mine->work);
 
     GenerationSettings settings = GenerationSettings::of(state.read(configProvider), global().ua());
     settings.patchClashConfig = patch;
@@ -225,11 +220,11 @@ QCoro::Task<> SetupAction::setupConfig(ApplyOptions options, std::shared_ptr<App
 
     auto reading = setupStateOf(state, profileId);
     SetupState setup = co_await std::move(reading);
-    checkStillWanted(*mine);
+    stopUnlessGoesOn(mine->work);
     auto generating = getProfile(std::move(settings), std::move(setup));
     ProfileText generated = co_await std::move(generating);
     // The script may have run for seconds: the kernel that parsed the profile may be gone.
-    checkStillWanted(*mine);
+    stopUnlessGoesOn(mine->work);
     if (global().lastConfigDigest == generated.b && !options.force)
         co_return;
 
@@ -261,9 +256,9 @@ QCoro::Task<> SetupAction::loadConfig(
     auto sending = kernel.setupConfig(setupParams(), std::move(options.preloadInvoke));
     const std::optional<std::string> reply = co_await std::move(sending);
     // Taken by a kernel that has gone since: nothing of it stands.
-    checkStillWanted(mine);
+    stopUnlessGoesOn(mine.work);
     if (!reply)
-        throwNoAnswer(container(), "the kernel did not answer the configuration request");
+        throwNoAnswer(core(), "the kernel did not answer the configuration request");
     if (!reply->empty() && !applyEndsWith(*reply, kEmptySuffix))
         throw ConfigRefusedError(*reply);
     // Kept only once the kernel took it, so a refused or lost load is tried again.
@@ -341,7 +336,8 @@ void SetupAction::tellApplyFailure(std::exception_ptr error, ApplyEnd end, bool 
     const ApplyFailure failure = describeApplyFailure(std::move(error));
     const CoreLogSink& sink = hooks().log;
     (sink ? sink : consoleCoreLog())(LogLevel::warning, "apply failed ===> " + failure.logged);
-    if (failure.told)
+    // The app is ending (Clear Data has closed the database under it): nothing is told.
+    if (failure.told || closing_)
         return;
     // What failed, not the sentence around it: "Not connected. X" and, a moment later, "X" from
     // the apply after a download are one failure to the user.
@@ -399,7 +395,7 @@ QCoro::Task<> SetupAction::updateConfig()
     auto sending = controller().updateConfig(params);
     const std::optional<std::string> reply = co_await std::move(sending);
     if (!reply)
-        throwNoAnswer(container(), "the kernel did not answer the settings update");
+        throwNoAnswer(core(), "the kernel did not answer the settings update");
     if (!reply->empty())
         throw CoreError(*reply);
 }

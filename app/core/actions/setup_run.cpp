@@ -39,7 +39,14 @@ SetupAction::RunWork SetupAction::workFor(std::shared_ptr<Run> run) const
 
 bool SetupAction::goesOn(const RunWork& work) const
 {
-    return isLive(work.run) && !work.kernel.isCancelled();
+    const bool runLasts = !work.run || (run_ == work.run && !work.run->ended.isCancelled());
+    return runLasts && !work.kernel.isCancelled();
+}
+
+void SetupAction::stopUnlessGoesOn(const RunWork& work) const
+{
+    if (!goesOn(work))
+        throw ToldError("dropped: the kernel it was for went away or restarted");
 }
 
 void SetupAction::moveTo(RunPhase next)
@@ -97,7 +104,7 @@ std::shared_ptr<SetupAction::Run> SetupAction::beginRun()
     return run_;
 }
 
-void SetupAction::endRun()
+void SetupAction::cutRun()
 {
     std::shared_ptr<Run> run = std::exchange(run_, nullptr);
     // Cancelled before anything else moves: whatever of the run resumes from here on, a call
@@ -116,7 +123,8 @@ void SetupAction::endRun()
 
 QCoro::Task<> SetupAction::settled(std::shared_ptr<Run> run)
 {
-    while (isLive(run) && (phase() == RunPhase::starting || phase() == RunPhase::reconnecting)) {
+    while (run && goesOn(onAnyKernel(run))
+        && (phase() == RunPhase::starting || phase() == RunPhase::reconnecting)) {
         Completer<bool> waiter;
         run->settleWaiters.push_back(waiter);
         auto waiting = waiter.future();
@@ -128,16 +136,9 @@ QCoro::Task<> SetupAction::settled(std::shared_ptr<Run> run)
 
 QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit)
 {
-    ProviderContainer& state = container();
     if (!isStart) {
-        const bool kernelUp = core().kernelUsable();
-        auto stopping = handleStop();
+        auto stopping = endRun(RunEnd::stop);
         co_await std::move(stopping);
-        if (kernelUp)
-            controller().resetTraffic();
-        state.notifier(trafficsProvider)->clear();
-        state.notifier(totalTrafficProvider)->setState(Traffic {});
-        state.notifier(checkIpNumProvider)->add();
         co_return;
     }
     if (closing_)
@@ -149,7 +150,7 @@ QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit)
     lastToldFailure_.reset();
     if (std::shared_ptr<Run> run = run_) {
         if (phase() == RunPhase::starting || phase() == RunPhase::reconnecting) {
-            // The run under way is this start: a second press starts no second apply or restart.
+            // The run under way is this start: a second press starts no second apply or bring-up.
             auto waiting = settled(run);
             co_await std::move(waiting);
             co_return;
@@ -166,22 +167,17 @@ QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit)
         co_return;
     }
     std::shared_ptr<Run> run = beginRun();
-    CoreAction& kernel = core();
-    if (!isInit && !kernel.kernelUsable()) {
-        // A restart that has brought its kernel up and is applying the profile on it: the start
-        // takes that apply's outcome, as it would any other's, instead of running it again.
-        if (!(kernel.restarting() && kernel.kernelReady() && applyUnderWay())) {
-            // The restart brings the kernel up and starts this run on it.
-            run->awaitsKernel = true;
-            auto restarting = kernel.tryStartCore();
-            co_await std::move(restarting);
-            co_return;
-        }
-        auto joining = startWithApply(run, false);
-        co_await std::move(joining);
+    if (!core().kernelUp()) {
+        // The one path of every start on a kernel that is not up: the bring-up under way, or a
+        // new one, starts this run on the kernel once it is up, or ends it when it fails.
+        run->awaitsKernel = true;
+        auto bringing = core().tryStartCore();
+        co_await std::move(bringing);
+        auto waiting = settled(run);
+        co_await std::move(waiting);
         co_return;
     }
-    const bool initialised = state.read(initProvider);
+    const bool initialised = container().read(initProvider);
     if (!isInit && initialised && hasLoadedConfig() && !applyUnderWay()) {
         auto starting = startOnLoaded(run);
         co_await std::move(starting);
@@ -235,7 +231,7 @@ QCoro::Task<> SetupAction::startWithApply(std::shared_ptr<Run> run, bool isInit)
         options.force = true;
         options.userAsked = true;
         options.preloadInvoke = [this, run, handler] {
-            if (!isLive(run))
+            if (!goesOn(onAnyKernel(run)))
                 return;
             *handler = Completer<bool>();
             runDetached(handleStartThen(run, **handler));
@@ -264,12 +260,8 @@ QCoro::Task<> SetupAction::startWithApply(std::shared_ptr<Run> run, bool isInit)
     }
     // Nothing to run on: the run ends (its listener stopped when it was asked for one), and
     // whatever failed is told.
-    if (*handler || startTime_) {
-        auto stopping = updateStatus(false);
-        co_await std::move(stopping);
-    } else {
-        endRun();
-    }
+    auto ending = endRun(RunEnd::startFailed);
+    co_await std::move(ending);
     if (failure)
         tellApplyFailure(failure, ApplyEnd::notConnected, true);
 }
@@ -308,36 +300,49 @@ QCoro::Task<> SetupAction::establish(RunWork work)
     moveTo(paused ? RunPhase::paused : RunPhase::connected);
 }
 
-QCoro::Task<> SetupAction::handleStop()
-{
-    // Only a kernel that is up takes the stop: one being brought up gets nothing before its
-    // initialisation, and the run it would have started is over now.
-    const bool kernelUp = core().kernelUsable();
-    // Stopped from now on: the system proxy is cleared before the port closes.
-    endRun();
-    if (!kernelUp)
-        co_return;
-    auto stopping = controller().stopListener();
-    co_await std::move(stopping);
-}
-
-void SetupAction::endForExit()
-{
-    closing_ = true;
-    endRun();
-}
-
-void SetupAction::kernelLost()
+QCoro::Task<> SetupAction::endRun(RunEnd reason)
 {
     ProviderContainer& state = container();
-    endRun();
+    CoreAction& kernel = core();
+    const bool kernelUp = kernel.kernelUp();
+    const std::shared_ptr<Run> run = run_;
+    // A failed start asked the kernel to listen only once its handler ran.
+    const bool askedToListen = run && (run->listening || startTime_);
+    if (reason == RunEnd::exit || reason == RunEnd::clearData)
+        closing_ = true;
+    // Stopped from now on, before anything is awaited: the system proxy is cleared before the
+    // port closes, and whatever of the run resumes from here on finds it over.
+    cutRun();
+    // A bring-up that only this run wanted goes with it; the app's end takes any.
+    if (closing_ || (run && (reason == RunEnd::stop || reason == RunEnd::signOut)))
+        kernel.abandonBringUp(closing_);
+    if (reason == RunEnd::kernelLost)
+        dropKernelWork();
+    if (closing_)
+        co_return;
     state.notifier(trafficsProvider)->clear();
     state.notifier(totalTrafficProvider)->setState(Traffic {});
     state.notifier(checkIpNumProvider)->add();
-    dropKernelWork();
+    // Only a kernel that is up takes the stop: one being brought up gets nothing before its
+    // initialisation, and the run it would have started is over now.
+    const bool toKernel = kernelUp
+        && (reason == RunEnd::stop || reason == RunEnd::signOut
+            || (reason == RunEnd::startFailed && askedToListen));
+    if (!toKernel)
+        co_return;
+    CoreController& controller = this->controller();
+    auto stopping = controller.stopListener();
+    co_await std::move(stopping);
+    controller.resetTraffic();
 }
 
-void SetupAction::kernelRestarting()
+QCoro::Task<> SetupAction::handleStop()
+{
+    auto stopping = endRun(RunEnd::stop);
+    co_await std::move(stopping);
+}
+
+void SetupAction::kernelComingUp()
 {
     if (run_) {
         run_->listening = false;
@@ -356,34 +361,26 @@ void SetupAction::kernelRestarting()
     dropKernelWork();
 }
 
-bool SetupAction::runAwaitsKernel() const
-{
-    return run_ && run_->awaitsKernel;
-}
-
-QCoro::Task<> SetupAction::resumeRunAfterRestart()
+std::optional<Completer<bool>> SetupAction::kernelCameUp()
 {
     std::shared_ptr<Run> run = run_;
     if (!run || !run->awaitsKernel)
-        co_return;
+        return std::nullopt;
     run->awaitsKernel = false;
-    auto starting = startWithApply(run, true);
-    co_await std::move(starting);
-}
-
-void SetupAction::endRunAfterFailedRestart(std::exception_ptr failure)
-{
-    kernelLost();
-    std::string detail = "unknown error";
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        detail = error.what();
-    } catch (...) { }
-    // The kernel is gone and did not come back: told as its loss is, with the cause in the log.
-    tellApplyFailure(std::make_exception_ptr(ShownError(
-                         AppLocalizations().coreStopped(), "the kernel could not be restarted: " + detail)),
-        ApplyEnd::plain, true);
+    Completer<bool> started;
+    runDetached([](SetupAction* self, std::shared_ptr<Run> run, Completer<bool> started) -> QCoro::Task<> {
+        std::exception_ptr failure;
+        try {
+            auto starting = self->startWithApply(std::move(run), true);
+            co_await std::move(starting);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        started.safeComplete(true);
+        if (failure)
+            std::rethrow_exception(failure);
+    }(this, run, started));
+    return started;
 }
 
 QCoro::Task<> SetupAction::handleStart()
@@ -409,7 +406,7 @@ QCoro::Task<> SetupAction::handleStartFor(std::shared_ptr<Run> run)
         co_await std::move(starting);
     }
     // A stop while the listener was starting leaves nothing ticking.
-    if (run ? !isLive(run) : !run_) {
+    if (run ? !goesOn(onAnyKernel(run)) : !run_) {
         if (listen)
             logListenerAfterEnd();
         co_return;
@@ -437,7 +434,7 @@ QCoro::Task<> SetupAction::settlePause(bool suspended)
 {
     // Stopped, failed or restarted within the delay: a listener started now would outlive the
     // connection it was for.
-    if (!isLive(run_) || phase() != RunPhase::paused)
+    if (!run_ || !goesOn(onAnyKernel(run_)) || phase() != RunPhase::paused)
         co_return;
     const RunWork work = workFor(run_);
     ProviderContainer& state = container();

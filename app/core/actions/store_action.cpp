@@ -2,6 +2,8 @@
 
 #include "common/files/app_path.h"
 #include "common/time/run_detached.h"
+#include "core/actions/core_action.h"
+#include "core/actions/setup_action.h"
 #include "core/actions/system_action.h"
 #include "core/kernel/kernel_file_deletion.h"
 #include "core/storage/preferences.h"
@@ -155,6 +157,12 @@ QCoro::Task<> StoreAction::handleClear()
     const ActionHooks& services = hooks();
     const std::shared_ptr<const StoreServices> store = state.read(storeServicesProvider);
     const AppPath& paths = storeActionPaths(services);
+    // The run ends first, as at the exit that follows: nothing it began (an apply reading the
+    // database closed below, a bring-up under way) reaches the kernel or tells the user anything.
+    auto setup = state.notifier(setupActionProvider);
+    runDetached(setup->endRun(SetupAction::RunEnd::clearData));
+    // Only a kernel that is up is asked to delete: one being brought up, or none, is not waited for.
+    const bool kernelUp = state.notifier(coreActionProvider)->kernelUp();
     // A save still waiting would bring the settings back after the second clear.
     storeActionDebouncer(services).cancel(FunctionTag::savePreferences);
 
@@ -178,6 +186,10 @@ QCoro::Task<> StoreAction::handleClear()
         entries.push_back(listing.next());
     CoreController& kernel = controller();
     for (const QString& entry : entries) {
+        if (!kernelUp) {
+            deleteHere(entry);
+            continue;
+        }
         auto deleting = deleteThroughKernel(kernel, entry);
         co_await std::move(deleting);
     }

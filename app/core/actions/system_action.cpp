@@ -1,10 +1,12 @@
 #include "core/actions/system_action.h"
 
+#include "common/time/run_detached.h"
 #include "common/time/sleep.h"
 #include "core/actions/setup_action.h"
 #include "core/config/script_evaluation.h"
 #include "core/kernel/core_controller.h"
 #include "providers/layout_holders.h"
+#include "providers/network_detection.h"
 #include "providers/network_holders.h"
 #include "providers/run_state_holders.h"
 #include "providers/settings_holders.h"
@@ -76,10 +78,12 @@ QCoro::Task<> SystemAction::handleExit()
     // yet, or the kernel's shutdown releasing it, must find the run over rather than move it to
     // connected and set the system proxy again after it was cleared below.
     try {
-        state.notifier(setupActionProvider)->endForExit();
+        runDetached(state.notifier(setupActionProvider)->endRun(SetupAction::RunEnd::exit));
     } catch (...) {
         failed("ending the run");
     }
+    // An IP check under way would tell its outcome after the exit.
+    state.notifier(networkDetectionProvider)->stopChecks();
     // An override script may run for a minute yet, and the process waits for its worker before it
     // ends: no evaluation is waited for from here on.
     ScriptCancellation::client().cancel();

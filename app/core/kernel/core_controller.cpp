@@ -315,9 +315,20 @@ QCoro::Task<std::optional<std::string>> CoreController::updateGeoDataReply(const
     co_return replyTextOf(reply);
 }
 
+QCoro::Task<std::string> CoreController::failingTextCall(ActionMethod method, Json data)
+{
+    const auto reply = co_await call(method, std::move(data), ReplyKind::text);
+    // Empty is the kernel's success: no kernel, or no answer, must not read as one.
+    if (!reply) {
+        log_(LogLevel::warning, std::string("no answer to ") + std::string(enumName(method)));
+        co_return AppLocalizations().coreNoAnswer().toStdString();
+    }
+    co_return replyTextOf(reply);
+}
+
 QCoro::Task<std::string> CoreController::updateExternalProvider(const std::string& name)
 {
-    return textCall(ActionMethod::updateExternalProvider, name);
+    return failingTextCall(ActionMethod::updateExternalProvider, name);
 }
 
 QCoro::Task<std::string> CoreController::sideLoadExternalProvider(
@@ -326,7 +337,7 @@ QCoro::Task<std::string> CoreController::sideLoadExternalProvider(
     Json request = Json::object();
     request["providerName"] = name;
     request["data"] = content;
-    return textCall(ActionMethod::sideLoadExternalProvider, request.dump());
+    return failingTextCall(ActionMethod::sideLoadExternalProvider, request.dump());
 }
 
 void CoreController::startLog()

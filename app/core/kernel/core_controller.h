@@ -53,7 +53,8 @@ public:
 
     // True while the kernel is connected.
     bool isCompleted() const { return handler_.isConnected(); }
-    // The kernel being brought up takes nothing but its initialisation until kernelInitialised.
+    // The kernel being brought up takes nothing but its initialisation until kernelInitialised;
+    // what is asked of it meanwhile waits for the bring-up's outcome.
     void holdUntilInitialised() { handler_.holdUntilInitialised(); }
     void kernelInitialised() { handler_.kernelInitialised(); }
     // The kernel ended: every call waiting on it ends with no answer at once, and later calls too
@@ -97,6 +98,7 @@ public:
     QCoro::Task<std::string> updateGeoData(const UpdateGeoDataParams& params);
     // The same, telling no reply (no kernel, or a time-out: none) apart from success (empty).
     QCoro::Task<std::optional<std::string>> updateGeoDataReply(const UpdateGeoDataParams& params);
+    // Empty: done; otherwise why not (the kernel's error, or that no kernel answered).
     QCoro::Task<std::string> updateExternalProvider(const std::string& name);
     QCoro::Task<std::string> sideLoadExternalProvider(const std::string& content, const std::string& name);
     void startLog();
@@ -117,6 +119,8 @@ private:
     QCoro::Task<std::optional<ActionResult>> call(ActionMethod method, Json data, ReplyKind kind,
         std::optional<std::chrono::milliseconds> timeout = {});
     QCoro::Task<std::string> textCall(ActionMethod method, Json data);
+    // The same, with no answer turned into a failure's text.
+    QCoro::Task<std::string> failingTextCall(ActionMethod method, Json data);
     QCoro::Task<bool> boolCall(ActionMethod method, Json data = nullptr);
     QCoro::Task<Traffic> trafficCall(ActionMethod method, bool onlyProxy);
 

@@ -25,9 +25,10 @@ class CoreHandlerInterface {
 public:
     virtual ~CoreHandlerInterface() = default;
 
-    // Waits at most 10 s for the kernel connection, then for the reply at most `timeout`
-    // (180 s when none). Null when either wait runs out, the kernel is shut down meanwhile or
-    // its reply cannot be decoded (at once then, and logged); never throws for channel trouble.
+    // Waits at most 10 s for the kernel connection (a kernel being brought up: until its owner
+    // says it is up, or it ends), then for the reply at most `timeout` (180 s when none). Null when either
+    // wait runs out, the kernel is shut down meanwhile or its reply cannot be decoded (at once then, and
+    // logged); never throws for channel trouble.
     virtual QCoro::Task<std::optional<ActionResult>> invokeGuarded(
         ActionMethod method, Json data, ReplyKind kind, std::optional<std::chrono::milliseconds> timeout = {})
         = 0;

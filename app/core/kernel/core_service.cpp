@@ -188,6 +188,10 @@ void CoreService::settleConnectWaits()
 void CoreService::holdUntilInitialised()
 {
     held_ = true;
+    // A call already waiting for a connection waits now for the bring-up's outcome, as every
+    // later one does: the bring-up has a bound of its own, and ends it either way.
+    for (auto& wait : connectWaits_)
+        wait->limit.reset();
 }
 
 void CoreService::kernelInitialised()
@@ -248,14 +252,20 @@ QCoro::Task<std::optional<ActionResult>> CoreService::invokeGuarded(
         std::weak_ptr<int> alive = alive_;
         auto wait = std::make_shared<ConnectWait>();
         wait->initCall = initCall;
-        std::weak_ptr<ConnectWait> weakWait = wait;
-        wait->limit = timers_.startSingleShot(kConnectTimeout, [this, weakWait] {
-            auto expired = weakWait.lock();
-            if (!expired)
-                return;
-            std::erase(connectWaits_, expired);
-            expired->settle(false);
-        });
+        // A kernel being brought up is waited for until its owner says it is up (or released by
+        // its end): its bring-up is bounded, and a fixed time from the ask would fail a call to
+        // a kernel that is merely initialising. Without a bring-up, the connection is waited for
+        // at most kConnectTimeout.
+        if (!held_) {
+            std::weak_ptr<ConnectWait> weakWait = wait;
+            wait->limit = timers_.startSingleShot(kConnectTimeout, [this, weakWait] {
+                auto expired = weakWait.lock();
+                if (!expired)
+                    return;
+                std::erase(connectWaits_, expired);
+                expired->settle(false);
+            });
+        }
         connectWaits_.push_back(wait);
         const bool connected = co_await ConnectAwaiter {wait.get()};
         if (alive.expired() || closed_)

@@ -170,7 +170,8 @@ private:
     Completer<bool> shutdownCompleter_;
     bool closing_ = false;
     bool closed_ = false;
-    // A kernel is being brought up and is not initialised yet.
+    // A kernel is being brought up and is not initialised yet: calls wait for its outcome, with no
+    // limit of their own.
     bool held_ = false;
     // The last kernel ended and no other was started since.
     bool gone_ = false;

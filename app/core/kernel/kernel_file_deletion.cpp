@@ -23,14 +23,10 @@ bool pathPresent(const QString& path)
     return !error && status.type() != std::filesystem::file_type::not_found;
 }
 
-QCoro::Task<std::string> deleteThroughKernel(CoreController& controller, QString path)
+std::string deleteHere(const QString& path)
 {
-    auto asking = controller.deleteFile(path);
-    std::string answer = co_await std::move(asking);
-    if (!answer.empty())
-        co_return answer;
     if (!pathPresent(path))
-        co_return std::string();
+        return std::string();
     // remove_all removes a link itself, never what it points at.
     std::error_code error;
     std::filesystem::remove_all(nativeOfDeletion(path), error);
@@ -38,9 +34,18 @@ QCoro::Task<std::string> deleteThroughKernel(CoreController& controller, QString
         std::string reason = "Could not delete " + path.toStdString();
         if (error)
             reason += ": " + error.message();
-        co_return reason;
+        return reason;
     }
-    co_return std::string();
+    return std::string();
+}
+
+QCoro::Task<std::string> deleteThroughKernel(CoreController& controller, QString path)
+{
+    auto asking = controller.deleteFile(path);
+    std::string answer = co_await std::move(asking);
+    if (!answer.empty())
+        co_return answer;
+    co_return deleteHere(path);
 }
 
 } // namespace quenzit

@@ -64,14 +64,21 @@ QCoro::Task<> attachGlobalState(GlobalState& global, AttachSteps steps)
             attaching = nullptr;
             co_return;
         }
-        co_await awaitAttachStep(steps.connectCore);
-        co_await awaitAttachStep(steps.initCore);
+        bool kernelUp = true;
+        if (steps.bringUpCore) {
+            auto bringing = steps.bringUpCore();
+            kernelUp = co_await std::move(bringing);
+        }
         // The initial apply tells the user itself when it fails (a script that throws, a profile
         // the kernel refuses); anything else that fails here is told as a failed action is told.
         // Start-up goes on either way: until it marks the app initialised, every start counts as
-        // start-up's own and a change of the current profile is not applied.
-        auto initialStatus = global.safeRun([&steps] { return awaitAttachStep(steps.initStatus); });
-        co_await std::move(initialStatus);
+        // start-up's own and a change of the current profile is not applied. With no kernel up
+        // (its bring-up failed and said why) there is nothing to start or apply on: the next
+        // Start brings a fresh one up.
+        if (kernelUp) {
+            auto initialStatus = global.safeRun([&steps] { return awaitAttachStep(steps.initStatus); });
+            co_await std::move(initialStatus);
+        }
         startAttachStep(steps.setInit);
         startAttachStep(steps.checkPermissions);
     } catch (...) {

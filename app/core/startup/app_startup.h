@@ -27,10 +27,11 @@ struct AttachSteps {
     std::function<void()> showOrHideWindow; // started
     // Awaited; true when it has started the exit, and the steps after it are then skipped.
     std::function<QCoro::Task<bool>()> handleFailedPreference;
-    std::function<QCoro::Task<>()> connectCore; // awaited
-    std::function<QCoro::Task<>()> initCore; // awaited
-    // Awaited; a failure its apply has not told is logged and shown as a status message, and
-    // start-up goes on.
+    // Awaited: the kernel's bring-up (start, connect, initialise); true once it is up. A failed
+    // one has told the user and ended whatever run it carried.
+    std::function<QCoro::Task<bool>()> bringUpCore;
+    // Awaited, only when the kernel came up; a failure its apply has not told is logged and shown
+    // as a status message, and start-up goes on.
     std::function<QCoro::Task<>()> initStatus;
     std::function<void()> setInit;
     std::function<void()> checkPermissions; // started

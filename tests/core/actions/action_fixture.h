@@ -222,6 +222,23 @@ protected:
                 actionServicesProvider.overrideWithValue(ActionServices {&controller})},
             {}, StateServices {&clock, &timers, &providers, &paths, nullptr}, [](auto) {});
         global.setDialogHost(&host);
+        bringKernelUp();
+    }
+
+    // The kernel brought up as start-up brings it up; what that sent and noted is forgotten, so a
+    // test sees only its own.
+    void bringKernelUp()
+    {
+        auto up = start(state().notifier(coreActionProvider)->bringUp());
+        timers.advance(CoreAction::kMinimumConnecting);
+        ASSERT_TRUE(settle([&] { return up->done; }));
+        ASSERT_TRUE(up->value.value_or(false));
+        kernel.sent.clear();
+        diagnostics.clear();
+        log.lines.clear();
+        lifecycle.preloads = 0;
+        lifecycle.shutdowns.clear();
+        groupRefreshes = 0;
     }
 
     GlobalState& global() { return *globalState; }

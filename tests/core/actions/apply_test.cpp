@@ -158,7 +158,8 @@ TEST_F(Apply, KernelRepliesDecideSuccess)
         host.notes.clear();
         groupRefreshes = 0;
         createContainer();
-        state().notifier(coreStatusProvider)->setState(c.status);
+        // Gone: its pipe went, its end not yet handled.
+        kernel.connected = c.status == CoreStatus::connected;
         global().lastConfigDigest.reset();
         if (c.reply)
             kernel.answer(ActionMethod::setupConfig, *c.reply);

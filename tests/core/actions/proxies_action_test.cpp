@@ -53,7 +53,7 @@ struct TimedScriptedKernel final : CoreHandlerInterface {
         result.data = answer != answers.end() ? answer->second : Json(true);
         co_return result;
     }
-    bool isConnected() const override { return true; }
+    bool isConnected() const override { return connected; }
 
     std::vector<ActionMethod> methods() const
     {
@@ -66,6 +66,7 @@ struct TimedScriptedKernel final : CoreHandlerInterface {
     FakeClock& clock;
     std::map<ActionMethod, Json> answers;
     std::vector<Sent> sent;
+    bool connected = true;
 };
 
 class ProxiesActionTest : public ListsTest {
@@ -182,6 +183,18 @@ TEST_F(ProxiesActionTest, NoProxiesAsksThreeTimes200MsApartThenStoresNothing)
     EXPECT_EQ(kernel.sent[2].at - kernel.sent[1].at, 200ms);
     EXPECT_TRUE(groups().empty());
     EXPECT_TRUE(logged("updateGroups"));
+}
+
+// A kernel that has gone answers nothing, however often it is asked: one request, no retry left
+// to run on past the app's exit.
+TEST_F(ProxiesActionTest, NoKernelConnectedAsksOnce)
+{
+    kernel.connected = false;
+    kernel.answers[ActionMethod::getProxies] = Json::object();
+    auto running = startVoid(action()->updateGroups());
+    ASSERT_TRUE(finish(timers, running));
+    EXPECT_EQ(kernel.methods(), std::vector<ActionMethod> {ActionMethod::getProxies});
+    EXPECT_TRUE(groups().empty());
 }
 
 TEST_F(ProxiesActionTest, UnreadableGroupLogsTheErrorAndStoresAnEmptyList)

@@ -453,7 +453,9 @@ TEST_F(StartStop, ARestartOfAConnectedSessionKeepsTheSystemProxySetUntilItEndsNo
         ASSERT_TRUE(settle([&] { return proxy.pending() == 0 && proxyManager.queued() == 0; }));
 
         EXPECT_FALSE(restarting->error);
-        EXPECT_EQ(lifecycle.shutdowns, std::vector<bool> {true});
+        // A failed bring-up stops what it started, too.
+        EXPECT_EQ(lifecycle.shutdowns,
+            (c.end == End::kernelWillNotStart ? std::vector<bool> {true, false} : std::vector<bool> {true}));
         const bool connects = c.end == End::connects;
         EXPECT_EQ(connected(), connects);
         EXPECT_EQ(runTime().has_value(), connects);
@@ -865,7 +867,7 @@ TEST_F(StartStop, TheExitEndsTheRunBeforeAListenerAnswerStillToCome)
         ASSERT_FALSE(systemProxyOn());
         const std::size_t requests = proxy.texts().size();
 
-        setup()->endForExit();
+        auto exiting = startVoid(setup()->endRun(SetupAction::RunEnd::exit));
         EXPECT_EQ(state().read(runPhaseProvider), RunPhase::stopped);
         // Released by the kernel's shutdown, as the exit's destroy does: no answer, and no run.
         listening->complete(std::nullopt);
@@ -1044,7 +1046,7 @@ TEST_F(StartStop, ARestartWhoseKernelEndsEndsTheRunAndIsToldOnce)
         }
         ASSERT_TRUE(settle([&] {
             timers.advance(100ms);
-            return !state().notifier(coreActionProvider)->restarting();
+            return state().notifier(coreActionProvider)->kernelState() != KernelState::comingUp;
         }));
         timers.advance(30000ms);
         ASSERT_TRUE(settle([&] { return true; }));
@@ -1066,6 +1068,190 @@ TEST_F(StartStop, ARestartWhoseKernelEndsEndsTheRunAndIsToldOnce)
         EXPECT_EQ(lifecycle.preloads, preloads + 1);
         EXPECT_EQ(host.notes, std::vector<std::string> {stopped});
     }
+}
+
+// The kernel is lost; the user's next Start brings a new one up, and that bring-up fails: its
+// kernel never answers its initialisation (the bound passes), answers it false, cannot have its
+// geo-data files written, or ends during it. The start ends with the bring-up, its kernel is
+// stopped, the user is told once in words that say which, and nothing waits for readiness
+// afterwards. Exactly at the bound, not before.
+TEST_F(StartStop, AFailedBringUpEndsTheStartAndIsToldOnceSayingWhy)
+{
+    enum class Failure { silent, refused, unwritable, ended };
+    const AppLocalizations texts;
+    struct Case {
+        const char* name;
+        Failure failure;
+        std::string told;
+    };
+    for (const Case& c : {Case {"never answered", Failure::silent,
+                              texts.startFailedNotConnected(texts.coreNoAnswer()).toStdString()},
+             Case {"answered false", Failure::refused,
+                 texts
+                     .startFailedNotConnected(texts.coreInitFailed(
+                         QStringLiteral("the kernel answered its initialisation with false")))
+                     .toStdString()},
+             Case {"files not writable", Failure::unwritable, texts.coreInitFailed(QString()).toStdString()},
+             Case {"ended meanwhile", Failure::ended, texts.coreStopped().toStdString()}}) {
+        SCOPED_TRACE(c.name);
+        kernel.sent.clear();
+        kernel.replies.clear();
+        host.notes.clear();
+        createContainerWithProfile();
+        state().notifier(initProvider)->setState(true);
+        CoreAction& core = *state().notifier(coreActionProvider);
+        kernel.connected = false;
+        core.kernelEnded("core done", false);
+        ASSERT_EQ(core.kernelState(), KernelState::down);
+        lifecycle.shutdowns.clear();
+        std::optional<ScriptedKernel::Reply> asked;
+        const QString geo = QDir(paths.homeDirPath()).filePath(QStringLiteral("GEOIP.metadb"));
+        QFile::remove(geo);
+        switch (c.failure) {
+        case Failure::silent:
+        case Failure::ended:
+            asked = kernel.hold(ActionMethod::getIsInit);
+            break;
+        case Failure::refused:
+            kernel.answer(ActionMethod::getIsInit, false);
+            kernel.answer(ActionMethod::initClash, false);
+            break;
+        case Failure::unwritable:
+            kernel.answer(ActionMethod::getIsInit, false);
+            QDir().mkpath(paths.homeDirPath());
+            ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("nowhere/GEOIP.metadb")), geo));
+            break;
+        }
+        auto starting = startVoid(setup()->updateStatus(true));
+        timers.advance(CoreAction::kMinimumConnecting);
+        ASSERT_TRUE(settle([&] { return kernel.count(ActionMethod::getIsInit) == 1; }));
+        if (c.failure == Failure::silent) {
+            timers.advance(CoreAction::kInitialiseLimit - 1ms);
+            EXPECT_EQ(state().read(runPhaseProvider), RunPhase::starting) << "waited for within the bound";
+            timers.advance(1ms);
+        } else if (c.failure == Failure::ended) {
+            kernel.connected = false;
+            core.kernelEnded("core done", true);
+            asked->safeComplete(std::nullopt);
+        }
+        ASSERT_TRUE(settle([&] { return starting->done; }));
+        EXPECT_FALSE(starting->error);
+        EXPECT_EQ(state().read(runPhaseProvider), RunPhase::stopped);
+        EXPECT_EQ(core.kernelState(), KernelState::down);
+        EXPECT_EQ(lifecycle.shutdowns.back(), false) << "that kernel was stopped";
+        ASSERT_EQ(host.notes.size(), 1u);
+        EXPECT_NE(host.notes[0].find(c.told), std::string::npos) << host.notes[0];
+        if (c.failure == Failure::unwritable) {
+            EXPECT_NE(host.notes[0].find("GEOIP.metadb"), std::string::npos) << host.notes[0];
+            EXPECT_EQ(kernel.count(ActionMethod::initClash), 0u);
+        }
+        EXPECT_EQ(kernel.count(ActionMethod::setupConfig), 0u);
+        EXPECT_EQ(kernel.count(ActionMethod::startListener), 0u);
+        QFile::remove(geo);
+        if (asked)
+            asked->safeComplete(std::nullopt);
+    }
+}
+
+// A Start while start-up's kernel is still initialising joins that bring-up: answered 12 s late
+// (past the 10 s a call once waited for a connection), the start connects on the configuration
+// it loads, nothing told; never answered, start-up's bring-up ends at its bound, and with it the
+// start, told once that the core did not respond.
+TEST_F(StartStop, AStartDuringStartUpsInitialisationTakesItsOutcome)
+{
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "answered 12 s late" : "never answered");
+        kernel.sent.clear();
+        kernel.replies.clear();
+        host.notes.clear();
+        createContainerWithProfile();
+        CoreAction& core = *state().notifier(coreActionProvider);
+        kernel.connected = false;
+        core.kernelEnded("core done", false);
+        kernel.sent.clear();
+        auto initialised = kernel.hold(ActionMethod::getIsInit);
+        auto bringing = start(core.bringUp());
+        timers.advance(CoreAction::kMinimumConnecting);
+        ASSERT_TRUE(settle([&] { return kernel.count(ActionMethod::getIsInit) == 1; }));
+        auto starting = startVoid(setup()->updateStatus(true));
+        EXPECT_EQ(state().read(runPhaseProvider), RunPhase::starting);
+        timers.advance(12000ms);
+        EXPECT_EQ(kernel.methods(), std::vector<ActionMethod> {ActionMethod::getIsInit})
+            << "nothing reaches the kernel before its initialisation";
+        if (answers)
+            initialised.complete(ScriptedKernel::result(ActionMethod::getIsInit, true));
+        else
+            timers.advance(CoreAction::kInitialiseLimit);
+        ASSERT_TRUE(settle([&] { return starting->done && bringing->done; }));
+        EXPECT_EQ(bringing->value, std::optional<bool>(answers));
+        EXPECT_EQ(connected(), answers);
+        EXPECT_EQ(setup()->hasLoadedConfig(), answers);
+        EXPECT_EQ(kernel.count(ActionMethod::setupConfig), answers ? 1u : 0u);
+        if (answers) {
+            EXPECT_TRUE(host.notes.empty()) << testing::PrintToString(host.notes);
+        } else {
+            EXPECT_EQ(host.notes,
+                std::vector<std::string> {AppLocalizations()
+                                              .startFailedNotConnected(AppLocalizations().coreNoAnswer())
+                                              .toStdString()});
+            initialised.complete(std::nullopt);
+        }
+    }
+}
+
+// A Stop while the bring-up its Start began is under way ends that bring-up too: its kernel is
+// stopped and nothing is told. The next Start begins a fresh one rather than waiting on it.
+TEST_F(StartStop, AStopEndsTheBringUpItsStartBeganAndTheNextStartBeginsAFreshOne)
+{
+    createContainerWithProfile();
+    state().notifier(initProvider)->setState(true);
+    CoreAction& core = *state().notifier(coreActionProvider);
+    kernel.connected = false;
+    core.kernelEnded("core done", false);
+    lifecycle.shutdowns.clear();
+    auto stuck = kernel.hold(ActionMethod::getIsInit);
+    auto starting = startVoid(setup()->updateStatus(true));
+    timers.advance(CoreAction::kMinimumConnecting);
+    ASSERT_TRUE(settle([&] { return kernel.count(ActionMethod::getIsInit) == 1; }));
+    auto stopping = startVoid(setup()->updateStatus(false));
+    ASSERT_TRUE(settle([&] { return stopping->done && starting->done; }));
+    EXPECT_EQ(core.kernelState(), KernelState::down);
+    // The old kernel's remains as the bring-up began, then the one it was bringing up.
+    EXPECT_EQ(lifecycle.shutdowns, (std::vector<bool> {false, false}));
+    EXPECT_TRUE(host.notes.empty()) << testing::PrintToString(host.notes);
+    EXPECT_EQ(kernel.count(ActionMethod::stopListener), 0u) << "nothing for a kernel not up";
+
+    kernel.replies.clear();
+    const int preloads = lifecycle.preloads;
+    auto again = startVoid(setup()->updateStatus(true));
+    ASSERT_TRUE(settle([&] {
+        timers.advance(100ms);
+        return again->done;
+    }));
+    EXPECT_EQ(lifecycle.preloads, preloads + 1);
+    EXPECT_TRUE(connected());
+    EXPECT_TRUE(host.notes.empty()) << testing::PrintToString(host.notes);
+    stuck.complete(std::nullopt);
+}
+
+// With no kernel to answer (it ended, or never replied), a provider update and a side-load are
+// failures to their caller, not the empty text that means done.
+TEST_F(StartStop, AProviderUpdateWithNoAnswerIsAFailure)
+{
+    createContainer();
+    kernel.silence(ActionMethod::updateExternalProvider);
+    kernel.silence(ActionMethod::sideLoadExternalProvider);
+    const std::string silent = AppLocalizations().coreNoAnswer().toStdString();
+    auto updating = start(controller.updateExternalProvider("rules"));
+    auto loading = start(controller.sideLoadExternalProvider("payload: []", "rules"));
+    ASSERT_TRUE(settle([&] { return updating->done && loading->done; }));
+    EXPECT_EQ(updating->value, std::optional<std::string>(silent));
+    EXPECT_EQ(loading->value, std::optional<std::string>(silent));
+    kernel.replies.clear();
+    kernel.answer(ActionMethod::updateExternalProvider, "");
+    auto answered = start(controller.updateExternalProvider("rules"));
+    ASSERT_TRUE(settle([&] { return answered->done; }));
+    EXPECT_EQ(answered->value, std::optional<std::string>(""));
 }
 
 } // namespace

@@ -157,5 +157,27 @@ TEST_F(StoreActionTest, ClearingLeavesAFirstStartAndEndsTheApp)
     EXPECT_TRUE(log.contains(LogLevel::info, "clear preferences"));
 }
 
+// Clear Data while no kernel is up (it ended, or is still being brought up): the run ends first,
+// and the profile files go without asking a kernel that could not answer.
+TEST_F(StoreActionTest, ClearingWithNoKernelUpDeletesWithoutAskingOne)
+{
+    createStoreContainer();
+    state().notifier(profilesProvider)->setAndReorder({stored(1)});
+    drain();
+    writeFile(paths.getProfilePath(1));
+    writeFile(paths.getProvidersDirPath(1) + QStringLiteral("/rules/list.yaml"));
+    kernel.connected = false;
+    state().notifier(coreActionProvider)->kernelEnded("core done", false);
+    kernel.sent.clear();
+
+    finish(store()->handleClear());
+    ASSERT_TRUE(settleAll([&] { return exits == 1; }));
+    EXPECT_TRUE(deletionRequests().empty());
+    EXPECT_TRUE(QDir(paths.profilesPath()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+    EXPECT_FALSE(QFileInfo::exists(paths.databasePath()));
+    EXPECT_TRUE(setup()->closing()) << "no run starts any more";
+    EXPECT_TRUE(messages.notes.empty());
+}
+
 } // namespace
 } // namespace quenzit::test

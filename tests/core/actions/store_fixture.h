@@ -125,6 +125,7 @@ protected:
         // The app keeps these alive for the whole run.
         subscriptions.push_back(state().listen(profilesProvider, [](const auto*, const auto&) {}));
         subscriptions.push_back(state().listen(currentProfileIdProvider, [](const auto*, const auto&) {}));
+        bringKernelUp();
     }
 
     std::shared_ptr<ProfilesAction> profiles() { return state().notifier(profilesActionProvider); }

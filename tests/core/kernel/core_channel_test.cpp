@@ -508,6 +508,34 @@ TEST_F(CoreChannel, ADisconnectRaisesCoreDoneResetsTheConnectionAndCompletesShut
     EXPECT_FALSE(outcome->done);
 }
 
+// What is asked of a kernel coming up waits for its bring-up's outcome, however long the
+// initialisation takes (the bring-up has its own bound): no fixed time from the ask ends it, also
+// for a call asked just before the bring-up began. A call asked with no bring-up under way still
+// gives up on a connection after its limit.
+TEST_F(CoreChannel, AHeldCallWaitsForTheOutcomeNotForAFixedTime)
+{
+    auto early = call(ActionMethod::startLog);
+    timers.advance(CoreService::kConnectTimeout / 2);
+    service->holdUntilInitialised();
+    auto held = call(ActionMethod::stopListener);
+    bridge.connected();
+    timers.advance(CoreService::kConnectTimeout * 3);
+    EXPECT_FALSE(early->done);
+    EXPECT_FALSE(held->done);
+    EXPECT_TRUE(bridge.sent.empty());
+    EXPECT_EQ(log.count("Invoke pre"), 0u);
+    service->kernelInitialised();
+    ASSERT_EQ(bridge.sent.size(), 2u);
+    EXPECT_NE(bridge.sent[0].find("startLog"), std::string::npos) << bridge.sent[0];
+    EXPECT_NE(bridge.sent[1].find("stopListener"), std::string::npos) << bridge.sent[1];
+
+    bridge.disconnected();
+    auto unheld = call(ActionMethod::getTraffic, ReplyKind::text);
+    timers.advance(CoreService::kConnectTimeout);
+    EXPECT_TRUE(unheld->done);
+    EXPECT_FALSE(unheld->value->has_value());
+}
+
 // A kernel being brought up takes its initialisation first: whatever was asked before it (a stop,
 // a sample) waits until it is initialised, and the kernel's end releases what waits, with null.
 TEST_F(CoreChannel, AHeldKernelTakesItsInitialisationFirstAndItsEndReleasesEveryWait)

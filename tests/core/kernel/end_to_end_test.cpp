@@ -141,12 +141,10 @@ protected:
 
     void connectAndInit()
     {
-        auto connected = test::startVoid(action->connectCore());
-        ASSERT_TRUE(pumpUntil([&] { return connected->done; }));
-        ASSERT_FALSE(connected->error);
-        auto initialised = test::startVoid(action->initCore());
-        ASSERT_TRUE(pumpUntil([&] { return initialised->done; }));
-        ASSERT_FALSE(initialised->error);
+        auto up = test::start(action->bringUp());
+        ASSERT_TRUE(pumpUntil([&] { return up->done; }));
+        ASSERT_FALSE(up->error);
+        ASSERT_EQ(up->value, true);
     }
 
     std::vector<std::string> kernelMethods() const

@@ -167,11 +167,13 @@ protected:
                     return describe(c.updateGeoData({"MMDB", "GEOIP.metadb"}), text);
                 },
                 Json {{"geo-type", "MMDB"}, {"geo-name", "GEOIP.metadb"}}.dump(), text("")},
+            // No answer is a failure, not the empty text of success.
             {"updateExternalProvider", [&c] { return describe(c.updateExternalProvider("airport"), text); },
-                "airport", text("")},
+                "airport", text(AppLocalizations().coreNoAnswer().toStdString())},
             {"sideLoadExternalProvider",
                 [&c] { return describe(c.sideLoadExternalProvider("proxies: []", "airport"), text); },
-                Json {{"providerName", "airport"}, {"data", "proxies: []"}}.dump(), text("")},
+                Json {{"providerName", "airport"}, {"data", "proxies: []"}}.dump(),
+                text(AppLocalizations().coreNoAnswer().toStdString())},
             {"startLog",
                 [&c] {
                     c.startLog();

@@ -94,13 +94,13 @@ TEST_F(OverrideControllersTest, ModelReportsAMoveAsAMoveAndDeletesTheSelection)
     list->move(0, 3); // the first dropped before the last
     EXPECT_EQ(ids(*list), (std::vector<std::int64_t> {2, 3, 1, 4}));
     EXPECT_EQ(moved.count(), 1) << "shown at once";
-    EXPECT_EQ(changed.count(), 0);
-    ASSERT_TRUE(waitUntil([&] { return changed.count() > 0; })) << "the stored list comes back";
+    // The moved rule carries its new key at once, so a move right after it keys against it.
+    ASSERT_EQ(changed.count(), 1) << "only the moved rule's new key is a change";
+    EXPECT_EQ(changed.front().front().toModelIndex().row(), 2);
     settle();
     EXPECT_EQ(moved.count(), 1) << "the stored list in the same order moves nothing";
     EXPECT_EQ(reset.count(), 0);
-    ASSERT_EQ(changed.count(), 1) << "only the moved rule's new key is a change";
-    EXPECT_EQ(changed.front().front().toModelIndex().row(), 2);
+    EXPECT_EQ(changed.count(), 1) << "the stored list, keys and all, is what was shown";
     EXPECT_EQ(ids(*list), (std::vector<std::int64_t> {2, 3, 1, 4}));
 
     list->toggleSelected(QStringLiteral("2"));

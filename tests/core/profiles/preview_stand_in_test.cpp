@@ -33,7 +33,6 @@ protected:
         startKernel();
         ASSERT_TRUE(waitConnected());
         ASSERT_TRUE(testkit::placeScriptEvaluator(*paths));
-        ASSERT_TRUE(await(start(controller->init(10))));
         AppLocalizations::load(LocaleValue {"en", std::nullopt, std::nullopt});
         scripts = std::make_unique<ScriptFiles>(*paths);
         hooks.debouncer = &debouncer;
@@ -62,6 +61,10 @@ protected:
                 actionServicesProvider.overrideWithValue(ActionServices {controller.get()})},
             {}, StateServices {&clock, &timers, &providers, paths.get(), nullptr}, [](auto) {});
         global->setDialogHost(&host);
+        // The kernel brought up as start-up brings it up: applies go only to a kernel that is up.
+        auto up = start(global->container().notifier(coreActionProvider)->bringUp());
+        timers.advance(CoreAction::kMinimumConnecting);
+        ASSERT_TRUE(await(up));
 
         profile = Profile::normal("p");
         profile->id = 5;

@@ -177,7 +177,11 @@ TEST_F(ProfileScreensTest, PendingContentIsSavedOnlyOnceTheKernelAcceptsIt)
     EXPECT_EQ(readFile(1), "proxies: []\n");
     EXPECT_FALSE(listedProfile(1)->autoUpdate);
     ASSERT_TRUE(listedProfile(1)->lastUpdateDate);
-    EXPECT_EQ(listedProfile(1)->lastUpdateDate->toMSecsSinceEpoch(), kNowMs);
+    // Stamped with the time of the save (the container's kernel took its start-up time to come up).
+    const auto savedAt
+        = std::chrono::duration_cast<std::chrono::milliseconds>(clock.now().time_since_epoch());
+    EXPECT_EQ(listedProfile(1)->lastUpdateDate->toMSecsSinceEpoch(), savedAt.count());
+    EXPECT_GE(savedAt.count(), kNowMs);
     EXPECT_TRUE(http.requested.empty());
 }
 

@@ -36,7 +36,8 @@ void drainStartupEvents()
 }
 
 // Steps that write their names; the answer to the unreadable-preferences question is given.
-AttachSteps recordingSteps(Calls& calls, bool preferencesOpened, std::optional<bool> answer)
+AttachSteps recordingSteps(
+    Calls& calls, bool preferencesOpened, std::optional<bool> answer, bool kernelUp = true)
 {
     const auto note = [&calls](std::string name) { return [&calls, name] { calls.push_back(name); }; };
     const auto task = [&calls](std::string name) {
@@ -63,8 +64,10 @@ AttachSteps recordingSteps(Calls& calls, bool preferencesOpened, std::optional<b
         failed.handleExit = task("exit");
         return handleFailedPreference(std::move(failed));
     };
-    steps.connectCore = task("connectCore");
-    steps.initCore = task("initCore");
+    steps.bringUpCore = [&calls, kernelUp]() -> QCoro::Task<bool> {
+        calls.push_back("bringUp");
+        co_return kernelUp;
+    };
     steps.initStatus = task("initStatus");
     steps.setInit = note("init");
     steps.checkPermissions = note("permissions");
@@ -74,15 +77,18 @@ AttachSteps recordingSteps(Calls& calls, bool preferencesOpened, std::optional<b
 TEST(AppAttach, RunsOnceAndNeverReachesTheKernelAfterTheUnreadablePreferencesQuestion)
 {
     const Calls before {"errorHooks", "tray", "profiles", "updateCheck", "autoLaunch", "window"};
-    const Calls connected {"connectCore", "initCore", "initStatus", "init", "permissions"};
+    const Calls connected {"bringUp", "initStatus", "init", "permissions"};
     struct Case {
         const char* name;
         bool opened;
         std::optional<bool> answer;
         Calls after;
+        bool kernelUp = true;
     };
     const std::vector<Case> cases {
         {"preferences opened", true, std::nullopt, connected},
+        // Nothing to start or apply on: start-up is still done, the next Start brings one up.
+        {"the kernel not brought up", true, std::nullopt, {"bringUp", "init", "permissions"}, false},
         {"unreadable, Confirm", false, true, {"ask", "setAside", "exit"}},
         {"unreadable, Cancel", false, false, {"ask", "exit"}},
         {"unreadable, dismissed", false, std::nullopt, {"ask", "exit"}},
@@ -90,7 +96,7 @@ TEST(AppAttach, RunsOnceAndNeverReachesTheKernelAfterTheUnreadablePreferencesQue
     for (const Case& c : cases) {
         GlobalState global;
         Calls calls;
-        awaitBlocking(attachGlobalState(global, recordingSteps(calls, c.opened, c.answer)));
+        awaitBlocking(attachGlobalState(global, recordingSteps(calls, c.opened, c.answer, c.kernelUp)));
         Calls expected = before;
         expected.insert(expected.end(), c.after.begin(), c.after.end());
         EXPECT_EQ(calls, expected) << c.name;
@@ -98,7 +104,7 @@ TEST(AppAttach, RunsOnceAndNeverReachesTheKernelAfterTheUnreadablePreferencesQue
 
         if (c.opened) {
             calls.clear();
-            awaitBlocking(attachGlobalState(global, recordingSteps(calls, c.opened, c.answer)));
+            awaitBlocking(attachGlobalState(global, recordingSteps(calls, c.opened, c.answer, c.kernelUp)));
             EXPECT_TRUE(calls.empty()) << c.name;
         }
     }
