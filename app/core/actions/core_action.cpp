@@ -134,13 +134,7 @@ QCoro::Task<bool> CoreAction::bringUp()
 {
     if (kernelUp())
         co_return true;
-    std::shared_ptr<BringUpRun> mine = bringUp_;
-    if (!mine) {
-        mine = std::make_shared<BringUpRun>();
-        bringUp_ = mine;
-        runDetached(runBringUp(mine));
-    }
-    auto waiting = mine->done.future();
+    auto waiting = joinOrBegin(false)->done.future();
     co_return co_await std::move(waiting);
 }
 
@@ -164,27 +158,25 @@ QCoro::Task<bool> CoreAction::awaitBringUp()
 
 QCoro::Task<bool> CoreAction::comeUp()
 {
-    if (std::shared_ptr<BringUpRun> under = bringUp_) {
-        auto waiting = under->done.future();
-        co_return co_await std::move(waiting);
-    }
+    auto waiting = joinOrBegin(true)->done.future();
+    co_return co_await std::move(waiting);
+}
+
+std::shared_ptr<CoreAction::BringUpRun> CoreAction::joinOrBegin(bool forStart)
+{
+    if (bringUp_)
+        return bringUp_;
     auto mine = std::make_shared<BringUpRun>();
-    mine->forStart = true;
+    mine->forStart = forStart;
     bringUp_ = mine;
     runDetached(runBringUp(mine));
-    auto waiting = mine->done.future();
-    co_return co_await std::move(waiting);
+    return mine;
 }
 
 QCoro::Task<> CoreAction::restartCore(bool startAfterRestart)
 {
     diagnostic(std::string("restart start startAfterRestart=") + (startAfterRestart ? "true" : "false"));
-    std::shared_ptr<BringUpRun> mine = bringUp_;
-    if (!mine) {
-        mine = std::make_shared<BringUpRun>();
-        bringUp_ = mine;
-        runDetached(runBringUp(mine));
-    }
+    std::shared_ptr<BringUpRun> mine = joinOrBegin(false);
     auto waiting = mine->done.future();
     const bool up = co_await std::move(waiting);
     // A failed one has ended the run it carried and told the user.

@@ -138,6 +138,8 @@ private:
     void endLife();
     // Joins the bring-up under way or begins one.
     QCoro::Task<bool> comeUp();
+    // The bring-up under way, else a new one begun (ending with a start's run when `forStart`).
+    std::shared_ptr<BringUpRun> joinOrBegin(bool forStart);
     // connectCore, giving why the kernel did not connect (empty when it did).
     QCoro::Task<std::string> connectStep();
     QCoro::Task<> runBringUp(std::shared_ptr<BringUpRun> mine);
