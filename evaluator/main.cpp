@@ -33,7 +33,7 @@ using script_protocol::AnswerKind;
 {
     std::fprintf(stderr, "quenzitScript: %s\n", why.c_str());
     std::fflush(stderr);
-    std::_Exit(script_protocol::kRefused);
+    endProcess(script_protocol::kRefused);
 }
 
 std::string readInput()
@@ -49,14 +49,17 @@ std::string readInput()
 }
 
 // Ends the process without tearing the engine down: nothing of it is needed any more, and freeing
-// a large heap would only delay the answer's end.
+// a large heap would only delay the answer's end. Nor the libraries: under wine, an exit that runs
+// them down (ExitProcess, and so std::_Exit) tells the wine server the process has ended before
+// it has, and one still going half a second later on a busy machine is killed, its complete
+// answer then ending in a SIGKILL.
 [[noreturn]] void answer(AnswerKind kind, std::string_view text)
 {
     const std::string head = script_protocol::answerHead(kind);
     const bool written = std::fwrite(head.data(), 1, head.size(), stdout) == head.size()
         && (text.empty() || std::fwrite(text.data(), 1, text.size(), stdout) == text.size())
         && std::fflush(stdout) == 0;
-    std::_Exit(written ? 0 : script_protocol::kRefused);
+    endProcess(written ? 0 : script_protocol::kRefused);
 }
 
 // An argument within [low, high], or a refusal that says which and why.

@@ -9,8 +9,9 @@
 # engine's interrupt check) is ended by the evaluator's own watchdog and a console flood by the
 # engine, shortly past the time limit in processor time, and one blocked writing to an error
 # output nobody reads by the watchdog once it has made no progress for 10 s (exit 4, before it
-# could have used its limit); a name cut inside an emoji is answered as well-formed text, and a
-# result nested without end is refused.
+# could have used its limit); a name cut inside an emoji is answered as well-formed text, a result
+# nested without end is refused, and an answer or a refusal ends with its own exit code however
+# long the libraries would take to go.
 # Each case is judged by the evaluator's verdict: its exit code, its answer and the processor time
 # it took (what its limit counts, read from the system's account of the process once it ended).
 # Wine's start takes processor time of its own, whatever the program then does, and how much is
@@ -20,10 +21,10 @@
 # latest, and every bound allows the costliest besides. No bound judges what wine's start costs.
 # The wall clock only catches a hang, minutes long: a crowded machine stretches every case (pinned
 # to two cores beside 24 busy loops, the backtracking one took a minute).
-#   evaluator_under_wine.sh <wine> <prefix> <quenzitScript.exe>
+#   evaluator_under_wine.sh <wine> <prefix> <quenzitScript.exe> <slow teardown library>
 # Exits with 77 (skipped) when wine cannot start on this machine at all.
 set -u
-wine=$1 prefix=$2 program=$3
+wine=$1 prefix=$2 program=$3 slow_teardown=$4
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C
 # How long the first start of wine, which creates the prefix, and then each case may take before the
 # test calls it hung: minutes, where a crowded machine takes a minute at most.
@@ -42,8 +43,15 @@ mkdir -p "$prefix"
 "$wineserver" -k >/dev/null 2>&1
 timeout 60 "$wineserver" -w >/dev/null 2>&1
 "$wineserver" -p >/dev/null 2>&1
-timeout "$first_hang" "$wine" cmd /c exit 0 >/dev/null 2>&1
-case $? in
+# Started again when wine's server killed it as it ended (exit 137): it does that to a program
+# whose Linux process is still going half a second after its Windows side ended, which a crowded
+# machine can make of any; that is not wine failing to start.
+for _ in 1 2 3; do
+  timeout "$first_hang" "$wine" cmd /c exit 0 >/dev/null 2>&1
+  first=$?
+  ((first == 137)) || break
+done
+case $first in
   0) ;;
   124)
     echo "FAIL  wine did not start within $first_hang s"
@@ -56,7 +64,8 @@ case $? in
 esac
 
 failed=0
-# The command the evaluator runs under (taskset, to pin it to a core), when set.
+# The command the evaluator runs under (taskset, to pin it to a core; env, to preload a library),
+# when set.
 pin=()
 # How long past its limit, in processor time, the evaluator's watchdog ends it whatever the engine
 # does (kScriptWatchdogMargin in evaluator/include/quenzit/script_limits.h); and how much later than
@@ -184,6 +193,15 @@ verdict "watchdog, console nobody reads" 4 '' 0 $((limit - 1))
 evaluate "emoji cut" 536870912 $((start + 5000)) \
   'function main(c) { return { names: c.proxies.map((p) => p.name.slice(0, 3)) }; }' \
   '{"proxies":[{"name":"🇭🇰 HK 01"}]}' 0 $'object\n{"names":["🇭\\ufffd"]}'
+# A program that ends through its libraries' teardown is counted ended by wine's server before it
+# has, and killed should that take half a second: on a crowded machine the answer came whole and
+# ended in a SIGKILL. Each library's teardown 1.5 s long here, the evaluator still ends as itself.
+pin=(env "LD_PRELOAD=$slow_teardown")
+evaluate "answered, the libraries slow to go" 536870912 $((start + 5000)) \
+  'function main(c) { return { mode: c.mode }; }' "$config" 0 $'object\n{"mode":"rule"}'
+run dropped 0 5000 'function main(c) { return c; }' "$config"
+verdict "refused, the libraries slow to go" 2 ''
+pin=()
 evaluate "deep" 536870912 $((start + 5000)) \
   'function main(c) { let o = c; for (let i = 0; i < 1e5; ++i) o = new Proxy([o], {}); return { o }; }' \
   "$config" 0 $'type\nan object nested deeper than 512 levels'

@@ -49,6 +49,14 @@ inline ::testing::AssertionResult ok(const std::optional<std::string>& failure)
     return ::testing::AssertionSuccess();
 }
 
+// From the account's home to the confirmation of "Clear Data": the user centre, its tools, the
+// developer screen (the developer mode on), and the entry that asks first.
+inline std::optional<std::string> openClearData(ScreenSession& ui)
+{
+    return ui.goThrough(
+        {"accelNavItem_profile", "supportTools", "DeveloperItem", "clearDataItem", "confirmButton"});
+}
+
 inline bool waitForLine(
     QProcess& process, const QByteArray& line, QByteArray& seen, int timeoutMs = kPatienceMs)
 {

@@ -7,8 +7,6 @@
 
 #include "l10n/app_localizations.h"
 
-#include <QElapsedTimer>
-
 using namespace quenzit::e2e;
 
 namespace {
@@ -59,8 +57,8 @@ class AnInitialisationAnsweredLateOrNever : public ::testing::TestWithParam<Sile
 // Start is pressed while the kernel being brought up (start-up's own, or the one a Start brings
 // up after the last one was killed) has not answered its initialisation. Answered 12 s late, the
 // start waits for it and connects on the loaded configuration, nothing told. Never answered, the
-// start ends within 30 s of the press, told once that the core did not respond, and that kernel
-// is stopped; the next Start brings a fresh kernel up and connects.
+// start ends at the bring-up's bound, told once that the core did not respond, and that kernel is
+// stopped; the next Start brings a fresh kernel up and connects.
 TEST_P(AnInitialisationAnsweredLateOrNever, TheStartConnectsOrEndsWithinTheBoundToldOnce)
 {
     const SilentCase c = GetParam();
@@ -102,8 +100,6 @@ TEST_P(AnInitialisationAnsweredLateOrNever, TheStartConnectsOrEndsWithinTheBound
         << seen.constData();
     if (c.moment == BringUpWhen::startUp)
         bringUpPressStart(run, id++);
-    QElapsedTimer sincePress;
-    sincePress.start();
     const qsizetype toldBefore = toldIn(process, seen).size();
 
     if (c.answerMs >= 0) {
@@ -118,8 +114,9 @@ TEST_P(AnInitialisationAnsweredLateOrNever, TheStartConnectsOrEndsWithinTheBound
         return;
     }
 
+    // Ended by the bring-up's bound (its exact length is the unit tests' to judge): told that the
+    // core did not respond, which only that bound tells.
     ASSERT_TRUE(eventually([&] { return bringUpTrayOffers(run, "Start"); })) << seen.constData();
-    EXPECT_LT(sincePress.elapsed(), 30000) << "the start ended within the bring-up's bound";
     EXPECT_TRUE(eventually([&] { return kernelChildren(process.processId()).empty(); }))
         << "that kernel was stopped";
     EXPECT_EQ(bringUpToldCount(process, seen, silent), 1) << seen.constData();
@@ -193,8 +190,7 @@ INSTANTIATE_TEST_SUITE_P(BringUp, StartUpsKernelEndingWithAutoRun,
 
 // The geo-data files the initialisation writes into the app's home cannot be written (one of them
 // is a link into a folder that is not there). At start-up and at each Start the user is told that
-// the core could not be initialised and why, naming the file, within a few seconds; never that it
-// did not respond.
+// the core could not be initialised and why, naming the file; never that it did not respond.
 TEST(BringUp, AnInitialisationWhoseFilesCannotBeWrittenIsToldWithItsCause)
 {
     QTemporaryDir home;
@@ -213,11 +209,9 @@ TEST(BringUp, AnInitialisationWhoseFilesCannotBeWrittenIsToldWithItsCause)
     ASSERT_TRUE(eventually([&] { return bringUpToldCount(process, seen, cause) == 1; })) << seen.constData();
     EXPECT_EQ(bringUpToldCount(process, seen, QStringLiteral("GEOIP.metadb")), 1) << seen.constData();
 
+    // Told with its cause, never after a time-out: that would be told as no answer (checked below).
     bringUpPressStart(run, 1);
-    QElapsedTimer sincePress;
-    sincePress.start();
     ASSERT_TRUE(eventually([&] { return bringUpToldCount(process, seen, cause) == 2; })) << seen.constData();
-    EXPECT_LT(sincePress.elapsed(), 10000) << "told at once, not after a time-out";
     EXPECT_TRUE(eventually([&] { return bringUpTrayOffers(run, "Start"); }));
     EXPECT_TRUE(eventually([&] { return kernelChildren(process.processId()).empty(); }));
     EXPECT_EQ(bringUpToldCount(process, seen, quenzit::AppLocalizations().coreNoAnswer()), 0)
@@ -311,18 +305,10 @@ TEST(BringUp, ClearDataDuringABringUpEndsTheClientAtOnce)
     ScreenSession ui;
     ASSERT_TRUE(ok(ui.connectTo(run.driverSocketPath())));
     ASSERT_TRUE(ok(ui.resize(1280, 800)));
-    const auto pressFor = [&](const char* name, const char* next) {
-        if (auto failure = ui.press(QString::fromLatin1(name)))
-            return ok(failure);
-        return ok(ui.waitShown(QString::fromLatin1(next)));
-    };
     ASSERT_TRUE(ok(ui.signIn()));
     QByteArray seen;
     ASSERT_TRUE(waitForLine(process, "[APP] start-up done\n", seen)) << seen.constData();
-    ASSERT_TRUE(pressFor("accelNavItem_profile", "supportTools"));
-    ASSERT_TRUE(pressFor("supportTools", "DeveloperItem"));
-    ASSERT_TRUE(pressFor("DeveloperItem", "clearDataItem"));
-    ASSERT_TRUE(pressFor("clearDataItem", "confirmButton"));
+    ASSERT_TRUE(ok(openClearData(ui)));
 
     // The kernel goes; the Start brings up one that answers its initialisation 20 s late.
     run.setKernelControl(false, R"("getIsInit": {"delayMs": 20000})");
@@ -332,12 +318,21 @@ TEST(BringUp, ClearDataDuringABringUpEndsTheClientAtOnce)
     bringUpPressStart(run, 1);
     ASSERT_TRUE(eventually([&] { return bringUpKernelGot(run, "getIsInit", before); })) << seen.constData();
 
-    QElapsedTimer sinceConfirm;
-    sinceConfirm.start();
+    // The bring-up has 15 s from here before it fails, and would succeed only after 20 s. A clear
+    // that waited for it would exit after its outcome; one that goes on at once ends it unwanted.
+    toldIn(process, seen);
+    const qsizetype atConfirm = seen.size();
     ASSERT_TRUE(ok(ui.press(QStringLiteral("confirmButton"))));
     ui.disconnect();
     finishesCleanly(process);
-    EXPECT_LT(sinceConfirm.elapsed(), 10000) << "no request waited for a kernel not yet up";
+    toldIn(process, seen);
+    const QByteArray afterConfirm = seen.mid(atConfirm);
+    EXPECT_TRUE(afterConfirm.contains("[APP] exit")) << afterConfirm.constData();
+    EXPECT_FALSE(afterConfirm.contains("init result: true")) << afterConfirm.constData();
+    for (const QByteArray& line : afterConfirm.split('\n')) {
+        if (line.contains("kernel not brought up"))
+            EXPECT_TRUE(line.endsWith("nobody wants it any more")) << afterConfirm.constData();
+    }
     for (const QByteArray& told : toldIn(process, seen))
         EXPECT_FALSE(told.contains("database")) << told.constData();
     EXPECT_FALSE(QFileInfo::exists(run.appPaths().databasePath()));

@@ -432,12 +432,6 @@ TEST(RunnerEndToEnd, ClearDataWhileConnectedEndsThroughTheExitPath)
     ScreenSession ui;
     ASSERT_TRUE(ok(ui.connectTo(run.driverSocketPath())));
     ASSERT_TRUE(ok(ui.resize(1280, 800)));
-    // Each press made once, and what it opens waited for.
-    const auto pressFor = [&](const char* name, const char* next) {
-        if (auto failure = ui.press(QString::fromLatin1(name)))
-            return ok(failure);
-        return ok(ui.waitShown(QString::fromLatin1(next)));
-    };
     ASSERT_TRUE(ok(ui.signIn()));
     // The imported subscription is applied; then connected from the tray, once start-up is
     // through: a start asked before that is dropped, as the client does for a user.
@@ -451,10 +445,7 @@ TEST(RunnerEndToEnd, ClearDataWhileConnectedEndsThroughTheExitPath)
     ASSERT_EQ(kernels.size(), 1u);
     ASSERT_TRUE(QFileInfo::exists(run.appPaths().databasePath()));
 
-    ASSERT_TRUE(pressFor("accelNavItem_profile", "supportTools"));
-    ASSERT_TRUE(pressFor("supportTools", "DeveloperItem"));
-    ASSERT_TRUE(pressFor("DeveloperItem", "clearDataItem"));
-    ASSERT_TRUE(pressFor("clearDataItem", "confirmButton"));
+    ASSERT_TRUE(ok(openClearData(ui)));
     EXPECT_TRUE(
         ui.shownText(QStringLiteral("messageText")).contains("Are you sure you want to clear all data?"))
         << ui.shownText(QStringLiteral("messageText")).toStdString();

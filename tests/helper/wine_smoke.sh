@@ -16,6 +16,21 @@ port=47890
 name=quenzitHelperService
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# Exit code 137 (SIGKILL) from a wine program: wine's server counts a program ended once its
+# Windows side has, and kills one whose Linux process is still going half a second later, which a
+# crowded machine can make of any program's last steps. Its exit code is then lost, not its own;
+# what the program did is judged by its effect instead (or it is run again where that is harmless).
+killed_by_wine=137
+# Runs a wine program whose run may be repeated, again when wine's server killed it as it ended.
+wine_again() {
+  local attempt rc
+  for ((attempt = 1; attempt <= 3; attempt++)); do
+    timeout 300 "$wine" "$@" >/dev/null 2>&1
+    rc=$?
+    ((rc == killed_by_wine)) || return $rc
+  done
+  return $rc
+}
 [[ -f $exe ]] || fail "missing $exe: build the Windows outputs first (./dev test does)"
 mkdir -p "$prefix"
 # Only the processes of this private prefix end here.
@@ -99,9 +114,18 @@ start_service_once() {
   cp "$client" "$install_dir/quenzit.exe"
   timeout 300 "$wine" sc delete "$name" >/dev/null 2>&1
   timeout 300 "$wine" sc create "$name" binPath= 'C:\quenzit\quenzitHelperService.exe' start= demand \
-    >/dev/null || fail "sc create failed"
-  # "sc start" returns once the process has reported RUNNING, which it does before it binds.
-  timeout 120 "$wine" sc start "$name" >/dev/null || fail "sc start failed"
+    >/dev/null
+  rc=$?
+  if ((rc == killed_by_wine)); then
+    timeout 60 "$wine" sc query "$name" >/dev/null 2>&1 || fail "sc create was killed and made no service"
+  elif ((rc != 0)); then
+    fail "sc create failed"
+  fi
+  # "sc start" returns once the process has reported RUNNING, which it does before it binds. One
+  # killed as it ended is judged by the service's answer below.
+  timeout 120 "$wine" sc start "$name" >/dev/null
+  rc=$?
+  ((rc == 0 || rc == killed_by_wine)) || fail "sc start failed"
   body='' ended=''
   # As long as the service manager itself waits for a starting service (ServicesPipeTimeout), and
   # a little more: a loaded machine can take most of it.
@@ -139,7 +163,7 @@ settle_session() {
   "$wineserver" -k >/dev/null 2>&1
   "$wineserver" -w >/dev/null 2>&1
   "$wineserver" -p >/dev/null 2>&1
-  timeout 300 "$wine" wineboot >/dev/null 2>&1 || fail "wineboot failed"
+  wine_again wineboot || fail "wineboot failed"
   last_start='' same_reads=0
   retry 120 service_starts_settled || fail "wine's service manager keeps starting services"
 }
@@ -188,6 +212,12 @@ case $mode in
       errors=$(timeout 120 "$wine" "$exe" 2>&1 >/dev/null)
       rc=$?
       echo "$errors"
+      # Killed as it ended, after its error line: its exit code is lost, so it runs again.
+      if [[ $rc -eq $killed_by_wine && $errors == *"Error: "* ]]; then
+        ((attempt < 3)) || fail "wine's server killed the program as it ended, three times"
+        echo "wine's server killed the program as it ended; running it again"
+        continue
+      fi
       [[ $rc -eq 124 || ($rc -eq 1 && $errors == *"error binding to "*) ]] || break
       ((attempt < 3)) || fail "wine handed the program a service start three times (exit code $rc)"
       echo "wine handed the program a service start (exit code $rc); running it again"
@@ -203,8 +233,8 @@ case $mode in
     [[ ${#expected} -eq 64 ]] || fail "no digest in $digest_header"
     port_closed || fail "something already answers on 127.0.0.1:$port"
     # wine's service manager gives a starting service 10 s to reach it; a busy machine needs more.
-    timeout 300 "$wine" reg add 'HKLM\System\CurrentControlSet\Control' /v ServicesPipeTimeout \
-      /t REG_SZ /d 120000 /f >/dev/null 2>&1 || fail "could not set the service start timeout"
+    wine_again reg add 'HKLM\System\CurrentControlSet\Control' /v ServicesPipeTimeout \
+      /t REG_SZ /d 120000 /f || fail "could not set the service start timeout"
 
     # The product build.
     body=$(start_service "$exe")

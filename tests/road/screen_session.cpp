@@ -175,6 +175,21 @@ std::optional<std::string> ScreenSession::resize(int width, int height)
         + ": " + uiText(error);
 }
 
+std::optional<std::string> ScreenSession::goThrough(std::initializer_list<const char*> path)
+{
+    const char* previous = nullptr;
+    for (const char* next : path) {
+        if (previous) {
+            if (auto failure = press(QString::fromLatin1(previous)))
+                return failure;
+        }
+        if (auto failure = waitShown(QString::fromLatin1(next)))
+            return failure;
+        previous = next;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> ScreenSession::press(
     const QString& name, const QJsonObject& where, const QJsonArray& at)
 {

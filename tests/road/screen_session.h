@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,6 +90,9 @@ public:
     // no page moving. The caller waits for what the press causes.
     std::optional<std::string> press(
         const QString& name, const QJsonObject& where = {}, const QJsonArray& at = {});
+    // A way through the screens as a user goes: each item pressed once, then the next one waited
+    // for until it is shown; the last is only waited for.
+    std::optional<std::string> goThrough(std::initializer_list<const char*> path);
     // Waits until a press at the item would reach it (the driver's "pressable"): before a key or
     // a pointer resting on it, which the driver gives as they come.
     std::optional<std::string> waitPressable(

@@ -17,8 +17,15 @@ mkdir -p "$prefix"
 "$wineserver" -k >/dev/null 2>&1
 timeout 60 "$wineserver" -w >/dev/null 2>&1
 "$wineserver" -p >/dev/null 2>&1
-timeout 600 "$wine" cmd /c exit 0 >/dev/null 2>&1
-case $? in
+# Started again when wine's server killed it as it ended (exit 137): it does that to a program
+# whose Linux process is still going half a second after its Windows side ended, which a crowded
+# machine can make of any; that is not wine failing to start.
+for _ in 1 2 3; do
+  timeout 600 "$wine" cmd /c exit 0 >/dev/null 2>&1
+  first=$?
+  ((first == 137)) || break
+done
+case $first in
   0) ;;
   124)
     echo "wine did not start within 600 s"
