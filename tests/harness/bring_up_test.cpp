@@ -330,8 +330,9 @@ TEST(BringUp, ClearDataDuringABringUpEndsTheClientAtOnce)
     EXPECT_TRUE(afterConfirm.contains("[APP] exit")) << afterConfirm.constData();
     EXPECT_FALSE(afterConfirm.contains("init result: true")) << afterConfirm.constData();
     for (const QByteArray& line : afterConfirm.split('\n')) {
-        if (line.contains("kernel not brought up"))
+        if (line.contains("kernel not brought up")) {
             EXPECT_TRUE(line.endsWith("nobody wants it any more")) << afterConfirm.constData();
+        }
     }
     for (const QByteArray& told : toldIn(process, seen))
         EXPECT_FALSE(told.contains("database")) << told.constData();
