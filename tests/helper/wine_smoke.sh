@@ -32,6 +32,11 @@ wine_again() {
   return $rc
 }
 [[ -f $exe ]] || fail "missing $exe: build the Windows outputs first (./dev test does)"
+# The port is the machine's, not the build's: another build's run of these tests (side by side on
+# one machine) would take it, or answer our requests with its own service. One run at a time on the
+# machine, then; the tests of one build are kept apart by their resource lock.
+exec {port_lock}>/tmp/quenzit-helper-port-$port.lock
+flock -w 1500 "$port_lock" || fail "another run of these tests held 127.0.0.1:$port for 25 minutes"
 mkdir -p "$prefix"
 # Only the processes of this private prefix end here.
 trap '"$wineserver" -k >/dev/null 2>&1' EXIT
