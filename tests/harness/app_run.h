@@ -534,6 +534,20 @@ struct AccountFake {
         run.setEnvironment(QStringLiteral("QUENZIT_CONFIG_URLS"), configUrls);
         run.setEnvironment(QStringLiteral("QUENZIT_CONFIG_PRIVATE_KEY"), configKey);
     }
+    // The client of `run` started with its window against this service, and signed in through
+    // that window at 1280 by 800, which `ui` drives.
+    ::testing::AssertionResult startSignedIn(AppRun& run, QProcess& client, ScreenSession& ui) const
+    {
+        serve(run);
+        run.start(client, true);
+        if (!client.waitForStarted(kPatienceMs))
+            return ::testing::AssertionFailure() << "the client did not start";
+        if (auto failure = ui.connectTo(run.driverSocketPath()))
+            return ok(failure);
+        if (auto failure = ui.resize(1280, 800))
+            return ok(failure);
+        return ok(ui.signIn());
+    }
     ~AccountFake()
     {
         process.terminate();

@@ -298,14 +298,9 @@ TEST(BringUp, ClearDataDuringABringUpEndsTheClientAtOnce)
     quenzit::Config config;
     config.appSettingProps.developerMode = true;
     run.seedSettings(config);
-    account.serve(run);
     QProcess process;
-    run.start(process, true);
-    ASSERT_TRUE(process.waitForStarted(kPatienceMs));
     ScreenSession ui;
-    ASSERT_TRUE(ok(ui.connectTo(run.driverSocketPath())));
-    ASSERT_TRUE(ok(ui.resize(1280, 800)));
-    ASSERT_TRUE(ok(ui.signIn()));
+    ASSERT_TRUE(account.startSignedIn(run, process, ui));
     QByteArray seen;
     ASSERT_TRUE(waitForLine(process, "[APP] start-up done\n", seen)) << seen.constData();
     ASSERT_TRUE(ok(openClearData(ui)));

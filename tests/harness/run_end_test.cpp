@@ -158,14 +158,9 @@ TEST(RunEnd, ASignOutWhileTheListenerIsPendingLeavesTheSystemProxyOff)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     AppRun run(home);
-    account.serve(run);
     QProcess process;
-    run.start(process, true);
-    ASSERT_TRUE(process.waitForStarted(kPatienceMs));
     ScreenSession ui;
-    ASSERT_TRUE(ok(ui.connectTo(run.driverSocketPath())));
-    ASSERT_TRUE(ok(ui.resize(1280, 800)));
-    ASSERT_TRUE(ok(ui.signIn()));
+    ASSERT_TRUE(account.startSignedIn(run, process, ui));
     ASSERT_TRUE(eventually([&] { return run.kernelRequests().contains("setupConfig"); }));
     QByteArray seen;
     ASSERT_TRUE(waitForLine(process, "[APP] start-up done\n", seen)) << seen.constData();

@@ -425,14 +425,9 @@ TEST(RunnerEndToEnd, ClearDataWhileConnectedEndsThroughTheExitPath)
     quenzit::Config config;
     config.appSettingProps.developerMode = true;
     run.seedSettings(config);
-    account.serve(run);
     QProcess process;
-    run.start(process, true);
-    ASSERT_TRUE(process.waitForStarted(kPatienceMs));
     ScreenSession ui;
-    ASSERT_TRUE(ok(ui.connectTo(run.driverSocketPath())));
-    ASSERT_TRUE(ok(ui.resize(1280, 800)));
-    ASSERT_TRUE(ok(ui.signIn()));
+    ASSERT_TRUE(account.startSignedIn(run, process, ui));
     // The imported subscription is applied; then connected from the tray, once start-up is
     // through: a start asked before that is dropped, as the client does for a user.
     ASSERT_TRUE(eventually([&] { return run.kernelRequests().contains("setupConfig"); }));

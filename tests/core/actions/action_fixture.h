@@ -255,6 +255,15 @@ protected:
     }
     // The profile's file as a download leaves it (the kernel here parses nothing of it).
     // A new container whose current profile (id 5) has its file written.
+    // A table's next case on a fresh container with the profile: nothing the last case sent, was
+    // answered or told stays.
+    void freshCase()
+    {
+        kernel.sent.clear();
+        kernel.replies.clear();
+        host.notes.clear();
+        createContainerWithProfile();
+    }
     void createContainerWithProfile()
     {
         profile = Profile::normal("p");

@@ -171,10 +171,7 @@ TEST_F(StartStop, AFailedStartEndsNotConnectedUnlessAnEarlierConfigurationIsLoad
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        kernel.sent.clear();
-        kernel.replies.clear();
-        host.notes.clear();
-        createContainerWithProfile();
+        freshCase();
         state().notifier(initProvider)->setState(true);
         if (c.loadedBefore) {
             auto loading = startVoid(setup()->applyProfile(SetupAction::ApplyOptions {true, {}, true}));
@@ -321,10 +318,7 @@ TEST_F(StartStop, AStartAskedDuringStartUpsApplyTakesItsOutcomeAndConnectsOnceTh
     const std::string parse = "yaml: line 3: mapping values are not allowed";
     for (const bool fails : {false, true}) {
         SCOPED_TRACE(fails ? "the apply fails" : "the apply loads");
-        kernel.sent.clear();
-        kernel.replies.clear();
-        host.notes.clear();
-        createContainerWithProfile();
+        freshCase();
         global().needInitialStatus = true;
         FakeSystemProxy proxy;
         ProxyManager proxyManager(holderStream(state(), proxyStateProvider, true), proxy);
@@ -1015,10 +1009,7 @@ TEST_F(StartStop, ARestartWhoseKernelEndsEndsTheRunAndIsToldOnce)
     const std::string stopped = AppLocalizations().coreStopped().toStdString();
     for (const bool duringInit : {false, true}) {
         SCOPED_TRACE(duringInit ? "ends during its initialisation" : "ends at its start");
-        kernel.sent.clear();
-        kernel.replies.clear();
-        host.notes.clear();
-        createContainerWithProfile();
+        freshCase();
         state().notifier(initProvider)->setState(true);
         FakeSystemProxy proxy;
         ProxyManager proxyManager(holderStream(state(), proxyStateProvider, true), proxy);
@@ -1094,10 +1085,7 @@ TEST_F(StartStop, AFailedBringUpEndsTheStartAndIsToldOnceSayingWhy)
              Case {"files not writable", Failure::unwritable, texts.coreInitFailed(QString()).toStdString()},
              Case {"ended meanwhile", Failure::ended, texts.coreStopped().toStdString()}}) {
         SCOPED_TRACE(c.name);
-        kernel.sent.clear();
-        kernel.replies.clear();
-        host.notes.clear();
-        createContainerWithProfile();
+        freshCase();
         state().notifier(initProvider)->setState(true);
         CoreAction& core = *state().notifier(coreActionProvider);
         kernel.connected = false;
@@ -1161,10 +1149,7 @@ TEST_F(StartStop, AStartDuringStartUpsInitialisationTakesItsOutcome)
 {
     for (const bool answers : {true, false}) {
         SCOPED_TRACE(answers ? "answered 12 s late" : "never answered");
-        kernel.sent.clear();
-        kernel.replies.clear();
-        host.notes.clear();
-        createContainerWithProfile();
+        freshCase();
         CoreAction& core = *state().notifier(coreActionProvider);
         kernel.connected = false;
         core.kernelEnded("core done", false);
